@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Build entry point of the AXO suite.
+#   ./build.sh test   install missing packages, build with sanitizers, run every test
+#   ./build.sh run    install missing packages, build, read a simulated logger with axo880_reader
+#   ./build.sh bench  build optimised and run the benchmarks
+#   ./build.sh build  build optimised only
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+JOBS=${JOBS:-$(nproc)}
+
+PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev
+          libxkbcommon-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libudev-dev)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+install_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} (run as root, or install them with apt-get)" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+configure() {  # configure <dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+cmd=${1:-test}
+case "$cmd" in
+  test)
+    install_packages "${PACKAGES[@]}"
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DAXO_SANITIZE=ON -DAXO_INTERN_CODE=4711
+    cmake --build build/test -j "$JOBS"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    ctest --test-dir build/test --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
+    if [ -f fuzz/run.sh ] && install_packages "${FUZZ_PACKAGES[@]}"; then
+      bash fuzz/run.sh "$ROOT" build/fuzz
+    fi
+    ;;
+  build)
+    install_packages "${PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_TESTS=OFF
+    cmake --build build/release -j "$JOBS"
+    ;;
+  bench)
+    install_packages "${PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_TESTS=OFF
+    cmake --build build/release -j "$JOBS"
+    for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    ;;
+  run)
+    install_packages "${PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_TESTS=OFF
+    cmake --build build/release -j "$JOBS"
+    if [ -f scripts/run_demo.sh ]; then
+      bash scripts/run_demo.sh build/release
+    else
+      echo "The read-out programs are not built yet: nothing to run." >&2
+      exit 1
+    fi
+    ;;
+  *)
+    echo "usage: $0 [test|run|bench|build]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,31 @@
+// A translatable text: a built-in German wording with an identity. The language switch replaces
+// the wording once at start-up; every later read gets the chosen one.
+#pragma once
+
+#include <string>
+
+namespace axo {
+
+class TTextRef {
+public:
+    explicit TTextRef(const char* german) : builtIn_(german) {}
+    TTextRef(const TTextRef&) = delete;
+    TTextRef& operator=(const TTextRef&) = delete;
+
+    const char* BuiltIn() const { return builtIn_; }
+    std::string Current() const;
+    void Set(std::string wording);
+    void Reset();  // back to the built-in wording (tests)
+
+private:
+    const char* builtIn_;
+    std::string wording_;
+    bool switched_ = false;
+};
+
+inline std::string LoadLangString(const TTextRef& ref)
+{
+    return ref.Current();
+}
+
+}  // namespace axo

@@ -1,0 +1,61 @@
+// The device error exception of the whole program and the texts of its codes.
+#pragma once
+
+#include "common/uLangText.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace axo {
+
+class EAxo : public std::runtime_error {
+public:
+    explicit EAxo(int code) : std::runtime_error(std::string()), Code(code) {}
+    EAxo(int code, const std::string& message) : std::runtime_error(message), Code(code) {}
+    // The message is the number in decimal (the AXO7 transport passes the device's exception number).
+    static EAxo CreateNum(int code, int number) { return EAxo(code, std::to_string(number)); }
+
+    int Code;
+};
+
+// Error codes raised by the device work of the suite.
+namespace err {
+inline constexpr int kPortOpen = 2;
+inline constexpr int kCancelled = 3;
+inline constexpr int kUnknownCommand = 4;
+inline constexpr int kPortIo = 5;
+inline constexpr int kRecording = 7;
+inline constexpr int kDeviceException = 14;
+inline constexpr int kNoRecords = 20;
+inline constexpr int kNamingCancelled = 21;
+inline constexpr int kUnknownModule = 30;
+inline constexpr int kFormat = 41;
+inline constexpr int kOtherSerial = 42;
+inline constexpr int kOtherStructure = 43;
+}  // namespace err
+
+// Message of the exception that ended the last job; written by a job thread before it posts the
+// failure event, read by the window while it handles that event.
+std::string LastExceptionMessage();
+void SetLastExceptionMessage(const std::string& message);
+
+std::string ErrorText(int code);       // logger programs
+std::string Axo7ErrorText(int code);   // valve-tester tool
+std::string ExceptionText(const std::string& message);
+
+// The translatable device error texts, in the order of the text tables.
+namespace errtext {
+extern TTextRef PortOpen;        // 2
+extern TTextRef UnknownCommand;  // 4
+extern TTextRef PortIo;          // 5
+extern TTextRef Recording;       // 7
+extern TTextRef DeviceException; // 14
+extern TTextRef NoRecords;       // 20
+extern TTextRef UnknownModule;   // 30
+extern TTextRef Format;          // 41
+extern TTextRef OtherSerial;     // 42
+extern TTextRef OtherStructure;  // 43
+extern TTextRef Other;           // any other code, "%d" placeholder
+}  // namespace errtext
+
+}  // namespace axo
