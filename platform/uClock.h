@@ -1,0 +1,65 @@
+// Stands in for GetTickCount and Sleep: every wait and time-out of the suite reads this one
+// injectable clock, so tests run the same code with a scaled-down time base.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace axo {
+
+// A request that cuts sleeps short (the terminate request of a job).
+class TCancelFlag {
+public:
+    void Request();
+    bool Requested() const { return flag_.load(std::memory_order_acquire); }
+    // Waits up to the real duration; true when the request came.
+    bool WaitFor(std::chrono::nanoseconds real) const;
+
+private:
+    std::atomic<bool> flag_{false};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+};
+
+class TClock {
+public:
+    // scale: real milliseconds per nominal millisecond (1 = real time, 0.05 = twenty times faster).
+    // tickOffset: added to TickCount, so tests can start just below the 32-bit wrap.
+    explicit TClock(double scale = 1.0, uint32_t tickOffset = 0);
+
+    // Nominal milliseconds since the clock was made; monotonic.
+    int64_t NowMs() const;
+    // Wrapping 32-bit millisecond tick; compare ticks by unsigned difference only.
+    uint32_t TickCount() const;
+    // Waits ms nominal milliseconds; false when cancel cut the wait short.
+    bool Sleep(int64_t ms, const TCancelFlag* cancel = nullptr) const;
+    // The real time that a nominal span takes on this clock (serial deadlines).
+    std::chrono::nanoseconds RealDuration(double nominalMs) const;
+    double Scale() const { return scale_; }
+
+private:
+    double scale_;
+    uint32_t tickOffset_;
+    std::chrono::steady_clock::time_point epoch_;
+};
+
+// The clock in use. Keep the returned pointer only for the duration of one wait.
+std::shared_ptr<const TClock> Clock();
+
+// Installs a clock for its lifetime (tests); restores the previous one afterwards.
+class TScopedClock {
+public:
+    explicit TScopedClock(double scale, uint32_t tickOffset = 0);
+    ~TScopedClock();
+    TScopedClock(const TScopedClock&) = delete;
+    TScopedClock& operator=(const TScopedClock&) = delete;
+
+private:
+    std::shared_ptr<const TClock> previous_;
+};
+
+}  // namespace axo

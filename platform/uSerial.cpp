@@ -1,0 +1,312 @@
+#include "platform/uSerial.h"
+
+#include "platform/uClock.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+namespace axo {
+namespace {
+
+struct TBaudEntry {
+    int baud;
+    speed_t speed;
+};
+
+constexpr std::array<TBaudEntry, 6> kBauds{{
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
+}};
+
+std::optional<speed_t> SpeedOf(int baud)
+{
+    for (const auto& e : kBauds)
+        if (e.baud == baud)
+            return e.speed;
+    return std::nullopt;
+}
+
+std::mutex g_resolverMutex;
+std::shared_ptr<const TPortResolver> g_resolver;
+
+std::shared_ptr<const TPortResolver> CurrentResolver()
+{
+    std::lock_guard lock(g_resolverMutex);
+    return g_resolver;
+}
+
+// "COMn" with n >= 1, any letter case, as Windows names its ports.
+std::optional<int> ComNumber(const std::string& name)
+{
+    if (name.size() < 4 || name.size() > 7)
+        return std::nullopt;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i])
+            return std::nullopt;
+    int n = 0;
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return std::nullopt;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n >= 1 ? std::optional<int>(n) : std::nullopt;
+}
+
+// Waits for one poll event until the deadline; 0 on time-out, -1 on failure, else the revents.
+int PollUntil(int fd, short events, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds::zero())
+            return 0;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd p{fd, events, 0};
+        const int r = ::ppoll(&p, 1, &ts, nullptr);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            return 0;
+        return p.revents;
+    }
+}
+
+std::chrono::steady_clock::time_point DeadlineAfter(double nominalMs)
+{
+    return std::chrono::steady_clock::now() + Clock()->RealDuration(nominalMs);
+}
+
+bool ModemLine(int fd, int bit, bool on)
+{
+    if (fd < 0)
+        return false;
+    if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit) == 0)
+        return true;
+    // A pseudo-terminal has no modem lines.
+    return errno == ENOTTY || errno == EINVAL;
+}
+
+}  // namespace
+
+bool IsSupportedBaud(int baud)
+{
+    return SpeedOf(baud).has_value();
+}
+
+void SetPortResolver(TPortResolver resolver)
+{
+    std::lock_guard lock(g_resolverMutex);
+    g_resolver = resolver ? std::make_shared<const TPortResolver>(std::move(resolver)) : nullptr;
+}
+
+std::optional<std::string> ResolvePortPath(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return std::nullopt;
+    if (name.find('/') != std::string::npos)
+        return name;
+    if (const auto resolver = CurrentResolver(); resolver && *resolver) {
+        if (auto path = (*resolver)(name); path && !path->empty())
+            return path;
+    }
+    if (const auto n = ComNumber(name))
+        return "/dev/ttyS" + std::to_string(*n - 1);
+    if (name == "." || name == "..")
+        return std::nullopt;
+    return "/dev/" + name;
+}
+
+TSerialPort::~TSerialPort()
+{
+    Close();
+}
+
+TSerialPort::TSerialPort(TSerialPort&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), timeouts_(other.timeouts_)
+{
+}
+
+TSerialPort& TSerialPort::operator=(TSerialPort&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        timeouts_ = other.timeouts_;
+    }
+    return *this;
+}
+
+bool TSerialPort::Open(const std::string& name)
+{
+    Close();
+    const auto path = ResolvePortPath(name);
+    if (!path)
+        return false;
+    const int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // flock holds against root too; TIOCEXCL keeps out programs that do not lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = *path;
+    timeouts_ = {};
+    return true;
+}
+
+void TSerialPort::Close()
+{
+    if (fd_ < 0)
+        return;
+    // On a pseudo-terminal the exclusive flag outlives the close and would lock out later opens.
+    if (::isatty(fd_))
+        ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+bool TSerialPort::SetLine(int baud)
+{
+    const auto speed = SpeedOf(baud);
+    if (fd_ < 0 || !speed)
+        return false;
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0)
+        return false;
+    // The complete block, not a change of the current one.
+    t.c_iflag = 0;
+    t.c_oflag = 0;
+    t.c_lflag = 0;
+    t.c_cflag = CS8 | CREAD | CLOCAL;
+    std::fill(std::begin(t.c_cc), std::end(t.c_cc), cc_t{0});
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0)
+        return false;
+    return ::tcsetattr(fd_, TCSANOW, &t) == 0;
+}
+
+bool TSerialPort::SetupBuffers(size_t, size_t)
+{
+    return IsOpen();
+}
+
+bool TSerialPort::SetTimeouts(const TSerialTimeouts& timeouts)
+{
+    if (fd_ < 0 || timeouts.ReadPerByteMs < 0 || timeouts.ReadConstantMs < 0 || timeouts.WritePerByteMs < 0 ||
+        timeouts.WriteConstantMs < 0)
+        return false;
+    timeouts_ = timeouts;
+    return true;
+}
+
+bool TSerialPort::SetDtr(bool on)
+{
+    return ModemLine(fd_, TIOCM_DTR, on);
+}
+
+bool TSerialPort::SetRts(bool on)
+{
+    return ModemLine(fd_, TIOCM_RTS, on);
+}
+
+bool TSerialPort::Purge()
+{
+    return fd_ >= 0 && ::tcflush(fd_, TCIFLUSH) == 0;
+}
+
+bool TSerialPort::CheckValid() const
+{
+    if (fd_ < 0 || ::fcntl(fd_, F_GETFL) == -1)
+        return false;
+    pollfd p{fd_, 0, 0};
+    if (::poll(&p, 1, 0) < 0)
+        return false;
+    return (p.revents & (POLLNVAL | POLLHUP | POLLERR)) == 0;
+}
+
+bool TSerialPort::Read(std::span<uint8_t> data, size_t& got)
+{
+    got = 0;
+    if (fd_ < 0)
+        return false;
+    if (data.empty())
+        return true;
+    const auto deadline = DeadlineAfter(timeouts_.ReadConstantMs + double(data.size()) * timeouts_.ReadPerByteMs);
+    while (got < data.size()) {
+        const ssize_t r = ::read(fd_, data.data() + got, data.size() - got);
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+            continue;
+        }
+        // A raw tty without a minimum count reads 0 when nothing is there.
+        if (r < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        const int ev = PollUntil(fd_, POLLIN, deadline);
+        if (ev == 0)
+            break;
+        if (ev < 0 || (ev & (POLLERR | POLLNVAL)) || ((ev & POLLHUP) && !(ev & POLLIN)))
+            return false;
+    }
+    return true;
+}
+
+bool TSerialPort::Write(std::span<const uint8_t> data, size_t& written)
+{
+    written = 0;
+    if (fd_ < 0)
+        return false;
+    const auto deadline = DeadlineAfter(timeouts_.WriteConstantMs + double(data.size()) * timeouts_.WritePerByteMs);
+    while (written < data.size()) {
+        const ssize_t r = ::write(fd_, data.data() + written, data.size() - written);
+        if (r > 0) {
+            written += static_cast<size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        const int ev = PollUntil(fd_, POLLOUT, deadline);
+        if (ev == 0)
+            return true;
+        if (ev < 0 || (ev & (POLLERR | POLLNVAL | POLLHUP)))
+            return false;
+    }
+    // The bytes must have left before a close, a rate change or a purge follows.
+    while (::tcdrain(fd_) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+int TSerialPort::Baud() const
+{
+    termios t{};
+    if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0)
+        return 0;
+    const speed_t s = ::cfgetospeed(&t);
+    for (const auto& e : kBauds)
+        if (e.speed == s)
+            return e.baud;
+    return 0;
+}
+
+}  // namespace axo
