@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace axo {
 
@@ -27,5 +28,8 @@ inline std::string LoadLangString(const TTextRef& ref)
 {
     return ref.Current();
 }
+
+// Every line break of the text (LF, CR, CR+LF or LF+CR) written as the given one.
+std::string ConvertLineBreaks(std::string_view text, std::string_view lineBreak);
 
 }  // namespace axo
