@@ -1,0 +1,110 @@
+#include "tests/datafiles/support_files.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace axo::test {
+
+TScratchDir::TScratchDir()
+{
+    std::string base = "/tmp";
+    if (const char* t = std::getenv("AXO_TEST_TMP"); t && *t) {
+        std::filesystem::create_directories(t);
+        base = t;
+    }
+    std::string templ = base + "/axo-datafiles-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TScratchDir::~TScratchDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> TScratchDir::Entries() const
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+Bytes ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ZlibCompress(const Bytes& raw, int level)
+{
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    out.resize(size);
+    return out;
+}
+
+Bytes ZlibInflate(const Bytes& compressed)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw std::runtime_error("inflateInit failed");
+    Bytes out;
+    uint8_t buf[4096];
+    z.next_in = const_cast<Bytef*>(compressed.data());
+    z.avail_in = static_cast<uInt>(compressed.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = buf;
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+    }
+    const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole)
+        throw std::runtime_error("not one whole zlib stream");
+    return out;
+}
+
+Bytes Block(uint16_t type, const Bytes& payload)
+{
+    Bytes b = {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
+               static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8)};
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+Bytes StringBytes(const std::string& ansi)
+{
+    Bytes b = {static_cast<uint8_t>(ansi.size()), static_cast<uint8_t>(ansi.size() >> 8)};
+    b.insert(b.end(), ansi.begin(), ansi.end());
+    return b;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+}  // namespace axo::test
