@@ -1,0 +1,27 @@
+// The data files of one save: each the channels that go into it, in file order.
+#pragma once
+
+#include "datafiles/uMemoryData.h"
+#include "datafiles/uMemoryList.h"
+
+#include <cstdint>
+#include <string>
+
+namespace axo {
+
+class TFile : public TOwnedList<TDataChannel> {
+public:
+    TDataChannel* GetChannel(int index) const { return Item(index); }
+
+    std::string FileName;  // full path
+    bool Skip = false;     // the save passes this file over
+};
+
+class TFiles : public TOwnedList<TFile> {
+public:
+    TFile* GetFile(int index) const { return Item(index); }
+    // Samples in all channels of all files: the progress base of the save.
+    int64_t TotalSamples() const;
+};
+
+}  // namespace axo
