@@ -1,0 +1,215 @@
+#include "link/uCommThread.h"
+
+#include "link/uExceptions.h"
+#include "platform/uClock.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace axo {
+namespace {
+
+constexpr int kBauds[] = {9600, 19200, 38400, 57600, 115200, 230400};
+
+}  // namespace
+
+int BaudRateOf(int index)
+{
+    return index >= 0 && index < int(std::size(kBauds)) ? kBauds[index] : 9600;
+}
+
+TCommThread::TCommThread(TWindowHandle window, std::string portName, TLogCallback log, TCommOptions options)
+    : window_(window), log_(std::move(log)), portName_(std::move(portName)), options_(options)
+{
+}
+
+TCommThread::~TCommThread() = default;
+
+void TCommThread::StartJob(int jobCode)
+{
+    jobCode_ = jobCode;
+    Resume();
+}
+
+void TCommThread::RunJob()
+{
+    throw EAxo(err::kUnknownCommand);
+}
+
+void TCommThread::Log(const std::string& text) const
+{
+    if (log_)
+        log_(text);
+}
+
+void TCommThread::PostEvent(int event, int64_t value) const
+{
+    PostMessage(window_, kMsgJob, event, value);
+}
+
+void TCommThread::CheckTerminated() const
+{
+    if (Terminated())
+        throw EAxo(err::kCancelled);
+}
+
+uint8_t TCommThread::AnswerByte(uint16_t pos) const
+{
+    return pos < buffer_.size() ? buffer_[pos] : 0;
+}
+
+uint16_t TCommThread::AnswerWord(uint16_t pos) const
+{
+    return static_cast<uint16_t>(AnswerByte(pos) | (AnswerByte(static_cast<uint16_t>(pos + 1)) << 8));
+}
+
+std::span<const uint8_t> TCommThread::AnswerData() const
+{
+    return TLoggerAnswer(std::span<const uint8_t>(buffer_.data(), answerLength_)).Data();
+}
+
+bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, uint8_t p1, uint8_t p2, uint8_t p3,
+                             uint8_t p4, uint8_t p5, uint8_t p6)
+{
+    // The answer is read into the exchange buffer: never past its end, whoever asks.
+    if (!wake && answerLength > kBufferSize)
+        throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
+    if (!port_.CheckValid())
+        throw EAxo(err::kPortIo, "ClearCommError");
+    if (!port_.Purge())
+        throw EAxo(err::kPortIo, "PurgeComm");
+    answerLength_ = 0;
+    TFrameBytes frame = kWakeFrame;
+    if (wake)
+        answerLength = 0;
+    else
+        frame = TLoggerRequest{command, {p1, p2, p3, p4, p5, p6}}.Encode();
+    std::copy(frame.begin(), frame.end(), buffer_.begin());
+    size_t written = 0;
+    if (!port_.Write(std::span<const uint8_t>(buffer_.data(), kLoggerFrameSize), written))
+        throw EAxo(err::kPortIo, "WriteFile");
+    if (written != kLoggerFrameSize)
+        throw EAxo(err::kPortIo, "WriteFile <> 8");
+    if (answerLength == 0)
+        return true;
+    size_t got = 0;
+    if (!port_.Read(std::span<uint8_t>(buffer_.data(), answerLength), got))
+        throw EAxo(err::kPortIo, "ReadFile");
+    switch (CheckLoggerAnswer(std::span<const uint8_t>(buffer_.data(), got), answerLength)) {
+    case TAnswerCheck::Timeout: Log("Timeout"); return false;
+    case TAnswerCheck::BadLength: Log("bad length"); return false;
+    case TAnswerCheck::BadCrc: Log("bad crc8"); return false;
+    case TAnswerCheck::AllZero: return false;
+    case TAnswerCheck::Valid: break;
+    }
+    answerLength_ = answerLength;
+    return true;
+}
+
+void TCommThread::SendCommand(uint8_t command, uint16_t answerLength, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
+                              uint8_t p5, uint8_t p6)
+{
+    int tries = 0;
+    for (;;) {
+        CheckTerminated();
+        if (switchAllowed_ && wantedBaud_ != currentBaud_)
+            SwitchBaud(wantedBaud_);
+        if (Transceive(command, false, answerLength, p1, p2, p3, p4, p5, p6)) {
+            if (answerLength > 0) {
+                switchAllowed_ = true;
+                if (TLoggerAnswer(std::span<const uint8_t>(buffer_.data(), answerLength)).IsException()) {
+                    Log("Exception 1");
+                    throw EAxo(err::kDeviceException);
+                }
+                if (tries > 0)
+                    Log("ok " + std::to_string(tries));
+            }
+            return;
+        }
+        switchAllowed_ = false;
+        Log("#" + std::to_string(++failures_));
+        ++tries;
+        if (tries > 3 && currentBaud_ != 0) {
+            SwitchBaud(0);
+            SleepMs(2000);
+            Wake();
+            Wake();
+            Log(">5");
+        } else {
+            Wake();
+            Wake();
+            Log("Sleep 0");
+        }
+    }
+}
+
+void TCommThread::Command(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5, uint8_t p6)
+{
+    SendCommand(command, kLoggerFrameSize, p1, p2, p3, p4, p5, p6);
+}
+
+void TCommThread::Wake()
+{
+    CheckTerminated();
+    Transceive(0, true, 0);
+}
+
+void TCommThread::SetBaudIndex(int index)
+{
+    CheckTerminated();
+    wantedBaud_ = BaudRateOf(index) == 9600 ? 0 : index;
+}
+
+void TCommThread::SwitchBaud(int index)
+{
+    Transceive(5, false, 0, 1, static_cast<uint8_t>(index));
+    CloseComPort(port_);
+    if (options_.ReopenPauseMs > 0)
+        Clock()->Sleep(options_.ReopenPauseMs);
+    // Not checked here: a failed reopen makes the next exchange fail with "ClearCommError".
+    port_ = OpenComPort(portName_, BaudRateOf(index), kPortModeLogger);
+    currentBaud_ = index;
+    PostEvent(evBaudRate, BaudRateOf(index));
+}
+
+void TCommThread::Fail(int code, const std::string& message)
+{
+    SetLastExceptionMessage(message);
+    Log("Exception #" + std::to_string(code) + " : " + message);
+    PostEvent(evJobError, code);
+}
+
+void TCommThread::Execute()
+{
+    Log("Start..");
+    failures_ = 0;
+    currentBaud_ = 0;
+    wantedBaud_ = 0;
+    switchAllowed_ = true;
+    try {
+        // An empty name opens nothing: the first exchange then fails with "ClearCommError".
+        if (!portName_.empty()) {
+            port_ = OpenComPort(portName_, 9600, kPortModeLogger);
+            if (!port_.IsOpen())
+                throw EAxo(err::kPortOpen);
+        }
+        PostEvent(evBaudRate, 9600);
+        PostEvent(evJobStarted, jobCode_);
+        try {
+            RunJob();
+        } catch (...) {
+            CloseComPort(port_);
+            throw;
+        }
+        CloseComPort(port_);
+        PostEvent(evJobDone, jobCode_);
+    } catch (const EAxo& e) {
+        Fail(e.Code, e.what());
+    } catch (const std::exception& e) {
+        Fail(0, e.what());
+    } catch (...) {
+        Fail(0, "");
+    }
+}
+
+}  // namespace axo

@@ -1,0 +1,329 @@
+#include "sim/uSimPeer.h"
+
+#include "link/uCrc.h"
+#include "link/uDeviceConstants.h"
+#include "link/uLoggerFrame.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace axo::sim {
+namespace {
+
+int BaudOf(speed_t s)
+{
+    constexpr std::pair<speed_t, int> kMap[] = {{B9600, 9600},   {B19200, 19200},   {B38400, 38400},
+                                                {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+    for (const auto& [speed, baud] : kMap)
+        if (speed == s)
+            return baud;
+    return 0;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void ApplyFault(const TFault& fault, std::vector<uint8_t>& answer)
+{
+    switch (fault.Kind) {
+    case TFaultKind::Silence: answer.clear(); break;
+    case TFaultKind::ShortAnswer: answer.resize(answer.size() / 2); break;
+    case TFaultKind::BadCrc:
+        if (!answer.empty())
+            answer.back() = static_cast<uint8_t>(~answer.back());
+        break;
+    case TFaultKind::AllZero: std::fill(answer.begin(), answer.end(), uint8_t{0}); break;
+    case TFaultKind::ExceptionStatus:
+        if (answer.size() >= 2) {
+            answer[0] |= fault.StatusBits;
+            answer.back() = Crc8(answer.data(), static_cast<uint16_t>(answer.size() - 1));
+        }
+        break;
+    case TFaultKind::Late: break;
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> SealAnswer(std::vector<uint8_t> bytes)
+{
+    bytes.push_back(Crc8(bytes.data(), static_cast<uint16_t>(bytes.size())));
+    return bytes;
+}
+
+std::vector<uint8_t> Answer8(uint8_t r0, uint8_t r1, uint8_t r2, uint8_t r3, uint8_t r4, uint8_t r5, uint8_t r6)
+{
+    return SealAnswer({r0, r1, r2, r3, r4, r5, r6});
+}
+
+bool IsHelloRequest(const TFrame& frame)
+{
+    const auto r = TLoggerRequest::Decode(frame);
+    return r && r->Command == 0 && std::equal(r->Params.begin(), r->Params.end(), device::kHelloProbe.begin());
+}
+
+std::vector<uint8_t> HelloAnswer()
+{
+    return Answer8(device::kStatusOk, 0, device::kHelloAnswerR2, device::kHelloAnswerR3);
+}
+
+TSimPeer::TSimPeer(std::shared_ptr<ISimDevice> device) : device_(std::move(device))
+{
+    termios raw{};
+    ::cfmakeraw(&raw);
+    ::cfsetspeed(&raw, B9600);
+    if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) {
+        master_ = slave_ = -1;
+        return;
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    if (const char* name = ::ttyname(slave_))
+        slavePath_ = name;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        CloseFd(master_);
+        CloseFd(slave_);
+        return;
+    }
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+    thread_ = std::thread([this] { Run(); });
+}
+
+TSimPeer::~TSimPeer()
+{
+    stop_.Request();
+    if (wakeWrite_ >= 0) {
+        const char c = 0;
+        [[maybe_unused]] const auto r = ::write(wakeWrite_, &c, 1);
+    }
+    if (thread_.joinable())
+        thread_.join();
+    CloseFd(wakeRead_);
+    CloseFd(wakeWrite_);
+    CloseFd(slave_);
+    CloseFd(master_);
+}
+
+void TSimPeer::SetDevice(std::shared_ptr<ISimDevice> device)
+{
+    std::lock_guard lock(mutex_);
+    device_ = std::move(device);
+}
+
+void TSimPeer::SetHandler(uint8_t command, THandler handler)
+{
+    std::lock_guard lock(mutex_);
+    handlers_[command & 0x3F] = std::move(handler);
+}
+
+void TSimPeer::ClearHandlers()
+{
+    std::lock_guard lock(mutex_);
+    handlers_.clear();
+}
+
+void TSimPeer::SetAnswerHello(bool on)
+{
+    std::lock_guard lock(mutex_);
+    answerHello_ = on;
+}
+
+void TSimPeer::InjectFault(const TFault& fault)
+{
+    std::lock_guard lock(mutex_);
+    if (fault.Count != 0)
+        faults_.push_back(fault);
+}
+
+void TSimPeer::ClearFaults()
+{
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<TPeerEntry> TSimPeer::Log() const
+{
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+std::vector<TFrame> TSimPeer::Requests() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<TFrame> out;
+    for (const auto& e : log_)
+        if (e.Kind == TPeerEntryKind::Request)
+            out.push_back(e.Frame);
+    return out;
+}
+
+size_t TSimPeer::WakeCount() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(
+        std::count_if(log_.begin(), log_.end(), [](const auto& e) { return e.Kind == TPeerEntryKind::Wake; }));
+}
+
+void TSimPeer::ClearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+    answers_ = 0;
+}
+
+bool TSimPeer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, timeout, [&] {
+        return static_cast<size_t>(std::count_if(log_.begin(), log_.end(), [](const auto& e) {
+                   return e.Kind == TPeerEntryKind::Request;
+               })) >= count;
+    });
+}
+
+size_t TSimPeer::AnswerCount() const
+{
+    std::lock_guard lock(mutex_);
+    return answers_;
+}
+
+bool TSimPeer::WaitForAnswers(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, timeout, [&] { return answers_ >= count; });
+}
+
+int TSimPeer::LineBaud() const
+{
+    termios t{};
+    if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0)
+        return 0;
+    return BaudOf(::cfgetospeed(&t));
+}
+
+void TSimPeer::Run()
+{
+    std::vector<uint8_t> pending;
+    uint8_t chunk[4096];
+    while (!stop_.Requested()) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int r = ::poll(fds, 2, 200);
+        if (r < 0 && errno != EINTR)
+            return;
+        if (r <= 0 || !(fds[0].revents & POLLIN))
+            continue;
+        for (;;) {
+            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            pending.insert(pending.end(), chunk, chunk + n);
+        }
+        // The client writes whole frames; an incomplete one waits for its rest.
+        size_t used = 0;
+        while (pending.size() - used >= kLoggerFrameSize && !stop_.Requested()) {
+            TFrame frame{};
+            std::copy_n(pending.begin() + static_cast<std::ptrdiff_t>(used), kLoggerFrameSize, frame.begin());
+            used += kLoggerFrameSize;
+            HandleFrame(frame);
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+}
+
+std::optional<std::vector<uint8_t>> TSimPeer::AnswerOf(const TFrame& frame)
+{
+    THandler handler;
+    std::shared_ptr<ISimDevice> device;
+    bool hello = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = handlers_.find(frame[0] & 0x3F); it != handlers_.end())
+            handler = it->second;
+        device = device_;
+        hello = answerHello_ && IsHelloRequest(frame);
+    }
+    // Called without the lock: handlers and devices may call back into the peer.
+    if (handler)
+        return handler(frame);
+    if (hello)
+        return HelloAnswer();
+    if (device)
+        return device->Handle(frame);
+    return std::nullopt;
+}
+
+void TSimPeer::HandleFrame(const TFrame& frame)
+{
+    TPeerEntryKind kind = TPeerEntryKind::Request;
+    if (IsWakeFrame(frame))
+        kind = TPeerEntryKind::Wake;
+    else if (!TLoggerRequest::Decode(frame))
+        kind = TPeerEntryKind::BadCrc;
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back({frame, kind});
+    }
+    cv_.notify_all();
+    if (kind != TPeerEntryKind::Request)
+        return;
+
+    auto answer = AnswerOf(frame);
+    if (!answer || answer->empty())
+        return;
+    std::optional<TFault> fault;
+    {
+        std::lock_guard lock(mutex_);
+        const uint8_t command = frame[0] & 0x3F;
+        for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+            if (it->Command && *it->Command != command)
+                continue;
+            fault = *it;
+            if (it->Count > 0 && --it->Count == 0)
+                faults_.erase(it);
+            break;
+        }
+    }
+    if (fault) {
+        if (fault->Kind == TFaultKind::Late && !Clock()->Sleep(fault->DelayMs, &stop_))
+            return;
+        ApplyFault(*fault, *answer);
+    }
+    if (answer->empty())
+        return;
+    Send(*answer);
+    {
+        std::lock_guard lock(mutex_);
+        ++answers_;
+    }
+    cv_.notify_all();
+}
+
+void TSimPeer::Send(const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size() && !stop_.Requested()) {
+        const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        pollfd p{master_, POLLOUT, 0};
+        ::poll(&p, 1, 50);
+    }
+}
+
+}  // namespace axo::sim

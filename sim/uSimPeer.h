@@ -1,0 +1,130 @@
+// The core of the simulated devices: the device end of a pseudo-terminal. Tests and programs open
+// SlavePath() through the real serial layer; the peer reads 8-byte logger frames on its own thread,
+// drops frames with a bad CRC-8, swallows wake frames, answers from a handler table or a device model,
+// logs every frame and injects faults on request.
+#pragma once
+
+#include "platform/uClock.h"
+#include "sim/uSimDevice.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace axo::sim {
+
+enum class TFaultKind {
+    Silence,          // no answer
+    ShortAnswer,      // only the first half of the answer
+    BadCrc,           // last byte inverted
+    AllZero,          // every byte 0 (passes the CRC test)
+    ExceptionStatus,  // status byte OR StatusBits, CRC made right again
+    Late,             // the answer after DelayMs (nominal clock ms)
+};
+
+// Applies to the next Count requests that get an answer (and match Command when set); a negative
+// Count keeps it until ClearFaults. Faults are used in the order they were injected.
+struct TFault {
+    TFault(TFaultKind kind = TFaultKind::Silence, int count = 1, std::optional<uint8_t> command = std::nullopt,
+           uint8_t statusBits = 0x20, int64_t delayMs = 0)
+        : Kind(kind), Count(count), Command(command), StatusBits(statusBits), DelayMs(delayMs)
+    {
+    }
+    TFaultKind Kind;
+    int Count;
+    std::optional<uint8_t> Command;
+    uint8_t StatusBits;  // ExceptionStatus
+    int64_t DelayMs;     // Late
+};
+
+enum class TPeerEntryKind { Request, Wake, BadCrc };
+
+struct TPeerEntry {
+    TFrame Frame;
+    TPeerEntryKind Kind;
+};
+
+class TSimPeer {
+public:
+    // Returns the whole answer (status, data, CRC) or no value for no answer.
+    using THandler = std::function<std::optional<std::vector<uint8_t>>(const TFrame& request)>;
+
+    explicit TSimPeer(std::shared_ptr<ISimDevice> device = nullptr);
+    ~TSimPeer();
+    TSimPeer(const TSimPeer&) = delete;
+    TSimPeer& operator=(const TSimPeer&) = delete;
+
+    // False when no pseudo-terminal could be made.
+    bool IsOpen() const { return master_ >= 0; }
+    const std::string& SlavePath() const { return slavePath_; }
+
+    void SetDevice(std::shared_ptr<ISimDevice> device);
+    // A handler for one command (request byte 0 AND 0x3F) wins over the device.
+    void SetHandler(uint8_t command, THandler handler);
+    void ClearHandlers();
+    // The peer answers a hello with the right probe bytes itself (status ok, r2 r3 of the hello
+    // answer) unless a handler takes command 0; off: command 0 goes to the device like any other.
+    void SetAnswerHello(bool on);
+
+    void InjectFault(const TFault& fault);
+    void ClearFaults();
+
+    // Every frame that came, in order; Requests() only the checked requests.
+    std::vector<TPeerEntry> Log() const;
+    std::vector<TFrame> Requests() const;
+    size_t WakeCount() const;
+    void ClearLog();
+    // Real-time wait until the log holds at least count requests.
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+    // Answers sent so far (faults included, silence not), and a real-time wait for them.
+    size_t AnswerCount() const;
+    bool WaitForAnswers(size_t count, std::chrono::milliseconds timeout) const;
+
+    // The rate the client set on the line, 0 when unknown.
+    int LineBaud() const;
+
+private:
+    void Run();
+    void HandleFrame(const TFrame& frame);
+    std::optional<std::vector<uint8_t>> AnswerOf(const TFrame& frame);
+    void Send(const std::vector<uint8_t>& bytes);
+
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the master never sees a hang-up when the client closes
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::string slavePath_;
+    TCancelFlag stop_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+    std::shared_ptr<ISimDevice> device_;
+    std::map<uint8_t, THandler> handlers_;
+    bool answerHello_ = true;
+    std::deque<TFault> faults_;
+    std::vector<TPeerEntry> log_;
+    size_t answers_ = 0;
+
+    std::thread thread_;
+};
+
+// Appends the CRC-8 of the bytes.
+std::vector<uint8_t> SealAnswer(std::vector<uint8_t> bytes);
+// An 8-byte answer from r0 to r6.
+std::vector<uint8_t> Answer8(uint8_t r0, uint8_t r1 = 0, uint8_t r2 = 0, uint8_t r3 = 0, uint8_t r4 = 0,
+                             uint8_t r5 = 0, uint8_t r6 = 0);
+// The hello request with the probe bytes, and its answer.
+bool IsHelloRequest(const TFrame& frame);
+std::vector<uint8_t> HelloAnswer();
+
+}  // namespace axo::sim

@@ -1,0 +1,62 @@
+#include "support_link.h"
+
+namespace axo::test {
+
+TLogCallback TLogLines::Callback()
+{
+    return [state = state_](const std::string& line) {
+        std::lock_guard lock(state->mutex);
+        state->lines.push_back(line);
+    };
+}
+
+std::vector<std::string> TLogLines::Lines() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->lines;
+}
+
+TJobRun RunJobWith(const std::function<std::shared_ptr<TCommThread>(TWindowHandle, TLogCallback)>& make,
+                   const std::function<void(const TJobHandle&)>& whileRunning)
+{
+    TMessageQueue queue;
+    TLogLines log;
+    TJobHandle handle;
+    {
+        auto job = make(queue.Handle(), log.Callback());
+        handle = job->Handle();
+        job->StartJob(7);
+    }
+    if (whileRunning)
+        whileRunning(handle);
+    TJobRun run;
+    run.Ended = queue
+                    .WaitFor(
+                        [](const TMessage& m) {
+                            return m.Msg == kMsgJob && (m.WParam == evJobDone || m.WParam == evJobError);
+                        },
+                        kJobBound)
+                    .has_value();
+    handle.WaitFinished(kJobBound);
+    run.Events = queue.All();
+    run.Log = log.Lines();
+    return run;
+}
+
+TJobRun RunJob(const std::string& port, TFnJob::TBody body, TCommOptions options)
+{
+    return RunJobWith([&](TWindowHandle wnd, TLogCallback log) {
+        return std::make_shared<TFnJob>(wnd, port, std::move(log), std::move(body), options);
+    });
+}
+
+std::vector<std::pair<int64_t, int64_t>> EventPairs(const std::vector<TMessage>& events)
+{
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (const auto& m : events)
+        if (m.Msg == kMsgJob)
+            out.emplace_back(m.WParam, m.LParam);
+    return out;
+}
+
+}  // namespace axo::test

@@ -1,0 +1,308 @@
+#include "support_link.h"
+
+#include "link/uCrc.h"
+#include "link/uExceptions.h"
+#include "sim/uSimPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+using namespace axo;
+using namespace axo::test;
+using axo::sim::TFault;
+using axo::sim::TFaultKind;
+using axo::sim::TFrame;
+using axo::sim::TSimPeer;
+using Lines = std::vector<std::string>;
+using Events = std::vector<std::pair<int64_t, int64_t>>;
+
+namespace {
+
+TFrame Req(uint8_t c, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0, uint8_t p5 = 0, uint8_t p6 = 0)
+{
+    return TLoggerRequest{c, {p1, p2, p3, p4, p5, p6}}.Encode();
+}
+
+class CommThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.IsOpen());
+        peer.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1], 0x22, 0x33, 0x44, 0x55, 0x66); });
+    }
+
+    TScopedClock clock{kFastClock};
+    TSimPeer peer;
+};
+
+}  // namespace
+
+TEST_F(CommThread, RequestFrameOnTheWire)
+{
+    const auto run = RunJob(peer.SlavePath(), [](TFnJob& j) { j.Command(0x41, 2, 3, 4, 5, 6, 7); });
+    ASSERT_TRUE(run.Ended);
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const TFrame& f = requests[0];
+    EXPECT_EQ(f[0], 0x81);  // 0x80 OR (command AND 0x3F)
+    EXPECT_EQ((std::vector<uint8_t>(f.begin() + 1, f.begin() + 7)), (std::vector<uint8_t>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(f[7], Crc8(f.data(), 7));
+}
+
+TEST_F(CommThread, EventSequencesOfAJob)
+{
+    struct Case {
+        const char* name;
+        std::string port;          // "*" = the peer
+        TFnJob::TBody body;        // empty: RunJob not overridden
+        Events events;
+        std::string lastLog;
+        std::string lastMessage;   // LastExceptionMessage after a failure
+    };
+    const Case cases[] = {
+        {"success", "*", [](TFnJob& j) { j.Command(1, 9); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}}, "Start..", ""},
+        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob&) {},
+         {{evJobError, 2}}, "Exception #2 : ", ""},
+        {"RunJob not overridden", "*", nullptr,
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 4}}, "Exception #4 : ", ""},
+        {"other exception", "*", [](TFnJob&) { throw std::runtime_error("boom"); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 0}}, "Exception #0 : boom", "boom"},
+        {"other thrown object", "*", [](TFnJob&) { throw 42; },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 0}}, "Exception #0 : ", ""},
+        {"empty port name", "", [](TFnJob& j) { j.Command(1); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 5}}, "Exception #5 : ClearCommError",
+         "ClearCommError"},
+        {"answer longer than the buffer", "*", [](TFnJob& j) { j.SendCommand(10, 2001); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 5}}, "Exception #5 : ReadFile > 2000",
+         "ReadFile > 2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastExceptionMessage("stale");
+        peer.ClearLog();
+        const auto run = RunJob(c.port == "*" ? peer.SlavePath() : c.port, c.body);
+        ASSERT_TRUE(run.Ended);
+        EXPECT_EQ(EventPairs(run.Events), c.events);
+        ASSERT_FALSE(run.Log.empty());
+        EXPECT_EQ(run.Log.front(), "Start..");
+        EXPECT_EQ(run.Log.back(), c.lastLog);
+        if (c.events.back().first == evJobError) {
+            EXPECT_EQ(LastExceptionMessage(), c.lastMessage);
+        }
+        if (std::string(c.name) == "answer longer than the buffer") {
+            EXPECT_TRUE(peer.Requests().empty());  // refused before anything was sent
+        }
+    }
+    // Every job closed its port: it can be opened again at once.
+    TSerialPort again = OpenComPort(peer.SlavePath(), 9600, kPortModeLogger);
+    EXPECT_TRUE(again.IsOpen());
+}
+
+TEST_F(CommThread, TerminateDuringEndlessTimeouts)
+{
+    peer.InjectFault({TFaultKind::Silence, -1});
+    const auto run = RunJobWith(
+        [&](TWindowHandle wnd, TLogCallback log) {
+            return std::make_shared<TFnJob>(wnd, peer.SlavePath(), std::move(log), [](TFnJob& j) { j.Command(1); });
+        },
+        [&](const TJobHandle& h) {
+            ASSERT_TRUE(peer.WaitForRequests(3, kJobBound));
+            h.Terminate();
+        });
+    ASSERT_TRUE(run.Ended);
+    EXPECT_EQ(EventPairs(run.Events).back(), (std::pair<int64_t, int64_t>{evJobError, 3}));
+    EXPECT_EQ(run.Log.back(), "Exception #3 : ");
+}
+
+TEST_F(CommThread, TerminateOfAFinishedJobIsANoOp)
+{
+    TMessageQueue queue;
+    TJobHandle handle;
+    {
+        auto job = std::make_shared<TFnJob>(queue.Handle(), peer.SlavePath(), nullptr, [](TFnJob& j) { j.Command(1); });
+        handle = job->Handle();
+        job->StartJob(1);
+    }
+    ASSERT_TRUE(handle.WaitFinished(kJobBound));
+    EXPECT_TRUE(handle.Empty());  // the job freed itself
+    handle.Terminate();
+    EXPECT_EQ(handle.State(), TJobState::Finished);
+}
+
+TEST_F(CommThread, RetryTable)
+{
+    struct Case {
+        const char* name;
+        TFault fault;
+        Lines log;
+        Events tail;     // the last event
+        size_t wakes;    // wake frames the peer saw
+    };
+    const Case cases[] = {
+        {"time-out", {TFaultKind::Silence, 1, 1}, {"Start..", "Timeout", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
+        {"short answer", {TFaultKind::ShortAnswer, 1, 1}, {"Start..", "bad length", "#1", "Sleep 0", "ok 1"},
+         {{evJobDone, 7}}, 2},
+        {"bad crc", {TFaultKind::BadCrc, 2, 1}, {"Start..", "bad crc8", "#1", "Sleep 0", "bad crc8", "#2", "Sleep 0", "ok 2"},
+         {{evJobDone, 7}}, 4},
+        {"all-zero answer", {TFaultKind::AllZero, 1, 1}, {"Start..", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
+        {"exception status", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, {"Start..", "Exception 1", "Exception #14 : "},
+         {{evJobError, 14}}, 0},
+        {"late but in time", {TFaultKind::Late, 1, 1, 0, 250}, {"Start.."}, {{evJobDone, 7}}, 0},
+        {"fault on another command", {TFaultKind::Silence, 1, 3}, {"Start.."}, {{evJobDone, 7}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.ClearFaults();
+        peer.ClearLog();
+        peer.InjectFault(c.fault);
+        uint8_t answer1 = 0;
+        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+            j.Command(1, 0x5A);
+            answer1 = j.AnswerByte(1);
+        });
+        ASSERT_TRUE(run.Ended);
+        EXPECT_EQ(run.Log, c.log);
+        EXPECT_EQ(EventPairs(run.Events).back(), c.tail.front());
+        EXPECT_EQ(peer.WakeCount(), c.wakes);
+        if (c.tail.front().first == evJobDone) {
+            EXPECT_EQ(answer1, 0x5A);
+        }
+    }
+}
+
+TEST_F(CommThread, FailureCounterRunsOverTheWholeJob)
+{
+    peer.InjectFault({TFaultKind::Silence, 1, 1});
+    const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+        j.Command(1);
+        peer.InjectFault({TFaultKind::AllZero, 1, 1});
+        j.Command(1);
+    });
+    EXPECT_EQ(run.Log, (Lines{"Start..", "Timeout", "#1", "Sleep 0", "ok 1", "#2", "Sleep 0", "ok 1"}));
+}
+
+TEST_F(CommThread, AnswerWordAndOutOfRangeBytes)
+{
+    uint16_t w = 0;
+    uint8_t beyond = 1;
+    RunJob(peer.SlavePath(), [&](TFnJob& j) {
+        j.Command(1, 0x11);
+        w = j.AnswerWord(2);
+        beyond = j.AnswerByte(5000);
+    });
+    EXPECT_EQ(w, 0x3322);  // little-endian
+    EXPECT_EQ(beyond, 0);
+}
+
+TEST_F(CommThread, NoAnswerRequestReturnsAfterTheWrite)
+{
+    const auto run = RunJob(peer.SlavePath(), [](TFnJob& j) { j.SendCommand(5, 0, 2, 0, 0x5A, 0xA5); });
+    ASSERT_TRUE(run.Ended);
+    EXPECT_EQ(run.Log, (Lines{"Start.."}));
+    ASSERT_TRUE(peer.WaitForRequests(1, kJobBound));
+    EXPECT_EQ(peer.Requests().front(), Req(5, 2, 0, 0x5A, 0xA5));
+}
+
+TEST_F(CommThread, BaudSwitchBeforeTheNextRequest)
+{
+    struct Case {
+        int index;
+        std::vector<TFrame> requests;
+        Events events;
+        int lineBaud;
+    };
+    const Case cases[] = {
+        {4, {Req(5, 1, 4), Req(1), Req(1)},
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 115200}, {evJobDone, 7}}, 115200},
+        {5, {Req(5, 1, 5), Req(1), Req(1)},
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 230400}, {evJobDone, 7}}, 230400},
+        {7, {Req(1), Req(1)}, {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}}, 9600},  // 7 means 9600
+        {0, {Req(1), Req(1)}, {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}}, 9600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        peer.ClearLog();
+        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+            j.SetBaudIndex(c.index);
+            j.Command(1);
+            j.Command(1);
+        });
+        ASSERT_TRUE(run.Ended);
+        EXPECT_EQ(peer.Requests(), c.requests);
+        EXPECT_EQ(EventPairs(run.Events), c.events);
+        EXPECT_EQ(peer.LineBaud(), c.lineBaud);
+        EXPECT_EQ(run.Log, (Lines{"Start.."}));
+    }
+}
+
+TEST_F(CommThread, FallBackTo9600AfterMoreThanThreeFailedTries)
+{
+    const auto run = RunJob(
+        peer.SlavePath(),
+        [&](TFnJob& j) {
+            j.SetBaudIndex(4);
+            j.Command(1);
+            peer.InjectFault({TFaultKind::Silence, 4, 1});
+            j.Command(1);
+            j.Command(1);
+        },
+        TCommOptions{100});
+    ASSERT_TRUE(run.Ended);
+    EXPECT_EQ(run.Log, (Lines{"Start..", "Timeout", "#1", "Sleep 0", "Timeout", "#2", "Sleep 0", "Timeout", "#3",
+                              "Sleep 0", "Timeout", "#4", ">5", "ok 4"}));
+    EXPECT_EQ(EventPairs(run.Events), (Events{{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 115200},
+                                              {evBaudRate, 9600}, {evBaudRate, 115200}, {evJobDone, 7}}));
+    EXPECT_EQ(peer.Requests(), (std::vector<TFrame>{Req(5, 1, 4), Req(1), Req(1), Req(1), Req(1), Req(1), Req(5, 1, 0),
+                                                    Req(1), Req(5, 1, 4), Req(1)}));
+    EXPECT_EQ(peer.WakeCount(), 8u);
+}
+
+TEST_F(CommThread, MemoryPageAnswerOf1058Bytes)
+{
+    std::vector<uint8_t> page(1056);
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<uint8_t>(i * 7 + 3);
+    peer.SetHandler(10, [&](const TFrame&) {
+        std::vector<uint8_t> a{0x01};
+        a.insert(a.end(), page.begin(), page.end());
+        return sim::SealAnswer(a);
+    });
+    peer.InjectFault({TFaultKind::ShortAnswer, 1, 10});
+    std::vector<uint8_t> copied;
+    const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+        j.SendCommand(10, 1058, 1, 0x34, 0x12);
+        const auto data = j.AnswerData();
+        copied.assign(data.begin(), data.end());
+    });
+    ASSERT_TRUE(run.Ended);
+    EXPECT_EQ(copied, page);
+    EXPECT_EQ(run.Log, (Lines{"Start..", "bad length", "#1", "Sleep 0", "ok 1"}));
+}
+
+// Real time: the read time-out of port mode 1 is 500 ms plus 1 ms a byte.
+TEST(CommThreadRealTime, EightByteTimeoutIs508Ms)
+{
+    TSimPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    peer.SetHandler(1, [](const TFrame&) { return sim::Answer8(1); });
+    peer.InjectFault({TFaultKind::Silence, 1});
+    peer.InjectFault({TFaultKind::Late, 1, std::nullopt, 0, 300});
+    std::chrono::steady_clock::duration silent{}, late{};
+    bool lateOk = false, silentOk = true;
+    RunJob(peer.SlavePath(), [&](TFnJob& j) {
+        auto t0 = std::chrono::steady_clock::now();
+        silentOk = j.Transceive(1, false, 8);
+        silent = std::chrono::steady_clock::now() - t0;
+        t0 = std::chrono::steady_clock::now();
+        lateOk = j.Transceive(1, false, 8);
+        late = std::chrono::steady_clock::now() - t0;
+    });
+    EXPECT_FALSE(silentOk);
+    EXPECT_GE(silent, std::chrono::milliseconds(508));
+    EXPECT_LT(silent, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(lateOk);
+    EXPECT_GE(late, std::chrono::milliseconds(300));
+}

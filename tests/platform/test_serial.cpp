@@ -1,0 +1,226 @@
+#include "link/uRS232c1V2.h"
+#include "platform/uClock.h"
+#include "platform/uSerial.h"
+#include "link/uLoggerFrame.h"
+#include "sim/uSimPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace axo;
+using axo::sim::TSimPeer;
+
+extern char** environ;
+
+namespace {
+
+// Set in the child that runs as an unprivileged user (see OpensAsNonRootUser).
+const char* NonRootPort()
+{
+    return std::getenv("AXO_TEST_NONROOT_PORT");
+}
+
+std::string ScratchFile()
+{
+    const char* base = std::getenv("AXO_TEST_TMP");
+    std::filesystem::path dir = base && *base ? base : "/tmp";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / ("axo-serial-" + std::to_string(::getpid()) + ".bin");
+    std::ofstream(path) << "not a port";
+    return path.string();
+}
+
+}  // namespace
+
+TEST(PortNames, Resolution)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"COM1", "/dev/ttyS0"},       {"com12", "/dev/ttyS11"},  {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"ttyACM0", "/dev/ttyACM0"},  {"COM0", "/dev/COM0"},     {"", std::nullopt},
+        {"..", std::nullopt},         {"COM3x", "/dev/COM3x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolvePortPath(c.name), c.path) << c.name;
+
+    // The device map wins where it has an entry.
+    SetPortResolver([](const std::string& n) -> std::optional<std::string> {
+        if (n == "COM3")
+            return "/dev/pts/77";
+        return std::nullopt;
+    });
+    EXPECT_EQ(ResolvePortPath("COM3"), "/dev/pts/77");
+    EXPECT_EQ(ResolvePortPath("COM4"), "/dev/ttyS3");
+    SetPortResolver(nullptr);
+    EXPECT_EQ(ResolvePortPath("COM3"), "/dev/ttyS2");
+}
+
+TEST(OpenComPort, Failures)
+{
+    if (NonRootPort())
+        GTEST_SKIP();
+    const std::string file = ScratchFile();
+    struct Case {
+        const char* what;
+        std::string port;
+        uint8_t mode;
+    };
+    const Case cases[] = {
+        {"missing path", "/dev/axo-no-such-port", kPortModeLogger},
+        {"regular file refuses line settings", file, kPortModeLogger},
+        {"/dev/null refuses line settings", "/dev/null", kPortModeLogger},
+        {"unknown mode", "/dev/null", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSerialPort port = OpenComPort(c.port, 9600, c.mode);
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_FALSE(port.CheckValid());
+    }
+    // A port whose configuration failed was closed: it opens again at once, lock included.
+    TSerialPort again;
+    EXPECT_TRUE(again.Open(file));
+    std::filesystem::remove(file);
+
+    TSimPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    EXPECT_FALSE(OpenComPort(peer.SlavePath(), 4800, kPortModeLogger).IsOpen());
+}
+
+TEST(OpenComPort, HeldPortFailsAlsoForRoot)
+{
+    if (NonRootPort())
+        GTEST_SKIP();
+    TSimPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    TSerialPort first = OpenComPort(peer.SlavePath(), 9600, kPortModeLogger);
+    ASSERT_TRUE(first.IsOpen());
+    EXPECT_TRUE(first.CheckValid());
+    EXPECT_FALSE(OpenComPort(peer.SlavePath(), 9600, kPortModeProbe).IsOpen());
+    CloseComPort(first);
+    EXPECT_FALSE(first.CheckValid());
+    EXPECT_TRUE(OpenComPort(peer.SlavePath(), 9600, kPortModeProbe).IsOpen());
+}
+
+TEST(OpenComPort, ModeZeroPausesHalfASecond)
+{
+    if (NonRootPort())
+        GTEST_SKIP();
+    TScopedClock clock(0.05);
+    TSimPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    const int64_t t0 = Clock()->NowMs();
+    TSerialPort port = OpenComPort(peer.SlavePath(), 115200, kPortModeAxo7);
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_GE(Clock()->NowMs() - t0, 500);
+    EXPECT_EQ(port.Baud(), 115200);
+}
+
+TEST(SerialPort, ReadDeadlineAndPurge)
+{
+    if (NonRootPort())
+        GTEST_SKIP();
+    TScopedClock clock(0.05);
+    TSimPeer peer;  // answers nothing: no handler, no device
+    ASSERT_TRUE(peer.IsOpen());
+    TSerialPort port = OpenComPort(peer.SlavePath(), 9600, kPortModeLogger);
+    ASSERT_TRUE(port.IsOpen());
+    uint8_t buf[8];
+    size_t got = 99;
+    const int64_t t0 = Clock()->NowMs();
+    ASSERT_TRUE(port.Read(buf, got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_GE(Clock()->NowMs() - t0, 508);  // 500 + 8 x 1
+
+    // The hello that the peer answers itself: read once, purged once.
+    const auto hello = TLoggerRequest{0, {0x41, 0x58, 0x4F, 0x2D, 0x48, 0x49}}.Encode();
+    size_t written = 0;
+    ASSERT_TRUE(port.Write(hello, written));
+    EXPECT_EQ(written, 8u);
+    ASSERT_TRUE(port.Read(buf, got));
+    EXPECT_EQ(std::vector<uint8_t>(buf, buf + got), sim::HelloAnswer());
+
+    ASSERT_TRUE(port.Write(hello, written));
+    ASSERT_TRUE(peer.WaitForAnswers(2, std::chrono::seconds(30)));
+    ASSERT_TRUE(port.Purge());
+    ASSERT_TRUE(port.Read(buf, got));
+    EXPECT_EQ(got, 0u);
+}
+
+namespace {
+
+// Runs this test program as the unprivileged user "nobody" on the port; the exit status, or no value
+// when the machine cannot run it that way.
+std::optional<int> RunAsNobody(const std::string& port, const char* expect)
+{
+    const char* setpriv = "/usr/bin/setpriv";
+    if (::access(setpriv, X_OK) != 0)
+        return std::nullopt;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return std::nullopt;
+    exe[n] = 0;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.push_back("AXO_TEST_NONROOT_PORT=" + port);
+    env.push_back(std::string("AXO_TEST_NONROOT_EXPECT=") + expect);
+    std::vector<std::string> args{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", exe,
+                                  "--gtest_filter=SerialNonRoot.*"};
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, setpriv, nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return std::nullopt;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return std::nullopt;
+    const int rc = WEXITSTATUS(status);
+    if (rc == 126 || rc == 127)
+        return std::nullopt;
+    return rc;
+}
+
+}  // namespace
+
+// A pseudo-terminal keeps its exclusive flag after a close unless the port clears it: an
+// unprivileged program would then never open it again.
+TEST(SerialNonRoot, HeldPortRefusedAndReleasedOnClose)
+{
+    if (const char* port = NonRootPort()) {
+        const bool expectFree = std::string(std::getenv("AXO_TEST_NONROOT_EXPECT")) == "free";
+        ASSERT_NE(::geteuid(), 0u);
+        EXPECT_EQ(OpenComPort(port, 9600, kPortModeProbe).IsOpen(), expectFree) << port;
+        return;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "already unprivileged: the other serial tests cover it";
+    TSimPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_EQ(::chmod(peer.SlavePath().c_str(), 0666), 0);
+    TSerialPort held = OpenComPort(peer.SlavePath(), 9600, kPortModeLogger);
+    ASSERT_TRUE(held.IsOpen());
+    const auto busy = RunAsNobody(peer.SlavePath(), "busy");
+    if (!busy)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(*busy, 0);
+    CloseComPort(held);
+    EXPECT_EQ(RunAsNobody(peer.SlavePath(), "free"), 0);
+}
