@@ -1,0 +1,61 @@
+#include "link/uExceptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace axo;
+
+TEST(DeviceErrors, ErrorTextTable)
+{
+    SetLastExceptionMessage("ReadFile");
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {2, "Kann seriellen Port nicht öffnen !"},
+        {3, "Es ist die Exception 3 aufgetreten !\n\rReadFile"},
+        {4, "Unbekannter Befehl"},
+        {5, "Fehler beim Lesen/Schreiben des seriellen Ports !"},
+        {7, "Die Datenaufzeichnung ist aktiv !\n\rBitte stoppen Sie zuerst die Datenaufzeichnung !"},
+        {14, "Der AXO meldet eine Exception !"},
+        {20, "Keine Records vorhanden !"},
+        {21, "Es ist die Exception 21 aufgetreten !\n\rReadFile"},
+        {30, "Unbekannte Modulversion !\n\rBitte installieren Sie die aktuelle AXO-Software."},
+        {41, "Fehler beim Formatieren !"},
+        {42, "Der angeschlossene AXO besitzt eine andere Serienummer !\n\rBitte lesen Sie den AXO neu ein !"},
+        {43, "Der angeschlossene AXO besitzt eine andere Struktur !\n\rBitte lesen Sie den AXO neu ein !"},
+        {50, "Es ist die Exception 50 aufgetreten !\n\rReadFile"},
+        {99, "Es ist die Exception 99 aufgetreten !\n\rReadFile"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorText(c.code), c.text) << c.code;
+}
+
+TEST(DeviceErrors, Axo7ErrorTextTable)
+{
+    SetLastExceptionMessage("7");
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {3, "Abbruch durch Anwender"},
+        {7, "Record ist aktiv !\n\rBitte zuerst den Record beenden."},
+        {14, "Der AXO meldet eine unbekannte Exception !"},
+        {21, "Datei \"\"%s\"\" kann nicht erstellt werden !"},  // the placeholder stays
+        {32, "Es kann kein AXO Ventiltester detektiert werden !"},
+        {41, "Es ist die Exception 41 aufgetreten !\n\r7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Axo7ErrorText(c.code), c.text) << c.code;
+}
+
+TEST(DeviceErrors, ExceptionTextAndConstructors)
+{
+    EXPECT_EQ(ExceptionText("Access violation"), "Es ist die Exception 0 aufgetreten !\n\r\n\rAccess violation");
+    EXPECT_STREQ(EAxo(5).what(), "");
+    const EAxo e(5, "PurgeComm");
+    EXPECT_EQ(e.Code, 5);
+    EXPECT_STREQ(e.what(), "PurgeComm");
+    const EAxo n = EAxo::CreateNum(14, 7);
+    EXPECT_EQ(n.Code, 14);
+    EXPECT_STREQ(n.what(), "7");
+}
