@@ -1,6 +1,7 @@
 #include "link/uCommThread.h"
 
 #include "link/uExceptions.h"
+#include "link/uLoggerExchange.h"
 #include "platform/uClock.h"
 
 #include <algorithm>
@@ -74,10 +75,6 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
     // The answer is read into the exchange buffer: never past its end, whoever asks.
     if (!wake && answerLength > kBufferSize)
         throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
-    if (!port_.CheckValid())
-        throw EAxo(err::kPortIo, "ClearCommError");
-    if (!port_.Purge())
-        throw EAxo(err::kPortIo, "PurgeComm");
     answerLength_ = 0;
     TFrameBytes frame = kWakeFrame;
     if (wake)
@@ -85,17 +82,10 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
     else
         frame = TLoggerRequest{command, {p1, p2, p3, p4, p5, p6}}.Encode();
     std::copy(frame.begin(), frame.end(), buffer_.begin());
-    size_t written = 0;
-    if (!port_.Write(std::span<const uint8_t>(buffer_.data(), kLoggerFrameSize), written))
-        throw EAxo(err::kPortIo, "WriteFile");
-    if (written != kLoggerFrameSize)
-        throw EAxo(err::kPortIo, "WriteFile <> 8");
-    if (answerLength == 0)
-        return true;
-    size_t got = 0;
-    if (!port_.Read(std::span<uint8_t>(buffer_.data(), answerLength), got))
-        throw EAxo(err::kPortIo, "ReadFile");
-    switch (CheckLoggerAnswer(std::span<const uint8_t>(buffer_.data(), got), answerLength)) {
+    const auto x = ExchangeLoggerFrame(port_, buffer_, answerLength);
+    if (x.PortError)
+        throw EAxo(err::kPortIo, x.PortError);
+    switch (x.Check) {
     case TAnswerCheck::Timeout: Log("Timeout"); return false;
     case TAnswerCheck::BadLength: Log("bad length"); return false;
     case TAnswerCheck::BadCrc: Log("bad crc8"); return false;
