@@ -108,8 +108,11 @@ void TThread::Resume()
         } catch (...) {
             // Subclasses report their failures; nothing may end the program from here.
         }
-        self->control_->SetState(TJobState::Finished);
-        self.reset();  // may free the job object on this thread
+        // Free the job object first (when no one else holds it), so a finished job is also gone.
+        auto control = self->control_;
+        self.reset();
+        control->SetState(TJobState::Finished);
+        control.reset();
         auto& r = Jobs();
         {
             std::lock_guard lock(r.mutex);

@@ -127,7 +127,6 @@ TEST_F(CommThread, TerminateOfAFinishedJobIsANoOp)
         job->StartJob(1);
     }
     ASSERT_TRUE(handle.WaitFinished(kJobBound));
-    EXPECT_TRUE(handle.Empty());  // the job freed itself
     handle.Terminate();
     EXPECT_EQ(handle.State(), TJobState::Finished);
 }

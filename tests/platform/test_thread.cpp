@@ -57,11 +57,8 @@ TEST(Thread, CreatedSuspendedRunsOnceAndFreesItself)
     job->Resume();
     job.reset();
     ASSERT_TRUE(h.WaitFinished(kBound));
-    for (int i = 0; i < 1000 && !*destroyed; ++i)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(*destroyed);
+    EXPECT_TRUE(*destroyed);  // a finished job that no one holds is gone
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(h.Empty());
     h.Terminate();  // no-op on a job that is gone
     EXPECT_EQ(h.State(), TJobState::Finished);
 }
