@@ -1,0 +1,174 @@
+#include "platform/uIniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace axo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* reg = std::getenv("AXO_REGISTRY_DIR");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(reg ? reg : "/tmp").parent_path() / (std::string("ini-") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = (dir_ / "test.ini").string();
+    }
+    void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+
+    fs::path dir_;
+    std::string file_;
+};
+
+const char* const kSample =
+    "; chart template\n"
+    "[Settings]\n"
+    "Key = test \n"
+    "Quoted=\"  padded  \"\n"
+    "Single='x'\n"
+    "Half=\"open\n"
+    "Empty=\n"
+    "noequals line\n"
+    "Hex=$FF\n"
+    "Hex2=0x10\n"
+    "Neg=-12\n"
+    "Big=99999999999\n"
+    "Float=1,5\n"
+    "Float2=2.5E+0001\n"
+    "Word=abc\n"
+    "\n"
+    "[settings]\n"
+    "Key=second\n"
+    "Extra=1\n"
+    "\n"
+    "[Axis]\n"
+    "Min=0\n";
+
+TEST_F(IniFileTest, ReadsLikeTheProfileApi)
+{
+    Write(kSample);
+    const TIniFile ini(file_);
+    struct Case {
+        const char* section;
+        const char* ident;
+        std::string expected;
+    };
+    const Case strings[] = {
+        {"SETTINGS", "key", "test"},       // case ignored, trimmed, first occurrence wins
+        {"Settings", "Quoted", "  padded  "},
+        {"Settings", "Single", "x"},
+        {"Settings", "Half", "\"open"},    // one quote alone stays
+        {"Settings", "Empty", ""},
+        {"Settings", "Extra", "1"},        // a repeated section adds to the first
+        {"Settings", "noequals line", "def"},
+        {"Settings", "Missing", "def"},
+        {"Nowhere", "Key", "def"},
+    };
+    for (const Case& c : strings)
+        EXPECT_EQ(ini.ReadString(c.section, c.ident, "def"), c.expected) << c.ident;
+
+    struct IntCase {
+        const char* ident;
+        int expected;
+    };
+    const IntCase ints[] = {{"Hex", 255}, {"Hex2", 16}, {"Neg", -12}, {"Big", 7}, {"Word", 7}, {"Empty", 7}, {"Missing", 7}};
+    for (const IntCase& c : ints)
+        EXPECT_EQ(ini.ReadInteger("Settings", c.ident, 7), c.expected) << c.ident;
+    EXPECT_TRUE(ini.ReadBool("Settings", "Hex", false));
+    EXPECT_FALSE(ini.ReadBool("Axis", "Min", true));
+    EXPECT_TRUE(ini.ReadBool("Settings", "Word", true));
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Settings", "Float", 0), 1.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Settings", "Float2", 0), 25.0);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Settings", "Word", -1), -1.0);
+
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Settings", "Axis"}));
+    EXPECT_EQ(ini.ReadSection("axis"), std::vector<std::string>{"Min"});
+    EXPECT_TRUE(ini.SectionExists("AXIS"));
+    EXPECT_TRUE(ini.ValueExists("settings", "EXTRA"));
+    EXPECT_FALSE(ini.ValueExists("Axis", "Max"));
+}
+
+TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse)
+{
+    Write("; comment\r\n[A]\r\nx=1\r\nunknown line\r\n\r\n[B]\r\ny=2\r\n");
+    {
+        TIniFile ini(file_);
+        ini.WriteInteger("a", "X", 5);        // updated where it stands, the key keeps its spelling
+        ini.WriteString("A", "New", " blanks ");
+        ini.WriteBool("B", "Flag", true);
+        ini.WriteFloat("C", "F", 0.25);
+        ini.WriteString("C", "Lines", "one\ntwo");
+        ini.WriteString("C", "bad=key", "ignored");
+        ini.WriteString("bad]section", "k", "ignored");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadText(file_),
+              "; comment\r\n[A]\r\nx=5\r\nunknown line\r\nNew=\" blanks \"\r\n\r\n"
+              "[B]\r\ny=2\r\nFlag=1\r\n\r\n[C]\r\nF=0.25\r\nLines=one two\r\n");
+    const TIniFile again(file_);
+    EXPECT_EQ(again.ReadString("A", "New", ""), " blanks ");
+}
+
+TEST_F(IniFileTest, ValuesReadBackAsWritten)
+{
+    const std::string values[] = {"plain", " lead", "trail ", "\"quoted\"", "'single'", "", "a=b;c"};
+    {
+        TIniFile ini(file_);
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            ini.WriteString("S", "v" + std::to_string(i), values[i]);
+    }  // the destructor writes
+    const TIniFile ini(file_);
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(ini.ReadString("S", "v" + std::to_string(i), "missing"), values[i]) << i;
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKey)
+{
+    Write("[A]\nx=1\ny=2\n\n[B]\nz=3\n[a]\nw=4\n");
+    TIniFile ini(file_);
+    ini.DeleteKey("A", "Y");
+    EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string>{"x", "w"}));
+    ini.EraseSection("a");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadText(file_), "[B]\nz=3\n");
+}
+
+TEST_F(IniFileTest, MissingAndUnreadableFiles)
+{
+    {
+        const TIniFile missing((dir_ / "none.ini").string());
+        EXPECT_FALSE(missing.ReadFailed());
+        EXPECT_EQ(missing.ReadString("Settings", "Key", "unknown"), "unknown");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "none.ini"));  // reading never creates the file
+
+    fs::create_directories(dir_ / "folder.ini");
+    TIniFile unreadable((dir_ / "folder.ini").string());
+    EXPECT_TRUE(unreadable.ReadFailed());
+    unreadable.WriteString("A", "b", "c");
+    EXPECT_FALSE(unreadable.UpdateFile());
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+}
+
+}  // namespace
+}  // namespace axo
