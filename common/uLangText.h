@@ -10,6 +10,7 @@ namespace axo {
 class TTextRef {
 public:
     explicit TTextRef(const char* german) : builtIn_(german) {}
+    ~TTextRef();
     TTextRef(const TTextRef&) = delete;
     TTextRef& operator=(const TTextRef&) = delete;
 
@@ -17,11 +18,18 @@ public:
     std::string Current() const;
     void Set(std::string wording);
     void Reset();  // back to the built-in wording (tests)
+    // Every switched text back to its built-in wording (tests).
+    static void ResetAll();
 
 private:
+    void Unlink();
+
     const char* builtIn_;
     std::string wording_;
     bool switched_ = false;
+    // The switched texts form a list, so that a reset finds them and a dying text leaves it.
+    TTextRef* prevSwitched_ = nullptr;
+    TTextRef* nextSwitched_ = nullptr;
 };
 
 inline std::string LoadLangString(const TTextRef& ref)

@@ -15,7 +15,6 @@ std::atomic<int> g_currentLanguage{-1};
 
 struct TSwitchState {
     std::mutex mutex;
-    std::vector<TTextRef*> switched;  // to undo a switch (tests)
     std::vector<TLanguageRes> chartRows;
     int farEast = -1;                 // -1 until first asked: the user language is read lazily
 };
@@ -112,9 +111,7 @@ void ResetLanguageModule()
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    for (TTextRef* ref : s.switched)
-        ref->Reset();
-    s.switched.clear();
+    TTextRef::ResetAll();
     s.farEast = -1;
     g_currentLanguage.store(-1);
 }
@@ -133,9 +130,6 @@ void SwitchText(TTextRef& ref, const char* wording, TLineBreak lineBreak)
         return;
     }
     ref.Set(ExpandLineBreaks(wording, lineBreak));
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.switched.push_back(&ref);
 }
 
 void SwitchChartTexts(int language, TLineBreak lineBreak)
