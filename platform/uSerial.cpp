@@ -90,6 +90,29 @@ std::chrono::steady_clock::time_point DeadlineAfter(double nominalMs)
     return std::chrono::steady_clock::now() + Clock()->RealDuration(nominalMs);
 }
 
+// Moves bytes with op until all are done or the deadline passed; false when the port failed. A raw tty
+// without a minimum count reads 0 when nothing is there, so 0 waits like EAGAIN.
+template <class TOp>
+bool TransferUntil(int fd, short events, std::chrono::steady_clock::time_point deadline, size_t total, size_t& done,
+                   TOp op)
+{
+    while (done < total) {
+        const ssize_t r = op(done);
+        if (r > 0) {
+            done += static_cast<size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        const int ev = PollUntil(fd, events, deadline);
+        if (ev == 0)
+            return true;
+        if (ev < 0 || (ev & (POLLERR | POLLNVAL)) || ((ev & POLLHUP) && !(ev & events)))
+            return false;
+    }
+    return true;
+}
+
 bool ModemLine(int fd, int bit, bool on)
 {
     if (fd < 0)
@@ -248,25 +271,9 @@ bool TSerialPort::Read(std::span<uint8_t> data, size_t& got)
     got = 0;
     if (fd_ < 0)
         return false;
-    if (data.empty())
-        return true;
     const auto deadline = DeadlineAfter(timeouts_.ReadConstantMs + double(data.size()) * timeouts_.ReadPerByteMs);
-    while (got < data.size()) {
-        const ssize_t r = ::read(fd_, data.data() + got, data.size() - got);
-        if (r > 0) {
-            got += static_cast<size_t>(r);
-            continue;
-        }
-        // A raw tty without a minimum count reads 0 when nothing is there.
-        if (r < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        const int ev = PollUntil(fd_, POLLIN, deadline);
-        if (ev == 0)
-            break;
-        if (ev < 0 || (ev & (POLLERR | POLLNVAL)) || ((ev & POLLHUP) && !(ev & POLLIN)))
-            return false;
-    }
-    return true;
+    return TransferUntil(fd_, POLLIN, deadline, data.size(), got,
+                         [&](size_t done) { return ::read(fd_, data.data() + done, data.size() - done); });
 }
 
 bool TSerialPort::Write(std::span<const uint8_t> data, size_t& written)
@@ -275,20 +282,11 @@ bool TSerialPort::Write(std::span<const uint8_t> data, size_t& written)
     if (fd_ < 0)
         return false;
     const auto deadline = DeadlineAfter(timeouts_.WriteConstantMs + double(data.size()) * timeouts_.WritePerByteMs);
-    while (written < data.size()) {
-        const ssize_t r = ::write(fd_, data.data() + written, data.size() - written);
-        if (r > 0) {
-            written += static_cast<size_t>(r);
-            continue;
-        }
-        if (r < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        const int ev = PollUntil(fd_, POLLOUT, deadline);
-        if (ev == 0)
-            return true;
-        if (ev < 0 || (ev & (POLLERR | POLLNVAL | POLLHUP)))
-            return false;
-    }
+    if (!TransferUntil(fd_, POLLOUT, deadline, data.size(), written,
+                       [&](size_t done) { return ::write(fd_, data.data() + done, data.size() - done); }))
+        return false;
+    if (written < data.size())
+        return true;  // time-out: the caller sees the short count
     // The bytes must have left before a close, a rate change or a purge follows.
     while (::tcdrain(fd_) != 0) {
         if (errno != EINTR)
