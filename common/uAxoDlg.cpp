@@ -1,5 +1,6 @@
 #include "common/uAxoDlg.h"
 
+#include "common/uFiles1V1.h"
 #include "common/uLangText.h"
 #include "common/uSettingsValues.h"
 #include "common/uSharedTexts.h"
@@ -53,25 +54,6 @@ QMessageBox::Icon IconOf(TMsgDlgType t)
     case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
     default: return QMessageBox::NoIcon;
     }
-}
-
-std::string FolderPart(const std::string& fileName)
-{
-    const auto p = fileName.rfind('/');
-    return p == std::string::npos ? std::string() : fileName.substr(0, p + 1);
-}
-
-std::string NamePart(const std::string& fileName)
-{
-    const auto p = fileName.rfind('/');
-    return p == std::string::npos ? fileName : fileName.substr(p + 1);
-}
-
-std::string ExtPart(const std::string& fileName)
-{
-    const std::string name = NamePart(fileName);
-    const auto p = name.rfind('.');
-    return p == std::string::npos ? std::string() : name.substr(p);
 }
 
 std::string WithoutDot(const std::string& ext)
@@ -134,23 +116,18 @@ std::string MsgDlgButtonText(TMsgDlgBtn button)
 
 std::string DialogStartFolder(const std::string& fileName)
 {
-    if (std::string folder = FolderPart(fileName); !folder.empty())
-        return folder;
+    if (fileName.find('/') != std::string::npos)
+        return GetFilePath(fileName);
     // A bare name has no folder of its own: start in the data folder.
-    std::string dataDir = RegMain().FileDir;
-    if (dataDir.empty())
-        return "/";
-    if (dataDir.back() != '/')
-        dataDir += '/';
-    return dataDir;
+    return AddBackslash(RegMain().FileDir);
 }
 
 std::string DialogProposedName(const std::string& fileName, bool startEmpty)
 {
     if (startEmpty)
         return {};
-    std::string name = NamePart(fileName);
-    return name == ExtPart(fileName) ? std::string() : name;
+    std::string name = GetFileName(fileName);
+    return name == GetFileExt(fileName) ? std::string() : name;
 }
 
 std::vector<std::string> FileDialogNameFilters(const std::string& filter)

@@ -1,5 +1,7 @@
 #include "common/uAxoDlgFake.h"
 
+#include "common/uFiles1V1.h"
+
 namespace axo {
 namespace {
 
@@ -14,8 +16,7 @@ std::string WithFolderAndSuffix(const TFileRequest& request, std::string name)
 {
     if (name.find('/') == std::string::npos)
         name = request.StartFolder + name;
-    const auto slash = name.rfind('/');
-    if (!request.DefaultExt.empty() && name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+    if (!request.DefaultExt.empty() && GetFileExt(name).empty())
         name += "." + request.DefaultExt;
     return name;
 }
