@@ -1,0 +1,163 @@
+#include "common/uFiles1V1.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace axo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* reg = std::getenv("AXO_REGISTRY_DIR");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = (fs::path(reg ? reg : "/tmp").parent_path() / (std::string("files-") + info->name())).string();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void Touch(const std::string& name) { std::ofstream(dir_ + "/" + name) << "x"; }
+
+    std::string dir_;
+};
+
+TEST(FileNameTest, PathParts)
+{
+    struct Case {
+        const char* file;
+        const char* path;
+        const char* name;
+        const char* ext;
+        const char* extNoDot;
+    };
+    const Case cases[] = {
+        {"/d/a.axo", "/d/", "a.axo", ".axo", "axo"},
+        {"/d/x.tar.gz", "/d/", "x.tar.gz", ".gz", "gz"},
+        {"/d/noext", "/d/", "noext", "", ""},
+        {"bare.txt", "/", "bare.txt", ".txt", "txt"},
+        {"/d.dir/file", "/d.dir/", "file", "", ""},
+        {"/d/", "/d/", "", "", ""},
+        {"/d/trailing.", "/d/", "trailing.", ".", ""},
+        {"", "/", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetFilePath(c.file), c.path) << c.file;
+        EXPECT_EQ(GetFileName(c.file), c.name) << c.file;
+        EXPECT_EQ(GetFileExt(c.file), c.ext) << c.file;
+        EXPECT_EQ(GetFileExtNoDot(c.file), c.extNoDot) << c.file;
+    }
+}
+
+TEST(FileNameTest, AddBackslashAndReplaceFileExt)
+{
+    EXPECT_EQ(AddBackslash(""), "/");
+    EXPECT_EQ(AddBackslash("/d"), "/d/");
+    EXPECT_EQ(AddBackslash("/d/"), "/d/");
+    struct Case {
+        const char* file;
+        const char* ext;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/p/axo880_online", ".axs", "/p/axo880_online.axs"},
+        {"/p/a.axo", ".csv", "/p/a.csv"},
+        {"/p/x.tar.gz", ".bz2", "/p/x.tar.bz2"},
+        {"/p.d/a", ".axs", "/p.d/a.axs"},
+        {"/p/a.axo", "", "/p/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceFileExt(c.file, c.ext), c.result) << c.file;
+}
+
+TEST_F(FilesTest, ExistsAndForceDirs)
+{
+    Touch("file");
+    EXPECT_TRUE(FileExists(dir_ + "/file"));
+    EXPECT_FALSE(FileExists(dir_));
+    EXPECT_FALSE(FileExists(dir_ + "/none"));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(DirExists(dir_));
+    EXPECT_FALSE(DirExists(dir_ + "/file"));
+    EXPECT_FALSE(DirExists(""));
+
+    EXPECT_TRUE(ForceDirs(dir_ + "/a/b/c"));
+    EXPECT_TRUE(DirExists(dir_ + "/a/b/c"));
+    EXPECT_TRUE(ForceDirs(dir_ + "/a/b/c"));
+    EXPECT_FALSE(ForceDirs(""));
+    EXPECT_FALSE(ForceDirs(dir_ + "/file/below"));
+}
+
+TEST_F(FilesTest, MakeUniqueFileNameCountsOn)
+{
+    const std::string base = dir_ + "/A";
+    EXPECT_EQ(MakeUniqueFileName(base, ".axo"), base + ".axo");
+    Touch("A.axo");
+    Touch("A_1.axo");
+    EXPECT_EQ(MakeUniqueFileName(base, ".axo"), base + "_2.axo");
+    EXPECT_EQ(MakeUniqueFileName(base, ".csv"), base + ".csv");
+    fs::create_directory(dir_ + "/A_2.axo");  // a folder takes the name as well
+    EXPECT_EQ(MakeUniqueFileName(base, ".axo"), base + "_3.axo");
+}
+
+TEST_F(FilesTest, ReservedNamesAreNeverHandedOutTwice)
+{
+    const std::string base = dir_ + "/B";
+    Touch("B.axo");
+    // Names of one batch: the plain helper would give the same name until a file is written.
+    const auto first = ReserveUniqueFileName(base, ".axo");
+    const auto second = ReserveUniqueFileName(base, ".axo");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, base + "_1.axo");
+    EXPECT_EQ(*second, base + "_2.axo");
+    EXPECT_TRUE(FileExists(*first));
+    EXPECT_EQ(fs::file_size(*first), 0u);
+
+    // Two writers at once.
+    constexpr int kPerThread = 25;
+    std::vector<std::string> names[2];
+    auto reserve = [&](int t) {
+        for (int i = 0; i < kPerThread; ++i)
+            if (auto n = ReserveUniqueFileName(dir_ + "/C", ".axo"))
+                names[t].push_back(*n);
+    };
+    std::thread a(reserve, 0);
+    std::thread b(reserve, 1);
+    a.join();
+    b.join();
+    std::set<std::string> all(names[0].begin(), names[0].end());
+    all.insert(names[1].begin(), names[1].end());
+    EXPECT_EQ(names[0].size() + names[1].size(), 2u * kPerThread);
+    EXPECT_EQ(all.size(), 2u * kPerThread);
+
+    EXPECT_EQ(ReserveUniqueFileName(dir_ + "/missing/D", ".axo"), std::nullopt);
+}
+
+TEST_F(FilesTest, ProgramAndDocumentsFolders)
+{
+    EXPECT_TRUE(FileExists(ProgramFileName()));
+    EXPECT_EQ(ProgramDir(), GetFilePath(ProgramFileName()));
+    SetProgramFileName(dir_ + "/axo880_online");
+    EXPECT_EQ(ProgramDir(), dir_ + "/");
+    SetProgramFileName("");
+    EXPECT_NE(ProgramDir(), dir_ + "/");
+
+    const std::string saved = std::getenv("XDG_DOCUMENTS_DIR");
+    setenv("XDG_DOCUMENTS_DIR", dir_.c_str(), 1);
+    EXPECT_EQ(DocumentsDir(), dir_);
+    setenv("XDG_DOCUMENTS_DIR", "relative", 1);  // not a usable location
+    EXPECT_NE(DocumentsDir(), "relative");
+    setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace axo
