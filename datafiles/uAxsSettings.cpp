@@ -297,6 +297,14 @@ std::vector<std::string> TAxsSettings::SectionsStartingWith(std::string_view pre
     return names;
 }
 
+void TAxsSettings::EraseSectionsStartingWith(std::string_view prefix)
+{
+    // Without regard to case, so a stale "text0" cannot take in the keys of "Text0".
+    for (const std::string& name : file_.Ini->ReadSections())
+        if (StartsWithAnyCase(name, prefix))
+            file_.Ini->EraseSection(name);
+}
+
 void TAxsSettings::LoadTexts()
 {
     Texts.Clear();
@@ -308,10 +316,7 @@ void TAxsSettings::LoadTexts()
 
 void TAxsSettings::SaveTexts()
 {
-    // Erased without regard to case, so a stale "text0" cannot take in the keys of "Text0".
-    for (const std::string& name : file_.Ini->ReadSections())
-        if (StartsWithAnyCase(name, kTextPrefix))
-            file_.Ini->EraseSection(name);
+    EraseSectionsStartingWith(kTextPrefix);
     for (int i = 0; i < Texts.Count(); ++i) {
         const TAxsText& t = Texts.GetText(i);
         section_ = kTextPrefix + std::to_string(i);
@@ -371,9 +376,7 @@ void TAxsSettings::ReadCurve(TAxsSettingsCurve& curve, bool withTitle)
 
 void TAxsSettings::SaveCurves()
 {
-    for (const std::string& name : file_.Ini->ReadSections())
-        if (StartsWithAnyCase(name, kCurvePrefix))
-            file_.Ini->EraseSection(name);
+    EraseSectionsStartingWith(kCurvePrefix);
     for (int i = 0; i < Curves.Count(); ++i) {
         const TAxsSettingsCurve& c = Curves.GetCurve(i);
         section_ = kCurvePrefix + std::to_string(i);

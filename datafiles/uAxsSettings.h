@@ -199,7 +199,8 @@ private:
     };
     template <class Self, class Visit>
     static void ForEachKey(Self& self, Visit&& visit);
-    std::vector<std::string> SectionsStartingWith(std::string_view prefix) const;
+    std::vector<std::string> SectionsStartingWith(std::string_view prefix) const;  // exact case
+    void EraseSectionsStartingWith(std::string_view prefix);                       // any case
 
     // Open only during Load and Save; copies never share it.
     struct TOpenFile {
