@@ -1,5 +1,6 @@
 // The port search end to end: simulated devices on pseudo-terminals registered in the device map,
 // probed by the search thread, offered in a real combo box.
+#include "common/uFiles1V1.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uDeviceConstants.h"
@@ -7,10 +8,12 @@
 #include "platform/uDeviceNotify.h"
 #include "platform/uRegistry.h"
 #include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QProcess>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +97,13 @@ protected:
     sim::TSimPeer& AddLogger(const std::string& key, uint16_t cls, uint32_t serial, const std::string& name = "",
                              bool usb = true)
     {
+        // The loggers of the suite are the full simulated models; other classes answer only the probe.
+        const auto family = cls == device::kClassAxo40   ? std::optional(sim::TSimFamily::Axo40)
+                            : cls == device::kClassAxo42  ? std::optional(sim::TSimFamily::Axo42)
+                            : cls == device::kClassAxo880 ? std::optional(sim::TSimFamily::Axo880)
+                                                          : std::nullopt;
+        if (family)
+            return AddPeer(key, sim::MakeSimLogger(*family, serial, name), usb);
         return AddPeer(key, std::make_shared<TIdentityDevice>(cls, 0x0105, serial, name), usb);
     }
     void Register(const std::string& key, const std::string& path, bool usb = true)
@@ -185,9 +195,13 @@ TEST_F(PortSearch, FindsTheLoggersOfTheProgramsFamilyOnSeveralPorts)
 
 TEST_F(PortSearch, NameIsTrimmedAndConvertedFromWindows1252)
 {
-    AddLogger("n1", device::kClassAxo40, 1, std::string("\x01 Lager \xB0" "C  \x7F", 12));
-    AddLogger("n2", device::kClassAxo40, 2, "ABCDEFGHIJKLMNOP");  // only twelve characters exist
-    AddLogger("n3", device::kClassAxo40, 3, "            ");
+    // Raw name bytes as a logger may hold them.
+    const auto raw = [](uint32_t serial, std::string bytes) {
+        return std::make_shared<TIdentityDevice>(device::kClassAxo40, 1, serial, std::move(bytes));
+    };
+    AddPeer("n1", raw(1, std::string("\x01 Lager \xB0" "C  \x7F", 12)));
+    AddPeer("n2", raw(2, "ABCDEFGHIJKLMNOP"));  // only twelve characters exist
+    AddPeer("n3", raw(3, "            "));
     QComboBox box;
     SetValidClassCount(1);
     SetValidClass(0, device::kClassAxo40, 0, 0);
@@ -329,6 +343,40 @@ TEST_F(PortSearch, OnlyAPortArrivingOrLeavingStartsASearch)
     EXPECT_TRUE(PortSearchRunning());
     ASSERT_TRUE(WaitSearchEnd());
     TakeSearchResults();
+}
+
+TEST_F(PortSearch, FindsTheLoggerThatAxoSimServes)
+{
+    const fs::path axoSim = fs::path(ProgramFileName()).parent_path().parent_path().parent_path() / "sim/axo_sim";
+    if (!fs::exists(axoSim))
+        GTEST_SKIP() << "axo_sim is not built";
+    const QString program = QString::fromStdString(axoSim.string());
+
+    QProcess bad;
+    bad.start(program, {"--family", "axo99"});
+    ASSERT_TRUE(bad.waitForFinished(60000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("Usage: axo_sim"));
+
+    QProcess simulator;
+    simulator.start(program, {"--family", "axo880", "--serial", "777", "--name", "Lager 5"});
+    ASSERT_TRUE(simulator.waitForStarted(60000));
+    while (!simulator.canReadLine() && simulator.waitForReadyRead(60000)) {
+    }
+    const std::string path = simulator.readLine().trimmed().toStdString();
+    ASSERT_FALSE(path.empty());
+
+    QComboBox box;
+    SetValidClassCount(1);
+    SetValidClass(0, device::kClassAxo880, 0, 0);
+    ASSERT_TRUE(Search(box));
+    EXPECT_EQ(Items(box), std::vector<std::string>{path + ", SN777, Lager 5"});
+
+    simulator.terminate();
+    ASSERT_TRUE(simulator.waitForFinished(60000));
+    EXPECT_EQ(simulator.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(simulator.exitCode(), 0);
+    EXPECT_TRUE(RegReadValues(TRegRoot::LocalMachine, kSerialCommKey).empty());
 }
 
 TEST(PortFilter, IsValidClass)

@@ -1,0 +1,143 @@
+// axo_sim: one simulated logger behind a pseudo-terminal, registered in the serial-port device map
+// so that the real programs find it, served until the program is ended.
+#include "platform/uDeviceMap.h"
+#include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
+
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace axo;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+constexpr size_t kMaxNameCharacters = 12;
+
+constexpr const char* kUsage =
+    "Usage: axo_sim --family axo40|axo42|axo880 [--serial NUMBER] [--name TEXT]\n"
+    "  Starts one simulated logger on a pseudo-terminal, registers it in the serial-port\n"
+    "  device map, prints the port and serves until it is ended (Ctrl+C or SIGTERM).\n"
+    "  --family  the logger family\n"
+    "  --serial  serial number, 0 to 4294967295 (default 12345)\n"
+    "  --name    logger name, at most 12 characters (default empty)\n";
+
+struct TOptions {
+    sim::TSimFamily Family = sim::TSimFamily::Axo880;
+    uint32_t Serial = 12345;
+    std::string Name;
+};
+
+std::optional<uint32_t> SerialOf(std::string_view text)
+{
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
+size_t Utf8Characters(std::string_view text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// No value and a message on stderr for a bad command line.
+std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
+{
+    TOptions o;
+    bool family = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if ((a == "--family" || a == "-f") && hasValue) {
+            const auto f = sim::SimFamilyOf(args[++i]);
+            if (!f) {
+                std::cerr << "axo_sim: unknown family \"" << args[i] << "\"\n";
+                return std::nullopt;
+            }
+            o.Family = *f;
+            family = true;
+        } else if ((a == "--serial" || a == "-s") && hasValue) {
+            const auto s = SerialOf(args[++i]);
+            if (!s) {
+                std::cerr << "axo_sim: the serial number must be a number from 0 to 4294967295\n";
+                return std::nullopt;
+            }
+            o.Serial = *s;
+        } else if ((a == "--name" || a == "-n") && hasValue) {
+            o.Name = args[++i];
+            if (Utf8Characters(o.Name) > kMaxNameCharacters) {
+                std::cerr << "axo_sim: the name has more than 12 characters\n";
+                return std::nullopt;
+            }
+        } else {
+            std::cerr << "axo_sim: unexpected argument \"" << a << "\"\n";
+            return std::nullopt;
+        }
+    }
+    if (!family) {
+        std::cerr << "axo_sim: --family is missing\n";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        std::cerr << kUsage;
+        return kExitUsage;
+    }
+
+    // Blocked before the peer's thread starts, so only sigwait below sees them.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&endSignals, sig);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    sim::TSimPeer peer(sim::MakeSimLogger(options->Family, options->Serial, options->Name));
+    if (!peer.IsOpen()) {
+        std::cerr << "axo_sim: no pseudo-terminal could be made\n";
+        return kExitFailure;
+    }
+    sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXOSIM" + std::to_string(getpid()),
+                                       peer.SlavePath());
+    if (!registration.Registered()) {
+        std::cerr << "axo_sim: the port could not be registered in the device map\n";
+        return kExitFailure;
+    }
+    std::cerr << "axo_sim: " << sim::SimFamilyName(options->Family) << " SN" << options->Serial << " serving on\n";
+    std::cout << peer.SlavePath() << std::endl;
+
+    int sig = 0;
+    while (sigwait(&endSignals, &sig) != 0) {
+    }
+    if (!registration.Remove()) {
+        std::cerr << "axo_sim: the registration " << registration.ValueName() << " could not be removed\n";
+        return kExitFailure;
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// A simulated logger as a person or a test starts it: a family's register model with a chosen
+// serial number and name, and its pseudo-terminal's entry in the serial-port device map.
+#pragma once
+
+#include "sim/uSimDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace axo::sim {
+
+enum class TSimFamily { Axo40, Axo42, Axo880 };
+
+// "axo40", "axo42" or "axo880", case ignored.
+std::optional<TSimFamily> SimFamilyOf(std::string_view text);
+const char* SimFamilyName(TSimFamily family);
+
+// The family's default logger with this serial number and name (at most 12 characters are kept).
+std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name);
+
+// The device-map entry of one simulated port for the object's lifetime.
+class TSimRegistration {
+public:
+    TSimRegistration(std::string valueName, const std::string& portPath);
+    ~TSimRegistration();
+    TSimRegistration(const TSimRegistration&) = delete;
+    TSimRegistration& operator=(const TSimRegistration&) = delete;
+
+    bool Registered() const { return registered_; }
+    // Removes the entry now; false when it could not be removed.
+    bool Remove();
+    const std::string& ValueName() const { return valueName_; }
+
+private:
+    std::string valueName_;
+    bool registered_ = false;
+};
+
+}  // namespace axo::sim
