@@ -125,7 +125,7 @@ inline constexpr uint16_t kPageSize = 1056;
 inline constexpr uint16_t kMaxMemoryRead = 0xFFFF - 2;
 TRequest ReadMemory(uint16_t page, uint16_t length);  // [11:0 0 lo hi nlo nhi]
 TRequest ReadRamBuffer(uint16_t length);             // [11:0 1 0 0 nlo nhi]
-// The n data bytes of a memory answer.
+// The n data bytes of a memory answer: a view into `a`, valid as long as the answer lives.
 std::span<const uint8_t> DecodeMemoryData(TAnswer a, uint16_t length);
 
 // ---- command 12, clock read

@@ -1,0 +1,125 @@
+// The register model of a simulated logger: answers every request of the command set from its
+// registers. Writes into a write block are staged and take effect when the block is stored;
+// guarded requests with wrong guard bytes get the exception status. Handle is called by the
+// pseudo-terminal peer's thread while a test reads and sets the registers: one mutex guards all.
+#pragma once
+
+#include "loggers/uCommandSet.h"
+#include "sim/uSimDevice.h"
+#include "sim/uSimLoggerState.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace axo::sim {
+
+// Status byte of a refused request.
+inline constexpr uint8_t kStatusException = 0x81;
+
+// Flash pages and RAM buffer behind the memory-read request. Called with the model's lock held:
+// it must not call back into the model.
+class ISimMemory {
+public:
+    virtual ~ISimMemory() = default;
+    // Bytes of flash page `page` from its start; fewer than asked are padded with 0xFF.
+    virtual std::vector<uint8_t> ReadPage(uint16_t page, uint16_t length) = 0;
+    // Bytes of the RAM buffer from its start, padded likewise.
+    virtual std::vector<uint8_t> ReadRam(uint16_t length) = 0;
+    // Erases block `block` (pages 8 x block to 8 x block + 7).
+    virtual void EraseBlock(uint16_t /*block*/) {}
+};
+
+// The whole answer, or no value when the logger does not answer.
+using TReply = std::optional<std::vector<uint8_t>>;
+
+// The request as the logger sees it: command and parameter bytes 1 to 6.
+struct TSimRequest {
+    uint8_t command;
+    std::array<uint8_t, 6> p;
+    uint8_t sub() const { return p[0]; }
+    // Little-endian word of parameter bytes i + 1 and i + 2 (p[i], p[i + 1]).
+    uint16_t Word(std::size_t i) const;
+    bool Guard(std::size_t i, device::Guard g) const { return p[i] == g.g1 && p[i + 1] == g.g2; }
+};
+
+// An 8-byte answer under construction: status byte 1, r1 to r6, then the CRC.
+class TAnswer8 {
+public:
+    TAnswer8& Byte(std::size_t k, uint8_t v);
+    TAnswer8& Word(std::size_t k, uint16_t v);
+    TAnswer8& Bytes(std::size_t k, std::span<const uint8_t> v);
+    std::vector<uint8_t> Finish() const;
+
+private:
+    std::array<uint8_t, 8> a_{device::kStatusOk};
+};
+
+TReply Refused();
+TReply NoAnswer();
+// The frame of a request as the transport sends it (command | 0x80, p1..p6, CRC-8).
+TFrame RequestFrame(const cmd::TRequest& r);
+
+template <class TState>
+class TSimLogger : public ISimDevice {
+public:
+    TReply Handle(const TFrame& request) override;
+
+    TState State() const;
+    void SetState(const TState& state);
+    // Changes the registers under the lock.
+    void Update(const std::function<void(TState&)>& change);
+    // The registers as staged by writes into open blocks (no value while no block is open).
+    std::optional<TState> Staged() const;
+    bool BlockOpen(int block) const;
+    std::vector<TFrame> RequestLog() const;
+    void ClearRequestLog();
+
+    void SetMemory(std::shared_ptr<ISimMemory> memory);
+    // Source of the PC time (days since 1899-12-30) the logger clock runs against.
+    void SetClock(std::function<double()> now);
+
+protected:
+    explicit TSimLogger(const TState& initial);
+
+    static constexpr int kSettingsBlock = 0;
+    static constexpr int kInternalBlock = 2;
+
+    // The family's requests; called with the lock held.
+    virtual TReply HandleFamily(const TSimRequest& r) = 0;
+    // Copies what block `block` holds from the staged registers into the live ones.
+    virtual void CommitBlock(const TState& from, TState& to, int block) = 0;
+    // The block the recording set-up belongs to, or -1 when it is always written directly.
+    virtual int RecordingBlock() const = 0;
+    virtual device::Guard RestartGuard() const = 0;
+
+    TState& Live() { return live_; }
+    // Registers a write of `block` goes to: the staged copy while the block is open, else the
+    // live registers when `direct`, else nothing (the write is refused).
+    TState* Target(int block, bool direct);
+    void OpenBlock(int block);
+    // False when the block was not open.
+    bool StoreBlock(int block);
+    void Restart();
+    double LoggerTime() const;
+
+private:
+    TReply HandleCommon(const TSimRequest& r);
+    TReply HandleMemory(const TSimRequest& r);
+    TReply HandleFormat(const TSimRequest& r);
+    TReply HandleClock(const TSimRequest& r);
+
+    mutable std::mutex mutex_;
+    TState live_;
+    std::optional<TState> staged_;
+    std::set<int> open_;
+    std::vector<TFrame> log_;
+    std::shared_ptr<ISimMemory> memory_;
+    std::function<double()> now_;
+    int erasePollsLeft_ = 0;
+};
+
+}  // namespace axo::sim
