@@ -58,6 +58,20 @@ public:
         section_.ScreenHeight = &record.ScreenHeight;
         return *this;
     }
+    // Start mode, stop, LED, memory, level, start and stop time and the limit switch of the
+    // set-up sections, written under the section's own key; RecLimit comes last.
+    template <typename R>
+    TSectionBuilder& Recording(R& r, const R& d)
+    {
+        return Int("RecMode", r.RecMode, d.RecMode, kWriteOwnKey)
+            .Flag("RecStop", r.RecStop, d.RecStop, kWriteOwnKey)
+            .Flag("RecLED", r.RecLED, d.RecLED, kWriteOwnKey)
+            .Flag("RecMem", r.RecMem, d.RecMem, kWriteOwnKey)
+            .Flag("RecLevelH", r.RecLevelH, d.RecLevelH, kWriteOwnKey)
+            .Date("RecStartTime", r.RecStartTime, d.RecStartTime, kWriteOwnKey)
+            .Date("RecStopTime", r.RecStopTime, d.RecStopTime, kWriteOwnKey)
+            .Flag("RecLimit", r.RecLimit, d.RecLimit, kWriteOwnKey);
+    }
     TSectionBuilder& KeptByDefaults()
     {
         section_.Values.back().ResetByDefaults = false;
@@ -179,14 +193,7 @@ TSettingSection SetupSection(const std::string& key, TRegSetup& r, bool withStan
     b.Flag("Peak1", r.Peak1, d.Peak1, O)
         .Int("RecRate1", r.RecRate1, d.RecRate1, O)
         .Int("RecRate2", r.RecRate2, d.RecRate2, O)
-        .Int("RecMode", r.RecMode, d.RecMode, O)
-        .Flag("RecStop", r.RecStop, d.RecStop, O)
-        .Flag("RecLED", r.RecLED, d.RecLED, O)
-        .Flag("RecMem", r.RecMem, d.RecMem, O)
-        .Flag("RecLevelH", r.RecLevelH, d.RecLevelH, O)
-        .Date("RecStartTime", r.RecStartTime, d.RecStartTime, O)
-        .Date("RecStopTime", r.RecStopTime, d.RecStopTime, O)
-        .Flag("RecLimit", r.RecLimit, d.RecLimit, O)
+        .Recording(r, d)
         .KeptByDefaults();
     for (int n = 0; n < kSetupLimitRows; ++n) {
         if (withStandard)
@@ -276,14 +283,7 @@ TSettingSection Setup535Section(TRegGeneration generation)
         b.Int("Rec4b", r.Rec4b, d.Rec4b, O).Int("Rec4c", r.Rec4c, d.Rec4c, O);
     b.Int("Rec5", r.Rec5, d.Rec5, O)
         .Int("RecRate1", r.RecRate1, d.RecRate1, O)
-        .Int("RecMode", r.RecMode, d.RecMode, O)
-        .Flag("RecStop", r.RecStop, d.RecStop, O)
-        .Flag("RecLED", r.RecLED, d.RecLED, O)
-        .Flag("RecMem", r.RecMem, d.RecMem, O)
-        .Flag("RecLevelH", r.RecLevelH, d.RecLevelH, O)
-        .Date("RecStartTime", r.RecStartTime, d.RecStartTime, O)
-        .Date("RecStopTime", r.RecStopTime, d.RecStopTime, O)
-        .Flag("RecLimit", r.RecLimit, d.RecLimit, O);
+        .Recording(r, d);
     for (int n = 0; n < kSetup535LimitRows; ++n) {
         b.Int(Nth("Limit_RL", n), r.Limit_RL[n], d.Limit_RL[n], O)
             .Int(Nth("Limit_AL", n), r.Limit_AL[n], d.Limit_AL[n], O)
