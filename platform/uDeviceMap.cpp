@@ -130,4 +130,9 @@ void InstallDeviceMapResolver()
     SetPortResolver(&DeviceMapResolve);
 }
 
+namespace {
+// Every program that carries the device map looks port names up in it from the start.
+[[maybe_unused]] const bool kResolverInstalled = (InstallDeviceMapResolver(), true);
+}  // namespace
+
 }  // namespace axo

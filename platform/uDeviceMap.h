@@ -40,7 +40,8 @@ bool UnregisterSerialPort(std::string_view valueName);
 // Device path of a port name without "/": the real port of that kernel name ("ttyUSB0"); no
 // value otherwise (the serial layer then applies its own rules, "COMn" and /dev).
 std::optional<std::string> DeviceMapResolve(const std::string& name);
-// Makes the serial layer look names up here; done once at start-up by every program.
+// Makes the serial layer look names up here; done when the program starts (again after a test
+// replaced the resolver).
 void InstallDeviceMapResolver();
 
 }  // namespace axo

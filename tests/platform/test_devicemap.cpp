@@ -134,7 +134,7 @@ TEST_F(DeviceMap, SerialLayerLooksKernelNamesUpInTheMap)
 {
     Add({"ttyUSB3", "usb-serial", "ftdi_sio"});
     SetTtyFolders((root_ / "class/tty").string(), "/devfake");
-    InstallDeviceMapResolver();
+    // Installed when the program started.
 
     struct TCase {
         const char* Name;
@@ -147,7 +147,6 @@ TEST_F(DeviceMap, SerialLayerLooksKernelNamesUpInTheMap)
     for (const auto& c : cases)
         EXPECT_EQ(ResolvePortPath(c.Name), c.Path) << c.Name;
     EXPECT_EQ(DeviceMapResolve("ttyUSB9"), std::nullopt);
-    SetPortResolver({});
 }
 
 }  // namespace
