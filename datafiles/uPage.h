@@ -54,7 +54,7 @@ public:
 
 protected:
     uint8_t ByteAt(std::size_t offset) const { return offset < data_.size() ? data_[offset] : 0xFF; }
-    std::size_t Remaining() const { return data_.size() - position_; }
+    std::size_t Remaining() const { return position_ < data_.size() ? data_.size() - position_ : 0; }
 
     std::vector<uint8_t> data_;
     std::size_t position_ = 0;  // read position of the parse

@@ -323,8 +323,10 @@ TEST_F(PageParseTest, ErasedAndShortPagesAddNothing)
     // Limit slots still erased (channel 15), first entry FF FF FF FF.
     for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{8}, std::size_t{9}, std::size_t{50}, std::size_t{101},
                           kPageSize}) {
-        p->SetData(1, std::span(b.Bytes()).first(n));
-        EXPECT_TRUE(p->ParsePage(r, TLoggerRef{&logger880}, INT64_MAX, 0xFFFF)) << n;
+        // A page of its own for each length, so nothing lies behind its bytes.
+        auto shortPage = TPage::PageClass();
+        shortPage->SetData(1, std::span(b.Bytes()).first(n));
+        EXPECT_TRUE(shortPage->ParsePage(r, TLoggerRef{&logger880}, INT64_MAX, 0xFFFF)) << n;
     }
     EXPECT_EQ(TotalSamples(r), 0);
     for (int c = 0; c < 15; ++c)
