@@ -54,16 +54,6 @@ std::vector<std::string> ProcessArgs()
     return args;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
-
 // The first n characters of a UTF-8 text, never cutting a character in two.
 std::string FirstCharacters(std::string_view text, size_t n)
 {
@@ -170,6 +160,16 @@ TOsQueryState& OsQueryState()
 }  // namespace
 
 // ---- command line ----
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    });
+}
 
 void SetCmdLineArgs(std::vector<std::string> args)
 {

@@ -25,6 +25,8 @@ std::vector<std::string> CmdLineArgs();
 // at most 1000 characters; def when none does.
 std::string GetCmdLineValue(std::span<const std::string> args, std::string_view prefix, std::string_view def);
 std::string GetCmdLineValue(std::string_view prefix, std::string_view def);
+// Whether text begins with prefix, ASCII letter case ignored (as the prefixes compare).
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // ---- Single instance -------------------------------------------------------------------------
 

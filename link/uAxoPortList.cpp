@@ -12,7 +12,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cctype>
 #include <iconv.h>
 #include <mutex>
 
@@ -63,14 +62,6 @@ TSearchModule& Module()
 {
     static TSearchModule module;
     return module;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
 }
 
 // Logger texts are Windows-1252 bytes.
