@@ -387,8 +387,8 @@ void IdentifyLogger(TAxoPort& port, const TCancelFlag* cancel)
                         static_cast<uint32_t>(a[3]) << 16 | static_cast<uint32_t>(a[4]) << 24;
     if (port.DeviceClass == device::kClassAxo40 || port.DeviceClass == device::kClassAxo880) {
         std::string raw;
-        for (uint8_t piece = 0; piece < 2; ++piece) {
-            if (!Send8(com, 3, {5, piece}, a, cancel))
+        for (uint8_t chunk = 0; chunk < 2; ++chunk) {
+            if (!Send8(com, 3, {5, chunk}, a, cancel))
                 return;
             raw.append(reinterpret_cast<const char*>(&a[1]), 6);
         }
