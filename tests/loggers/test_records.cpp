@@ -4,6 +4,7 @@
 #include "loggers/axo880/uAXO880.h"
 #include "loggers/uLoggerTime.h"
 
+#include "common/uLanguage1V2.h"
 #include "link/uExceptions.h"
 #include "support_loggers.h"
 
@@ -248,6 +249,26 @@ TEST_F(Axo40Test, NamesUnitsAndRecordInput)
     EXPECT_FALSE(axo40::HasRecordInput(rec));
     rec.HardwareFlags = 0x20;
     EXPECT_TRUE(axo40::HasRecordInput(rec));
+}
+
+TEST_F(Axo40Test, AccelerationUnitFollowsTheLanguage)
+{
+    axo42::TAXO rec42;
+    struct Case {
+        int language;
+        const char* unit;
+    };
+    for (const Case& c : {Case{0, "g"}, Case{1, "G"}, Case{2, "G"}, Case{0, "g"}}) {
+        ApplyLanguage(TLanguageTable{}, c.language);
+        axo40::ApplyLanguageToUnits();
+        axo42::ApplyLanguageToUnits();
+        EXPECT_EQ(axo40::ChannelUnit(rec, 3), c.unit) << c.language;
+        EXPECT_EQ(axo42::ChannelUnit(rec42, 4), c.unit) << c.language;
+    }
+    ResetLanguageModule();
+    axo40::ApplyLanguageToUnits();
+    axo42::ApplyLanguageToUnits();
+    EXPECT_EQ(axo40::ChannelUnit(rec, 2), "G");
 }
 
 TEST_F(Axo40Test, PresenceOfOldFirmwareNeverHasTheSecondSensor)
