@@ -3,8 +3,8 @@
 #include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "common/uValidateEdit.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -34,43 +34,6 @@ bool InClosedRange(float x, double lo, double hi)
 {
     const double v = x;
     return v >= lo && v <= hi;
-}
-
-std::string FormatGeneral(double value)
-{
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    if (value == 0)
-        return "0";
-    constexpr int kDigits = 15;
-    char buf[64];
-    // Digits and exponent of the value rounded to 15 significant digits.
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kDigits - 1);
-    std::string sci(buf, r.ptr);
-    const auto e = sci.find('e');
-    const int exponent = std::stoi(sci.substr(e + 1));
-    std::string digits;
-    for (std::size_t i = 0; i < e; ++i)
-        if (sci[i] >= '0' && sci[i] <= '9')
-            digits += sci[i];
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    const std::string sign = value < 0 ? "-" : "";
-    const std::string& sep = FormatSettings().DecimalSeparator;
-    if (exponent >= kDigits || exponent < -5) {
-        std::string s = sign + digits.substr(0, 1);
-        if (digits.size() > 1)
-            s += sep + digits.substr(1);
-        return s + "E" + std::to_string(exponent);
-    }
-    if (exponent < 0)
-        return sign + "0" + sep + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    const auto intDigits = static_cast<std::size_t>(exponent + 1);
-    if (digits.size() <= intDigits)
-        return sign + digits + std::string(intDigits - digits.size(), '0');
-    return sign + digits.substr(0, intDigits) + sep + digits.substr(intDigits);
 }
 
 std::string VersionText(uint16_t version)
@@ -111,6 +74,18 @@ const TChannelInfo* ChannelRow(std::span<const TChannelInfo, kChannelCount> tabl
     return &table[static_cast<std::size_t>(type)];
 }
 
+std::string TableName(std::span<const TChannelInfo, kChannelCount> table, int type)
+{
+    const TChannelInfo* row = ChannelRow(table, type);
+    return row ? row->Name : "";
+}
+
+std::string TableUnit(std::span<const TChannelInfo, kChannelCount> table, int type, bool lowerG)
+{
+    const TChannelInfo* row = ChannelRow(table, type);
+    return row ? UnitText(row->Unit, lowerG) : "";
+}
+
 bool InTableRange(std::span<const TChannelInfo, kChannelCount> table, int type, float value)
 {
     if (std::isnan(value))
@@ -124,8 +99,22 @@ bool InTableRange(std::span<const TChannelInfo, kChannelCount> table, int type, 
 std::string FormatTableValue(const TChannelInfo* row, float value)
 {
     if (!row || row->Decimals < 0)
-        return FormatGeneral(value);
+        return FloatToText(value);
     return FormatFixed(value, row->Decimals);
+}
+
+void ApplyCommonPresence(std::array<bool, kChannelCount>& p, const std::array<uint8_t, 5>& first,
+                         const std::array<uint8_t, 5>& second, int secondChannel)
+{
+    constexpr std::size_t kFirstChannels[5] = {0, 2, 5, 7, 8};
+    for (std::size_t i = 0; i < 5; ++i)
+        p[kFirstChannels[i]] = first[i] != 0xFF;
+    p[static_cast<std::size_t>(secondChannel)] = second[0] != 0xFF;
+    p[14] = second[1] != 0xFF;
+    p[1] = p[0];
+    p[3] = p[4] = p[2];
+    p[6] = p[5];
+    p[13] = false;
 }
 
 TAccGainOffset AccGainOffset(const TAccCalibration& cal, int type, bool setB)

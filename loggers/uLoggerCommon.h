@@ -123,10 +123,6 @@ int16_t RoundClamped(double value, int limit = 32000);
 // x within lo..hi, bounds included, compared in double precision.
 bool InClosedRange(float x, double lo, double hi);
 
-// The platform's general float-to-text conversion: up to 15 significant digits, the regional
-// decimal separator, scientific only for very large or very small magnitudes.
-std::string FormatGeneral(double value);
-
 // High byte, ".", low byte with two digits (0x0306 gives 3.06).
 std::string VersionText(uint16_t version);
 
@@ -155,10 +151,19 @@ struct TChannelInfo {
 };
 // Row of the table for a type, or no row for a type outside 0 to 14.
 const TChannelInfo* ChannelRow(std::span<const TChannelInfo, kChannelCount> table, int type);
+// Name and unit of a row; empty for a type outside 0 to 14.
+std::string TableName(std::span<const TChannelInfo, kChannelCount> table, int type);
+std::string TableUnit(std::span<const TChannelInfo, kChannelCount> table, int type, bool lowerG);
 // The plausibility test: NaN never, "CheckRange" off always, else the row's range.
 bool InTableRange(std::span<const TChannelInfo, kChannelCount> table, int type, float value);
 // The value with the row's decimals; general format without a row or with -1.
 std::string FormatTableValue(const TChannelInfo* row, float value);
+
+// Presence the AXO40 and AXO42 read alike (0xFF: not fitted): channels 0, 2, 5, 7, 8 from the
+// first presence answer, `secondChannel` and 14 from the second, the channels that follow them
+// (1 from 0, 3 and 4 from 2, 6 from 5), and never channel 13.
+void ApplyCommonPresence(std::array<bool, kChannelCount>& present, const std::array<uint8_t, 5>& first,
+                         const std::array<uint8_t, 5>& second, int secondChannel);
 
 // Acceleration calibration of the AXO40 and AXO42: 12 entries, offset before gain, x y z of set A
 // then of set B.

@@ -74,14 +74,12 @@ bool IsNewFirmware(const TAXO& rec)
 
 std::string ChannelName(const TAXO&, int type)
 {
-    const TChannelInfo* row = ChannelRow(kChannels, type);
-    return row ? row->Name : "";
+    return TableName(kChannels, type);
 }
 
 std::string ChannelUnit(const TAXO&, int type)
 {
-    const TChannelInfo* row = ChannelRow(kChannels, type);
-    return row ? UnitText(row->Unit, g_lowerG) : "";
+    return TableUnit(kChannels, type, g_lowerG);
 }
 
 bool InRange(const TAXO&, int type, float value)
@@ -164,17 +162,7 @@ std::string FormatValue(const TAXO&, int type, float value)
 void ApplyPresence(TAXO& rec, const std::array<uint8_t, 5>& first, const std::array<uint8_t, 5>& second)
 {
     auto& p = rec.ChannelPresent;
-    p[0] = first[0] != 0xFF;
-    p[2] = first[1] != 0xFF;
-    p[5] = first[2] != 0xFF;
-    p[7] = first[3] != 0xFF;
-    p[8] = first[4] != 0xFF;
-    p[10] = second[0] != 0xFF;
-    p[14] = second[1] != 0xFF;
-    p[1] = p[0];
-    p[3] = p[4] = p[2];
-    p[6] = p[5];
-    p[13] = false;
+    ApplyCommonPresence(p, first, second, 10);
     // Old firmware has none of the second pressure sensor's channels, whatever it reports.
     const bool newFirmware = IsNewFirmware(rec);
     p[9] = p[11] = p[12] = newFirmware && p[0];

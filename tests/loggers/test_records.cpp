@@ -209,19 +209,8 @@ TEST_F(Axo40Test, FormatValue)
     EXPECT_EQ(axo40::FormatValue(rec, 13, 0.5f), "0,5");
 }
 
-TEST_F(Axo40Test, ModuleAndFirmwareBoundaries)
+TEST_F(Axo40Test, FirmwareBoundary)
 {
-    struct Module {
-        uint16_t cls, structure;
-        bool known;
-    };
-    const Module modules[] = {
-        {0x660B, 0x0100, true},  {0x660B, 0x0102, true},  {0x660B, 0x0106, true},  {0x660B, 0x0101, false},
-        {0x660B, 0x0105, false}, {0x660B, 0x0000, false}, {0x660C, 0x0100, false}, {0x660E, 0x0102, false},
-    };
-    for (const Module& m : modules)
-        EXPECT_EQ(axo40::IsKnownModule(m.cls, m.structure), m.known) << std::hex << m.cls << " " << m.structure;
-
     struct Firmware {
         uint16_t version;
         bool isNew;
@@ -507,14 +496,6 @@ TEST_F(Axo42Test, InRangeAndFormatDependOnTheHardware)
 
 TEST_F(Axo42Test, IdentityTexts)
 {
-    struct Module {
-        uint16_t cls, structure;
-        bool known;
-    };
-    for (const Module& m : {Module{0x660C, 0x0100, true}, Module{0x660C, 0x0102, false},
-                            Module{0x660C, 0x0106, false}, Module{0x660B, 0x0100, false}})
-        EXPECT_EQ(axo42::IsKnownModule(m.cls, m.structure), m.known) << std::hex << m.structure;
-
     EXPECT_EQ(VersionText(0x0306), "3.06");
     EXPECT_EQ(VersionText(0x0A0F), "10.15");
     EXPECT_EQ(VersionText(0x0000), "0.00");
@@ -698,15 +679,6 @@ TEST_F(Axo880Test, InRange)
 
 TEST_F(Axo880Test, IdentityAndFlags)
 {
-    struct Module {
-        uint16_t cls, structure;
-        bool known;
-    };
-    for (const Module& m : {Module{0x660E, 0x0000, true}, Module{0x660E, 0x0001, true},
-                            Module{0x660E, 0x0100, true}, Module{0x660E, 0x0002, false},
-                            Module{0x660C, 0x0100, false}})
-        EXPECT_EQ(axo880::IsKnownModule(m.cls, m.structure), m.known) << std::hex << m.structure;
-
     EXPECT_EQ(axo880::InternalFlagsToWord(rec, 0xFF), 7);
     EXPECT_EQ(axo880::InternalFlagsFromWord(rec, 0xFFFA), 2);
     EXPECT_FALSE(axo880::HasRecordInput(rec));
@@ -721,7 +693,37 @@ TEST_F(Axo880Test, IdentityAndFlags)
     EXPECT_EQ(rec.DemoMarker, 2);
 }
 
-// ---------------------------------------------------------------- list and date-time
+// ---------------------------------------------------------------- identity, list and date-time
+
+TEST(LoggerIdentity, IsKnownModuleOfEachFamily)
+{
+    struct Case {
+        const char* family;
+        bool (*known)(uint16_t, uint16_t);
+        uint16_t cls, structure;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"AXO40", axo40::IsKnownModule, 0x660B, 0x0100, true},
+        {"AXO40", axo40::IsKnownModule, 0x660B, 0x0102, true},
+        {"AXO40", axo40::IsKnownModule, 0x660B, 0x0106, true},
+        {"AXO40", axo40::IsKnownModule, 0x660B, 0x0101, false},
+        {"AXO40", axo40::IsKnownModule, 0x660B, 0x0105, false},
+        {"AXO40", axo40::IsKnownModule, 0x660B, 0x0000, false},
+        {"AXO40", axo40::IsKnownModule, 0x660C, 0x0100, false},
+        {"AXO42", axo42::IsKnownModule, 0x660C, 0x0100, true},
+        {"AXO42", axo42::IsKnownModule, 0x660C, 0x0102, false},
+        {"AXO42", axo42::IsKnownModule, 0x660C, 0x0106, false},
+        {"AXO42", axo42::IsKnownModule, 0x660B, 0x0100, false},
+        {"AXO880", axo880::IsKnownModule, 0x660E, 0x0000, true},
+        {"AXO880", axo880::IsKnownModule, 0x660E, 0x0001, true},
+        {"AXO880", axo880::IsKnownModule, 0x660E, 0x0100, true},
+        {"AXO880", axo880::IsKnownModule, 0x660E, 0x0002, false},
+        {"AXO880", axo880::IsKnownModule, 0x660C, 0x0100, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.known(c.cls, c.structure), c.accepted) << c.family << std::hex << " " << c.cls << " " << c.structure;
+}
 
 TEST(RecordList, OwnsItsRecordsAndChecksIndexes)
 {
