@@ -1,0 +1,187 @@
+#include "programs/reader/uReaderFileNames.h"
+
+#include "common/uAxoDateTime.h"
+#include "common/uAxoDlg.h"
+#include "common/uFiles1V1.h"
+#include "common/uLangText.h"
+#include "common/uSettingsValues.h"
+#include "datafiles/uMemory.h"
+#include "link/uExceptions.h"
+#include "programs/reader/uReaderLoggers.h"
+#include "programs/reader/uReaderTexts.h"
+
+#include <QLocale>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace axo::reader {
+namespace {
+
+// Days from 1899-12-30 to 2000-01-01, the zero of the model times.
+constexpr double kDays2000 = 36526.0;
+
+std::string DataFileExt()
+{
+    return RegMain().DataFileExt;
+}
+
+std::string FormatNameTime(int64_t ticks)
+{
+    const QDateTime dt = DateTimeToQDateTime(kDays2000 + TicksToDays(ticks));
+    if (!dt.isValid())
+        return "000101_000000";
+    return QLocale::c().toString(dt, QStringLiteral("yyMMdd_HHmmss")).toStdString();
+}
+
+std::string FillName(std::string text, const std::string& name)
+{
+    const auto pos = text.find("%s");
+    if (pos != std::string::npos)
+        text.replace(pos, 2, name);
+    return text;
+}
+
+}  // namespace
+
+int64_t FileNameTime(const TFile& file, TNameTime rule)
+{
+    std::optional<int64_t> t;
+    for (const auto& ch : file) {
+        if (!ch || ch->Count() == 0)
+            continue;
+        const int64_t first = ch->Samples().front().Time;
+        if (!t || (rule == TNameTime::Latest ? first > *t : first < *t))
+            t = first;
+    }
+    return t.value_or(0);
+}
+
+std::string FileNameStem(const TFile& file, TNameTime rule)
+{
+    std::string serial;
+    const TDataChannel* first = file.Count() > 0 ? file.GetChannel(0) : nullptr;
+    if (first) {
+        const uint32_t s = LoggerSerial(first->Logger);
+        serial = std::to_string(s);
+        const bool mixed = std::any_of(file.begin(), file.end(),
+                                       [s](const auto& ch) { return ch && LoggerSerial(ch->Logger) != s; });
+        if (mixed)
+            serial = "x" + serial;
+    }
+    return "AXO" + serial + "_" + FormatNameTime(FileNameTime(file, rule));
+}
+
+bool TNameReservations::Holds(const std::string& name) const
+{
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+void TNameReservations::RemoveUnwritten()
+{
+    for (const auto& name : names_) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) == 0 && !ec)
+            std::filesystem::remove(name, ec);
+    }
+    names_.clear();
+}
+
+std::string MakeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule,
+                         TNameReservations& reservations)
+{
+    const std::string base = folder + FileNameStem(*files.GetFile(index), rule);
+    if (auto name = ReserveUniqueFileName(base, DataFileExt())) {
+        reservations.Add(*name);
+        return *name;
+    }
+    return MakeUniqueFileName(base, DataFileExt());
+}
+
+std::string ProposeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule)
+{
+    return MakeUniqueFileName(folder + FileNameStem(*files.GetFile(index), rule), DataFileExt());
+}
+
+void NameFilesAuto(TFiles& files, const std::string& folder, TNameTime rule, TNameReservations& reservations,
+                   const TProcessMessages& processMessages)
+{
+    for (int i = 0; i < files.Count(); ++i) {
+        if (processMessages)
+            processMessages();
+        files.GetFile(i)->FileName = MakeFileName(files, folder, i, rule, reservations);
+    }
+}
+
+bool TestChosenName(const std::string& name, TNameReservations& reservations)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        // The user agreed to replace it; it is replaced only once the new file is complete.
+        if (!S_ISREG(st.st_mode))
+            return false;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    reservations.Add(name);
+    return true;
+}
+
+void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, TNameReservations& reservations,
+                  const TProcessMessages& processMessages)
+{
+    bool keepNamed = false;
+    for (int k = 0; k < files.Count(); ++k) {
+        TFile& file = *files.GetFile(k);
+        if (keepNamed) {
+            file.Skip = true;
+            continue;
+        }
+        if (processMessages)
+            processMessages();
+        std::string name = ProposeFileName(files, folder, k, rule);
+        const bool chosen = AxoDlg().SaveDataFileDialog(name, false);
+        if (!chosen) {
+            const bool keep = k > 0 && AxoDlg().MessageDlg(LoadLangString(text::SaveNamedFiles),
+                                                           TMsgDlgType::mtConfirmation,
+                                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                                           TMsgDlgBtn::mbYes) == TModalResult::mrYes;
+            if (!keep) {
+                reservations.RemoveUnwritten();
+                throw EAxo(err::kNamingCancelled);
+            }
+            keepNamed = true;
+            file.Skip = true;
+        } else {
+            bool taken = false;
+            for (int j = 0; j < k; ++j)
+                taken = taken || files.GetFile(j)->FileName == name;
+            // Two files of one save under one name would overwrite each other.
+            if (!taken && TestChosenName(name, reservations)) {
+                file.FileName = name;
+            } else {
+                file.Skip = true;
+                AxoDlg().ShowError(FillName(LoadLangString(text::FileCannotBeCreated), name));
+            }
+        }
+        // A cancelled dialog gives the bare proposal back: the folder stays.
+        if (name.find('/') != std::string::npos)
+            folder = GetFilePath(name);
+    }
+    for (int k = files.Count() - 1; k >= 0; --k)
+        if (files.GetFile(k)->Skip)
+            files.GetFile(k)->Clear();
+}
+
+}  // namespace axo::reader

@@ -1,0 +1,1056 @@
+#include "programs/reader/uReaderMain.h"
+
+#include "common/uAxoDateTime.h"
+#include "common/uAxoDlg.h"
+#include "common/uAxoReg1V0.h"
+#include "common/uFiles1V1.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "link/uExceptions.h"
+#include "link/uJobEvents.h"
+#include "platform/uClock.h"
+#include "programs/reader/uReaderLoggers.h"
+#include "programs/reader/uReaderTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace axo::reader {
+namespace {
+
+// Days from 1899-12-30 to 2000-01-01, the zero of the model times.
+constexpr double kDays2000 = 36526.0;
+// How long a closing window waits for a thread that was told to stop (real time).
+constexpr std::chrono::milliseconds kThreadEndBound{5000};
+
+enum TTextChannel : int { kReportText = 0, kResultText = 1 };
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string Lang(const TTextRef& ref)
+{
+    return LoadLangString(ref);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QToolButton* MakeRefreshButton(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
+    return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* e = new QPlainTextEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(readOnly);
+    e->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return e;
+}
+
+QProgressBar* MakeMeter(QWidget* parent, const char* name)
+{
+    auto* m = new QProgressBar(parent);
+    m->setObjectName(name);
+    m->setRange(0, 100);
+    m->setValue(0);
+    m->setTextVisible(true);
+    return m;
+}
+
+// A port box right of its refresh button, one pixel apart and as high as the button.
+QHBoxLayout* PortRow(QToolButton* refresh, QComboBox* box)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(refresh);
+    row->addWidget(box, 1);
+    box->setFixedHeight(refresh->sizeHint().height());
+    return row;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (auto* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void SetFocusIfPossible(QWidget* w)
+{
+    if (w && w->isEnabled() && w->isVisibleTo(w->window()))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+std::mutex g_keepAliveMutex;
+std::vector<std::shared_ptr<void>>& KeptAlive()
+{
+    static auto* kept = new std::vector<std::shared_ptr<void>>;  // lives to the end of the program
+    return *kept;
+}
+
+}  // namespace
+
+void KeepAliveUntilExit(std::shared_ptr<void> object)
+{
+    const std::lock_guard lock(g_keepAliveMutex);
+    KeptAlive().push_back(std::move(object));
+}
+
+TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidget* parent)
+    : QMainWindow(parent),
+      config_(config),
+      services_(std::move(services)),
+      loggers_(std::make_shared<TModuls>()),
+      files_(std::make_shared<TFiles>())
+{
+    setObjectName("frmMain");
+    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
+    texts_ = std::make_shared<TTextRelay>(messages_->Handle(), kMsgReaderText);
+    BuildPages();
+    FormCreate();
+    if (services_.DeviceNotify)
+        deviceNotify_ = services_.DeviceNotify(messages_->Handle());
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+TWindowHandle TfrmMain::Handle() const
+{
+    return messages_ ? messages_->Handle() : TWindowHandle::None;
+}
+
+int TfrmMain::PageIndex() const
+{
+    return Notebook->currentIndex();
+}
+
+bool TfrmMain::ReaderRunning() const
+{
+    return !readerJob_.Empty() && readerJob_.State() != TJobState::Finished;
+}
+
+bool TfrmMain::SaverRunning() const
+{
+    return !saveJob_.Empty() && saveJob_.State() != TJobState::Finished;
+}
+
+template <class F>
+void TfrmMain::Guarded(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+        AppException(std::current_exception());
+    }
+}
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+void TfrmMain::BuildPages()
+{
+    Notebook = new QStackedWidget(this);
+    Notebook->setObjectName("Notebook");
+    setCentralWidget(Notebook);
+
+    auto page = [this](const char* name) {
+        auto* p = new QWidget(Notebook);
+        p->setObjectName(name);
+        Notebook->addWidget(p);
+        return p;
+    };
+    pgStart = page("pgStart");
+    pgInfo = page("pgInfo");
+    pgFinish = page("pgFinish");
+    pgProgress = page("pgProgress");
+    pgReport = page("pgReport");
+    pgSave = page("pgSave");
+    pgNext = page("pgNext");
+
+    {  // 0: port choice
+        lblPort = MakeLabel(pgStart, "lblPort");
+        sbnInterfaceRefresh = MakeRefreshButton(pgStart, "sbnInterfaceRefresh");
+        cbxPort = new QComboBox(pgStart);
+        cbxPort->setObjectName("cbxPort");
+        btnStart = MakeButton(pgStart, "btnStart");
+        btnExit = MakeButton(pgStart, "btnExit");
+        btnStartReport = MakeButton(pgStart, "btnStartReport");
+        auto* v = new QVBoxLayout(pgStart);
+        v->addWidget(lblPort);
+        v->addLayout(PortRow(sbnInterfaceRefresh, cbxPort));
+        v->addStretch(1);
+        v->addLayout(ButtonRow({btnStartReport, btnStart, btnExit}));
+    }
+    {  // 1: record list
+        lblInfoRecords = MakeLabel(pgInfo, "lblInfoRecords");
+        lvwInfoRecords = new QTreeWidget(pgInfo);
+        lvwInfoRecords->setObjectName("lvwInfoRecords");
+        lvwInfoRecords->setRootIsDecorated(false);
+        lvwInfoRecords->setItemsExpandable(false);
+        lvwInfoRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lvwInfoRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+        lvwInfoRecords->header()->setSectionsClickable(false);
+        btnInfoSelect = MakeButton(pgInfo, "btnInfoSelect");
+        btnInfoDeselect = MakeButton(pgInfo, "btnInfoDeselect");
+        btnInfoOK = MakeButton(pgInfo, "btnInfoOK");
+        btnInfoCancel = MakeButton(pgInfo, "btnInfoCancel");
+        cbxMultipleQRT = new QCheckBox(pgInfo);
+        cbxMultipleQRT->setObjectName("cbxMultipleQRT");
+        auto* v = new QVBoxLayout(pgInfo);
+        v->addWidget(lblInfoRecords);
+        v->addWidget(lvwInfoRecords, 1);
+        auto* select = new QHBoxLayout;
+        select->addWidget(btnInfoSelect);
+        select->addWidget(btnInfoDeselect);
+        select->addStretch(1);
+        v->addLayout(select);
+        v->addWidget(cbxMultipleQRT);
+        v->addLayout(ButtonRow({btnInfoOK, btnInfoCancel}));
+    }
+    {  // 2: files made
+        lblResult = MakeLabel(pgFinish, "lblResult");
+        oedResult = MakeEditor(pgFinish, "oedResult", true);
+        btnFinishOk = MakeButton(pgFinish, "btnFinishOk");
+        auto* v = new QVBoxLayout(pgFinish);
+        v->addWidget(lblResult);
+        v->addWidget(oedResult, 1);
+        v->addLayout(ButtonRow({btnFinishOk}));
+    }
+    {  // 3: reading
+        lblInfo = MakeLabel(pgProgress, "lblInfo");
+        omeProgress = MakeMeter(pgProgress, "omeProgress");
+        lblBaudrate = MakeLabel(pgProgress, "lblBaudrate");
+        btnProgressCancel = MakeButton(pgProgress, "btnProgressCancel");
+        auto* v = new QVBoxLayout(pgProgress);
+        v->addStretch(1);
+        v->addWidget(lblInfo);
+        v->addWidget(omeProgress);
+        v->addWidget(lblBaudrate);
+        v->addStretch(1);
+        v->addLayout(ButtonRow({btnProgressCancel}));
+    }
+    {  // 4: exchange log
+        lblReport = MakeLabel(pgReport, "lblReport");
+        oedReport = MakeEditor(pgReport, "oedReport", false);
+        btnReportOK = MakeButton(pgReport, "btnReportOK");
+        auto* v = new QVBoxLayout(pgReport);
+        v->addWidget(lblReport);
+        v->addWidget(oedReport, 1);
+        v->addLayout(ButtonRow({btnReportOK}));
+    }
+    {  // 5: saving
+        lblSave = MakeLabel(pgSave, "lblSave");
+        omeSave = MakeMeter(pgSave, "omeSave");
+        btnSaveCancel = MakeButton(pgSave, "btnSaveCancel");
+        auto* v = new QVBoxLayout(pgSave);
+        v->addStretch(1);
+        v->addWidget(lblSave);
+        v->addWidget(omeSave);
+        v->addStretch(1);
+        v->addLayout(ButtonRow({btnSaveCancel}));
+    }
+    {  // 6: next logger
+        lblNext = MakeLabel(pgNext, "lblNext");
+        oedNext = MakeEditor(pgNext, "oedNext", true);
+        sbnInterfaceRefresh2 = MakeRefreshButton(pgNext, "sbnInterfaceRefresh2");
+        cbxPort2 = new QComboBox(pgNext);
+        cbxPort2->setObjectName("cbxPort2");
+        btnNextContinue = MakeButton(pgNext, "btnNextContinue");
+        btnNextSave = MakeButton(pgNext, "btnNextSave");
+        btnNextCancel = MakeButton(pgNext, "btnNextCancel");
+        auto* v = new QVBoxLayout(pgNext);
+        v->addWidget(lblNext);
+        v->addWidget(oedNext, 1);
+        v->addLayout(PortRow(sbnInterfaceRefresh2, cbxPort2));
+        v->addLayout(ButtonRow({btnNextContinue, btnNextSave, btnNextCancel}));
+    }
+
+    CloseTimer = new QTimer(this);
+    CloseTimer->setObjectName("CloseTimer");
+    CloseTimer->setSingleShot(true);
+
+    auto on = [this](QAbstractButton* b, void (TfrmMain::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    on(btnStart, &TfrmMain::btnStartClick);
+    on(btnExit, &TfrmMain::btnExitClick);
+    on(btnStartReport, &TfrmMain::btnStartReportClick);
+    on(btnInfoSelect, &TfrmMain::btnInfoSelectClick);
+    on(btnInfoDeselect, &TfrmMain::btnInfoDeselectClick);
+    on(btnInfoOK, &TfrmMain::btnInfoOKClick);
+    on(btnInfoCancel, &TfrmMain::btnInfoCancelClick);
+    on(btnProgressCancel, &TfrmMain::btnProgressCancelClick);
+    on(btnSaveCancel, &TfrmMain::btnSaveCancelClick);
+    on(btnFinishOk, &TfrmMain::btnFinishOkClick);
+    on(btnReportOK, &TfrmMain::btnReportOKClick);
+    on(btnNextContinue, &TfrmMain::btnNextContinueClick);
+    on(btnNextSave, &TfrmMain::btnNextSaveClick);
+    on(btnNextCancel, &TfrmMain::btnNextCancelClick);
+    on(sbnInterfaceRefresh, &TfrmMain::sbnInterfaceRefreshClick);
+    on(sbnInterfaceRefresh2, &TfrmMain::sbnInterfaceRefreshClick);
+    connect(cbxPort, &QComboBox::activated, this, [this](int) { RegMain().Comport = cbxPort->currentText().toStdString(); });
+    connect(CloseTimer, &QTimer::timeout, this, [this] { Guarded([&] { CloseTimerTimer(); }); });
+}
+
+void TfrmMain::FormCreate()
+{
+    lblInfo->clear();
+    lblBaudrate->clear();
+    SetTexts();
+    SetupListColumns();
+    Notebook->setFocusPolicy(Qt::NoFocus);
+
+    const bool lowBaud = GetCmdLineValue("b:", "") == "l";
+    SetLowBaudOnly(lowBaud);
+    title_ = std::string(config_.TitlePrefix) + Lang(text::V) + GetFileVersionText3(ProgramFileName());
+    if (lowBaud)
+        title_ += " [9600 Baud]";
+    SetApplicationTitle(config_.ApplicationTitle);
+    SetCaption({});
+
+    btnStartReport->setVisible(RegReader().Report);
+    cbxMultipleQRT->setVisible(config_.SeveralLoggers);
+    cbxMultipleQRT->setChecked(config_.SeveralLoggers && RegReader().MultipleAXO);
+
+    SetValidClassCount(1);
+    SetValidClass(0, config_.PortClass, 0, 0);
+
+    if (GetCmdLineValue("r:", "") == "r") {
+        lblInfo->setText(Q(Lang(text::ReadingHeader)));
+        ShowPage(pgProgressIndex);
+        idleArmed_ = true;
+        QTimer::singleShot(0, this, [this] { Guarded([&] { ApplicationEvents1Idle(); }); });
+    } else {
+        ShowPage(pgStartIndex);
+    }
+}
+
+void TfrmMain::SetTexts()
+{
+    lblPort->setText(Q(Lang(text::SerialPort)));
+    btnStart->setText(Q(Lang(text::Start)));
+    btnExit->setText(Q(Lang(text::Exit)));
+    btnStartReport->setText(Q(Lang(text::ReportButton)));
+    lblInfoRecords->setText(Q(Lang(text::SelectRecords)));
+    btnInfoSelect->setText(Q(Lang(text::SelectAll)));
+    btnInfoDeselect->setText(Q(Lang(text::SelectNone)));
+    btnInfoOK->setText(Q(Lang(text::OK)));
+    btnInfoCancel->setText(Q(Lang(text::Cancel)));
+    cbxMultipleQRT->setText(Q(Lang(text::MultipleAxo)));
+    lblResult->setText(Q(Lang(text::FilesGenerated)));
+    btnFinishOk->setText(Q(Lang(text::OK)));
+    btnProgressCancel->setText(Q(Lang(text::Cancel)));
+    lblReport->setText(Q(Lang(text::Report)));
+    btnReportOK->setText(Q(Lang(text::OK)));
+    lblSave->setText(Q(Lang(text::CreatingFiles)));
+    btnSaveCancel->setText(Q(Lang(text::Cancel)));
+    lblNext->setText(Q(Lang(text::ReadSoFar)));
+    btnNextContinue->setText(Q(Lang(text::ContinueReading)));
+    btnNextSave->setText(Q(Lang(text::Save)));
+    btnNextCancel->setText(Q(Lang(text::Cancel)));
+}
+
+void TfrmMain::SetupListColumns()
+{
+    lvwInfoRecords->setColumnCount(5);
+    lvwInfoRecords->setHeaderLabels({Q(Lang(text::Record)), Q(Lang(text::StartTime)), Q(Lang(text::Modules)),
+                                     Q(Lang(text::Pages)), Q(Lang(text::Status))});
+}
+
+void TfrmMain::ApplicationEvents1Idle()
+{
+    if (!idleArmed_)
+        return;
+    idleArmed_ = false;
+    btnStartClick();
+}
+
+// ---- Pages and caption -------------------------------------------------------------------------
+
+void TfrmMain::SetCaption(const std::string& t)
+{
+    std::string caption = title_ + "  " + t;
+    if (!RegMain().CheckRange)
+        caption += " *";
+    setWindowTitle(Q(caption));
+}
+
+void TfrmMain::SetBusyCursor(bool busy)
+{
+    if (busy == busyCursor_)
+        return;
+    busyCursor_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::SetApplicationTitle(const std::string& text)
+{
+    QGuiApplication::setApplicationDisplayName(Q(text));
+}
+
+void TfrmMain::ShowPage(int page)
+{
+    QWidget* focus = nullptr;
+    switch (page) {
+    case pgStartIndex:
+        SetBusyCursor(false);
+        btnStart->setEnabled(true);
+        btnStartReport->setEnabled(true);
+        StartPortSearchOnce(Handle());
+        SetCaption({});
+        focus = btnStart;
+        break;
+    case pgInfoIndex:
+        SetBusyCursor(false);
+        SetRecordPageButtons(true);
+        focus = btnInfoOK;
+        break;
+    case pgFinishIndex:
+        SetBusyCursor(false);
+        btnFinishOk->setEnabled(true);
+        focus = btnFinishOk;
+        break;
+    case pgProgressIndex:
+        SetBusyCursor(true);
+        btnProgressCancel->setEnabled(true);
+        omeProgress->setValue(0);
+        focus = btnProgressCancel;
+        break;
+    case pgReportIndex:
+        focus = btnReportOK;
+        break;
+    case pgSaveIndex:
+        SetBusyCursor(true);
+        btnSaveCancel->setEnabled(true);
+        omeSave->setValue(0);
+        focus = btnSaveCancel;
+        break;
+    case pgNextIndex:
+        SetBusyCursor(false);
+        break;
+    default:
+        return;
+    }
+    Notebook->setCurrentIndex(page);
+    SetFocusIfPossible(focus);
+}
+
+void TfrmMain::SetRecordPageButtons(bool enabled)
+{
+    for (auto* b : {btnInfoOK, btnInfoCancel, btnInfoSelect, btnInfoDeselect})
+        b->setEnabled(enabled);
+}
+
+void TfrmMain::OperationDone()
+{
+    SetApplicationTitle(config_.ApplicationTitle);
+    if (isMinimized())
+        showNormal();
+    if (isVisible() && !isActiveWindow())
+        ForceForegroundWindow(this);
+}
+
+// ---- Reading -----------------------------------------------------------------------------------
+
+bool TfrmMain::SeveralLoggerMode() const
+{
+    return config_.SeveralLoggers && cbxMultipleQRT->isChecked();
+}
+
+void TfrmMain::StartReader(const std::string& portName, const std::string& portText)
+{
+    if (ReaderRunning() || closeState_ != kCloseNone)
+        return;
+    if (loggers_->Count() == 0)
+        ClearLoggerRecords(config_.Family);
+    readPort_ = portName;
+    SetCaption("[" + portText + "]");
+    loggers_->CountBeforeRead = loggers_->Count();
+    StartJob(kJobReadInfo);
+}
+
+void TfrmMain::StartJob(int job)
+{
+    if (ReaderRunning() || closeState_ != kCloseNone || !services_.StartReadJob)
+        return;
+    readerJob_ = services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_);
+}
+
+TTextCallback TfrmMain::TextCallback(int channel) const
+{
+    return [relay = texts_, channel](const std::string& text) { relay->Push(channel, text); };
+}
+
+void TfrmMain::WMReader(const TMessage& m)
+{
+    switch (m.WParam) {
+    case evJobStarted:
+        lblInfo->setText(Q(Lang(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader)));
+        switchCount_ = 0;
+        ShowPage(pgProgressIndex);
+        break;
+    case evProgress:
+        omeProgress->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
+        if (m.LParam >= 0 && m.LParam <= 100)
+            SetApplicationTitle(std::to_string(m.LParam) + " %");
+        break;
+    case evBaudRate:
+        ++switchCount_;
+        lblBaudrate->setText(Q("BR= " + std::to_string(m.LParam) + " /" + std::to_string(switchCount_)));
+        break;
+    case evSerialNumber:
+        break;
+    case evJobDone:
+        readerJob_.Reset();
+        OperationDone();
+        if (closeState_ != kCloseNone)
+            break;
+        if (m.LParam == kJobReadInfo) {
+            if (config_.RecordChoice) {
+                Job1Decision();
+            } else {
+                if (loggers_->Count() > 0)
+                    for (const auto& r : *loggers_->GetModul(0))
+                        if (r)
+                            r->Selected = true;
+                StartJob(kJobReadData);
+            }
+        } else if (SeveralLoggerMode()) {
+            if (loggers_->Count() > 0) {
+                const TModul* last = loggers_->GetModul(loggers_->Count() - 1);
+                std::string line = "SN" + std::to_string(LoggerSerial(last->Logger));
+                const std::string name = LoggerName(last->Logger);
+                if (!name.empty())
+                    line += ", " + name;
+                oedNext->appendPlainText(Q(line));
+            }
+            ShowPage(pgNextIndex);
+        } else {
+            StartSave();
+        }
+        break;
+    case evJobError: {
+        readerJob_.Reset();
+        OperationDone();
+        const int code = static_cast<int>(m.LParam);
+        if (code != err::kCancelled && closeState_ == kCloseNone)
+            AxoDlg().ShowError(ErrorText(code));
+        const bool several = SeveralLoggerMode();
+        if (several)
+            while (loggers_->Count() > std::max(0, loggers_->CountBeforeRead))
+                RemoveModul(*loggers_, loggers_->Count() - 1);
+        ShowPage(several && loggers_->Count() > 0 ? pgNextIndex : pgStartIndex);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfrmMain::SelectFirstRecords()
+{
+    for (const auto& m : *loggers_)
+        if (m && m->Count() > 0 && m->GetRecord(0))
+            m->GetRecord(0)->Selected = true;
+}
+
+void TfrmMain::Job1Decision()
+{
+    if (SeveralLoggerMode() && loggers_->Count() > 1) {
+        const int lastIndex = loggers_->Count() - 1;
+        TModul& last = *loggers_->GetModul(lastIndex);
+        const uint32_t serial = LoggerSerial(last.Logger);
+        bool known = false;
+        for (int i = 0; i < lastIndex; ++i)
+            known = known || (loggers_->GetModul(i) && LoggerSerial(loggers_->GetModul(i)->Logger) == serial);
+        if (known) {
+            AxoDlg().ShowError(Lang(text::AlreadyRead));
+        } else {
+            double t0 = -1;
+            for (const auto& r : *loggers_->GetModul(0))
+                if (r && r->Selected) {
+                    t0 = r->StartTimeDays();
+                    break;
+                }
+            for (const auto& r : last) {
+                if (r && std::fabs(r->StartTimeDays() - t0) < kStartTimeMatchDays) {
+                    r->Selected = true;
+                    StartJob(kJobReadData);
+                    return;
+                }
+            }
+            AxoDlg().ShowError(Lang(text::NoRecordWithStartTime));
+        }
+        RemoveModul(*loggers_, lastIndex);
+        ShowPage(pgNextIndex);
+        return;
+    }
+    if (RegReader().FileMode != 0) {
+        try {
+            BuildRecordList();
+        } catch (...) {
+            AxoDlg().ShowError(Lang(text::CannotCreateRecordList));
+            ShowPage(pgStartIndex);
+            return;
+        }
+        ShowPage(pgInfoIndex);
+        return;
+    }
+    SelectFirstRecords();
+    StartJob(kJobReadData);
+}
+
+void TfrmMain::BuildRecordList()
+{
+    lvwInfoRecords->clear();
+    TModul& m = *loggers_->GetModul(0);
+    for (int i = 0; i < m.Count(); ++i) {
+        TRecord* r = m.GetRecord(i);
+        if (!r)
+            continue;
+        auto* item = new QTreeWidgetItem(lvwInfoRecords);
+        item->setText(0, QString::number(i + 1));
+        item->setText(1, Q(FormatDateTimeKind(0, kDays2000 + r->StartTimeDays())));
+        item->setText(2, QStringLiteral("1"));
+        item->setText(3, QString::number(m.RecordPageCount(i)));
+        item->setText(4, QStringLiteral("OK"));
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        item->setCheckState(0, i == 0 ? Qt::Checked : Qt::Unchecked);
+        r->Selected = true;
+    }
+    if (auto* first = lvwInfoRecords->topLevelItem(0)) {
+        lvwInfoRecords->setCurrentItem(first);
+        first->setSelected(true);
+    }
+    for (int c = 0; c < lvwInfoRecords->columnCount(); ++c)
+        lvwInfoRecords->resizeColumnToContents(c);
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+void TfrmMain::btnStartClick()
+{
+    btnStart->setEnabled(false);
+    btnStartReport->setEnabled(false);
+    loggers_->Clear();
+    files_->Clear();
+    oedReport->clear();
+    oedNext->clear();
+    std::string portText;
+    std::string portName;
+    GetSelectedPort(cbxPort, portText, portName);
+    StartReader(portName, portText);
+}
+
+void TfrmMain::btnExitClick()
+{
+    close();
+}
+
+void TfrmMain::btnStartReportClick()
+{
+    btnStartReport->setEnabled(false);
+    ShowPage(pgReportIndex);
+}
+
+void TfrmMain::btnInfoSelectClick()
+{
+    for (int i = 0; i < lvwInfoRecords->topLevelItemCount(); ++i)
+        lvwInfoRecords->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+void TfrmMain::btnInfoDeselectClick()
+{
+    for (int i = 0; i < lvwInfoRecords->topLevelItemCount(); ++i)
+        lvwInfoRecords->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+}
+
+void TfrmMain::btnInfoOKClick()
+{
+    auto checked = [this](int i) {
+        const QTreeWidgetItem* item = lvwInfoRecords->topLevelItem(i);
+        return item && item->checkState(0) == Qt::Checked;
+    };
+    int checkedRows = 0;
+    for (int i = 0; i < lvwInfoRecords->topLevelItemCount(); ++i)
+        checkedRows += checked(i) ? 1 : 0;
+    if (SeveralLoggerMode() && checkedRows > 1) {
+        AxoDlg().ShowError(Lang(text::OnlyOneRecord));
+        return;
+    }
+    SetRecordPageButtons(false);
+    int records = 0;
+    for (const auto& m : *loggers_)
+        records = std::max(records, m ? m->Count() : 0);
+    for (int i = 0; i < records; ++i) {
+        if (checked(i))
+            continue;
+        for (const auto& m : *loggers_)
+            if (m && i < m->Count() && m->GetRecord(i))
+                m->GetRecord(i)->Selected = false;
+    }
+    StartJob(kJobReadData);
+}
+
+void TfrmMain::btnInfoCancelClick()
+{
+    SetRecordPageButtons(false);
+    ShowPage(pgStartIndex);
+}
+
+void TfrmMain::btnProgressCancelClick()
+{
+    btnProgressCancel->setEnabled(false);
+    readerJob_.Terminate();
+}
+
+void TfrmMain::btnSaveCancelClick()
+{
+    btnSaveCancel->setEnabled(false);
+    saveJob_.Terminate();
+}
+
+void TfrmMain::btnFinishOkClick()
+{
+    btnFinishOk->setEnabled(false);
+    ShowPage(pgStartIndex);
+}
+
+void TfrmMain::btnReportOKClick()
+{
+    ShowPage(pgStartIndex);
+}
+
+void TfrmMain::btnNextContinueClick()
+{
+    std::string portText;
+    std::string portName;
+    GetSelectedPort(cbxPort2, portText, portName);
+    StartReader(portName, portText);
+}
+
+void TfrmMain::btnNextSaveClick()
+{
+    StartSave();
+}
+
+void TfrmMain::btnNextCancelClick()
+{
+    ShowPage(pgStartIndex);
+}
+
+void TfrmMain::sbnInterfaceRefreshClick()
+{
+    dropList_ = true;
+    StartPortSearch(Handle(), kSearchAllPorts);
+}
+
+// ---- Log and result lines ----------------------------------------------------------------------
+
+void TfrmMain::AddReportLine(const std::string& text)
+{
+    if (RegReader().Report)
+        oedReport->appendPlainText(Q(text));
+}
+
+void TfrmMain::AddResultLine(const std::string& text)
+{
+    oedResult->appendPlainText(Q(text));
+}
+
+void TfrmMain::WMText()
+{
+    const auto item = texts_->Take();
+    if (!item)
+        return;
+    if (item->first == kResultText)
+        AddResultLine(item->second);
+    else
+        AddReportLine(item->second);
+}
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+void TfrmMain::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::StartSave()
+{
+    if (SaverRunning() || closeState_ != kCloseNone)
+        return;
+    ShowPage(pgSaveIndex);
+    try {
+        CollectFiles();
+        if (RegReader().FileMode == 2)
+            NameFilesAsk();
+        else
+            NameFilesAuto();
+    } catch (...) {
+        reservations_.RemoveUnwritten();
+        files_->Clear();
+        ShowPage(pgStartIndex);
+        throw;
+    }
+    oedResult->clear();
+    if (services_.StartSaveJob)
+        saveJob_ = services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_);
+}
+
+void TfrmMain::CollectFiles()
+{
+    const bool several = SeveralLoggerMode();
+    int records = 0;
+    for (const auto& m : *loggers_)
+        records = std::max(records, m ? m->Count() : 0);
+    if (several)
+        files_->Add(std::make_unique<TFile>());
+    for (int i = 0; i < records; ++i) {
+        bool first = true;
+        for (const auto& m : *loggers_) {
+            if (!m || i >= m->Count() || !m->GetRecord(i) || !m->GetRecord(i)->Selected)
+                continue;
+            ProcessMessages();
+            if (!several && first)
+                files_->Add(std::make_unique<TFile>());
+            first = false;
+            m->BindChannels(i);
+            TFile& target = *files_->GetFile(files_->Count() - 1);
+            TRecord& r = *m->GetRecord(i);
+            for (int c = 0; c < r.Count(); ++c)
+                if (auto ch = r.DetachChannel(c))
+                    target.Add(std::move(ch));
+        }
+    }
+    loggers_->Clear();
+    // A file without channels would be a data file without data.
+    if (several && files_->Count() == 1 && files_->GetFile(0)->Count() == 0)
+        files_->Clear();
+    if (files_->Count() == 0)
+        throw EAxo(err::kNoRecords);
+}
+
+std::string TfrmMain::MakeFileName(const std::string& folder, int fileIndex)
+{
+    return reader::MakeFileName(*files_, folder, fileIndex, config_.NameTime, reservations_);
+}
+
+void TfrmMain::NameFilesAuto()
+{
+    reader::NameFilesAuto(*files_, RegMain().FileDir, config_.NameTime, reservations_, [this] { ProcessMessages(); });
+}
+
+void TfrmMain::NameFilesAsk()
+{
+    if (!askFolder_)
+        askFolder_ = RegMain().FileDir;
+    reader::NameFilesAsk(*files_, *askFolder_, config_.NameTime, reservations_, [this] { ProcessMessages(); });
+}
+
+void TfrmMain::WMSaver(const TMessage& m)
+{
+    switch (m.WParam) {
+    case 11:
+        omeSave->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
+        SetApplicationTitle(std::to_string(m.LParam) + " %");
+        break;
+    case 1:
+        saveJob_.Reset();
+        OperationDone();
+        reservations_.Forget();
+        if (closeState_ == kCloseNone)
+            StartFollowUpPrograms();
+        ShowPage(pgFinishIndex);
+        break;
+    case 2: {
+        saveJob_.Reset();
+        OperationDone();
+        // Names taken for files that were not written go again.
+        reservations_.RemoveUnwritten();
+        const int code = static_cast<int>(m.LParam);
+        if (code != err::kCancelled && code != err::kNamingCancelled && closeState_ == kCloseNone)
+            AxoDlg().ShowError(ErrorText(code));
+        ShowPage(pgStartIndex);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfrmMain::StartFollowUpPrograms()
+{
+    if (!services_.Launcher)
+        return;
+    std::vector<std::string> names;
+    for (const auto& f : *files_)
+        names.push_back(f ? f->FileName : std::string());
+    reader::StartFollowUpPrograms(names, RegReader().OutputMode, ProgramDir(), *services_.Launcher,
+                                  [this] { ProcessMessages(); });
+}
+
+// ---- Port search -------------------------------------------------------------------------------
+
+void TfrmMain::WMPortSearch()
+{
+    FillPortCombo(cbxPort);
+    cbxPort2->clear();
+    for (int i = 0; i < cbxPort->count(); ++i)
+        cbxPort2->addItem(cbxPort->itemText(i), cbxPort->itemData(i));
+    if (cbxPort2->count() > 0)
+        cbxPort2->setCurrentIndex(0);
+    if (dropList_ && isVisible()) {
+        if (PageIndex() == pgStartIndex)
+            cbxPort->showPopup();
+        else if (PageIndex() == pgNextIndex)
+            cbxPort2->showPopup();
+    }
+    dropList_ = false;
+}
+
+void TfrmMain::WMDeviceChange(const TMessage& m)
+{
+    dropList_ = false;
+    HandleDeviceChange(Handle(), m);
+}
+
+void TfrmMain::Dispatch(const TMessage& m)
+{
+    Guarded([&] {
+        switch (m.Msg) {
+        case kMsgJob: WMReader(m); break;
+        case kMsgSave: WMSaver(m); break;
+        case kMsgPortSearch: WMPortSearch(); break;
+        case WM_DEVICECHANGE: WMDeviceChange(m); break;
+        case kMsgReaderText: WMText(); break;
+        default: break;
+        }
+    });
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    Guarded([&] { FormCloseQuery(canClose); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::FormCloseQuery(bool& canClose)
+{
+    btnExit->setEnabled(false);
+    if (closeState_ == kCloseNone) {
+        closeState_ = kCloseAsked;
+        const bool reading = ReaderRunning();
+        const bool saving = SaverRunning();
+        if (reading || saving) {
+            canClose = false;
+            readerJob_.Terminate();
+            saveJob_.Terminate();
+            CloseTimer->start(static_cast<int>(std::max<int64_t>(
+                1, std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseTimerMs)).count())));
+        } else {
+            canClose = true;
+        }
+        return;
+    }
+    canClose = closeState_ == kCloseNow;
+}
+
+void TfrmMain::CloseTimerTimer()
+{
+    CloseTimer->stop();
+    closeState_ = kCloseNow;
+    close();
+}
+
+void TfrmMain::FormDestroy()
+{
+    // Late messages and texts find no window from here on.
+    messages_.reset();
+    deviceNotify_.reset();
+    if (config_.SeveralLoggers)
+        RegReader().MultipleAXO = cbxMultipleQRT->isChecked();
+    SaveProgramSettings(config_.Program);
+    SetBusyCursor(false);
+
+    if (ReaderRunning() || SaverRunning()) {
+        readerJob_.Terminate();
+        saveJob_.Terminate();
+        // Also lets a pending question of the reader thread give up, so the wait cannot deadlock.
+        JoinAllJobs(kThreadEndBound);
+    }
+    if (ReaderRunning() || SaverRunning()) {
+        KeepAliveUntilExit(loggers_);
+        KeepAliveUntilExit(files_);
+    }
+    loggers_.reset();
+    files_.reset();
+}
+
+void TfrmMain::AppException(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const EAxo& x) {
+        if (x.Code != err::kCancelled && x.Code != err::kNamingCancelled)
+            AxoDlg().ShowError(ErrorText(x.Code));
+    } catch (const std::exception& x) {
+        AxoDlg().ShowError(ExceptionText(x.what()));
+    } catch (...) {
+        AxoDlg().ShowError(ExceptionText({}));
+    }
+}
+
+}  // namespace axo::reader

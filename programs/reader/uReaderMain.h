@@ -1,0 +1,222 @@
+// The read-out wizard: one window on a notebook of seven pages. The user picks the port of a
+// logger found by the port search, the reader thread reads the logger's recordings, the user picks
+// recordings, the thread reads them, and the window saves them as data files and starts the
+// follow-up programs. Driven by its buttons and by the events of the reader thread (WM_USER), the
+// save thread (WM_USER+1) and the port search (WM_USER+2).
+#pragma once
+
+#include "datafiles/uMemoryFile.h"
+#include "datafiles/uMemoryModul.h"
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
+#include "programs/reader/uReaderConfig.h"
+#include "programs/reader/uReaderFileNames.h"
+#include "programs/reader/uReaderJobs.h"
+#include "programs/reader/uTextRelay.h"
+
+#include <QMainWindow>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+
+namespace axo::reader {
+
+// Notebook pages.
+enum TReaderPage : int {
+    pgStartIndex = 0,
+    pgInfoIndex = 1,
+    pgFinishIndex = 2,
+    pgProgressIndex = 3,
+    pgReportIndex = 4,
+    pgSaveIndex = 5,
+    pgNextIndex = 6,
+};
+
+// Close states.
+inline constexpr int kCloseNone = 0;
+inline constexpr int kCloseAsked = 1;
+inline constexpr int kCloseNow = 10;
+
+// The texts of the worker threads' callbacks reach the window as this message.
+inline constexpr uint32_t kMsgReaderText = WM_USER + 50;
+
+// Two start times within this many days count as equal (5 minutes).
+inline constexpr double kStartTimeMatchDays = 0.00347222;
+// The close timer, nominal milliseconds.
+inline constexpr int kCloseTimerMs = 1000;
+
+class TfrmMain : public QMainWindow {
+public:
+    TfrmMain(const TReaderConfig& config, TReaderServices services, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+
+    TWindowHandle Handle() const;
+    const TReaderConfig& Config() const { return config_; }
+    int PageIndex() const;
+    int CloseState() const { return closeState_; }
+    const TModuls& Loggers() const { return *loggers_; }
+    const TFiles& Files() const { return *files_; }
+    bool ReaderRunning() const;
+    bool SaverRunning() const;
+    const std::string& Title() const { return title_; }
+
+    void ShowPage(int page);
+    void SetCaption(const std::string& t);
+    void StartReader(const std::string& portName, const std::string& portText);
+    void BuildRecordList();
+    void OperationDone();
+    void AddReportLine(const std::string& text);
+    void AddResultLine(const std::string& text);
+    void AppException(std::exception_ptr e);
+
+    // Saving.
+    void StartSave();
+    void CollectFiles();
+    std::string MakeFileName(const std::string& folder, int fileIndex);
+    void NameFilesAuto();
+    void NameFilesAsk();
+
+    // Buttons.
+    void btnStartClick();
+    void btnExitClick();
+    void btnStartReportClick();
+    void btnInfoSelectClick();
+    void btnInfoDeselectClick();
+    void btnInfoOKClick();
+    void btnInfoCancelClick();
+    void btnProgressCancelClick();
+    void btnSaveCancelClick();
+    void btnFinishOkClick();
+    void btnReportOKClick();
+    void btnNextContinueClick();
+    void btnNextSaveClick();
+    void btnNextCancelClick();
+    void sbnInterfaceRefreshClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildPages();
+    void SetTexts();
+    void SetupListColumns();
+    void ApplicationEvents1Idle();
+    void FormCloseQuery(bool& canClose);
+    void CloseTimerTimer();
+    void FormDestroy();
+
+    void Dispatch(const TMessage& m);
+    void WMReader(const TMessage& m);
+    void WMSaver(const TMessage& m);
+    void WMPortSearch();
+    void WMDeviceChange(const TMessage& m);
+    void WMText();
+
+    void Job1Decision();
+    void StartJob(int job);
+    bool SeveralLoggerMode() const;
+    void SelectFirstRecords();
+    void SetRecordPageButtons(bool enabled);
+    void SetBusyCursor(bool busy);
+    void SetApplicationTitle(const std::string& text);
+    void StartFollowUpPrograms();
+    void ProcessMessages();
+    TTextCallback TextCallback(int channel) const;
+    template <class F>
+    void Guarded(F&& f);
+
+    const TReaderConfig& config_;
+    TReaderServices services_;
+    std::unique_ptr<TMessageWindow> messages_;
+    std::shared_ptr<TTextRelay> texts_;
+    std::unique_ptr<TDeviceNotify> deviceNotify_;
+
+    TJobHandle readerJob_;
+    TJobHandle saveJob_;
+    // Shared with the thread that works on them, so they outlive a window closed under it.
+    std::shared_ptr<TModuls> loggers_;
+    std::shared_ptr<TFiles> files_;
+    TNameReservations reservations_;
+    std::optional<std::string> askFolder_;
+
+    std::string title_;
+    std::string readPort_;
+    int closeState_ = kCloseNone;
+    int switchCount_ = 0;
+    bool dropList_ = false;
+    bool idleArmed_ = false;
+    bool busyCursor_ = false;
+
+    QStackedWidget* Notebook = nullptr;
+    QWidget* pgStart = nullptr;
+    QWidget* pgInfo = nullptr;
+    QWidget* pgFinish = nullptr;
+    QWidget* pgProgress = nullptr;
+    QWidget* pgReport = nullptr;
+    QWidget* pgSave = nullptr;
+    QWidget* pgNext = nullptr;
+
+    QLabel* lblPort = nullptr;
+    QToolButton* sbnInterfaceRefresh = nullptr;
+    QComboBox* cbxPort = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnExit = nullptr;
+    QPushButton* btnStartReport = nullptr;
+
+    QLabel* lblInfoRecords = nullptr;
+    QTreeWidget* lvwInfoRecords = nullptr;
+    QPushButton* btnInfoSelect = nullptr;
+    QPushButton* btnInfoDeselect = nullptr;
+    QPushButton* btnInfoOK = nullptr;
+    QPushButton* btnInfoCancel = nullptr;
+    QCheckBox* cbxMultipleQRT = nullptr;
+
+    QLabel* lblResult = nullptr;
+    QPlainTextEdit* oedResult = nullptr;
+    QPushButton* btnFinishOk = nullptr;
+
+    QLabel* lblInfo = nullptr;
+    QProgressBar* omeProgress = nullptr;
+    QLabel* lblBaudrate = nullptr;
+    QPushButton* btnProgressCancel = nullptr;
+
+    QLabel* lblReport = nullptr;
+    QPlainTextEdit* oedReport = nullptr;
+    QPushButton* btnReportOK = nullptr;
+
+    QLabel* lblSave = nullptr;
+    QProgressBar* omeSave = nullptr;
+    QPushButton* btnSaveCancel = nullptr;
+
+    QLabel* lblNext = nullptr;
+    QPlainTextEdit* oedNext = nullptr;
+    QToolButton* sbnInterfaceRefresh2 = nullptr;
+    QComboBox* cbxPort2 = nullptr;
+    QPushButton* btnNextContinue = nullptr;
+    QPushButton* btnNextSave = nullptr;
+    QPushButton* btnNextCancel = nullptr;
+
+    QTimer* CloseTimer = nullptr;
+};
+
+// Keeps objects that a thread still uses alive until the program ends.
+void KeepAliveUntilExit(std::shared_ptr<void> object);
+
+}  // namespace axo::reader
