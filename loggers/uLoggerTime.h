@@ -20,7 +20,7 @@ bool IsValidDate(int year, int month, int day);
 bool IsValidTime(int hour, int minute, int second, int millisecond = 0);
 // No value when the parts form no valid date and time (years 1 to 9999).
 std::optional<double> TryEncodeDateTime(const TDateTimeParts& parts);
-// Parts of a date-time, rounded to the millisecond.
+// Parts of a date-time, rounded to the millisecond; 1899-12-30 for a value out of range.
 TDateTimeParts DecodeDateTime(double dateTime);
 
 // 2000-01-01 00:00, the epoch of the logger clocks.
