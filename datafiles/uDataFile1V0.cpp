@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -93,7 +94,7 @@ std::unique_ptr<TDataFile> TDataFile::Create(const std::string& fileName)
     if (deflateInit(&s.z, Z_BEST_SPEED) != Z_OK)
         throw EFCreateError("Cannot create file \"" + fileName + "\". zlib initialisation failed");
     s.zReady = true;
-    f->payload_.reserve(kDataBlockClose + 256);
+    f->payload_.resize(kDataBlockClose + 256);
 
     f->BeginBlock(TDataBlockType::HeaderBlock);
     f->WriteString(kDataFileMagic);
@@ -114,14 +115,16 @@ void TDataFile::CheckWritable() const
 void TDataFile::BeginBlock(TDataBlockType type)
 {
     CheckWritable();
-    payload_.clear();
+    payloadSize_ = 0;
     blockType_ = static_cast<uint16_t>(type);
 }
 
 void TDataFile::Append(const void* data, std::size_t size)
 {
-    const auto* p = static_cast<const uint8_t*>(data);
-    payload_.insert(payload_.end(), p, p + size);
+    if (payloadSize_ + size > payload_.size())
+        payload_.resize(std::max(payload_.size() * 2, payloadSize_ + size));
+    std::memcpy(payload_.data() + payloadSize_, data, size);
+    payloadSize_ += size;
 }
 
 void TDataFile::WriteWord(uint16_t value)
@@ -208,12 +211,12 @@ void TDataFile::WriteHeaderWord(uint16_t value)
 void TDataFile::EndBlock()
 {
     CheckWritable();
-    if (payload_.size() > kMaxPayload)
+    if (payloadSize_ > kMaxPayload)
         throw EWriteError("Stream write error: block payload longer than 65535 bytes");
     WriteHeaderWord(blockType_);
-    WriteHeaderWord(static_cast<uint16_t>(payload_.size()));
-    Deflate(payload_.data(), payload_.size(), Z_NO_FLUSH);
-    payload_.clear();
+    WriteHeaderWord(static_cast<uint16_t>(payloadSize_));
+    Deflate(payload_.data(), payloadSize_, Z_NO_FLUSH);
+    payloadSize_ = 0;
 }
 
 void TDataFile::Close()
@@ -221,7 +224,7 @@ void TDataFile::Close()
     if (mode_ == Mode::Read || closed_)
         return;
     CheckWritable();
-    payload_.clear();
+    payloadSize_ = 0;
     Deflate(nullptr, 0, Z_FINISH);
     Stream& s = *stream_;
     if (::fsync(s.fd) != 0) {
@@ -299,7 +302,7 @@ std::size_t TDataFile::Inflate(uint8_t* dst, std::size_t size)
 // byte left over in the file.
 void TDataFile::FinishReading(bool atBoundary)
 {
-    payload_.clear();
+    payloadSize_ = 0;
     position_ = 0;
     if (readEnd_ != TReadEnd::NotReached)
         return;
@@ -326,7 +329,7 @@ std::size_t TDataFile::ReadHeaderWord(uint16_t& value)
 
 bool TDataFile::NextBlock()
 {
-    payload_.clear();
+    payloadSize_ = 0;
     position_ = 0;
     if (mode_ != Mode::Read || readEnd_ != TReadEnd::NotReached)
         return false;
@@ -348,7 +351,9 @@ bool TDataFile::NextBlock()
         FinishReading(Inflate(&probe, 1) == 0);
         return false;
     }
-    payload_.resize(length);
+    if (payload_.size() < length)
+        payload_.resize(length);
+    payloadSize_ = length;
     if (Inflate(payload_.data(), length) != length) {
         FinishReading(false);
         return false;
@@ -377,7 +382,7 @@ bool TDataFile::IsValidFile()
 
 const uint8_t* TDataFile::Take(std::size_t size)
 {
-    if (payload_.size() - position_ < size)
+    if (payloadSize_ - position_ < size)
         throw EReadError("Stream read error");
     const uint8_t* p = payload_.data() + position_;
     position_ += size;

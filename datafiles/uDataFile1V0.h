@@ -110,7 +110,7 @@ public:
     bool EndedCleanly() const { return readEnd_ == TReadEnd::Clean; }
 
     // --- both ---
-    int BlockSize() const { return static_cast<int>(payload_.size()); }
+    int BlockSize() const { return static_cast<int>(payloadSize_); }
     int BlockPosition() const { return static_cast<int>(position_); }
     const std::string& FileName() const { return fileName_; }
 
@@ -136,7 +136,8 @@ private:
     std::string fileName_;
     std::string tempName_;
     std::unique_ptr<Stream> stream_;
-    std::vector<uint8_t> payload_;
+    std::vector<uint8_t> payload_;  // its first payloadSize_ bytes are the payload
+    std::size_t payloadSize_ = 0;
     std::size_t position_ = 0;
     uint16_t blockType_ = 0;
     bool failed_ = false;
