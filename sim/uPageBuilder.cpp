@@ -63,7 +63,7 @@ bool TPageBuilder::AddLimit(const TLimitSpec& limit)
     if (limitsUsed_ >= LimitSlots())
         return false;
     uint8_t* e = page_.data() + kHeaderSize + kLimitSize * static_cast<std::size_t>(limitsUsed_++);
-    e[0] = limit.Channel & 0x0F;
+    e[0] = static_cast<uint8_t>(limit.Channel & 0x0F);
     e[1] = static_cast<uint8_t>(((limit.CodeA & 7) << 3) | (limit.CodeB & 7));
     e[2] = static_cast<uint8_t>(limit.RawA);
     e[3] = static_cast<uint8_t>(limit.RawA >> 8);

@@ -3,6 +3,8 @@
 // loggers' flash.
 #pragma once
 
+#include "datafiles/uPage.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +20,7 @@ using TPageBytes = std::array<uint8_t, kFlashPageSize>;
 TPageBytes ErasedPage();
 
 // One limit entry of a page: channel (only the low 4 bits are stored), two 3-bit codes, two raw words.
-struct TLimitSpec {
-    uint8_t Channel = 0;
-    uint8_t CodeA = 0;
-    uint8_t CodeB = 0;
-    uint16_t RawA = 0;
-    uint16_t RawB = 0;
-};
+using TLimitSpec = page::TLimit;
 
 // Builds one page. Limit entries go first; SetHeader decides how many the page holds.
 class TPageBuilder {

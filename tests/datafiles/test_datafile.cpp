@@ -317,9 +317,7 @@ TEST_F(DataFileTest, LargestPayloadRoundTripsAndLongerIsRefused)
     {
         auto f = TDataFile::Create(name);
         f->BeginBlock(TDataBlockType::DataBlock);
-        for (int i = 0; i < 65535; ++i)
-            f->WriteWord(static_cast<uint16_t>(i)), i++;
-        f->WriteWord(0);  // 65536 bytes now
+        f->WriteString(std::string(65534, 'x'));  // 65536 bytes of payload
         EXPECT_THROW(f->EndBlock(), EWriteError);
         EXPECT_THROW(f->WriteString(std::string(65536, 'x')), EWriteError);
         f->BeginBlock(TDataBlockType::UnitBlock);
