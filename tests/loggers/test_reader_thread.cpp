@@ -1,0 +1,541 @@
+// The read-out thread of the three families against a simulated logger with its flash on a
+// pseudo-terminal: the search of job 1, the page read of job 2, the RAM buffer of a running
+// recording, the baud switch and the AXO880's question whether to stop.
+#include "datafiles/uReaderCommThread.h"
+
+#include "common/uAxoDlgFake.h"
+#include "common/uSettingsValues.h"
+#include "link/uExceptions.h"
+#include "link/uJobEvents.h"
+#include "sim/uSimFlash.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimLoggerAXO880.h"
+#include "sim/uSimMemoryLogger.h"
+#include "support_loggers.h"
+#include "support_setup.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace axo::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+using TEvents = std::vector<std::pair<int64_t, int64_t>>;
+
+constexpr uint32_t kSerial = 12345;  // the simulated logger's
+constexpr uint64_t kStart = 400'000'000;  // about 9 days after 2000-01-01, in 1/512 s
+
+// ---------------------------------------------------------------- families
+
+struct TFamily40 {
+    using Thread = TReaderCommThread_AXO40;
+    using TAXO = axo40::TAXO;
+    using TModel = sim::TSimAXO4x;
+    static std::shared_ptr<TModel> Model() { return std::make_shared<TModel>(TModel::TFamily::Axo40); }
+    static float Value(const TAXO& r, int ch, uint16_t raw) { return axo40::DecodeRaw(r, ch, static_cast<int16_t>(raw)); }
+    static void ClearList() { axo40::AXOList().Clear(); }
+};
+struct TFamily42 {
+    using Thread = TReaderCommThread_AXO42;
+    using TAXO = axo42::TAXO;
+    using TModel = sim::TSimAXO4x;
+    static std::shared_ptr<TModel> Model() { return std::make_shared<TModel>(TModel::TFamily::Axo42); }
+    static float Value(const TAXO& r, int ch, uint16_t raw) { return axo42::DecodeRaw(r, ch, static_cast<int16_t>(raw)); }
+    static void ClearList() { axo42::AXOList().Clear(); }
+};
+struct TFamily880 {
+    using Thread = TReaderCommThread_AXO880;
+    using TAXO = axo880::TAXO;
+    using TModel = sim::TSimAXO880;
+    static std::shared_ptr<TModel> Model() { return std::make_shared<TModel>(); }
+    static float Value(const TAXO& r, int ch, uint16_t raw) { return axo880::RawToPhys(r, ch, static_cast<int16_t>(raw)); }
+    static void ClearList() { axo880::AXOList().Clear(); }
+};
+
+// ---------------------------------------------------------------- the simulated logger
+
+template <class F>
+struct TRig {
+    TRig()
+    {
+        model->SetMemory(flash);
+        device->SetLineRate([this] { return peer.LineBaud(); });
+        peer.SetDevice(device);
+    }
+    void Show(const sim::TFlashStatus& status) { sim::ApplyFlashStatus(*model, status); }
+
+    sim::TSimPeer peer;
+    std::shared_ptr<sim::TSimFlash> flash = std::make_shared<sim::TSimFlash>();
+    std::shared_ptr<typename F::TModel> model = F::Model();
+    std::shared_ptr<sim::TSimReadoutLogger> device = std::make_shared<sim::TSimReadoutLogger>(model);
+};
+
+// A recording of n samples, channels 0 and 7 by turns, 100 units apart, raw words 1000 on.
+sim::TRecordingSpec Recording(uint16_t firstPage, uint64_t start, int n, uint16_t rawBase = 1000)
+{
+    sim::TRecordingSpec spec;
+    spec.FirstPage = firstPage;
+    spec.StartTime = start;
+    for (int k = 0; k < n; ++k)
+        spec.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
+                                static_cast<uint16_t>(rawBase + k)});
+    return spec;
+}
+
+uint16_t PagesOf(const sim::TRecordingSpec& spec)
+{
+    return static_cast<uint16_t>(sim::BuildRecording(spec).size());
+}
+
+// The page after the recording: where a logger starts the next one.
+uint16_t After(const sim::TRecordingSpec& spec)
+{
+    return static_cast<uint16_t>((spec.FirstPage + PagesOf(spec)) % 8192);
+}
+
+// ---------------------------------------------------------------- one job
+
+struct TReaderRun {
+    bool Ended = false;
+    std::optional<int> Error;
+    TEvents Events;
+    Strings Log;
+    Strings Sent;  // requests the logger received during the job
+    std::vector<int64_t> Progress;
+    std::vector<int64_t> Bauds;
+};
+
+struct TJobOptions {
+    bool LowBaud = false;
+};
+
+template <class F>
+TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& loggers, TJobOptions options = {})
+{
+    struct TLog {
+        std::mutex mutex;
+        Strings lines;
+    };
+    rig.peer.ClearLog();
+    TMessageQueue queue;
+    auto log = std::make_shared<TLog>();
+    TJobHandle handle;
+    {
+        auto thread = std::make_shared<typename F::Thread>(queue.Handle(), rig.peer.SlavePath(),
+                                                           [log](const std::string& line) {
+                                                               std::lock_guard lock(log->mutex);
+                                                               log->lines.push_back(line);
+                                                           });
+        thread->SetLowBaudOnly(options.LowBaud);
+        handle = thread->Handle();
+        thread->StartJob(job, loggers);
+    }
+    TReaderRun run;
+    // The GUI thread keeps serving events: the AXO880 question is a call into it.
+    const auto deadline = std::chrono::steady_clock::now() + kSetupJobBound;
+    while (!run.Ended && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        run.Ended = queue
+                        .WaitFor([](const TMessage& m) {
+                            return m.Msg == kMsgJob && (m.WParam == evJobDone || m.WParam == evJobError);
+                        },
+                                 std::chrono::milliseconds(5))
+                        .has_value();
+    }
+    handle.WaitFinished(kSetupJobBound);
+    for (const TMessage& m : queue.All()) {
+        run.Events.emplace_back(m.WParam, m.LParam);
+        if (m.WParam == evJobError)
+            run.Error = static_cast<int>(m.LParam);
+        if (m.WParam == evProgress)
+            run.Progress.push_back(m.LParam);
+        if (m.WParam == evBaudRate)
+            run.Bauds.push_back(m.LParam);
+    }
+    // The last request of job 2 gets no answer: wait until the logger has it.
+    if (job == 2 && !run.Error)
+        WaitForSent(rig.peer, "[5:1]", kSetupJobBound);
+    run.Sent = SentRequests(rig.peer);
+    std::lock_guard lock(log->mutex);
+    run.Log = log->lines;
+    return run;
+}
+
+bool Contains(const Strings& lines, const std::string& text)
+{
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+Strings BaudSwitches(const Strings& sent)
+{
+    Strings out;
+    std::copy_if(sent.begin(), sent.end(), std::back_inserter(out),
+                 [](const std::string& s) { return s.rfind("[5:1", 0) == 0; });
+    return out;
+}
+
+struct TFoundRecord {
+    uint32_t First, Last, Id;
+    int64_t Start;
+    bool operator==(const TFoundRecord&) const = default;
+};
+
+void PrintTo(const TFoundRecord& r, std::ostream* os)
+{
+    *os << "{pages " << r.First << ".." << r.Last << ", id " << r.Id << ", start " << r.Start << "}";
+}
+
+std::vector<TFoundRecord> Records(const TModul& m)
+{
+    std::vector<TFoundRecord> out;
+    for (const auto& r : m)
+        out.push_back({r->FirstPage, r->LastPage, r->RecordId, r->StartTime});
+    return out;
+}
+
+TFoundRecord Expected(const sim::TRecordingSpec& spec)
+{
+    const uint16_t last = static_cast<uint16_t>((spec.FirstPage + PagesOf(spec) - 1) % 8192);
+    return {spec.FirstPage, last, spec.FirstPage, static_cast<int64_t>(spec.StartTime) * 2000};
+}
+
+// The samples of the recordings, channel by channel, as the record must hold them.
+template <class F>
+void ExpectSamples(const TRecord& record, const typename F::TAXO& rec, const std::vector<sim::TRecordingSpec>& specs)
+{
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        std::vector<std::pair<int64_t, float>> want;
+        for (const auto& spec : specs)
+            for (const auto& s : spec.Samples)
+                if (s.Channel == ch)
+                    want.emplace_back(s.Time * 2000, F::Value(rec, ch, s.Raw));
+        std::vector<std::pair<int64_t, float>> got;
+        for (const TData& d : record.GetChannel(ch)->Samples())
+            got.emplace_back(d.Time, d.Value);
+        EXPECT_EQ(got, want) << "channel " << ch;
+    }
+}
+
+template <class F>
+class ReaderThread : public LoggerTest {
+protected:
+    void SetUp() override
+    {
+        LoggerTest::SetUp();
+        RegMain().CheckRange = false;  // every recorded word counts
+        F::ClearList();
+        ASSERT_TRUE(rig.peer.IsOpen());
+    }
+    void TearDown() override
+    {
+        loggers->Clear();
+        F::ClearList();
+        LoggerTest::TearDown();
+    }
+
+    TModul& Modul(int i = 0) { return *loggers->GetModul(i); }
+    typename F::TAXO& Logger(int i = 0) { return *std::get<typename F::TAXO*>(Modul(i).Logger); }
+
+    // Writes the finished recordings, the last one written newest.
+    void Store(const std::vector<sim::TRecordingSpec>& specs)
+    {
+        uint16_t last = 0;
+        for (const auto& s : specs)
+            last = rig.flash->WriteRecording(s);
+        rig.Show({last, 0, false});
+    }
+    void SelectAll()
+    {
+        for (const auto& r : Modul())
+            r->Selected = true;
+    }
+
+    TScopedClock clock_{kSetupClock};
+    TRig<F> rig;
+    std::shared_ptr<TModuls> loggers = std::make_shared<TModuls>();
+};
+
+using TFamilies = ::testing::Types<TFamily40, TFamily42, TFamily880>;
+TYPED_TEST_SUITE(ReaderThread, TFamilies);
+
+TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
+{
+    const auto spec = Recording(100, kStart, 600);
+    this->Store({spec});
+
+    const TReaderRun info = RunReader(this->rig, 1, this->loggers);
+    ASSERT_TRUE(info.Ended);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    ASSERT_EQ(this->loggers->Count(), 1);
+    EXPECT_EQ(this->Logger().SerialNumber, kSerial);
+    EXPECT_TRUE(this->Logger().ClockValid);
+    EXPECT_EQ(Records(this->Modul()), std::vector<TFoundRecord>{Expected(spec)});
+    EXPECT_TRUE(Contains(info.Log, "M1: Add modul"));
+    EXPECT_EQ(info.Progress.back(), 100);
+
+    this->SelectAll();
+    const TReaderRun data = RunReader(this->rig, 2, this->loggers);
+    ASSERT_TRUE(data.Ended);
+    ASSERT_FALSE(data.Error) << *data.Error;
+    ExpectSamples<TypeParam>(*this->Modul().GetRecord(0), this->Logger(), {spec});
+    EXPECT_EQ(data.Progress.front(), 0);
+    EXPECT_EQ(data.Progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(data.Progress.begin(), data.Progress.end()));
+    // Up to the logger's fastest rate for the pages, back to 9600 at the end.
+    EXPECT_EQ(data.Bauds, (std::vector<int64_t>{9600, 115200}));
+    EXPECT_EQ(BaudSwitches(data.Sent), (Strings{"[5:1 4]", "[5:1]"}));
+    EXPECT_EQ(this->rig.device->LoggerBaud(), 9600);
+    EXPECT_EQ(this->rig.device->Garbled(), 0);
+}
+
+TYPED_TEST(ReaderThread, UnknownModuleFailsWithCode30)
+{
+    this->rig.model->Update([](auto& s) { s.Structure = 0x0999; });
+    const TReaderRun info = RunReader(this->rig, 1, this->loggers);
+    EXPECT_EQ(info.Error, err::kUnknownModule);
+    // The logger stays in the list for the window to discard.
+    EXPECT_EQ(this->loggers->Count(), 1);
+}
+
+TYPED_TEST(ReaderThread, AnotherLoggerInJob2FailsWithCode42)
+{
+    this->Store({Recording(0, kStart, 50)});
+    ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+    this->SelectAll();
+    this->rig.model->Update([](auto& s) { s.SerialNumber = 777; });
+
+    const TReaderRun data = RunReader(this->rig, 2, this->loggers);
+    EXPECT_EQ(data.Error, err::kOtherSerial);
+    const auto serial = std::find_if(data.Events.begin(), data.Events.end(),
+                                     [](const auto& e) { return e.first == evSerialNumber; });
+    ASSERT_NE(serial, data.Events.end());
+    EXPECT_EQ(serial->second, 777);
+    EXPECT_FALSE(std::any_of(data.Sent.begin(), data.Sent.end(),
+                             [](const std::string& s) { return s.rfind("[11:", 0) == 0; }));
+}
+
+// ---------------------------------------------------------------- AXO42: the ring and the RAM buffer
+
+class Reader42 : public ReaderThread<TFamily42> {};
+
+TEST_F(Reader42, ReadsThreeRecordingsNewestFirst)
+{
+    std::vector<sim::TRecordingSpec> specs{Recording(8190, kStart, 700, 1000)};  // across the end of the ring
+    specs.push_back(Recording(After(specs[0]), kStart + 200'000, 300, 3000));
+    specs.push_back(Recording(After(specs[1]), kStart + 400'000, 900, 5000));
+    Store(specs);
+    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    EXPECT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(specs[2]), Expected(specs[1]), Expected(specs[0])}));
+
+    SelectAll();
+    const TReaderRun data = RunReader(rig, 2, loggers);
+    ASSERT_FALSE(data.Error) << *data.Error;
+    for (int i = 0; i < 3; ++i)
+        ExpectSamples<TFamily42>(*Modul().GetRecord(i), Logger(), {specs[static_cast<std::size_t>(2 - i)]});
+}
+
+TEST_F(Reader42, OnlySelectedRecordsAreRead)
+{
+    const auto older = Recording(10, kStart, 300);
+    const std::vector<sim::TRecordingSpec> specs{older, Recording(After(older), kStart + 100'000, 300)};
+    Store(specs);
+    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    Modul().GetRecord(1)->Selected = true;  // the older one
+    const int readsBefore = rig.flash->PageReads();
+    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    EXPECT_EQ(rig.flash->PageReads() - readsBefore, PagesOf(specs[0]));
+    EXPECT_EQ(Modul().GetRecord(0)->GetChannel(0)->Count(), 0);
+    ExpectSamples<TFamily42>(*Modul().GetRecord(1), Logger(), {specs[0]});
+}
+
+TEST_F(Reader42, RunningRecordingIsReadThroughTheRamBuffer)
+{
+    const auto older = Recording(90, kStart - 100'000, 200);
+    rig.flash->WriteRecording(older);
+    const auto spec = Recording(After(older), kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(spec);
+    rig.Show(status);
+    const uint16_t ramPage = static_cast<uint16_t>(status.ActualPage + 1);
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_TRUE(Contains(info.Log, "M1: Record active, RAM saved"));
+    EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(ramPage)));
+    EXPECT_EQ(rig.flash->RamReads(), 1);
+    EXPECT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(spec), Expected(older)}));
+
+    SelectAll();
+    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    // The page still in RAM is erased in flash: its samples can only come from the kept copy.
+    EXPECT_EQ(rig.flash->RamReads(), 1);
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {spec});
+    ExpectSamples<TFamily42>(*Modul().GetRecord(1), Logger(), {older});
+}
+
+TEST_F(Reader42, PageWrittenBetweenTheTwoStatusReadsIsReadFromFlash)
+{
+    const auto spec = Recording(100, kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(spec);
+    rig.Show(status);
+    const uint16_t ramPage = static_cast<uint16_t>(status.ActualPage + 1);
+    rig.device->AfterStatusRead(1, [&] {
+        rig.flash->FlushRam(ramPage);
+        rig.Show({ramPage, 0, true});
+    });
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_TRUE(Contains(info.Log, "M1: Record inactive or page changed, no RAM used"));
+    EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(ramPage)));
+    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(spec)});
+
+    SelectAll();
+    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {spec});
+}
+
+struct TBadStatus {
+    const char* Name;
+    uint16_t ActualPage;  // 0: the running recording's
+    uint16_t RamWords;
+    const char* LogLine;
+    int Records;
+};
+
+class Reader42Status : public ReaderThread<TFamily42>, public ::testing::WithParamInterface<TBadStatus> {};
+
+TEST_P(Reader42Status, StatusThatCannotBeTrustedCopiesNothing)
+{
+    const TBadStatus& c = GetParam();
+    const auto spec = Recording(100, kStart, 650);
+    sim::TFlashStatus status = rig.flash->WriteRunningRecording(spec);
+    if (c.ActualPage)
+        status.ActualPage = c.ActualPage;
+    status.RamWords = c.RamWords;
+    rig.Show(status);
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_EQ(rig.flash->RamReads(), 0);
+    EXPECT_TRUE(Contains(info.Log, std::string("M1: ") + c.LogLine));
+    EXPECT_EQ(Modul().Count(), c.Records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reader42Status,
+    ::testing::Values(
+        // The pages in flash are still found; the one in the oversized buffer is not.
+        TBadStatus{"FillAboveOnePage", 0, 1500, "RAM fill too large, no RAM used", 1},
+        TBadStatus{"ActualPageBeyondTheRing", 9000, 100, "Actual page outside the memory", 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
+{
+    const auto spec = Recording(300, kStart, 600);
+    Store({spec});
+    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    SelectAll();
+    const TReaderRun data = RunReader(rig, 2, loggers, {true});
+    ASSERT_FALSE(data.Error) << *data.Error;
+    EXPECT_EQ(BaudSwitches(data.Sent), Strings{"[5:1]"});
+    EXPECT_EQ(data.Bauds, std::vector<int64_t>{9600});
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {spec});
+}
+
+// ---------------------------------------------------------------- AXO40: continuing recordings
+
+struct TMergeCase {
+    const char* Name;
+    int64_t SecondStart;  // start of the newer recording, relative to the older one's
+    bool Merged;
+};
+
+class Reader40Merge : public ReaderThread<TFamily40>, public ::testing::WithParamInterface<TMergeCase> {};
+
+TEST_P(Reader40Merge, ContinuingRecordingEndsUpInTheEarlierRecord)
+{
+    const TMergeCase& c = GetParam();
+    const auto first = Recording(10, kStart, 300, 1000);
+    const auto second = Recording(After(first), static_cast<uint64_t>(kStart + c.SecondStart), 300, 5000);
+    Store({first, second});
+    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    // Oldest first.
+    ASSERT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(first), Expected(second)}));
+
+    SelectAll();
+    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    const TRecord& older = *Modul().GetRecord(0);
+    const TRecord& newer = *Modul().GetRecord(1);
+    EXPECT_TRUE(older.Selected);
+    EXPECT_EQ(newer.Selected, !c.Merged);
+    if (c.Merged) {
+        ExpectSamples<TFamily40>(older, Logger(), {first, second});
+        ExpectSamples<TFamily40>(newer, Logger(), {});
+    } else {
+        ExpectSamples<TFamily40>(older, Logger(), {first});
+        ExpectSamples<TFamily40>(newer, Logger(), {second});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reader40Merge,
+                         ::testing::Values(TMergeCase{"LaterInTime", 100'000, true},
+                                           // The logger's clock was set back between the two.
+                                           TMergeCase{"EarlierInTime", -100'000, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------- AXO880: the stop question
+
+struct TStopCase {
+    const char* Name;
+    TMsgDlgBtn Answer;
+    int Stops;
+};
+
+class Reader880Stop : public ReaderThread<TFamily880>, public ::testing::WithParamInterface<TStopCase> {};
+
+TEST_P(Reader880Stop, AsksBeforeStoppingARunningRecording)
+{
+    const TStopCase& c = GetParam();
+    Store({Recording(0, kStart, 100)});
+    rig.model->Update([](auto& s) { s.Status = 2; });
+    TScopedDialogFake dialogs;
+    dialogs->Press(c.Answer);
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    const TMessageRequest& q = dialogs->Last().Message;
+    EXPECT_EQ(q.Text, LoadLangString(readertext::RecordActiveStop));
+    EXPECT_EQ(q.Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(q.Buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    EXPECT_EQ(q.Default, TMsgDlgBtn::mbNo);
+    EXPECT_EQ(rig.model->State().Stops, c.Stops);
+    EXPECT_EQ(CountOf(info.Sent, "[6:1]"), static_cast<std::size_t>(c.Stops));
+    // The stop comes right after the question's status read, before the serial number.
+    if (c.Stops) {
+        EXPECT_EQ(IndexOf(info.Sent, "[6:1]"), IndexOf(info.Sent, "[1:3]") - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reader880Stop,
+                         ::testing::Values(TStopCase{"Yes", TMsgDlgBtn::mbYes, 1}, TStopCase{"No", TMsgDlgBtn::mbNo, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class Reader880 : public ReaderThread<TFamily880> {};
+
+TEST_F(Reader880, NoQuestionWithoutARunningRecording)
+{
+    Store({Recording(0, kStart, 100)});
+    TScopedDialogFake dialogs;
+    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    EXPECT_TRUE(dialogs->Calls().empty());
+    EXPECT_EQ(rig.model->State().Stops, 0);
+}
+
+}  // namespace
+}  // namespace axo::test
