@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <mutex>
@@ -50,14 +51,48 @@ std::string FormatFixed(double value, int decimals)
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    if (decimals < 0)
-        decimals = 0;
-    char buf[512];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
-    if (const auto dot = s.find('.'); dot != std::string::npos)
-        s.replace(dot, 1, FormatSettings().DecimalSeparator);
-    return s;
+    decimals = std::clamp(decimals, 0, 18);
+    // Like the display routines of the original programs: 18 significant digits, then the last
+    // kept digit rounded half away from zero (1.25 shows as 1.3 with one decimal).
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    const std::string sci(buf, r.ptr);
+    const auto e = sci.find('e');
+    std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);
+    const int exponent = std::stoi(sci.substr(e + 1));
+    // Position of the decimal point within digits: before digit index exponent + 1.
+    int point = exponent + 1;
+    if (point < 0) {
+        digits.insert(0, static_cast<size_t>(-point), '0');
+        point = 0;
+    }
+    if (static_cast<int>(digits.size()) < point + decimals + 1)
+        digits.append(static_cast<size_t>(point + decimals + 1 - static_cast<int>(digits.size())), '0');
+    const int keep = point + decimals;
+    bool carry = digits[static_cast<size_t>(keep)] >= '5';
+    digits.resize(static_cast<size_t>(keep));
+    for (int i = keep - 1; carry && i >= 0; --i) {
+        if (digits[static_cast<size_t>(i)] == '9') {
+            digits[static_cast<size_t>(i)] = '0';
+        } else {
+            ++digits[static_cast<size_t>(i)];
+            carry = false;
+        }
+    }
+    if (carry) {
+        digits.insert(digits.begin(), '1');
+        ++point;
+    }
+    std::string intPart = point > 0 ? digits.substr(0, static_cast<size_t>(point)) : "";
+    if (intPart.empty())
+        intPart = "0";
+    std::string out = intPart;
+    if (decimals > 0)
+        out += FormatSettings().DecimalSeparator + digits.substr(static_cast<size_t>(point));
+    const bool shownZero = digits.find_first_not_of('0') == std::string::npos;
+    if (std::signbit(value) && !shownZero)
+        out.insert(0, "-");
+    return out;
 }
 
 }  // namespace axo

@@ -1,0 +1,34 @@
+#include "common/uRegional.h"
+
+#include <gtest/gtest.h>
+
+using namespace axo;
+
+TEST(Regional, FormatFixedTable)
+{
+    TFormatSettings fs;
+    fs.DecimalSeparator = ",";
+    SetFormatSettings(fs);
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.25, 1, "1,3"},        // tie rounds away from zero
+        {-1.25, 1, "-1,3"},
+        {2.5, 0, "3"},
+        {0.15, 1, "0,1"},        // 0.1499999... below the tie
+        {1013.25, 2, "1013,25"},
+        {9.999, 2, "10,00"},
+        {-0.001, 2, "0,00"},     // no minus on a shown zero
+        {0.0, 3, "0,000"},
+        {123456789.0, 0, "123456789"},
+        {1e-7, 3, "0,000"},
+        {0.0005, 3, "0,001"},
+        {99.95, 1, "100,0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
+    SetFormatSettings(TFormatSettings{});
+}
