@@ -48,13 +48,7 @@ void TSetupCommThread4x<TRecord>::RunJob()
     work_ = &list.GetItem(0);
     ident_ = &list.GetItem(1);
 
-    const cmd::TIdentity id = WakeAndIdentify();
-    TRecord& ident = Identified();
-    ident.DeviceClass = id.DeviceClass;
-    ident.FirmwareVersion = id.FirmwareVersion;
-    ident.Structure = id.Structure;
-    if (!TFamily4x<TRecord>::IsKnownModule(id.DeviceClass, id.Structure))
-        throw EAxo(err::kUnknownModule);
+    IdentifyInto(Identified(), TFamily4x<TRecord>::IsKnownModule);
 
     switch (JobCode()) {
     case jobReadAll:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/uCommThread.h"
+#include "link/uExceptions.h"
 #include "loggers/uCommandSet.h"
 #include "loggers/uLoggerTime.h"
 
@@ -31,6 +32,17 @@ protected:
 
     // Two wake frames and [1:0].
     cmd::TIdentity WakeAndIdentify();
+    // Wakes the logger and identifies it into the record; EAxo 30 when the family does not know it.
+    template <class R>
+    void IdentifyInto(R& rec, bool (*isKnownModule)(uint16_t deviceClass, uint16_t structure))
+    {
+        const cmd::TIdentity id = WakeAndIdentify();
+        rec.DeviceClass = id.DeviceClass;
+        rec.FirmwareVersion = id.FirmwareVersion;
+        rec.Structure = id.Structure;
+        if (!isKnownModule(id.DeviceClass, id.Structure))
+            throw EAxo(err::kUnknownModule);
+    }
     uint32_t ReadSerialNumber();
     // Armed or recording.
     bool LoggerRecording();

@@ -49,19 +49,43 @@ void TSetupCommThread_AXO880::Prologue()
 {
     if (!record_)
         record_ = &axo880::AXOList().GetItem(0);
-    const cmd::TIdentity id = WakeAndIdentify();
-    axo880::TAXO& rec = Record();
-    rec.DeviceClass = id.DeviceClass;
-    rec.FirmwareVersion = id.FirmwareVersion;
-    rec.Structure = id.Structure;
-    if (!axo880::IsKnownModule(id.DeviceClass, id.Structure))
-        throw EAxo(err::kUnknownModule);
+    IdentifyInto(Record(), axo880::IsKnownModule);
     serial_ = ReadSerialNumber();
 }
 
 void TSetupCommThread_AXO880::RunJob()
 {
+    using T = TSetupCommThread_AXO880;
+    // Jobs for the logger the record describes; a frozen display may go to whatever is connected.
+    struct TRule {
+        int job;
+        bool frozenWillDo;
+        bool notRecording;
+        void (T::*routine)();
+    };
+    static constexpr TRule kRules[] = {
+        {jobReadMisc, false, true, &T::ReadMisc},
+        {jobWriteMisc, false, true, &T::WriteMisc},
+        {jobReadDisplay, false, true, &T::ReadDisplay},
+        {jobWriteDisplay, true, true, &T::WriteDisplay},
+        {jobFormat, false, true, &T::FormatMemory},
+        {jobReadInternal, false, false, &T::ReadInternal},
+        {jobWriteInternal, false, true, &T::WriteInternal},
+        {jobOnlineValues, false, false, &T::ReadOnlineValues},
+        {jobMeasureChannel, false, false, &T::MeasureChannel},
+    };
+
     Prologue();
+    for (const TRule& rule : kRules) {
+        if (rule.job != JobCode())
+            continue;
+        if (!SameLogger() && !(rule.frozenWillDo && frozen_))
+            throw EAxo(err::kOtherSerial);
+        if (rule.notRecording && IsRecording())
+            throw EAxo(err::kRecording);
+        (this->*rule.routine)();
+        return;
+    }
     switch (JobCode()) {
     case jobRead:
         if (!SameLogger())
@@ -79,53 +103,9 @@ void TSetupCommThread_AXO880::RunJob()
         StopRecord();
         ReadAll(false);
         break;
-    case jobReadMisc:
-        RequireLogger(SameLogger(), true);
-        ReadMisc();
-        break;
-    case jobWriteMisc:
-        RequireLogger(SameLogger(), true);
-        WriteMisc();
-        break;
-    case jobReadDisplay:
-        RequireLogger(SameLogger(), true);
-        ReadDisplay();
-        break;
-    case jobWriteDisplay:
-        RequireLogger(SameLogger() || frozen_, true);
-        WriteDisplay();
-        break;
-    case jobFormat:
-        RequireLogger(SameLogger(), true);
-        FormatMemory();
-        break;
-    case jobReadInternal:
-        RequireLogger(SameLogger(), false);
-        ReadInternal();
-        break;
-    case jobWriteInternal:
-        RequireLogger(SameLogger(), true);
-        WriteInternal();
-        break;
-    case jobOnlineValues:
-        RequireLogger(SameLogger(), false);
-        ReadOnlineValues();
-        break;
-    case jobMeasureChannel:
-        RequireLogger(SameLogger(), false);
-        MeasureChannel();
-        break;
     default:
         TSetupCommBase::RunJob();
     }
-}
-
-void TSetupCommThread_AXO880::RequireLogger(bool sameOrFrozen, bool notRecording)
-{
-    if (!sameOrFrozen)
-        throw EAxo(err::kOtherSerial);
-    if (notRecording && IsRecording())
-        throw EAxo(err::kRecording);
 }
 
 bool TSetupCommThread_AXO880::IsRecording()

@@ -74,7 +74,6 @@ protected:
     void WriteInternal();
 
 private:
-    void RequireLogger(bool sameOrFrozen, bool notRecording);
     void ReadValuesInto();
     // The limit requests of the present, limit-capable channels, converted before anything is
     // written; another logger's own gains and offsets are read for it.

@@ -138,6 +138,22 @@ std::vector<std::string> Writes(const std::vector<std::string>& requests)
     return out;
 }
 
+Strings StartingWith(const Strings& requests, const std::string& prefix)
+{
+    Strings out;
+    std::copy_if(requests.begin(), requests.end(), std::back_inserter(out),
+                 [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+    return out;
+}
+
+Strings Concat(std::initializer_list<Strings> parts)
+{
+    Strings out;
+    for (const Strings& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 std::size_t IndexOf(const std::vector<std::string>& requests, const std::string& text, std::size_t from)
 {
     for (std::size_t i = from; i < requests.size(); ++i)

@@ -49,6 +49,8 @@ bool WaitForSent(const sim::TSimPeer& peer, const std::string& text,
 // limit writes, formatting, clock writes and the internal writes.
 bool IsWriteRequest(const std::string& text);
 std::vector<std::string> Writes(const std::vector<std::string>& requests);
+std::vector<std::string> StartingWith(const std::vector<std::string>& requests, const std::string& prefix);
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 // Position of the first request equal to text at or after from; npos when there is none.
 std::size_t IndexOf(const std::vector<std::string>& requests, const std::string& text, std::size_t from = 0);
 std::size_t CountOf(const std::vector<std::string>& requests, const std::string& text);

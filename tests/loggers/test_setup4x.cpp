@@ -46,21 +46,6 @@ constexpr double kMinute = 1.0 / 1440;
 const Strings kLiveValues = {"[6:3 0 255]",  "[2:2 0 1 2]",    "[2:2 3 4 5]",  "[2:2 6 7 8]",
                              "[2:2 9 10 11]", "[2:2 12 13 14]"};
 
-Strings Concat(Strings a, const Strings& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Strings StartingWith(const Strings& requests, const std::string& prefix)
-{
-    Strings out;
-    for (const auto& r : requests)
-        if (r.rfind(prefix, 0) == 0)
-            out.push_back(r);
-    return out;
-}
-
 template <class R>
 class Setup4x : public LoggerTest {
 protected:
@@ -407,7 +392,7 @@ TYPED_TEST(Setup4x, LiveValues)
         this->Work().RawValue = {};
         this->RunOk(job);
         // Measure and read back to back: no pause, no other request between.
-        EXPECT_EQ(SentRequests(this->peer), Concat({"[1:0]", "[1:3]"}, kLiveValues));
+        EXPECT_EQ(SentRequests(this->peer), Concat({{"[1:0]", "[1:3]"}, kLiveValues}));
         EXPECT_EQ(this->Work().RawValue[0], -10);
         EXPECT_EQ(this->Work().RawValue[14], -24);
     }
@@ -511,7 +496,7 @@ TYPED_TEST(Setup4x, LimitRequestsByKind)
         w.StopMode = 0;
         this->RunOk(3);
         const Strings sent = SentRequests(this->peer);
-        EXPECT_EQ(Concat(StartingWith(sent, "[9:10 "), StartingWith(sent, "[9:11 ")), c.limitWrites);
+        EXPECT_EQ(Concat({StartingWith(sent, "[9:10 "), StartingWith(sent, "[9:11 ")}), c.limitWrites);
         this->RunOk(4);
     }
 }
@@ -679,10 +664,10 @@ TYPED_TEST(Setup4x, MeasureAccSwitchesToTheWantedRange)
     };
     const Strings measure = {"[6:3 0 2]", "[2:2 2 3 4]"};
     const Case cases[] = {
-        {"range A, 10 wanted", false, 10, Concat({"[8:7]", "[9:7 0 0 1]", "[8:7]"}, measure), true},
-        {"range B, 6 wanted", true, 6, Concat({"[8:7]", "[9:7]", "[8:7]"}, measure), false},  // [9:7 0 0 0]
-        {"range A, 6 wanted", false, 6, Concat({"[8:7]"}, measure), false},
-        {"range B, 7 wanted", true, 7, Concat({"[8:7]"}, measure), true},
+        {"range A, 10 wanted", false, 10, Concat({{"[8:7]", "[9:7 0 0 1]", "[8:7]"}, measure}), true},
+        {"range B, 6 wanted", true, 6, Concat({{"[8:7]", "[9:7]", "[8:7]"}, measure}), false},  // [9:7 0 0 0]
+        {"range A, 6 wanted", false, 6, Concat({{"[8:7]"}, measure}), false},
+        {"range B, 7 wanted", true, 7, Concat({{"[8:7]"}, measure}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -698,7 +683,7 @@ TYPED_TEST(Setup4x, MeasureAccSwitchesToTheWantedRange)
         w.AccOptions = 4;
         w.RawValue = {};
         this->RunOk(8);
-        EXPECT_EQ(SentRequests(this->peer), Concat({"[1:0]", "[1:3]", "[2:1]"}, c.requests));
+        EXPECT_EQ(SentRequests(this->peer), Concat({{"[1:0]", "[1:3]", "[2:1]"}, c.requests}));
         EXPECT_EQ(w.AccOptions, c.setB ? 5 : 4) << "only bit 0 follows the logger";
         EXPECT_EQ(this->LoggerState().AccSetB, c.setB);
         EXPECT_EQ(w.RawValue[2], 11);
@@ -838,7 +823,7 @@ TEST_F(Setup42, AdjustmentFlagsNeedTheirChannelsAndPoints)
         EXPECT_EQ(Work().AdjustT, c.t);
         EXPECT_EQ(Work().AdjustTRH, c.trh);
         const Strings sent = SentRequests(peer);
-        EXPECT_EQ(Concat(StartingWith(sent, "[8:12 "), StartingWith(sent, "[8:13 ")), c.adjustReads);
+        EXPECT_EQ(Concat({StartingWith(sent, "[8:12 "), StartingWith(sent, "[8:13 ")}), c.adjustReads);
     }
 }
 
@@ -858,7 +843,7 @@ TEST_F(Setup42, WriteSettingsWithCalibrationInfoAndAdjustments)
     ASSERT_EQ(info.size(), 6u);
     EXPECT_EQ(info[3], "[4:5 3 23 2 14 5]");  // date bytes, flags humidity and humidity temperature
     EXPECT_EQ(info[4], "[4:5 4 67 65 76 45]");  // "CAL-"
-    EXPECT_EQ(Concat(StartingWith(writes, "[9:12 "), StartingWith(writes, "[9:13 ")),
+    EXPECT_EQ(Concat({StartingWith(writes, "[9:12 "), StartingWith(writes, "[9:13 ")}),
               (Strings{"[9:12 5 232 3 176 4]", "[9:12 7 12 254 62 254]", "[9:13 5 40 35 96 34]",
                        "[9:13 7 136 19 236 19]"}));
     EXPECT_EQ(Strings(writes.end() - 2, writes.end()), (Strings{"[5:8]", "[5:8 1]"}));

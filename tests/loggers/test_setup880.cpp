@@ -31,23 +31,6 @@ const Strings kValueReads = {"[2:2 0 1 2]", "[2:2 3 4 5]", "[2:2 6 7 8]", "[2:2 
 const std::string kMeasureAll = "[6:3 0 255]";
 const std::string kRestart = "[5:2 0 60 195]";
 
-Strings Concat(std::initializer_list<Strings> parts)
-{
-    Strings out;
-    for (const Strings& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Strings StartingWith(const Strings& requests, const std::string& prefix)
-{
-    Strings out;
-    for (const auto& r : requests)
-        if (r.rfind(prefix, 0) == 0)
-            out.push_back(r);
-    return out;
-}
-
 Strings Tail(const Strings& s, std::size_t n)
 {
     return Strings(s.end() - static_cast<std::ptrdiff_t>(std::min(n, s.size())), s.end());
