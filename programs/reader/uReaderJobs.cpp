@@ -1,10 +1,37 @@
 #include "programs/reader/uReaderJobs.h"
 
+#include "datafiles/uReaderCommThread.h"
+#include "programs/reader/uReaderTexts.h"
+
 #include <atomic>
 
 namespace axo::reader {
 namespace {
+
 std::atomic<bool> g_lowBaudOnly{false};
+
+template <class TThreadClass>
+TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, TTextCallback log, int job,
+                             std::shared_ptr<TModuls> loggers)
+{
+    auto thread = std::make_shared<TThreadClass>(window, portName, std::move(log));
+    thread->SetLowBaudOnly(g_lowBaudOnly);
+    thread->SetStopQuestion(text::StopRecording);
+    TJobHandle handle = thread->Handle();
+    thread->StartJob(job, std::move(loggers));
+    return handle;
+}
+
+TStartReadJob ReaderOf(TReaderFamily family)
+{
+    switch (family) {
+    case TReaderFamily::Axo42: return &StartReaderThread<TReaderCommThread_AXO42>;
+    case TReaderFamily::Axo40: return &StartReaderThread<TReaderCommThread_AXO40>;
+    case TReaderFamily::Axo880: break;
+    }
+    return &StartReaderThread<TReaderCommThread_AXO880>;
+}
+
 }  // namespace
 
 void SetLowBaudOnly(bool on)
@@ -12,9 +39,10 @@ void SetLowBaudOnly(bool on)
     g_lowBaudOnly = on;
 }
 
-TReaderServices DefaultReaderServices(const TReaderConfig& /*config*/)
+TReaderServices DefaultReaderServices(const TReaderConfig& config)
 {
     TReaderServices s;
+    s.StartReadJob = ReaderOf(config.Family);
     s.Launcher = std::make_shared<TRunProgramLauncher>();
     s.DeviceNotify = [](TWindowHandle window) { return MakeDeviceNotify(window); };
     return s;

@@ -1,0 +1,242 @@
+#include "support_reader.h"
+
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "datafiles/uDataFile1V0.h"
+#include "link/uAxoPortList.h"
+#include "loggers/uLoggerWire.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/reader/uReaderLoggers.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimLoggerAXO880.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace axo::reader::test {
+namespace {
+
+template <class TState>
+TState WithIdentity(TState state, uint32_t serial, const std::string& name)
+{
+    state.SerialNumber = serial;
+    wire::TInfoContent info = wire::DecodeInfoArea(state.Info);
+    info.Name = name;
+    state.Info = wire::EncodeInfoArea(info);
+    return state;
+}
+
+std::vector<std::string> Lines(const QPlainTextEdit* editor)
+{
+    std::vector<std::string> out;
+    std::istringstream in(editor->toPlainText().toStdString());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+TSimRig::TSimRig(TReaderFamily family, uint32_t serial, const std::string& name) : serial_(serial)
+{
+    if (family == TReaderFamily::Axo880) {
+        auto model = std::make_shared<sim::TSimAXO880>(WithIdentity(sim::TSimAXO880::DefaultState(), serial, name));
+        model->SetMemory(flash_);
+        applyStatus_ = [model](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*model, s); };
+        peer_.SetDevice(model);
+    } else {
+        const auto f = family == TReaderFamily::Axo42 ? sim::TSimAXO4x::TFamily::Axo42 : sim::TSimAXO4x::TFamily::Axo40;
+        auto model = std::make_shared<sim::TSimAXO4x>(f, WithIdentity(sim::TSimAXO4x::DefaultState(f), serial, name));
+        model->SetMemory(flash_);
+        applyStatus_ = [model](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*model, s); };
+        peer_.SetDevice(model);
+    }
+}
+
+TSimRig::~TSimRig() = default;
+
+void TSimRig::Register()
+{
+    registration_ = std::make_unique<sim::TSimRegistration>(
+        std::string(kUsbPortValuePrefix) + "AXOTEST" + std::to_string(serial_), Port());
+    ASSERT_TRUE(registration_->Registered());
+}
+
+const sim::TRecordingSpec& TSimRig::AddRecording(uint64_t start, int n, uint16_t rawBase)
+{
+    sim::TRecordingSpec spec;
+    spec.FirstPage = nextPage_;
+    spec.StartTime = start;
+    for (int k = 0; k < n; ++k)
+        spec.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
+                                static_cast<uint16_t>(rawBase + k)});
+    const uint16_t last = flash_->WriteRecording(spec);
+    nextPage_ = static_cast<uint16_t>(last + 1);
+    applyStatus_({last, 0, false});
+    recordings_.push_back(spec);
+    return recordings_.back();
+}
+
+int TSimRig::RequestsOf(uint8_t command) const
+{
+    int n = 0;
+    for (const auto& f : peer_.Requests())
+        n += (f[0] & 0x3F) == command;
+    return n;
+}
+
+int TSimRig::PageReads(uint16_t length) const
+{
+    int n = 0;
+    for (const auto& f : peer_.Requests())
+        n += (f[0] & 0x3F) == 11 && f[2] == 0 && (f[5] | (f[6] << 8)) == length;
+    return n;
+}
+
+TDataFileContent ReadDataFile(const std::string& fileName)
+{
+    TDataFileContent c;
+    auto file = TDataFile::Open(fileName);
+    if (!file->IsValidFile())
+        return c;
+    auto strings = [&](std::vector<std::string>& out) {
+        while (file->BlockPosition() + 1 < file->BlockSize())
+            out.push_back(file->ReadString());
+    };
+    while (file->NextBlock()) {
+        switch (static_cast<TDataBlockType>(file->BlockType())) {
+        case TDataBlockType::StartTimeBlock: c.StartDays = file->ReadDouble(); break;
+        case TDataBlockType::ModuleBlock: strings(c.Modules); break;
+        case TDataBlockType::ChannelNameBlock: strings(c.Names); break;
+        case TDataBlockType::UnitBlock: strings(c.Units); break;
+        case TDataBlockType::DataBlock:
+            while (file->BlockPosition() + 1 < file->BlockSize()) {
+                TDataFileContent::TRow row;
+                row.Time = file->ReadDouble();
+                for (size_t i = 0; i < c.Names.size(); ++i)
+                    row.Values.push_back(file->ReadSingle());
+                c.Rows.push_back(std::move(row));
+            }
+            break;
+        default: break;
+        }
+    }
+    c.Valid = file->EndedCleanly();
+    return c;
+}
+
+void WizardTest::SetUp()
+{
+    ASSERT_TRUE(dataDir_.isValid());
+    ASSERT_TRUE(ttyDir_.isValid());
+    // No real serial port is probed: the device map lists only the simulated loggers.
+    SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+    RestoreStartSettings();
+    RegMain().FileDir = DataDir();
+    SetCmdLineArgs({});
+    ResetPortSearch();
+    for (auto family : {TReaderFamily::Axo880, TReaderFamily::Axo42, TReaderFamily::Axo40})
+        ClearLoggerRecords(family);
+    services_ = {};
+    services_.Launcher = launcher_;
+}
+
+void WizardTest::TearDown()
+{
+    window_.reset();
+    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+    SetTtyFolders({}, {});
+    SetCmdLineArgs({});
+    ResetPortSearch();
+    RestoreStartSettings();
+}
+
+void WizardTest::SetCommandLine(std::vector<std::string> args)
+{
+    SetCmdLineArgs(std::move(args));
+    ResetPortSearch();
+}
+
+TfrmMain& WizardTest::MakeWindow(TReaderFamily family)
+{
+    TReaderServices s = DefaultReaderServices(ReaderConfig(family));
+    if (services_.StartReadJob)
+        s.StartReadJob = services_.StartReadJob;
+    if (services_.StartSaveJob)
+        s.StartSaveJob = services_.StartSaveJob;
+    s.Launcher = services_.Launcher;
+    s.DeviceNotify = services_.DeviceNotify;
+    window_ = std::make_unique<TfrmMain>(ReaderConfig(family), std::move(s));
+    return *window_;
+}
+
+QAbstractButton* WizardTest::Button(const char* name)
+{
+    auto* b = window_->findChild<QAbstractButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+}
+
+void WizardTest::Click(const char* name)
+{
+    QAbstractButton* b = Button(name);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
+    b->click();
+}
+
+bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool WizardTest::WaitForPage(int page, std::chrono::milliseconds timeout)
+{
+    return WaitUntil([&] { return window_->PageIndex() == page; }, timeout);
+}
+
+bool WizardTest::WaitForPorts(int count)
+{
+    auto* box = window_->findChild<QComboBox*>("cbxPort");
+    return WaitUntil([&] { return !PortSearchRunning() && box->count() == count; });
+}
+
+std::vector<std::string> WizardTest::DataFiles() const
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(DataDir()))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> WizardTest::ResultLines() const
+{
+    return Lines(window_->findChild<QPlainTextEdit*>("oedResult"));
+}
+
+std::vector<std::string> WizardTest::NextLines() const
+{
+    return Lines(window_->findChild<QPlainTextEdit*>("oedNext"));
+}
+
+}  // namespace axo::reader::test

@@ -1,0 +1,136 @@
+// Test support of the read-out window: simulated loggers with recordings in their flash, the
+// window with fast time, waiting on its pages while the event loop runs, and reading back the
+// data files it wrote.
+#pragma once
+
+#include "common/uAxoDlgFake.h"
+#include "platform/uClock.h"
+#include "programs/reader/uFollowUpPrograms.h"
+#include "programs/reader/uReaderConfig.h"
+#include "programs/reader/uReaderJobs.h"
+#include "programs/reader/uReaderMain.h"
+#include "sim/uPageBuilder.h"
+#include "sim/uSimFlash.h"
+#include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+
+namespace axo::reader::test {
+
+// A time in 1/512 s since 2000-01-01: 2024-03-05 14:07:09.
+inline constexpr uint64_t kStart = (8830ULL * 86400 + 14 * 3600 + 7 * 60 + 9) * 512;
+inline constexpr uint64_t kMinute = 60 * 512;
+
+// One simulated logger of a family, with its flash, on a pseudo-terminal.
+class TSimRig {
+public:
+    TSimRig(TReaderFamily family, uint32_t serial, const std::string& name = {});
+    ~TSimRig();
+    TSimRig(const TSimRig&) = delete;
+    TSimRig& operator=(const TSimRig&) = delete;
+
+    const std::string& Port() const { return peer_.SlavePath(); }
+    sim::TSimPeer& Peer() { return peer_; }
+    // Puts the port into the serial-port device map, so the port search finds it.
+    void Register();
+
+    // A finished recording of n samples, channels 0 and 7 by turns, 100 units apart, raw words
+    // rawBase on; written after the recordings before it, and it becomes the newest.
+    const sim::TRecordingSpec& AddRecording(uint64_t start, int n, uint16_t rawBase = 1000);
+    const std::vector<sim::TRecordingSpec>& Recordings() const { return recordings_; }
+    // Requests of the given command (byte 0 AND 0x3F) the logger received.
+    int RequestsOf(uint8_t command) const;
+    // Memory reads of that many bytes (8 for a page header, 1056 for a whole page).
+    int PageReads(uint16_t length) const;
+
+private:
+    sim::TSimPeer peer_;
+    std::shared_ptr<sim::TSimFlash> flash_ = std::make_shared<sim::TSimFlash>();
+    std::function<void(const sim::TFlashStatus&)> applyStatus_;
+    std::unique_ptr<sim::TSimRegistration> registration_;
+    std::vector<sim::TRecordingSpec> recordings_;
+    uint16_t nextPage_ = 0;
+    uint32_t serial_;
+};
+
+// What a data file holds, as the tests check it.
+struct TDataFileContent {
+    bool Valid = false;
+    double StartDays = 0;  // since 2000-01-01
+    std::vector<std::string> Modules;
+    std::vector<std::string> Names;
+    std::vector<std::string> Units;
+    struct TRow {
+        double Time = 0;  // days since the start
+        std::vector<float> Values;
+    };
+    std::vector<TRow> Rows;
+};
+TDataFileContent ReadDataFile(const std::string& fileName);
+
+// Records the follow-up programs instead of starting them.
+class TFakeLauncher : public IProgramLauncher {
+public:
+    std::set<std::string> Present;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Started;
+    bool ProgramExists(const std::string& program) override { return Present.count(program) > 0; }
+    bool Start(const std::string& program, const std::vector<std::string>& args) override
+    {
+        Started.emplace_back(program, args);
+        return true;
+    }
+};
+
+// The window of a family on the offscreen platform with fast time, its own data folder and no
+// real serial port probed.
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The command line of the program (without its name); call before MakeWindow.
+    void SetCommandLine(std::vector<std::string> args);
+    TfrmMain& MakeWindow(TReaderFamily family);
+    TfrmMain& Window() { return *window_; }
+    void CloseWindow() { window_.reset(); }
+
+    QAbstractButton* Button(const char* name);
+    void Click(const char* name);
+    // Runs the event loop until the condition holds; false after the real time-out.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool WaitForPage(int page, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Waits until the port search has filled the port box with count loggers.
+    bool WaitForPorts(int count);
+
+    std::string DataDir() const { return dataDir_.path().toStdString() + "/"; }
+    std::vector<std::string> DataFiles() const;  // names in the data folder, sorted
+    std::vector<std::string> ResultLines() const;
+    std::vector<std::string> NextLines() const;
+
+    TScopedClock clock_{0.02};
+    TScopedDialogFake dialogs_;
+    // Put in place of the window's own services where set.
+    TReaderServices services_;
+    std::shared_ptr<TFakeLauncher> launcher_ = std::make_shared<TFakeLauncher>();
+
+private:
+    QTemporaryDir dataDir_;
+    QTemporaryDir ttyDir_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+}  // namespace axo::reader::test

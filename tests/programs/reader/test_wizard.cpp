@@ -1,0 +1,273 @@
+// The read-out wizard against simulated loggers on pseudo-terminals: the several-logger path with
+// its start-time match, job errors, cancelling and closing while the device hangs.
+#include "support_reader.h"
+
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "link/uExceptions.h"
+#include "platform/uThread.h"
+#include "programs/reader/uReaderLoggers.h"
+#include "programs/reader/uReaderTexts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <thread>
+
+namespace axo::reader::test {
+namespace {
+
+constexpr uint8_t kCmdMemory = 11;
+
+class ReaderWizard : public WizardTest {
+protected:
+    // Chooses the logger of that serial number in a port box; false when it is not listed.
+    bool ChoosePort(const char* box, uint32_t serial)
+    {
+        auto* combo = Window().findChild<QComboBox*>(box);
+        const int i = combo->findText(QString("SN%1").arg(serial), Qt::MatchContains);
+        if (i < 0)
+            return false;
+        combo->setCurrentIndex(i);
+        return true;
+    }
+    QTreeWidget* RecordList() { return Window().findChild<QTreeWidget*>("lvwInfoRecords"); }
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : dialogs_->Calls())
+            if (c.Kind == TDialogCall::TKind::Message)
+                out.push_back(c.Message.Text);
+        return out;
+    }
+};
+
+TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
+{
+    TSimRig a(TReaderFamily::Axo42, 1001, "Kühlraum");
+    a.AddRecording(kStart - 86400 * 512, 6);
+    a.AddRecording(kStart, 8);  // the newest: first row of the list
+    TSimRig b(TReaderFamily::Axo42, 1002);
+    b.AddRecording(kStart + 3 * kMinute, 4);  // an older recording far off comes first in the ring
+    b.AddRecording(kStart + 2 * kMinute, 6);
+    TSimRig c(TReaderFamily::Axo42, 1003);
+    c.AddRecording(kStart + 5 * kMinute, 6);  // five minutes is too far
+    for (auto* rig : {&a, &b, &c})
+        rig->Register();
+    RegReader().MultipleAXO = true;
+
+    MakeWindow(TReaderFamily::Axo42).show();
+    ASSERT_TRUE(WaitForPorts(3));
+    ASSERT_TRUE(ChoosePort("cbxPort", 1001));
+    Click("btnStart");
+    ASSERT_TRUE(WaitForPage(pgInfoIndex));
+    ASSERT_EQ(RecordList()->topLevelItemCount(), 2);
+    EXPECT_EQ(RecordList()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(RecordList()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(Window().findChild<QCheckBox*>("cbxMultipleQRT")->isChecked());
+
+    // Only one record may be chosen when several loggers are read.
+    RecordList()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    dialogs_->PressEnter();
+    Click("btnInfoOK");
+    EXPECT_EQ(Window().PageIndex(), pgInfoIndex);
+    RecordList()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    Click("btnInfoOK");
+    ASSERT_TRUE(WaitForPage(pgNextIndex));
+    EXPECT_EQ(NextLines(), std::vector<std::string>{"SN1001, Kühlraum"});
+
+    // A recording two minutes later counts as the same start; the first that does is read.
+    ASSERT_TRUE(ChoosePort("cbxPort2", 1002));
+    Click("btnNextContinue");
+    ASSERT_TRUE(WaitUntil([&] { return NextLines().size() == 2; }));
+    EXPECT_EQ(Window().PageIndex(), pgNextIndex);
+    EXPECT_EQ(NextLines()[1], "SN1002");
+    ASSERT_EQ(Window().Loggers().Count(), 2);
+    const TModul& second = *Window().Loggers().GetModul(1);
+    ASSERT_EQ(second.Count(), 2);
+    EXPECT_TRUE(second.GetRecord(0)->Selected);
+    EXPECT_FALSE(second.GetRecord(1)->Selected) << "three minutes off is within too, but not the first in the list";
+
+    struct Refusal {
+        uint32_t serial;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {1003, "Dieser AXO enthält keinen Record mit der gewünschten Startzeit !"},
+        {1001, "Dieser AXO wurde schon gelesen !"},
+    };
+    for (const auto& r : refusals) {
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        ASSERT_TRUE(ChoosePort("cbxPort2", r.serial));
+        Click("btnNextContinue");
+        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !Window().ReaderRunning(); }));
+        ASSERT_TRUE(WaitForPage(pgNextIndex));
+        EXPECT_EQ(Messages(), std::vector<std::string>{r.message}) << r.serial;
+        EXPECT_EQ(Window().Loggers().Count(), 2) << "the refused logger is not kept";
+        EXPECT_EQ(NextLines().size(), 2u);
+    }
+    // A refused logger's pages were never read, only their headers.
+    EXPECT_EQ(c.PageReads(1056), 0);
+    EXPECT_GT(c.PageReads(8), 0);
+}
+
+TEST_F(ReaderWizard, JobErrorsShowTheirTextAndKeepTheLoggersReadBefore)
+{
+    struct Case {
+        const char* what;
+        bool several;
+        bool firstReadFirst;  // a good logger is read before the failing one
+        int page;
+        int loggers;
+    };
+    const Case cases[] = {
+        {"one logger", false, false, pgStartIndex, 1},
+        {"several, none left", true, false, pgStartIndex, 0},
+        {"several, one left", true, true, pgNextIndex, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSimRig good(TReaderFamily::Axo880, 2001);
+        good.AddRecording(kStart, 4);
+        TSimRig bad(TReaderFamily::Axo880, 2002);
+        bad.AddRecording(kStart, 4);
+        // The page headers give the exception status: job 1 fails after the logger was identified.
+        bad.Peer().InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, -1, kCmdMemory));
+        RegReader().MultipleAXO = c.several;
+        dialogs_->Clear();
+        MakeWindow(TReaderFamily::Axo880);
+        if (c.firstReadFirst) {
+            Window().StartReader(good.Port(), good.Port());
+            ASSERT_TRUE(WaitForPage(pgInfoIndex));
+            Click("btnInfoOK");
+            ASSERT_TRUE(WaitForPage(pgNextIndex));
+        }
+        dialogs_->PressEnter();
+        Window().StartReader(bad.Port(), bad.Port());
+        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty(); }));
+        ASSERT_TRUE(WaitForPage(c.page));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], "Der AXO meldet eine Exception !");
+        EXPECT_EQ(dialogs_->Calls()[0].Message.Type, TMsgDlgType::mtError);
+        EXPECT_EQ(Window().Loggers().Count(), c.loggers);
+        CloseWindow();
+    }
+}
+
+TEST_F(ReaderWizard, CancelledReadShowsNothing)
+{
+    TSimRig rig(TReaderFamily::Axo42, 3001);
+    rig.AddRecording(kStart, 4);
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+    MakeWindow(TReaderFamily::Axo42);
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgProgressIndex));
+    ASSERT_TRUE(rig.Peer().WaitForRequests(4, std::chrono::seconds(30)));
+    Click("btnProgressCancel");
+    EXPECT_FALSE(Button("btnProgressCancel")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !Window().ReaderRunning() && Window().PageIndex() == pgStartIndex; }));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ReaderWizard, ClosingWhileTheDeviceHangsIsRefusedThenTheTimerCloses)
+{
+    TSimRig rig(TReaderFamily::Axo880, 4001);
+    rig.AddRecording(kStart, 4);
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+    MakeWindow(TReaderFamily::Axo880).show();
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgProgressIndex));
+    ASSERT_TRUE(Window().ReaderRunning());
+
+    EXPECT_FALSE(Window().close()) << "refused while the thread runs";
+    EXPECT_EQ(Window().CloseState(), kCloseAsked);
+    EXPECT_FALSE(Button("btnExit")->isEnabled());
+    EXPECT_FALSE(Window().close()) << "a second request is refused too";
+    ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+    EXPECT_EQ(Window().CloseState(), kCloseNow);
+    EXPECT_TRUE(Messages().empty()) << "the stopped read shows no error";
+    CloseWindow();
+    EXPECT_EQ(RunningJobCount(), 0u);
+}
+
+TEST_F(ReaderWizard, ClosingUnderTheStopQuestionDoesNotDeadlock)
+{
+    TSimRig rig(TReaderFamily::Axo880, 5001);
+    rig.AddRecording(kStart, 4);
+    // Recording: job 1 asks on the window's thread whether to stop, and waits for the answer.
+    rig.Peer().SetHandler(2, [](const sim::TFrame&) { return sim::Answer8(1, 0x02, 0, 0, 0, 0, 0); });
+    MakeWindow(TReaderFamily::Axo880);
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(rig.Peer().WaitForRequests(2, std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The window goes while the question waits for the window's thread, which is busy here.
+    const auto before = std::chrono::steady_clock::now();
+    CloseWindow();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+    EXPECT_EQ(RunningJobCount(), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs_->Calls().empty()) << "no question after the window has gone";
+}
+
+TEST_F(ReaderWizard, CaptionShowsBaudChoiceAndRangeCheck)
+{
+    struct Case {
+        TReaderFamily family;
+        std::vector<std::string> args;
+        bool checkRange;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {TReaderFamily::Axo880, {}, true, "AXO880 Reader V0.00.0  "},
+        {TReaderFamily::Axo880, {"B:l"}, true, "AXO880 Reader V0.00.0 [9600 Baud]  "},
+        {TReaderFamily::Axo42, {"b:L"}, false, "AXO42 Reader  V0.00.0   *"},
+        {TReaderFamily::Axo40, {"b:l"}, false, "AXO40 Reader  V0.00.0 [9600 Baud]   *"},
+        {TReaderFamily::Axo40, {"b:ll"}, true, "AXO40 Reader  V0.00.0  "},
+    };
+    for (const auto& c : cases) {
+        SetCommandLine(c.args);
+        RegMain().CheckRange = c.checkRange;
+        MakeWindow(c.family);
+        EXPECT_EQ(Window().windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), ReaderConfig(c.family).ApplicationTitle);
+        EXPECT_EQ(!Window().findChild<QCheckBox*>("cbxMultipleQRT")->isHidden(),
+                  ReaderConfig(c.family).SeveralLoggers);
+        CloseWindow();
+    }
+}
+
+TEST_F(ReaderWizard, WindowTextsSwitchWithTheLanguage)
+{
+    EXPECT_EQ(ReaderLanguageTable().Rows().size(), 72u);
+    EXPECT_EQ(WindowTextRows().size(), 36u);
+    struct Case {
+        int language;
+        const char* start;
+        const char* exit;
+        const char* several;
+    };
+    const Case cases[] = {
+        {0, "&Start", "Be&enden", "mehrere AXO mit gleicher Startzeit auslesen"},
+        {1, "&Start", "E&xit", "Readout from several AXO with equal start time"},
+        {2, "&Démarrage", "&Quitter", "Lecture de plusieurs AXO présentant des temps de démarrage similaires"},
+    };
+    for (const auto& c : cases) {
+        ResetLanguageModule();
+        ApplyLanguage(ReaderLanguageTable(), c.language);
+        MakeWindow(TReaderFamily::Axo880);
+        EXPECT_EQ(Button("btnStart")->text().toStdString(), c.start);
+        EXPECT_EQ(Button("btnExit")->text().toStdString(), c.exit);
+        EXPECT_EQ(Window().findChild<QCheckBox*>("cbxMultipleQRT")->text().toStdString(), c.several);
+        CloseWindow();
+    }
+    ResetLanguageModule();
+}
+
+}  // namespace
+}  // namespace axo::reader::test
