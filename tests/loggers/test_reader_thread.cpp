@@ -112,6 +112,8 @@ struct TReaderRun {
 
 struct TJobOptions {
     bool LowBaud = false;
+    // Runs after the start, before the GUI thread serves any event.
+    std::function<void(const TJobHandle&)> BeforeServing;
 };
 
 template <class F>
@@ -135,6 +137,8 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
         handle = thread->Handle();
         thread->StartJob(job, loggers);
     }
+    if (options.BeforeServing)
+        options.BeforeServing(handle);
     TReaderRun run;
     // The GUI thread keeps serving events: the AXO880 question is a call into it.
     const auto deadline = std::chrono::steady_clock::now() + kSetupJobBound;
@@ -440,7 +444,9 @@ TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
     Store({spec});
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
     SelectAll();
-    const TReaderRun data = RunReader(rig, 2, loggers, {true});
+    TJobOptions lowBaud;
+    lowBaud.LowBaud = true;
+    const TReaderRun data = RunReader(rig, 2, loggers, lowBaud);
     ASSERT_FALSE(data.Error) << *data.Error;
     EXPECT_EQ(BaudSwitches(data.Sent), Strings{"[5:1]"});
     EXPECT_EQ(data.Bauds, std::vector<int64_t>{9600});
@@ -527,6 +533,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Reader880Stop,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class Reader880 : public ReaderThread<TFamily880> {};
+
+TEST_F(Reader880, ClosingWindowGetsNoQuestion)
+{
+    Store({Recording(0, kStart, 100)});
+    rig.model->Update([](auto& s) { s.Status = 2; });
+    TScopedDialogFake dialogs;
+    TJobOptions options;
+    // The window asks the thread to stop while the question is on its way to the GUI thread.
+    options.BeforeServing = [&](const TJobHandle& h) {
+        ASSERT_TRUE(WaitForSent(rig.peer, "[2:1]", kSetupJobBound));
+        h.Terminate();
+    };
+    const TReaderRun info = RunReader(rig, 1, loggers, options);
+    ASSERT_TRUE(info.Ended);
+    EXPECT_EQ(info.Error, err::kCancelled);
+    EXPECT_TRUE(dialogs->Calls().empty());
+    EXPECT_EQ(rig.model->State().Stops, 0);
+}
 
 TEST_F(Reader880, NoQuestionWithoutARunningRecording)
 {
