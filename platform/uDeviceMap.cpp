@@ -93,10 +93,12 @@ std::vector<TSerialCommEntry> ReadSerialCommMap()
 {
     const auto [sys, dev] = CurrentTtyFolders();
     std::vector<TSerialCommEntry> map = ScanTtyPorts(sys, dev);
-    for (auto& [name, data] : RegReadValues(TRegRoot::LocalMachine, kSerialCommKey)) {
+    for (auto& entry : RegReadValues(TRegRoot::LocalMachine, kSerialCommKey)) {
+        auto& [name, data] = entry;
         if (data.Type != TRegDataType::String)
             continue;
-        const bool listed = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.PortName == data.Text; });
+        const std::string& port = data.Text;
+        const bool listed = std::any_of(map.begin(), map.end(), [&port](const auto& e) { return e.PortName == port; });
         if (!listed)
             map.push_back({std::move(name), std::move(data.Text)});
     }

@@ -309,7 +309,14 @@ TRegData THiveDocument::Value(std::string_view key, std::string_view name) const
 
 std::string THiveDocument::FormatValueLine(std::string_view name, const TRegData& data)
 {
-    std::string line = name.empty() ? std::string("@=") : "\"" + Escape(name) + "\"=";
+    std::string line;
+    if (name.empty()) {
+        line = "@=";
+    } else {
+        line += '"';
+        line += Escape(name);
+        line += "\"=";
+    }
     if (data.Type == TRegDataType::Dword) {
         char hex[9];
         static constexpr char kHex[] = "0123456789abcdef";
@@ -319,7 +326,9 @@ std::string THiveDocument::FormatValueLine(std::string_view name, const TRegData
         line += "dword:";
         line += hex;
     } else {
-        line += "\"" + Escape(data.Text) + "\"";
+        line += '"';
+        line += Escape(data.Text);
+        line += '"';
     }
     return line;
 }
