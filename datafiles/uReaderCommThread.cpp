@@ -440,7 +440,7 @@ void TReaderCommThread<Family>::ReadPages(TModul& m)
     TAXO& rec = *std::get<TAXO*>(m.Logger);
     const TLoggerRef logger{&rec};
     const std::unique_ptr<TPage> page = TPage::PageClass(rec.DeviceClass, rec.FirmwareVersion);
-    lastPercent_.reset();
+    lastPercent_ = 0;  // posted when the job began
     TRecord* target = nullptr;
     if constexpr (Family::kMergeContinuing)
         for (int i = 0; i < m.Count() && !target; ++i)
