@@ -1,7 +1,7 @@
 #include "datafiles/uDataFile1V0.h"
 
 #include "common/uSettingsValues.h"
-#include "datafiles/uDataFileAnsi.h"
+#include "common/uAnsiText.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,6 @@
 #include "link/uAxoPortList.h"
 
+#include "common/uAnsiText.h"
 #include "common/uWinTools1V4.h"
 #include "link/uDeviceConstants.h"
 #include "link/uLoggerExchange.h"
@@ -12,7 +13,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <iconv.h>
 #include <mutex>
 
 namespace axo {
@@ -64,28 +64,6 @@ TSearchModule& Module()
     return module;
 }
 
-// Logger texts are Windows-1252 bytes.
-std::string AnsiToUtf8(const std::string& ansi)
-{
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(ansi.data(), static_cast<qsizetype>(ansi.size())).toStdString();
-    std::string out(ansi.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(ansi.data());
-    size_t inLeft = ansi.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-            // A byte without a character (0x81 and a few others) is skipped.
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // Delphi's Trim: blanks and control characters off both ends.
 std::string TrimName(const std::string& raw)
@@ -392,7 +370,7 @@ void IdentifyLogger(TAxoPort& port, const TCancelFlag* cancel)
                 return;
             raw.append(reinterpret_cast<const char*>(&a[1]), 6);
         }
-        port.DeviceName = AnsiToUtf8(TrimName(raw));
+        port.DeviceName = Win1252ToUtf8(TrimName(raw));
     }
     port.SearchState = kPortStateFound;
 }

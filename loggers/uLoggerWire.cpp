@@ -1,5 +1,7 @@
 #include "loggers/uLoggerWire.h"
 
+#include "common/uAnsiText.h"
+
 #include "link/uExceptions.h"
 #include "loggers/uLoggerCommon.h"
 
@@ -16,64 +18,6 @@ void Need(std::size_t size, std::size_t k, std::size_t n)
                                         std::to_string(size) + " present");
 }
 
-// Windows-1252 0x80 to 0x9F; the five unused positions map to the C1 control of the same number.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& s, char32_t cp)
-{
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-uint8_t Cp1252Of(char32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<uint8_t>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == cp)
-            return static_cast<uint8_t>(0x80 + i);
-    return '?';
-}
-
-// Code points of a UTF-8 text; a malformed sequence counts as one unknown character.
-std::vector<char32_t> CodePoints(const std::string& s)
-{
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<uint8_t>(s[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
-        for (int j = 1; ok && j <= extra; ++j) {
-            const auto cc = static_cast<uint8_t>(s[i + static_cast<std::size_t>(j)]);
-            if ((cc & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -140,23 +84,13 @@ std::string TextFromWire(std::span<const uint8_t> bytes)
         ++first;
     while (last > first && bytes[last - 1] <= ' ')
         --last;
-    std::string s;
-    for (std::size_t i = first; i < last; ++i) {
-        const uint8_t c = bytes[i];
-        AppendUtf8(s, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char32_t{c});
-    }
-    return s;
+    return Win1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + first, last - first));
 }
 
 std::vector<uint8_t> TextToWire(const std::string& utf8, std::size_t width)
 {
-    std::vector<uint8_t> out;
-    out.reserve(width);
-    for (char32_t cp : CodePoints(utf8)) {
-        if (out.size() == width)
-            break;
-        out.push_back(Cp1252Of(cp));
-    }
+    const std::string ansi = Utf8ToWin1252(utf8);  // one byte per character
+    std::vector<uint8_t> out(ansi.begin(), ansi.begin() + static_cast<std::ptrdiff_t>(std::min(width, ansi.size())));
     out.resize(width, ' ');
     return out;
 }

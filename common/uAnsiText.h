@@ -1,4 +1,4 @@
-// Texts in data files are Windows-1252 bytes; inside the programs they are UTF-8.
+// Texts in data files and logger answers are Windows-1252 bytes; inside the programs they are UTF-8.
 #pragma once
 
 #include <string>

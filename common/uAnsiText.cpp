@@ -1,4 +1,4 @@
-#include "datafiles/uDataFileAnsi.h"
+#include "common/uAnsiText.h"
 
 #include <array>
 #include <cstdint>
