@@ -1,6 +1,7 @@
 #include "programs/reader/uReaderJobs.h"
 
 #include "datafiles/uReaderCommThread.h"
+#include "datafiles/uSaveFileThread.h"
 #include "programs/reader/uReaderTexts.h"
 
 #include <atomic>
@@ -19,6 +20,14 @@ TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, 
     thread->SetStopQuestion(text::StopRecording);
     TJobHandle handle = thread->Handle();
     thread->StartJob(job, std::move(loggers));
+    return handle;
+}
+
+TJobHandle StartSaveThread(TWindowHandle window, TTextCallback log, TTextCallback result, std::shared_ptr<TFiles> files)
+{
+    auto thread = std::make_shared<TReaderSaveFileThread>(window, std::move(log), std::move(result));
+    TJobHandle handle = thread->Handle();
+    thread->Start(std::move(files));
     return handle;
 }
 
@@ -43,6 +52,7 @@ TReaderServices DefaultReaderServices(const TReaderConfig& config)
 {
     TReaderServices s;
     s.StartReadJob = ReaderOf(config.Family);
+    s.StartSaveJob = &StartSaveThread;
     s.Launcher = std::make_shared<TRunProgramLauncher>();
     s.DeviceNotify = [](TWindowHandle window) { return MakeDeviceNotify(window); };
     return s;

@@ -6,6 +6,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
+#include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions.h"
 #include "link/uJobEvents.h"
@@ -897,11 +898,11 @@ void TfrmMain::NameFilesAsk()
 void TfrmMain::WMSaver(const TMessage& m)
 {
     switch (m.WParam) {
-    case 11:
+    case svProgress:
         omeSave->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
         SetApplicationTitle(std::to_string(m.LParam) + " %");
         break;
-    case 1:
+    case svDone:
         saveJob_.Reset();
         OperationDone();
         reservations_.Forget();
@@ -909,7 +910,7 @@ void TfrmMain::WMSaver(const TMessage& m)
             StartFollowUpPrograms();
         ShowPage(pgFinishIndex);
         break;
-    case 2: {
+    case svFailed: {
         saveJob_.Reset();
         OperationDone();
         // Names taken for files that were not written go again.

@@ -134,7 +134,7 @@ TDataFileContent ReadDataFile(const std::string& fileName)
     return c;
 }
 
-void WizardTest::SetUp()
+void WizardTest::Prepare()
 {
     ASSERT_TRUE(dataDir_.isValid());
     ASSERT_TRUE(ttyDir_.isValid());
@@ -150,7 +150,7 @@ void WizardTest::SetUp()
     services_.Launcher = launcher_;
 }
 
-void WizardTest::TearDown()
+void WizardTest::Finish()
 {
     window_.reset();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
@@ -161,6 +161,16 @@ void WizardTest::TearDown()
     SetCmdLineArgs({});
     ResetPortSearch();
     RestoreStartSettings();
+}
+
+void WizardTest::NextCase()
+{
+    Finish();
+    for (const auto& e : std::filesystem::directory_iterator(DataDir()))
+        std::filesystem::remove_all(e.path());
+    dialogs_->Clear();
+    launcher_->Started.clear();
+    Prepare();
 }
 
 void WizardTest::SetCommandLine(std::vector<std::string> args)

@@ -49,8 +49,9 @@ public:
     void Register();
 
     // A finished recording of n samples, channels 0 and 7 by turns, 100 units apart, raw words
-    // rawBase on; written after the recordings before it, and it becomes the newest.
-    const sim::TRecordingSpec& AddRecording(uint64_t start, int n, uint16_t rawBase = 1000);
+    // rawBase on (plausible values in every family); written after the recordings before it, it
+    // becomes the newest.
+    const sim::TRecordingSpec& AddRecording(uint64_t start, int n, uint16_t rawBase = 300);
     const std::vector<sim::TRecordingSpec>& Recordings() const { return recordings_; }
     // Requests of the given command (byte 0 AND 0x3F) the logger received.
     int RequestsOf(uint8_t command) const;
@@ -99,8 +100,11 @@ public:
 // real serial port probed.
 class WizardTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override { Prepare(); }
+    void TearDown() override { Finish(); }
+    // Between the cases of one test: the window goes, the data folder is emptied, the settings and
+    // the port search start afresh.
+    void NextCase();
 
     // The command line of the program (without its name); call before MakeWindow.
     void SetCommandLine(std::vector<std::string> args);
@@ -128,6 +132,9 @@ protected:
     std::shared_ptr<TFakeLauncher> launcher_ = std::make_shared<TFakeLauncher>();
 
 private:
+    void Prepare();
+    void Finish();
+
     QTemporaryDir dataDir_;
     QTemporaryDir ttyDir_;
     std::unique_ptr<TfrmMain> window_;

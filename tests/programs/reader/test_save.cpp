@@ -1,0 +1,259 @@
+// The read-out road to the data files: the start-up action, the wizard from the port box to the
+// finish page with the files checked sample by sample, the AXO40's merged recordings, the naming
+// flows of the window and the follow-up programs.
+#include "support_reader.h"
+
+#include "common/uFiles1V1.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "datafiles/uMemory.h"
+#include "link/uAxoPortList.h"
+#include "loggers/axo40/uAXO40.h"
+#include "loggers/axo42/uAXO42.h"
+#include "loggers/axo880/uAXO880.h"
+#include "programs/reader/uReaderLoggers.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace axo::reader::test {
+namespace {
+
+constexpr uint8_t kCmdHello = 0;
+
+// Days since 2000-01-01 of a logger time in 1/512 s.
+double Days(uint64_t units)
+{
+    return TicksToDays(static_cast<int64_t>(units) * kTicksPerUnit);
+}
+
+// The physical value the family's read-out makes of a raw word, from the logger record it read.
+float Physical(TReaderFamily family, int channel, uint16_t raw)
+{
+    const auto word = static_cast<int16_t>(raw);
+    switch (family) {
+    case TReaderFamily::Axo880: return axo880::RawToPhys(axo880::AXOList()[0], channel, word);
+    case TReaderFamily::Axo42: return axo42::DecodeRaw(axo42::AXOList()[0], channel, word);
+    case TReaderFamily::Axo40: break;
+    }
+    return axo40::DecodeRaw(axo40::AXOList()[0], channel, word);
+}
+
+bool SameValue(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+// The file holds exactly the samples of the recordings, in time order, one row per sample: the
+// sample's channel carries its value, the other channel the missing value.
+void ExpectSamples(TReaderFamily family, const std::string& fileName, const std::vector<sim::TRecordingSpec>& recs)
+{
+    SCOPED_TRACE(fileName);
+    const TDataFileContent c = ReadDataFile(fileName);
+    ASSERT_TRUE(c.Valid);
+    std::vector<sim::TSampleSpec> samples;
+    for (const auto& r : recs)
+        samples.insert(samples.end(), r.Samples.begin(), r.Samples.end());
+    std::stable_sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.Time < b.Time; });
+    const auto first = static_cast<uint64_t>(samples.front().Time);
+    EXPECT_DOUBLE_EQ(c.StartDays, Days(first));
+    ASSERT_EQ(c.Names.size(), 2u) << "channels 0 and 7";
+    ASSERT_EQ(c.Rows.size(), samples.size());
+    for (size_t k = 0; k < samples.size(); ++k) {
+        const auto& s = samples[k];
+        const auto& row = c.Rows[k];
+        EXPECT_DOUBLE_EQ(row.Time, TicksToDays((s.Time - static_cast<int64_t>(first)) * kTicksPerUnit)) << k;
+        const float value = Physical(family, s.Channel, s.Raw);
+        const size_t col = s.Channel == 0 ? 0 : 1;
+        EXPECT_TRUE(SameValue(row.Values[col], value)) << k << ": " << row.Values[col] << " " << value;
+        EXPECT_TRUE(std::isnan(row.Values[1 - col])) << k;
+    }
+}
+
+class ReaderSave : public WizardTest {
+protected:
+    std::vector<std::string> Started(const std::string& program) const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : launcher_->Started)
+            if (GetFileName(s.first) == program)
+                out.push_back(s.second.front());
+        return out;
+    }
+};
+
+TEST_F(ReaderSave, StartupActionReadsAndSavesWithoutASearch)
+{
+    TSimRig rig(TReaderFamily::Axo880, 777001);
+    rig.AddRecording(kStart - 512 * 3600, 10);
+    const auto newest = rig.AddRecording(kStart, 12);
+    RegReader().FileMode = 0;
+    SetCommandLine({"r:r", "p:" + rig.Port()});
+    MakeWindow(TReaderFamily::Axo880).show();
+    EXPECT_EQ(Window().PageIndex(), pgProgressIndex) << "the read is armed for the first idle moment";
+    ASSERT_TRUE(WaitForPage(pgFinishIndex));
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"AXO777001_240305_140709.axo"});
+    EXPECT_EQ(ResultLines(), std::vector<std::string>{DataDir() + "AXO777001_240305_140709.axo"});
+    ExpectSamples(TReaderFamily::Axo880, DataDir() + DataFiles()[0], {newest});
+    EXPECT_EQ(rig.RequestsOf(kCmdHello), 0) << "no port search probed the logger";
+    EXPECT_TRUE(PortSearchResults().Empty());
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(ReaderSave, WizardFromThePortBoxToTheFinishPage)
+{
+    for (const auto family : {TReaderFamily::Axo880, TReaderFamily::Axo42}) {
+        SCOPED_TRACE(ReaderConfig(family).ApplicationTitle);
+        NextCase();
+        TSimRig rig(family, 4242);
+        // Both recordings start in the same second: the second file gets "_1".
+        const auto older = rig.AddRecording(kStart, 9, 300);
+        const auto newer = rig.AddRecording(kStart + 300, 7, 400);
+        rig.Register();
+        MakeWindow(family).show();
+        ASSERT_TRUE(WaitForPorts(1));
+        Click("btnStart");
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        auto* list = Window().findChild<QTreeWidget*>("lvwInfoRecords");
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), "1");
+        EXPECT_EQ(list->topLevelItem(1)->text(3), "1") << "one page";
+        EXPECT_EQ(list->topLevelItem(1)->text(4), "OK");
+        Click("btnInfoSelect");
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        const std::vector<std::string> names{"AXO4242_240305_140709.axo", "AXO4242_240305_140709_1.axo"};
+        EXPECT_EQ(DataFiles(), names);
+        EXPECT_EQ(ResultLines(), (std::vector<std::string>{DataDir() + names[0], DataDir() + names[1]}));
+        ExpectSamples(family, DataDir() + names[0], {newer});
+        ExpectSamples(family, DataDir() + names[1], {older});
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        Click("btnFinishOk");
+        EXPECT_EQ(Window().PageIndex(), pgStartIndex);
+    }
+}
+
+TEST_F(ReaderSave, Axo40MergesContinuingRecordingsWithoutAList)
+{
+    TSimRig rig(TReaderFamily::Axo40, 4040);
+    const auto first = rig.AddRecording(kStart, 6, 500);
+    const auto second = rig.AddRecording(kStart + 10 * kMinute, 6, 700);
+    MakeWindow(TReaderFamily::Axo40);
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgFinishIndex));
+    // Named after the earliest first sample, here that of channel 0.
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"AXO4040_240305_140709.axo"});
+    ExpectSamples(TReaderFamily::Axo40, DataDir() + DataFiles()[0], {first, second});
+}
+
+TEST_F(ReaderSave, AskedNamesAndTheirCancels)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TAxoDlgFake&)> script;
+        int page;
+        std::vector<std::string> disk;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"both named", [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").ChooseFile("zwei"); }, pgFinishIndex,
+         {"eins.axo", "zwei.axo"}, {}},
+        {"first dialog cancelled: nothing saved, no message", [](TAxoDlgFake& f) { f.Cancel(); }, pgStartIndex, {}, {}},
+        {"second cancelled, keep the first",
+         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").Cancel().Press(TMsgDlgBtn::mbYes); }, pgFinishIndex,
+         {"eins.axo"}, {"Sollen bereits benannte Dateien gespeichert werden ?"}},
+        {"second cancelled, keep nothing: no empty file stays",
+         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").Cancel().Press(TMsgDlgBtn::mbNo); }, pgStartIndex, {},
+         {"Sollen bereits benannte Dateien gespeichert werden ?"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        RegReader().FileMode = 2;
+        TSimRig rig(TReaderFamily::Axo880, 5151);
+        rig.AddRecording(kStart, 4);
+        rig.AddRecording(kStart + kMinute, 4);
+        c.script(*dialogs_);
+        MakeWindow(TReaderFamily::Axo880);
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        Click("btnInfoSelect");
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitUntil([&] { return dialogs_->Pending() == 0 && !Window().SaverRunning() &&
+                                           Window().PageIndex() == c.page; }));
+        EXPECT_EQ(DataFiles(), c.disk);
+        std::vector<std::string> messages;
+        for (const auto& call : dialogs_->Calls())
+            if (call.Kind == TDialogCall::TKind::Message)
+                messages.push_back(call.Message.Text);
+        EXPECT_EQ(messages, c.messages);
+    }
+}
+
+TEST_F(ReaderSave, FailedSaveShowsItsErrorAndLeavesNoFile)
+{
+    TSimRig rig(TReaderFamily::Axo880, 6161);
+    rig.AddRecording(kStart, 4);
+    RegReader().FileMode = 0;
+    RegMain().FileDir = DataDir() + "gone/";
+    dialogs_->PressEnter();
+    MakeWindow(TReaderFamily::Axo880);
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; }));
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Type, TMsgDlgType::mtError);
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Text.rfind("Es ist die Exception 0 aufgetreten !", 0), 0u)
+        << dialogs_->Calls()[0].Message.Text;
+    EXPECT_TRUE(DataFiles().empty());
+    EXPECT_TRUE(launcher_->Started.empty());
+}
+
+TEST_F(ReaderSave, TwelveFilesStartTwelveConvertersAndTenViewers)
+{
+    struct Case {
+        const char* what;
+        std::set<std::string> present;
+        size_t converters;
+        size_t viewers;
+    };
+    const Case cases[] = {
+        {"both programs beside the reader", {"axo2csv", "axo_viewer"}, 12, 10},
+        {"converter missing: it is not started, nothing is said", {"axo_viewer"}, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        RegReader().OutputMode = 3;
+        RegReader().FileMode = 1;
+        launcher_->Present.clear();
+        for (const auto& p : c.present)
+            launcher_->Present.insert(ProgramDir() + p);
+        TSimRig rig(TReaderFamily::Axo880, 1212);
+        for (int i = 0; i < 12; ++i)
+            rig.AddRecording(kStart + static_cast<uint64_t>(i) * kMinute, 2);
+        MakeWindow(TReaderFamily::Axo880);
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        Click("btnInfoSelect");
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        ASSERT_EQ(DataFiles().size(), 12u);
+        const auto converters = Started("axo2csv");
+        const auto viewers = Started("axo_viewer");
+        EXPECT_EQ(converters.size(), c.converters);
+        EXPECT_EQ(viewers.size(), c.viewers);
+        const std::vector<std::string> results = ResultLines();
+        ASSERT_EQ(results.size(), 12u);
+        for (size_t i = 0; i < converters.size(); ++i)
+            EXPECT_EQ(converters[i], results[i]) << "in the order of the list";
+        for (size_t i = 0; i < viewers.size(); ++i)
+            EXPECT_EQ(viewers[i], results[i]) << "the first ten";
+        EXPECT_TRUE(dialogs_->Calls().empty());
+    }
+}
+
+}  // namespace
+}  // namespace axo::reader::test
