@@ -185,7 +185,7 @@ void FindRecords(TModul& m, const TFindRecordsContext& cx)
 
 template <class Family>
 TReaderCommThread<Family>::TReaderCommThread(TWindowHandle window, std::string portName, TLogCallback log)
-    : TBase(window, std::move(portName), std::move(log))
+    : TBase(window, std::move(portName), std::move(log), TCommOptions{Family::kReopenPauseMs})
 {
 }
 

@@ -65,6 +65,7 @@ struct TAxo40 {
     using TAXO = axo40::TAXO;
     using TBase = TSetupCommBase;
     static constexpr TRecordOrder kOrder = TRecordOrder::InsertFront;
+    static constexpr int kReopenPauseMs = 0;  // pause before reopening in a baud switch
     static constexpr bool kAskStop = false;
     // Pages of a recording that continues an earlier one in time go into the earlier record.
     static constexpr bool kMergeContinuing = true;
@@ -76,6 +77,7 @@ struct TAxo42 {
     using TAXO = axo42::TAXO;
     using TBase = TSetupCommBase;
     static constexpr TRecordOrder kOrder = TRecordOrder::Append;
+    static constexpr int kReopenPauseMs = 0;  // pause before reopening in a baud switch
     static constexpr bool kAskStop = false;
     static constexpr bool kMergeContinuing = false;
     static TAXO& NewLogger() { return axo42::AXOList().Add(); }
@@ -86,6 +88,7 @@ struct TAxo880 {
     using TAXO = axo880::TAXO;
     using TBase = TSetupCommThread_AXO880;
     static constexpr TRecordOrder kOrder = TRecordOrder::Append;
+    static constexpr int kReopenPauseMs = 100;  // pause before reopening in a baud switch
     static constexpr bool kAskStop = true;
     static constexpr bool kMergeContinuing = false;
     static TAXO& NewLogger() { return axo880::AXOList().Add(); }

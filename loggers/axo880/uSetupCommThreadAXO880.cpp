@@ -29,6 +29,12 @@ TSetupCommThread_AXO880::TSetupCommThread_AXO880(TWindowHandle window, std::stri
 {
 }
 
+TSetupCommThread_AXO880::TSetupCommThread_AXO880(TWindowHandle window, std::string portName, TLogCallback log,
+                                                 TCommOptions options, axo880::TAXO* record)
+    : TSetupCommBase(window, std::move(portName), std::move(log), options), record_(record)
+{
+}
+
 std::optional<uint32_t> TSetupCommThread_AXO880::LastPollTime()
 {
     const int64_t v = g_lastPoll.load();

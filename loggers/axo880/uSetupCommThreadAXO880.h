@@ -33,6 +33,9 @@ public:
     // family's list, looked up when the job runs) when none is given.
     TSetupCommThread_AXO880(TWindowHandle window, std::string portName, TLogCallback log,
                             axo880::TAXO* record = nullptr);
+    // With transport options (the read-out pauses before reopening the port in a baud switch).
+    TSetupCommThread_AXO880(TWindowHandle window, std::string portName, TLogCallback log, TCommOptions options,
+                            axo880::TAXO* record = nullptr);
 
     // Set before the job starts.
     void SetMeasureMask(uint16_t mask) { measureMask_ = mask; }
