@@ -7,6 +7,7 @@
 #include "common/uSettingsValues.h"
 #include "link/uAxoPortList.h"
 #include "platform/uThread.h"
+#include "programs/reader/uCloseOnSignal.h"
 #include "programs/reader/uReaderJobs.h"
 #include "programs/reader/uReaderMain.h"
 #include "programs/reader/uReaderTexts.h"
@@ -37,6 +38,7 @@ int ReaderProgram(TReaderFamily family, int argc, char** argv)
     {
         TfrmMain window(config, DefaultReaderServices(config));
         AxoDlg().SetMainWindow(&window);
+        TCloseOnSignal closeOnSignal([&window] { window.close(); });
         window.show();
         rc = QApplication::exec();
         AxoDlg().SetMainWindow(nullptr);

@@ -1,0 +1,28 @@
+// Ends the program the way the user would when the system asks it to (SIGTERM, SIGINT, SIGHUP):
+// the main window gets a close request on its own thread, so a running read is stopped and the
+// settings are saved.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace axo::reader {
+
+class TCloseOnSignal : public QObject {
+public:
+    // Only one may live at a time; onSignal runs on the thread of this object.
+    explicit TCloseOnSignal(std::function<void()> onSignal, QObject* parent = nullptr);
+    ~TCloseOnSignal() override;
+    TCloseOnSignal(const TCloseOnSignal&) = delete;
+    TCloseOnSignal& operator=(const TCloseOnSignal&) = delete;
+
+private:
+    std::function<void()> onSignal_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace axo::reader
