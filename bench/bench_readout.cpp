@@ -27,14 +27,14 @@ constexpr double kWireMsPerPage = (8.0 + 1058.0) * 10.0 / 230400.0 * 1000.0;
 
 sim::TRecordingSpec FullRing()
 {
-    sim::TRecordingSpec spec;
-    spec.FirstPage = 0;
-    spec.StartTime = 400'000'000;
+    sim::TRecordingSpec plan;
+    plan.FirstPage = 0;
+    plan.StartTime = 400'000'000;
     const int samples = kStartPageEntries + (kPages - 1) * kPageEntries;
-    spec.Samples.reserve(static_cast<std::size_t>(samples));
+    plan.Samples.reserve(static_cast<std::size_t>(samples));
     for (int k = 0; k < samples; ++k)
-        spec.Samples.push_back({k % 15, static_cast<int64_t>(spec.StartTime) + k + 1, static_cast<uint16_t>(k)});
-    return spec;
+        plan.Samples.push_back({k % 15, static_cast<int64_t>(plan.StartTime) + k + 1, static_cast<uint16_t>(k)});
+    return plan;
 }
 
 struct TLogger {

@@ -150,32 +150,32 @@ TEncoded Encode(int64_t step)
 
 }  // namespace
 
-std::vector<TBuiltPage> BuildRecording(const TRecordingSpec& spec)
+std::vector<TBuiltPage> BuildRecording(const TRecordingSpec& plan)
 {
-    if (spec.FirstPage > spec.LastPage)
+    if (plan.FirstPage > plan.LastPage)
         throw std::invalid_argument("first page outside the ring");
-    if (spec.Limits.size() > kMaxLimitSlots)
+    if (plan.Limits.size() > kMaxLimitSlots)
         throw std::invalid_argument("more than 15 limit entries");
-    std::vector<TSampleSpec> samples = spec.Samples;
+    std::vector<TSampleSpec> samples = plan.Samples;
     std::stable_sort(samples.begin(), samples.end(),
                      [](const TSampleSpec& a, const TSampleSpec& b) { return a.Time < b.Time; });
-    const auto id = static_cast<uint16_t>(spec.RecordId >= 0 ? spec.RecordId : spec.FirstPage);
-    const int ringSize = spec.LastPage + 1;
+    const auto id = static_cast<uint16_t>(plan.RecordId >= 0 ? plan.RecordId : plan.FirstPage);
+    const int ringSize = plan.LastPage + 1;
 
     std::vector<TBuiltPage> pages;
     TPageBuilder page;
-    int64_t cursor = static_cast<int64_t>(spec.StartTime);
+    int64_t cursor = static_cast<int64_t>(plan.StartTime);
     auto startPage = [&](bool first) {
         if (!first) {
             if (static_cast<int>(pages.size()) + 1 >= ringSize)
                 throw std::length_error("recording longer than the ring");
-            pages.push_back({static_cast<uint16_t>((spec.FirstPage + pages.size()) % ringSize), page.Bytes()});
+            pages.push_back({static_cast<uint16_t>((plan.FirstPage + pages.size()) % ringSize), page.Bytes()});
         }
         if (cursor < 0 || cursor > kMaxPageTime)
             throw std::out_of_range("page time beyond 40 bits");
         page.SetHeader(static_cast<uint64_t>(cursor), id, first, first);
         if (first) {
-            for (const auto& l : spec.Limits)
+            for (const auto& l : plan.Limits)
                 page.AddLimit(l);
             while (page.AddLimit(TLimitSpec{kEndChannel, 0, 0, 0, 0})) {
             }
@@ -192,7 +192,7 @@ std::vector<TBuiltPage> BuildRecording(const TRecordingSpec& spec)
         page.AddSample(s.Channel, e.Delta, s.Raw, e.Times512);
         cursor = s.Time;
     }
-    pages.push_back({static_cast<uint16_t>((spec.FirstPage + pages.size()) % ringSize), page.Bytes()});
+    pages.push_back({static_cast<uint16_t>((plan.FirstPage + pages.size()) % ringSize), page.Bytes()});
     return pages;
 }
 

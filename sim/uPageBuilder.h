@@ -83,6 +83,6 @@ struct TBuiltPage {
 // The pages of one recording, from its start page on around the ring. Each page's time is the
 // time of the entry before it, so every sample keeps its exact time; the last page ends in erased
 // flash. A recording without samples is one start page.
-std::vector<TBuiltPage> BuildRecording(const TRecordingSpec& spec);
+std::vector<TBuiltPage> BuildRecording(const TRecordingSpec& plan);
 
 }  // namespace axo::sim

@@ -77,18 +77,18 @@ TPageBytes TSimFlash::Page(uint16_t page) const
     return pages_.at(page);
 }
 
-uint16_t TSimFlash::WriteRecording(const TRecordingSpec& spec)
+uint16_t TSimFlash::WriteRecording(const TRecordingSpec& plan)
 {
-    const std::vector<TBuiltPage> built = BuildRecording(spec);
+    const std::vector<TBuiltPage> built = BuildRecording(plan);
     std::lock_guard lock(mutex_);
     for (const TBuiltPage& p : built)
         pages_.at(p.Page) = p.Bytes;
     return built.back().Page;
 }
 
-TFlashStatus TSimFlash::WriteRunningRecording(const TRecordingSpec& spec)
+TFlashStatus TSimFlash::WriteRunningRecording(const TRecordingSpec& plan)
 {
-    const std::vector<TBuiltPage> built = BuildRecording(spec);
+    const std::vector<TBuiltPage> built = BuildRecording(plan);
     const TBuiltPage& last = built.back();
     const std::size_t written = WrittenLength(last.Bytes);
     std::lock_guard lock(mutex_);
@@ -97,7 +97,7 @@ TFlashStatus TSimFlash::WriteRunningRecording(const TRecordingSpec& spec)
     pages_.at(last.Page) = ErasedPage();
     // The buffer fills in words: an odd byte count cannot occur, entries are 4 bytes.
     ram_.assign(last.Bytes.begin(), last.Bytes.begin() + static_cast<std::ptrdiff_t>(written));
-    const int ringSize = spec.LastPage + 1;
+    const int ringSize = plan.LastPage + 1;
     TFlashStatus status;
     status.ActualPage = static_cast<uint16_t>((last.Page + ringSize - 1) % ringSize);
     status.RamWords = static_cast<uint16_t>(written / 2);

@@ -33,10 +33,10 @@ public:
     void WritePage(uint16_t page, const TPageBytes& bytes);
     TPageBytes Page(uint16_t page) const;
     // The pages of a finished recording; returns its last page.
-    uint16_t WriteRecording(const TRecordingSpec& spec);
+    uint16_t WriteRecording(const TRecordingSpec& plan);
     // A recording still running: every page but the last goes to flash, the written part of the
     // last one waits in the RAM buffer (that page stays erased in flash).
-    TFlashStatus WriteRunningRecording(const TRecordingSpec& spec);
+    TFlashStatus WriteRunningRecording(const TRecordingSpec& plan);
 
     void SetRam(std::vector<uint8_t> bytes);
     std::vector<uint8_t> Ram() const;

@@ -423,22 +423,22 @@ TEST(Axo40Parse, MergesFollowingPagesAndRefusesOlderOnes)
 // thread does: logical indexes from the first to the last page.
 TEST_F(PageParseTest, WholeRecordingRoundTrip)
 {
-    sim::TRecordingSpec spec;
-    spec.FirstPage = 8180;
-    spec.StartTime = 0xFFFF'FF00ull;  // the page time passes bit 32 during the recording
-    spec.Limits = {{1, 2, 3, 40, 60}, {9, 1, 1, 2, 4}};
+    sim::TRecordingSpec plan;
+    plan.FirstPage = 8180;
+    plan.StartTime = 0xFFFF'FF00ull;  // the page time passes bit 32 during the recording
+    plan.Limits = {{1, 2, 3, 40, 60}, {9, 1, 1, 2, 4}};
     std::map<int, std::vector<std::pair<int64_t, uint16_t>>> expected;
-    int64_t t = static_cast<int64_t>(spec.StartTime);
+    int64_t t = static_cast<int64_t>(plan.StartTime);
     // Steps that need each kind of entry: small, whole seconds, and long gaps.
     const int64_t steps[] = {0, 1, 7, 1023, 1024, 512 * 1023, 512 * 1024, 1025, 256 * 70000 + 3, 50'000'000};
     for (int i = 0; i < 6000; ++i) {
         t += steps[i % 10] + (i % 3);
         const int channel = (i * 7) % 15;
         const auto raw = static_cast<uint16_t>((i * 37) % 2000);
-        spec.Samples.push_back({channel, t, raw});
+        plan.Samples.push_back({channel, t, raw});
         expected[channel].emplace_back(t * kTicksPerUnit, raw);
     }
-    const auto pages = sim::BuildRecording(spec);
+    const auto pages = sim::BuildRecording(plan);
     ASSERT_GT(pages.size(), 20u);
     EXPECT_EQ(pages.front().Page, 8180);
     EXPECT_EQ(pages.back().Page, (8180 + pages.size() - 1) % 8192);
@@ -453,16 +453,16 @@ TEST_F(PageParseTest, WholeRecordingRoundTrip)
     m.ActualPage = pages.back().Page;
     auto rec = std::make_unique<TRecord>();
     TPage header;
-    header.SetData(spec.FirstPage, std::span(flash[spec.FirstPage]).first(8));
+    header.SetData(plan.FirstPage, std::span(flash[plan.FirstPage]).first(8));
     ASSERT_TRUE(header.IsStartPage());
     TPage last;
     last.SetData(m.ActualPage, std::span(flash[m.ActualPage]).first(8));
-    rec->SetInfo(spec.FirstPage, m.ActualPage, header.RecordId(), header.PageTime(), last.PageTime());
+    rec->SetInfo(plan.FirstPage, m.ActualPage, header.RecordId(), header.PageTime(), last.PageTime());
     m.Add(std::move(rec));
     EXPECT_EQ(m.RecordPageCount(0), static_cast<int>(pages.size()));
 
     TRecord& r = *m.GetRecord(0);
-    for (int j = m.IndexOfPage(spec.FirstPage); j <= m.IndexOfPage(m.ActualPage); ++j) {
+    for (int j = m.IndexOfPage(plan.FirstPage); j <= m.IndexOfPage(m.ActualPage); ++j) {
         const uint16_t pageNo = m.PageOfIndex(static_cast<uint16_t>(j));
         auto p = TPage::PageClass();
         p->SetData(pageNo, flash[pageNo]);

@@ -78,24 +78,24 @@ struct TRig {
 // A recording of n samples, channels 0 and 7 by turns, 100 units apart, raw words 1000 on.
 sim::TRecordingSpec Recording(uint16_t firstPage, uint64_t start, int n, uint16_t rawBase = 1000)
 {
-    sim::TRecordingSpec spec;
-    spec.FirstPage = firstPage;
-    spec.StartTime = start;
+    sim::TRecordingSpec plan;
+    plan.FirstPage = firstPage;
+    plan.StartTime = start;
     for (int k = 0; k < n; ++k)
-        spec.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
+        plan.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
                                 static_cast<uint16_t>(rawBase + k)});
-    return spec;
+    return plan;
 }
 
-uint16_t PagesOf(const sim::TRecordingSpec& spec)
+uint16_t PagesOf(const sim::TRecordingSpec& plan)
 {
-    return static_cast<uint16_t>(sim::BuildRecording(spec).size());
+    return static_cast<uint16_t>(sim::BuildRecording(plan).size());
 }
 
 // The page after the recording: where a logger starts the next one.
-uint16_t After(const sim::TRecordingSpec& spec)
+uint16_t After(const sim::TRecordingSpec& plan)
 {
-    return static_cast<uint16_t>((spec.FirstPage + PagesOf(spec)) % 8192);
+    return static_cast<uint16_t>((plan.FirstPage + PagesOf(plan)) % 8192);
 }
 
 // ---------------------------------------------------------------- one job
@@ -202,10 +202,10 @@ std::vector<TFoundRecord> Records(const TModul& m)
     return out;
 }
 
-TFoundRecord Expected(const sim::TRecordingSpec& spec)
+TFoundRecord Expected(const sim::TRecordingSpec& plan)
 {
-    const uint16_t last = static_cast<uint16_t>((spec.FirstPage + PagesOf(spec) - 1) % 8192);
-    return {spec.FirstPage, last, spec.FirstPage, static_cast<int64_t>(spec.StartTime) * 2000};
+    const uint16_t last = static_cast<uint16_t>((plan.FirstPage + PagesOf(plan) - 1) % 8192);
+    return {plan.FirstPage, last, plan.FirstPage, static_cast<int64_t>(plan.StartTime) * 2000};
 }
 
 // The samples of the recordings, channel by channel, as the record must hold them.
@@ -214,8 +214,8 @@ void ExpectSamples(const TRecord& record, const typename F::TAXO& rec, const std
 {
     for (int ch = 0; ch < kChannelCount; ++ch) {
         std::vector<std::pair<int64_t, float>> want;
-        for (const auto& spec : specs)
-            for (const auto& s : spec.Samples)
+        for (const auto& plan : specs)
+            for (const auto& s : plan.Samples)
                 if (s.Channel == ch)
                     want.emplace_back(s.Time * 2000, F::Value(rec, ch, s.Raw));
         std::vector<std::pair<int64_t, float>> got;
@@ -269,8 +269,8 @@ TYPED_TEST_SUITE(ReaderThread, TFamilies);
 
 TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
 {
-    const auto spec = Recording(100, kStart, 600);
-    this->Store({spec});
+    const auto plan = Recording(100, kStart, 600);
+    this->Store({plan});
 
     const TReaderRun info = RunReader(this->rig, 1, this->loggers);
     ASSERT_TRUE(info.Ended);
@@ -278,7 +278,7 @@ TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
     ASSERT_EQ(this->loggers->Count(), 1);
     EXPECT_EQ(this->Logger().SerialNumber, kSerial);
     EXPECT_TRUE(this->Logger().ClockValid);
-    EXPECT_EQ(Records(this->Modul()), std::vector<TFoundRecord>{Expected(spec)});
+    EXPECT_EQ(Records(this->Modul()), std::vector<TFoundRecord>{Expected(plan)});
     EXPECT_TRUE(Contains(info.Log, "M1: Add modul"));
     EXPECT_EQ(info.Progress.back(), 100);
 
@@ -286,7 +286,7 @@ TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
     const TReaderRun data = RunReader(this->rig, 2, this->loggers);
     ASSERT_TRUE(data.Ended);
     ASSERT_FALSE(data.Error) << *data.Error;
-    ExpectSamples<TypeParam>(*this->Modul().GetRecord(0), this->Logger(), {spec});
+    ExpectSamples<TypeParam>(*this->Modul().GetRecord(0), this->Logger(), {plan});
     EXPECT_EQ(data.Progress.front(), 0);
     EXPECT_EQ(data.Progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(data.Progress.begin(), data.Progress.end()));
@@ -361,8 +361,8 @@ TEST_F(Reader42, RunningRecordingIsReadThroughTheRamBuffer)
 {
     const auto older = Recording(90, kStart - 100'000, 200);
     rig.flash->WriteRecording(older);
-    const auto spec = Recording(After(older), kStart, 650);
-    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(spec);
+    const auto plan = Recording(After(older), kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
     rig.Show(status);
     const uint16_t ramPage = static_cast<uint16_t>(status.ActualPage + 1);
 
@@ -371,20 +371,20 @@ TEST_F(Reader42, RunningRecordingIsReadThroughTheRamBuffer)
     EXPECT_TRUE(Contains(info.Log, "M1: Record active, RAM saved"));
     EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(ramPage)));
     EXPECT_EQ(rig.flash->RamReads(), 1);
-    EXPECT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(spec), Expected(older)}));
+    EXPECT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(plan), Expected(older)}));
 
     SelectAll();
     ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
     // The page still in RAM is erased in flash: its samples can only come from the kept copy.
     EXPECT_EQ(rig.flash->RamReads(), 1);
-    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {spec});
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
     ExpectSamples<TFamily42>(*Modul().GetRecord(1), Logger(), {older});
 }
 
 TEST_F(Reader42, PageWrittenBetweenTheTwoStatusReadsIsReadFromFlash)
 {
-    const auto spec = Recording(100, kStart, 650);
-    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(spec);
+    const auto plan = Recording(100, kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
     rig.Show(status);
     const uint16_t ramPage = static_cast<uint16_t>(status.ActualPage + 1);
     rig.device->AfterStatusRead(1, [&] {
@@ -396,11 +396,11 @@ TEST_F(Reader42, PageWrittenBetweenTheTwoStatusReadsIsReadFromFlash)
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_TRUE(Contains(info.Log, "M1: Record inactive or page changed, no RAM used"));
     EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(ramPage)));
-    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(spec)});
+    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(plan)});
 
     SelectAll();
     ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
-    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {spec});
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
 }
 
 struct TBadStatus {
@@ -416,8 +416,8 @@ class Reader42Status : public ReaderThread<TFamily42>, public ::testing::WithPar
 TEST_P(Reader42Status, StatusThatCannotBeTrustedCopiesNothing)
 {
     const TBadStatus& c = GetParam();
-    const auto spec = Recording(100, kStart, 650);
-    sim::TFlashStatus status = rig.flash->WriteRunningRecording(spec);
+    const auto plan = Recording(100, kStart, 650);
+    sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
     if (c.ActualPage)
         status.ActualPage = c.ActualPage;
     status.RamWords = c.RamWords;
@@ -440,8 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
 {
-    const auto spec = Recording(300, kStart, 600);
-    Store({spec});
+    const auto plan = Recording(300, kStart, 600);
+    Store({plan});
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
     SelectAll();
     TJobOptions lowBaud;
@@ -450,7 +450,7 @@ TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
     ASSERT_FALSE(data.Error) << *data.Error;
     EXPECT_EQ(BaudSwitches(data.Sent), Strings{"[5:1]"});
     EXPECT_EQ(data.Bauds, std::vector<int64_t>{9600});
-    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {spec});
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
 }
 
 // ---------------------------------------------------------------- AXO40: continuing recordings
