@@ -34,6 +34,8 @@ TState WithIdentity(TState state, uint32_t serial, const std::string& name)
     return state;
 }
 
+}  // namespace
+
 std::vector<std::string> Lines(const QPlainTextEdit* editor)
 {
     std::vector<std::string> out;
@@ -43,8 +45,6 @@ std::vector<std::string> Lines(const QPlainTextEdit* editor)
             out.push_back(line);
     return out;
 }
-
-}  // namespace
 
 TSimRig::TSimRig(TReaderFamily family, uint32_t serial, const std::string& name) : serial_(serial)
 {

@@ -28,6 +28,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QPlainTextEdit;
 
 namespace axo::reader::test {
 
@@ -82,6 +83,9 @@ struct TDataFileContent {
     std::vector<TRow> Rows;
 };
 TDataFileContent ReadDataFile(const std::string& fileName);
+
+// The non-empty lines of an editor.
+std::vector<std::string> Lines(const QPlainTextEdit* editor);
 
 // Records the follow-up programs instead of starting them.
 class TFakeLauncher : public IProgramLauncher {

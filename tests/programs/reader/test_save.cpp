@@ -13,7 +13,10 @@
 #include "loggers/axo880/uAXO880.h"
 #include "programs/reader/uReaderLoggers.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -102,6 +105,61 @@ TEST_F(ReaderSave, StartupActionReadsAndSavesWithoutASearch)
     EXPECT_EQ(rig.RequestsOf(kCmdHello), 0) << "no port search probed the logger";
     EXPECT_TRUE(PortSearchResults().Empty());
     EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(ReaderSave, ReportPageAndBaudLabelOfAStartupRead)
+{
+    struct Case {
+        std::vector<std::string> extraArgs;
+        const char* baudLabel;
+    };
+    const Case cases[] = {
+        {{}, "BR= 115200 /1"},
+        {{"b:l"}, "BR= 9600 /1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.baudLabel);
+        NextCase();
+        TSimRig rig(TReaderFamily::Axo880, 31337);
+        rig.AddRecording(kStart, 6);
+        RegReader().FileMode = 0;
+        RegReader().Report = true;
+        std::vector<std::string> args{"r:r", "p:" + rig.Port()};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        SetCommandLine(args);
+        MakeWindow(TReaderFamily::Axo880);
+        EXPECT_TRUE(Button("btnStartReport")->isVisibleTo(Window().findChild<QWidget*>("pgStart")));
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        EXPECT_EQ(Window().findChild<QLabel*>("lblBaudrate")->text().toStdString(), c.baudLabel);
+        // The log lines of both threads arrive in the order they were written.
+        const auto report = Lines(Window().findChild<QPlainTextEdit*>("oedReport"));
+        const auto at = [&](const char* line) {
+            return std::find(report.begin(), report.end(), line) - report.begin();
+        };
+        const auto info = at("**** READ INFO ****");
+        const auto data = at("**** READ DATA ****");
+        const auto save = at("**** SAVE DATA ****");
+        EXPECT_LT(info, data);
+        EXPECT_LT(data, save);
+        EXPECT_LT(save, static_cast<std::ptrdiff_t>(report.size()));
+        EXPECT_EQ(report.back(), "values to save : 6");
+    }
+}
+
+TEST_F(ReaderSave, NothingChosenIsNoRecordsToSave)
+{
+    TSimRig rig(TReaderFamily::Axo880, 8080);
+    rig.AddRecording(kStart, 4);
+    dialogs_->PressEnter();
+    MakeWindow(TReaderFamily::Axo880);
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgInfoIndex));
+    Click("btnInfoDeselect");
+    Click("btnInfoOK");
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; }));
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Text, "Keine Records vorhanden !");
+    EXPECT_EQ(rig.PageReads(1056), 0);
+    EXPECT_TRUE(DataFiles().empty());
 }
 
 TEST_F(ReaderSave, WizardFromThePortBoxToTheFinishPage)

@@ -2,10 +2,12 @@
 // its start-time match, job errors, cancelling and closing while the device hangs.
 #include "support_reader.h"
 
+#include "common/uAxoReg1V0.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions.h"
+#include "platform/uDeviceNotify.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderTexts.h"
@@ -213,6 +215,66 @@ TEST_F(ReaderWizard, ClosingUnderTheStopQuestionDoesNotDeadlock)
     EXPECT_EQ(RunningJobCount(), 0u);
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs_->Calls().empty()) << "no question after the window has gone";
+}
+
+TEST_F(ReaderWizard, PortBoxFollowsNewSearches)
+{
+    enum class TTrigger { RefreshButton, RefreshButtonOfNextPage, PortArrives };
+    for (const auto trigger : {TTrigger::RefreshButton, TTrigger::RefreshButtonOfNextPage, TTrigger::PortArrives}) {
+        SCOPED_TRACE(static_cast<int>(trigger));
+        NextCase();
+        auto* source = new TFakeDeviceChangeSource;
+        services_.DeviceNotify = [source](TWindowHandle w) {
+            return std::make_unique<TDeviceNotify>(w, std::unique_ptr<IDeviceChangeSource>(source));
+        };
+        MakeWindow(TReaderFamily::Axo880).show();
+        ASSERT_TRUE(WaitForPorts(0));
+        TSimRig rig(TReaderFamily::Axo880, 6001);
+        rig.Register();
+        switch (trigger) {
+        case TTrigger::RefreshButton: Click("sbnInterfaceRefresh"); break;
+        case TTrigger::RefreshButtonOfNextPage: Click("sbnInterfaceRefresh2"); break;
+        case TTrigger::PortArrives: source->Arrive("ttyUSB7"); break;
+        }
+        ASSERT_TRUE(WaitForPorts(1));
+        auto* second = Window().findChild<QComboBox*>("cbxPort2");
+        ASSERT_EQ(second->count(), 1);
+        EXPECT_EQ(second->itemText(0).toStdString(), rig.Port() + ", SN6001");
+        EXPECT_EQ(second->currentIndex(), 0);
+        services_.DeviceNotify = {};
+    }
+}
+
+TEST_F(ReaderWizard, SeveralLoggerChoiceIsStoredWhenTheWindowGoes)
+{
+    struct Case {
+        TReaderFamily family;
+        bool stored;   // before the program starts
+        bool checked;  // by the user
+        bool after;
+    };
+    const Case cases[] = {
+        {TReaderFamily::Axo880, false, true, true},
+        {TReaderFamily::Axo42, true, false, false},
+        // The AXO40 program never offers the choice and leaves the value it shares with the AXO42 alone.
+        {TReaderFamily::Axo40, true, false, true},
+    };
+    for (const auto& c : cases) {
+        NextCase();
+        RegReader().MultipleAXO = c.stored;
+        SaveProgramSettings(ReaderConfig(c.family).Program);
+        RestoreStartSettings();
+        LoadProgramSettings(ReaderConfig(c.family).Program);
+        MakeWindow(c.family);
+        auto* box = Window().findChild<QCheckBox*>("cbxMultipleQRT");
+        EXPECT_EQ(box->isChecked(), c.stored && ReaderConfig(c.family).SeveralLoggers);
+        if (ReaderConfig(c.family).SeveralLoggers)
+            box->setChecked(c.checked);
+        CloseWindow();
+        RestoreStartSettings();
+        LoadProgramSettings(ReaderConfig(c.family).Program);
+        EXPECT_EQ(RegReader().MultipleAXO, c.after) << ReaderConfig(c.family).ApplicationTitle;
+    }
 }
 
 TEST_F(ReaderWizard, CaptionShowsBaudChoiceAndRangeCheck)
