@@ -4,7 +4,6 @@
 #include "common/uWinTools1V4.h"
 #include "datafiles/uDataFile1V0.h"
 #include "link/uAxoPortList.h"
-#include "loggers/uLoggerWire.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
@@ -22,19 +21,6 @@
 #include <thread>
 
 namespace axo::reader::test {
-namespace {
-
-template <class TState>
-TState WithIdentity(TState state, uint32_t serial, const std::string& name)
-{
-    state.SerialNumber = serial;
-    wire::TInfoContent info = wire::DecodeInfoArea(state.Info);
-    info.Name = name;
-    state.Info = wire::EncodeInfoArea(info);
-    return state;
-}
-
-}  // namespace
 
 std::vector<std::string> Lines(const QPlainTextEdit* editor)
 {
@@ -48,18 +34,18 @@ std::vector<std::string> Lines(const QPlainTextEdit* editor)
 
 TSimRig::TSimRig(TReaderFamily family, uint32_t serial, const std::string& name) : serial_(serial)
 {
-    if (family == TReaderFamily::Axo880) {
-        auto model = std::make_shared<sim::TSimAXO880>(WithIdentity(sim::TSimAXO880::DefaultState(), serial, name));
-        model->SetMemory(flash_);
-        applyStatus_ = [model](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*model, s); };
-        peer_.SetDevice(model);
-    } else {
-        const auto f = family == TReaderFamily::Axo42 ? sim::TSimAXO4x::TFamily::Axo42 : sim::TSimAXO4x::TFamily::Axo40;
-        auto model = std::make_shared<sim::TSimAXO4x>(f, WithIdentity(sim::TSimAXO4x::DefaultState(f), serial, name));
-        model->SetMemory(flash_);
-        applyStatus_ = [model](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*model, s); };
-        peer_.SetDevice(model);
+    const auto device = sim::MakeSimLogger(family == TReaderFamily::Axo880  ? sim::TSimFamily::Axo880
+                                           : family == TReaderFamily::Axo42 ? sim::TSimFamily::Axo42
+                                                                            : sim::TSimFamily::Axo40,
+                                           serial, name);
+    if (auto m880 = std::dynamic_pointer_cast<sim::TSimAXO880>(device)) {
+        m880->SetMemory(flash_);
+        applyStatus_ = [m880](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*m880, s); };
+    } else if (auto m4x = std::dynamic_pointer_cast<sim::TSimAXO4x>(device)) {
+        m4x->SetMemory(flash_);
+        applyStatus_ = [m4x](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*m4x, s); };
     }
+    peer_.SetDevice(device);
 }
 
 TSimRig::~TSimRig() = default;

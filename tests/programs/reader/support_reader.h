@@ -90,13 +90,21 @@ std::vector<std::string> Lines(const QPlainTextEdit* editor);
 // Records the follow-up programs instead of starting them.
 class TFakeLauncher : public IProgramLauncher {
 public:
-    std::set<std::string> Present;
+    std::set<std::string> Present;  // full paths
+    bool StartResult = true;
     std::vector<std::pair<std::string, std::vector<std::string>>> Started;
     bool ProgramExists(const std::string& program) override { return Present.count(program) > 0; }
     bool Start(const std::string& program, const std::vector<std::string>& args) override
     {
         Started.emplace_back(program, args);
-        return true;
+        return StartResult;
+    }
+    int Count(const std::string& program) const
+    {
+        int n = 0;
+        for (const auto& s : Started)
+            n += s.first == program;
+        return n;
     }
 };
 

@@ -1,9 +1,9 @@
 // The follow-up programs after a save: which program starts how often, with which arguments.
 #include "programs/reader/uFollowUpPrograms.h"
+#include "support_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,25 +11,7 @@
 namespace axo::reader {
 namespace {
 
-class TFakeLauncher : public IProgramLauncher {
-public:
-    std::set<std::string> Present;
-    std::vector<std::pair<std::string, std::vector<std::string>>> Started;
-
-    bool ProgramExists(const std::string& program) override { return Present.count(program) > 0; }
-    bool Start(const std::string& program, const std::vector<std::string>& args) override
-    {
-        Started.emplace_back(program, args);
-        return false;  // failures are ignored
-    }
-    int Count(const std::string& program) const
-    {
-        int n = 0;
-        for (const auto& s : Started)
-            n += s.first == program;
-        return n;
-    }
-};
+using test::TFakeLauncher;
 
 const std::string kDir = "/opt/axo/";
 const std::string kCsv = kDir + "axo2csv";
@@ -59,6 +41,7 @@ TEST(FollowUpPrograms, OutputModeChoosesTheProgramsEachOnlyWhenPresent)
     for (const auto& c : cases) {
         TFakeLauncher launcher;
         launcher.Present = c.present;
+        launcher.StartResult = false;  // failures are ignored
         int pumped = 0;
         StartFollowUpPrograms(TwelveFiles(), c.mode, "/opt/axo", launcher, [&] { ++pumped; });
         EXPECT_EQ(launcher.Count(kCsv), c.converters) << "mode " << c.mode;
