@@ -65,7 +65,8 @@ trap cleanup EXIT
 
 # The simulated logger, with recordings when this axo_sim can hold them.
 SIM_ARGS=(--family axo880 --serial "$SERIAL" --name "Demo")
-if "$SIM" --help 2>&1 | grep -q -- "--recordings"; then
+SIM_USAGE=$("$SIM" --help 2>&1 || true)
+if [[ "$SIM_USAGE" == *--recordings* ]]; then
   SIM_ARGS+=(--recordings "$RECORDINGS")
 else
   echo "run_demo: this axo_sim cannot hold recordings; the logger is empty" >&2
