@@ -2,7 +2,6 @@
 
 #include "datafiles/uReaderCommThread.h"
 #include "datafiles/uSaveFileThread.h"
-#include "programs/reader/uReaderTexts.h"
 
 #include <atomic>
 
@@ -17,7 +16,6 @@ TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, 
 {
     auto thread = std::make_shared<TThreadClass>(window, portName, std::move(log));
     thread->SetLowBaudOnly(g_lowBaudOnly);
-    thread->SetStopQuestion(text::StopRecording);
     TJobHandle handle = thread->Handle();
     thread->StartJob(job, std::move(loggers));
     return handle;

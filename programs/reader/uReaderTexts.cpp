@@ -1,6 +1,7 @@
 #include "programs/reader/uReaderTexts.h"
 
 #include "common/uSharedTexts.h"
+#include "datafiles/uReaderCommThread.h"
 #include "link/uErrorTextRows.h"
 
 namespace axo::reader {
@@ -26,7 +27,6 @@ TTextRef Report("Report :");
 TTextRef MultipleAxo("mehrere AXO mit gleicher Startzeit auslesen");
 TTextRef ContinueReading("Weiter lesen");
 TTextRef Save("Speichern");
-TTextRef StopRecording("Die Datenaufzeichnung ist aktiv !\n\rSoll sie jetzt beendet werden ?");
 TTextRef CannotCreateRecordList("Kann Record-Liste nicht erstellen !");
 TTextRef SerialPort("Serieller Port");
 TTextRef Start("&Start");
@@ -76,7 +76,8 @@ const TLanguageRes kWindowRows[] = {
      "Lecture de plusieurs AXO présentant des temps de démarrage similaires"},
     {&ContinueReading, "Continue", "Weiter lesen", "Continuer la lecture"},
     {&Save, "Save", "Speichern", "Enregistrer"},
-    {&StopRecording, "Record is active!\nTerminate record?",
+    // The reader thread's question whether to stop a running recording.
+    {&readertext::RecordActiveStop, "Record is active!\nTerminate record?",
      "Die Datenaufzeichnung ist aktiv !\nSoll sie jetzt beendet werden ?",
      "L’enregistrement des données est actif !\nVoulez-vous vraiment annuler l’enregistrement de données en cours ?"},
     {&CannotCreateRecordList, "Cannot create record list!", "Kann Record-Liste nicht erstellen !",

@@ -27,7 +27,6 @@ extern TTextRef Report;
 extern TTextRef MultipleAxo;
 extern TTextRef ContinueReading;
 extern TTextRef Save;
-extern TTextRef StopRecording;           // the question whether to stop a running recording
 extern TTextRef CannotCreateRecordList;
 extern TTextRef SerialPort;
 extern TTextRef Start;

@@ -57,18 +57,32 @@ void TSimRig::Register()
     ASSERT_TRUE(registration_->Registered());
 }
 
-const sim::TRecordingSpec& TSimRig::AddRecording(uint64_t start, int n, uint16_t rawBase)
+namespace {
+sim::TRecordingSpec Recording(uint16_t firstPage, uint64_t start, int n, uint16_t rawBase)
 {
     sim::TRecordingSpec spec;
-    spec.FirstPage = nextPage_;
+    spec.FirstPage = firstPage;
     spec.StartTime = start;
     for (int k = 0; k < n; ++k)
         spec.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
                                 static_cast<uint16_t>(rawBase + k)});
-    const uint16_t last = flash_->WriteRecording(spec);
+    return spec;
+}
+}  // namespace
+
+const sim::TRecordingSpec& TSimRig::AddRecording(uint64_t start, int n, uint16_t rawBase)
+{
+    recordings_.push_back(Recording(nextPage_, start, n, rawBase));
+    const uint16_t last = flash_->WriteRecording(recordings_.back());
     nextPage_ = static_cast<uint16_t>(last + 1);
     applyStatus_({last, 0, false});
-    recordings_.push_back(spec);
+    return recordings_.back();
+}
+
+const sim::TRecordingSpec& TSimRig::AddRunningRecording(uint64_t start, int n, uint16_t rawBase)
+{
+    recordings_.push_back(Recording(nextPage_, start, n, rawBase));
+    applyStatus_(flash_->WriteRunningRecording(recordings_.back()));
     return recordings_.back();
 }
 

@@ -53,6 +53,8 @@ public:
     // rawBase on (plausible values in every family); written after the recordings before it, it
     // becomes the newest.
     const sim::TRecordingSpec& AddRecording(uint64_t start, int n, uint16_t rawBase = 300);
+    // The same, still running: its last page waits in the logger's RAM buffer.
+    const sim::TRecordingSpec& AddRunningRecording(uint64_t start, int n, uint16_t rawBase = 300);
     const std::vector<sim::TRecordingSpec>& Recordings() const { return recordings_; }
     // Requests of the given command (byte 0 AND 0x3F) the logger received.
     int RequestsOf(uint8_t command) const;

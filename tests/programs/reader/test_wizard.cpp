@@ -217,6 +217,43 @@ TEST_F(ReaderWizard, ClosingUnderTheStopQuestionDoesNotDeadlock)
     EXPECT_TRUE(dialogs_->Calls().empty()) << "no question after the window has gone";
 }
 
+TEST_F(ReaderWizard, StopQuestionOfARunningRecordingInTheChosenLanguage)
+{
+    struct Case {
+        int language;
+        TMsgDlgBtn answer;
+        const char* text;
+        int stops;
+    };
+    const Case cases[] = {
+        {1, TMsgDlgBtn::mbNo, "Record is active!\n\rTerminate record?", 0},
+        {0, TMsgDlgBtn::mbYes, "Die Datenaufzeichnung ist aktiv !\n\rSoll sie jetzt beendet werden ?", 1},
+    };
+    // Left running, the newest recording is read from the logger's RAM buffer.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        NextCase();
+        ResetLanguageModule();
+        ApplyLanguage(ReaderLanguageTable(), c.language);
+        TSimRig rig(TReaderFamily::Axo880, 7001);
+        rig.AddRecording(kStart, 4);
+        rig.AddRunningRecording(kStart + kMinute, 6);
+        dialogs_->Press(c.answer);
+        MakeWindow(TReaderFamily::Axo880);
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        ASSERT_EQ(dialogs_->Calls().size(), 1u);
+        const auto& q = dialogs_->Calls()[0].Message;
+        EXPECT_EQ(q.Text, c.text);
+        EXPECT_EQ(q.Type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(q.Default, TMsgDlgBtn::mbNo);
+        EXPECT_EQ(rig.RequestsOf(6), c.stops) << "the stop request";
+        if (c.stops == 0)
+            EXPECT_EQ(RecordList()->topLevelItemCount(), 2) << "the running recording is listed too";
+    }
+    ResetLanguageModule();
+}
+
 TEST_F(ReaderWizard, PortBoxFollowsNewSearches)
 {
     enum class TTrigger { RefreshButton, RefreshButtonOfNextPage, PortArrives };
