@@ -248,8 +248,9 @@ TEST_F(ReaderWizard, StopQuestionOfARunningRecordingInTheChosenLanguage)
         EXPECT_EQ(q.Type, TMsgDlgType::mtConfirmation);
         EXPECT_EQ(q.Default, TMsgDlgBtn::mbNo);
         EXPECT_EQ(rig.RequestsOf(6), c.stops) << "the stop request";
-        if (c.stops == 0)
+        if (c.stops == 0) {
             EXPECT_EQ(RecordList()->topLevelItemCount(), 2) << "the running recording is listed too";
+        }
     }
     ResetLanguageModule();
 }
