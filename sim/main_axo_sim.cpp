@@ -2,9 +2,11 @@
 // so that the real programs find it, served until the program is ended.
 #include "platform/uDeviceMap.h"
 #include "sim/uSimPeer.h"
+#include "sim/uSimRecordings.h"
 #include "sim/uSimRegistration.h"
 
 #include <csignal>
+#include <ctime>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -24,18 +26,24 @@ constexpr int kExitFailure = 1;
 constexpr size_t kMaxNameCharacters = 12;
 
 constexpr const char* kUsage =
-    "Usage: axo_sim --family axo40|axo42|axo880 [--serial NUMBER] [--name TEXT]\n"
+    "Usage: axo_sim --family axo40|axo42|axo880 [--serial NUMBER] [--name TEXT] [--recordings N]\n"
     "  Starts one simulated logger on a pseudo-terminal, registers it in the serial-port\n"
     "  device map, prints the port and serves until it is ended (Ctrl+C or SIGTERM).\n"
     "  --family  the logger family\n"
     "  --serial  serial number, 0 to 4294967295 (default 12345)\n"
-    "  --name    logger name, at most 12 characters (default empty)\n";
+    "  --name    logger name, at most 12 characters (default empty)\n"
+    "  --recordings  finished recordings in the logger's memory, 0 to 20, one an hour up to now\n"
+    "            (default 0)\n";
 
 struct TOptions {
     sim::TSimFamily Family = sim::TSimFamily::Axo880;
     uint32_t Serial = 12345;
     std::string Name;
+    int Recordings = 0;
 };
+
+constexpr int kMaxRecordings = 20;
+constexpr int kSamplesPerRecording = 600;
 
 std::optional<uint32_t> SerialOf(std::string_view text)
 {
@@ -89,6 +97,13 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
                 std::cerr << "axo_sim: the name has more than 12 characters\n";
                 return std::nullopt;
             }
+        } else if ((a == "--recordings" || a == "-r") && hasValue) {
+            const auto n = SerialOf(args[++i]);
+            if (!n || *n > kMaxRecordings) {
+                std::cerr << "axo_sim: the number of recordings must be from 0 to 20\n";
+                return std::nullopt;
+            }
+            o.Recordings = static_cast<int>(*n);
         } else {
             std::cerr << "axo_sim: unexpected argument \"" << a << "\"\n";
             return std::nullopt;
@@ -99,6 +114,28 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
         return std::nullopt;
     }
     return o;
+}
+
+// Recordings that ended in the last hours, one an hour, the newest last, in logger time (the
+// local clock counted in 1/512 s since 2000-01-01).
+void StoreRecordings(const sim::TSimLoggerFlash& memory, int count)
+{
+    if (count <= 0)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int64_t localSeconds = static_cast<int64_t>(now) + local.tm_gmtoff - 946684800;  // 2000-01-01
+    uint16_t nextPage = 0;
+    uint16_t last = 0;
+    for (int k = 0; k < count; ++k) {
+        const int64_t startSeconds = localSeconds - int64_t{count - k} * 3600;
+        const auto plan = sim::AlternatingRecording(nextPage, static_cast<uint64_t>(startSeconds) * 512,
+                                                    kSamplesPerRecording, static_cast<uint16_t>(300 + 50 * k));
+        last = memory.Flash->WriteRecording(plan);
+        nextPage = static_cast<uint16_t>(last + 1);
+    }
+    memory.ApplyStatus({last, 0, false});
 }
 
 }  // namespace
@@ -118,7 +155,10 @@ int main(int argc, char** argv)
         sigaddset(&endSignals, sig);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
-    sim::TSimPeer peer(sim::MakeSimLogger(options->Family, options->Serial, options->Name));
+    const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name);
+    const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
+    StoreRecordings(memory, options->Recordings);
+    sim::TSimPeer peer(logger);
     if (!peer.IsOpen()) {
         std::cerr << "axo_sim: no pseudo-terminal could be made\n";
         return kExitFailure;

@@ -8,6 +8,7 @@
 #include "link/uExceptions.h"
 #include "link/uJobEvents.h"
 #include "sim/uSimFlash.h"
+#include "sim/uSimRecordings.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimMemoryLogger.h"
@@ -78,13 +79,7 @@ struct TRig {
 // A recording of n samples, channels 0 and 7 by turns, 100 units apart, raw words 1000 on.
 sim::TRecordingSpec Recording(uint16_t firstPage, uint64_t start, int n, uint16_t rawBase = 1000)
 {
-    sim::TRecordingSpec plan;
-    plan.FirstPage = firstPage;
-    plan.StartTime = start;
-    for (int k = 0; k < n; ++k)
-        plan.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
-                                static_cast<uint16_t>(rawBase + k)});
-    return plan;
+    return sim::AlternatingRecording(firstPage, start, n, rawBase);
 }
 
 uint16_t PagesOf(const sim::TRecordingSpec& plan)

@@ -7,8 +7,7 @@
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
-#include "sim/uSimLoggerAXO4x.h"
-#include "sim/uSimLoggerAXO880.h"
+#include "sim/uSimRecordings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,13 +37,9 @@ TSimRig::TSimRig(TReaderFamily family, uint32_t serial, const std::string& name)
                                            : family == TReaderFamily::Axo42 ? sim::TSimFamily::Axo42
                                                                             : sim::TSimFamily::Axo40,
                                            serial, name);
-    if (auto m880 = std::dynamic_pointer_cast<sim::TSimAXO880>(device)) {
-        m880->SetMemory(flash_);
-        applyStatus_ = [m880](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*m880, s); };
-    } else if (auto m4x = std::dynamic_pointer_cast<sim::TSimAXO4x>(device)) {
-        m4x->SetMemory(flash_);
-        applyStatus_ = [m4x](const sim::TFlashStatus& s) { sim::ApplyFlashStatus(*m4x, s); };
-    }
+    auto memory = sim::AttachFlash(device);
+    flash_ = memory.Flash;
+    applyStatus_ = memory.ApplyStatus;
     peer_.SetDevice(device);
 }
 
@@ -57,22 +52,9 @@ void TSimRig::Register()
     ASSERT_TRUE(registration_->Registered());
 }
 
-namespace {
-sim::TRecordingSpec Recording(uint16_t firstPage, uint64_t start, int n, uint16_t rawBase)
-{
-    sim::TRecordingSpec spec;
-    spec.FirstPage = firstPage;
-    spec.StartTime = start;
-    for (int k = 0; k < n; ++k)
-        spec.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
-                                static_cast<uint16_t>(rawBase + k)});
-    return spec;
-}
-}  // namespace
-
 const sim::TRecordingSpec& TSimRig::AddRecording(uint64_t start, int n, uint16_t rawBase)
 {
-    recordings_.push_back(Recording(nextPage_, start, n, rawBase));
+    recordings_.push_back(sim::AlternatingRecording(nextPage_, start, n, rawBase));
     const uint16_t last = flash_->WriteRecording(recordings_.back());
     nextPage_ = static_cast<uint16_t>(last + 1);
     applyStatus_({last, 0, false});
@@ -81,7 +63,7 @@ const sim::TRecordingSpec& TSimRig::AddRecording(uint64_t start, int n, uint16_t
 
 const sim::TRecordingSpec& TSimRig::AddRunningRecording(uint64_t start, int n, uint16_t rawBase)
 {
-    recordings_.push_back(Recording(nextPage_, start, n, rawBase));
+    recordings_.push_back(sim::AlternatingRecording(nextPage_, start, n, rawBase));
     applyStatus_(flash_->WriteRunningRecording(recordings_.back()));
     return recordings_.back();
 }

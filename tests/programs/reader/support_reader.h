@@ -63,7 +63,7 @@ public:
 
 private:
     sim::TSimPeer peer_;
-    std::shared_ptr<sim::TSimFlash> flash_ = std::make_shared<sim::TSimFlash>();
+    std::shared_ptr<sim::TSimFlash> flash_;
     std::function<void(const sim::TFlashStatus&)> applyStatus_;
     std::unique_ptr<sim::TSimRegistration> registration_;
     std::vector<sim::TRecordingSpec> recordings_;
