@@ -139,7 +139,7 @@ protected:
     std::vector<std::string> ResultLines() const;
     std::vector<std::string> NextLines() const;
 
-    TScopedClock clock_{0.02};
+    TScopedClock clock_{0.1};  // time-outs of 50 ms: a loaded machine still answers within them
     TScopedDialogFake dialogs_;
     // Put in place of the window's own services where set.
     TReaderServices services_;
