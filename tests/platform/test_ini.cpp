@@ -1,4 +1,5 @@
 #include "platform/uIniFile.h"
+#include "support_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 class IniFileTest : public ::testing::Test {
 protected:
