@@ -54,7 +54,9 @@ case "$cmd" in
     install_packages "${PACKAGES[@]}"
     configure build/release -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_TESTS=OFF
     cmake --build build/release -j "$JOBS"
-    for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in build/release/bench/bench_*; do
+      if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
+    done
     ;;
   run)
     install_packages "${PACKAGES[@]}"
