@@ -3,7 +3,7 @@
 // take on the wire at 230400 baud.
 #include "common/uSettingsValues.h"
 #include "datafiles/uPage.h"
-#include "datafiles/uReaderCommThread.h"
+#include "readout/uReaderCommThreadB.h"
 #include "link/uJobEvents.h"
 #include "platform/uMessages.h"
 #include "sim/uSimFlash.h"

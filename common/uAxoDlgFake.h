@@ -2,7 +2,7 @@
 // dialog asked for is recorded so that tests can check type, text, buttons, default and file names.
 #pragma once
 
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 
 #include <deque>
 #include <functional>

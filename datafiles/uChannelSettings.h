@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/uLangText.h"
-#include "datafiles/uAxsSettings.h"
+#include "datafiles/uAxsSettings1V2.h"
 #include "datafiles/uChartAdapter.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // channels' samples into rows by time in the same way.
 #pragma once
 
-#include "datafiles/uAxsSettings.h"
+#include "datafiles/uAxsSettings1V2.h"
 #include "datafiles/uChartAdapter.h"
 #include "datafiles/uMemoryFile.h"
 #include "link/uCommThread.h"

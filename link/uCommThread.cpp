@@ -1,6 +1,6 @@
 #include "link/uCommThread.h"
 
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "link/uLoggerExchange.h"
 #include "platform/uClock.h"
 

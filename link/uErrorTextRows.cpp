@@ -1,6 +1,6 @@
 #include "link/uErrorTextRows.h"
 
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 
 namespace axo {
 namespace {

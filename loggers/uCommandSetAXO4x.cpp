@@ -1,7 +1,7 @@
 #include "loggers/uCommandSetAXO4x.h"
 
 #include "link/uDeviceConstants.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uLoggerCommon.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "common/uAnsiText.h"
 
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uLoggerCommon.h"
 
 #include <bit>

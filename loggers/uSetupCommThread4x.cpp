@@ -1,7 +1,7 @@
 #include "loggers/uSetupCommThread4x.h"
 
 #include "common/uSettingsValues.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uCommandSetAXO4x.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "loggers/uSetupCommThreadBase.h"
 
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 
 namespace axo {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "link/uCommThread.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uCommandSet.h"
 #include "loggers/uLoggerTime.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uCommandSetAXO880.h"
 #include "platform/uClock.h"
 

@@ -1,12 +1,12 @@
 #include "programs/reader/uReaderFileNames.h"
 
 #include "common/uAxoDateTime.h"
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 #include "common/uFiles1V1.h"
 #include "common/uLangText.h"
 #include "common/uSettingsValues.h"
 #include "datafiles/uMemory.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderTexts.h"
 

@@ -1,6 +1,6 @@
 #include "programs/reader/uReaderJobs.h"
 
-#include "datafiles/uReaderCommThread.h"
+#include "readout/uReaderCommThreadB.h"
 #include "datafiles/uSaveFileThread.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "programs/reader/uReaderProgram.h"
 
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uLanguage1V2.h"
 #include "common/uRegional.h"

@@ -1,7 +1,7 @@
 #include "programs/reader/uReaderTexts.h"
 
 #include "common/uSharedTexts.h"
-#include "datafiles/uReaderCommThread.h"
+#include "readout/uReaderCommThreadB.h"
 #include "link/uErrorTextRows.h"
 
 namespace axo::reader {

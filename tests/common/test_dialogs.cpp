@@ -1,6 +1,6 @@
 // The common dialogs: real Qt boxes on the offscreen platform for what the user sees, the scripted
 // fake for what the windows ask.
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 #include "common/uAxoDlgFake.h"
 #include "common/uLanguage1V2.h"
 #include "common/uSettingsValues.h"

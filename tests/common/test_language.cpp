@@ -1,10 +1,10 @@
 // The language switch: choice of the language, the switch of a program's table and the shared rows.
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 #include "common/uLanguage1V1.h"
 #include "common/uLanguage1V2.h"
 #include "common/uSharedTexts.h"
 #include "link/uErrorTextRows.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uUserLanguage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The validated edit: verdicts per mode and decimal separator, the key filter, Enter and leaving,
 // the owner's check and the number access.
 #include "common/uRegional.h"
-#include "common/uValidateEdit.h"
+#include "common/uValidateEdit1V0.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Chart templates: defaults, the file's keys and value forms, the curve clamps and curve matching.
-#include "datafiles/uAxsSettings.h"
+#include "datafiles/uAxsSettings1V2.h"
 #include "tests/datafiles/support_files.h"
 
 #include <gtest/gtest.h>

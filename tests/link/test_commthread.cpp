@@ -1,7 +1,7 @@
 #include "support_link.h"
 
 #include "link/uCrc.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "sim/uSimPeer.h"
 
 #include <gtest/gtest.h>

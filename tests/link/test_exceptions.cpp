@@ -1,4 +1,4 @@
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "loggers/uLoggerCommon.h"
 
 #include "link/uCrc.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "support_loggers.h"
 
 #include <cmath>

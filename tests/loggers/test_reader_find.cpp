@@ -1,5 +1,5 @@
 // The search of recordings in a logger's page ring, over a page source that holds page headers.
-#include "datafiles/uReaderCommThread.h"
+#include "readout/uReaderCommThreadB.h"
 
 #include <gtest/gtest.h>
 

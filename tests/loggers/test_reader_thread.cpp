@@ -1,11 +1,11 @@
 // The read-out thread of the three families against a simulated logger with its flash on a
 // pseudo-terminal: the search of job 1, the page read of job 2, the RAM buffer of a running
 // recording, the baud switch and the AXO880's question whether to stop.
-#include "datafiles/uReaderCommThread.h"
+#include "readout/uReaderCommThreadB.h"
 
 #include "common/uAxoDlgFake.h"
 #include "common/uSettingsValues.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "sim/uSimFlash.h"
 #include "sim/uSimRecordings.h"

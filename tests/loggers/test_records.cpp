@@ -5,7 +5,7 @@
 #include "loggers/uLoggerTime.h"
 
 #include "common/uLanguage1V2.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "support_loggers.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
 
 #include "common/uSettingsValues.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uCommandSetAXO4x.h"
 #include "loggers/uLoggerTime.h"
 #include "sim/uSimLoggerAXO4x.h"

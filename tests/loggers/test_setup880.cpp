@@ -1,7 +1,7 @@
 // The set-up jobs of the AXO880 family against a simulated logger on a pseudo-terminal.
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uCommandSetAXO880.h"
 #include "loggers/uLoggerTime.h"
 #include "platform/uClock.h"

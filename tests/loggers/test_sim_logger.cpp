@@ -4,7 +4,7 @@
 #include "sim/uSimLoggerAXO880.h"
 
 #include "link/uCrc.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo880/uAXO880.h"

@@ -3,7 +3,7 @@
 #include "common/uAxoDlgFake.h"
 #include "common/uSettingsValues.h"
 #include "datafiles/uMemory.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "programs/reader/uReaderFileNames.h"
 
 #include <gtest/gtest.h>

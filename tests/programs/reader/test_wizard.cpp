@@ -6,7 +6,7 @@
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"

@@ -1,4 +1,4 @@
-#include "common/uValidateEdit.h"
+#include "common/uValidateEdit1V0.h"
 
 #include "common/uRegional.h"
 

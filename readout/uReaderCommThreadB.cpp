@@ -1,8 +1,8 @@
-#include "datafiles/uReaderCommThread.h"
+#include "readout/uReaderCommThreadB.h"
 
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 #include "datafiles/uPage.h"
-#include "link/uExceptions.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uCommandSetAXO4x.h"
 #include "loggers/uLoggerTime.h"
 #include "platform/uThread.h"

@@ -1,4 +1,4 @@
-#include "common/uAxoDlg.h"
+#include "common/uAxoDlg1V0.h"
 
 #include "common/uFiles1V1.h"
 #include "common/uLangText.h"

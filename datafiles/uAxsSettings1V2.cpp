@@ -1,4 +1,4 @@
-#include "datafiles/uAxsSettings.h"
+#include "datafiles/uAxsSettings1V2.h"
 
 #include "common/uAxoReg1V0.h"
 #include "platform/uIniFile.h"
