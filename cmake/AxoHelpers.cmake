@@ -1,8 +1,24 @@
-# axo_library(<target> DEPS <libs...>): one library per subsystem from every source below the current folder.
+# axo_library(<target> [FILES <names...>] [EXCLUDE <names...>] DEPS <libs...>): one library per subsystem
+# from every source below the current folder, or from the units FILES names (file names without extension);
+# EXCLUDE leaves the named units to another library of the same folder.
 function(axo_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPS;FILES;EXCLUDE" ${ARGN})
+  if(ARG_FILES)
+    set(srcs)
+    foreach(unit ${ARG_FILES})
+      foreach(ext cpp h)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${unit}.${ext})
+          list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${unit}.${ext})
+        endif()
+      endforeach()
+    endforeach()
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  foreach(unit ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/${unit}\\.(cpp|h)$")
+  endforeach()
   list(FILTER srcs EXCLUDE REGEX "/main[^/]*\\.cpp$")
   set(cpps ${srcs})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")

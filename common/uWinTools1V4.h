@@ -1,5 +1,5 @@
-// Small services of the operating system: command-line values, the single-instance check, the
-// serial port names, file versions, the Windows version code and starting other programs.
+// Small services of the operating system: command-line values, the serial port names, file versions,
+// the Windows version code and starting other programs.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QWidget;
 
 namespace axo {
 
@@ -27,18 +25,6 @@ std::string GetCmdLineValue(std::span<const std::string> args, std::string_view 
 std::string GetCmdLineValue(std::string_view prefix, std::string_view def);
 // Whether text begins with prefix, ASCII letter case ignored (as the prefixes compare).
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-
-// ---- Single instance -------------------------------------------------------------------------
-
-// Returns only when no other instance with this title runs; otherwise asks the first one to come
-// to the front and ends this program at once with exit code 0. Call it before any window opens;
-// the application object need not exist yet.
-void CheckSingleInstance(std::string_view title);
-// What the first instance does on a later start's request (default: its main window to the front).
-void SetSingleInstanceRaiseHandler(std::function<void()> handler);
-
-// Restores a minimised window and makes it the active window; true when it is active afterwards.
-bool ForceForegroundWindow(QWidget* window);
 
 // ---- Serial port names ------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 #include "readout/uReaderCommThreadB.h"
 
-#include "common/uAxoDlg1V0.h"
 #include "datafiles/uPage.h"
 #include "link/uExceptions1V0.h"
 #include "loggers/uCommandSetAXO4x.h"
@@ -334,17 +333,9 @@ template <class Family>
 bool TReaderCommThread<Family>::AskStopRecording()
 {
     // A window that is closing gets no question; the answer is then No.
-    if (this->Terminated())
+    if (this->Terminated() || !stopQuestion_)
         return false;
-    return Synchronize<bool>(
-        [this] {
-            if (this->Terminated())
-                return false;
-            return AxoDlg().MessageDlg(LoadLangString(*stopQuestion_), TMsgDlgType::mtConfirmation,
-                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                       TMsgDlgBtn::mbNo) == TModalResult::mrYes;
-        },
-        false);
+    return Synchronize<bool>([this] { return !this->Terminated() && stopQuestion_(); }, false);
 }
 
 template <class Family>

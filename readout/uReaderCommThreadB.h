@@ -111,8 +111,10 @@ public:
     void StartJob(int job, std::shared_ptr<TModuls> loggers);
     // "b:l" on the command line: job 2 stays at 9600 baud.
     void SetLowBaudOnly(bool on) { lowBaudOnly_ = on; }
-    // The text of the program's table for the question whether to stop a running recording.
-    void SetStopQuestion(const TTextRef& text) { stopQuestion_ = &text; }
+    // Asks the user whether a running AXO880 recording shall be stopped; it runs on the window's thread
+    // through a synchronised call. Without one the recording keeps running.
+    using TStopQuestion = std::function<bool()>;
+    void SetStopQuestion(TStopQuestion ask) { stopQuestion_ = std::move(ask); }
 
 protected:
     void RunJob() override;
@@ -139,7 +141,7 @@ private:
     int32_t pagesDone_ = 0;
     std::optional<int> lastPercent_;
     bool lowBaudOnly_ = false;
-    const TTextRef* stopQuestion_ = &readertext::RecordActiveStop;
+    TStopQuestion stopQuestion_;
     // Job 2 works on the RAM copy of the job 1 that found its logger.
     TReaderRamCopy ram_;
 };

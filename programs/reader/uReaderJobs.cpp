@@ -1,7 +1,8 @@
 #include "programs/reader/uReaderJobs.h"
 
-#include "readout/uReaderCommThreadB.h"
+#include "common/uAxoDlg1V0.h"
 #include "datafiles/uSaveFileThread.h"
+#include "readout/uReaderCommThreadB.h"
 
 #include <atomic>
 
@@ -16,6 +17,7 @@ TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, 
 {
     auto thread = std::make_shared<TThreadClass>(window, portName, std::move(log));
     thread->SetLowBaudOnly(g_lowBaudOnly);
+    thread->SetStopQuestion(&AskStopRecording);
     TJobHandle handle = thread->Handle();
     thread->StartJob(job, std::move(loggers));
     return handle;
@@ -40,6 +42,12 @@ TStartReadJob ReaderOf(TReaderFamily family)
 }
 
 }  // namespace
+
+bool AskStopRecording()
+{
+    return AxoDlg().MessageDlg(LoadLangString(readertext::RecordActiveStop), TMsgDlgType::mtConfirmation,
+                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) == TModalResult::mrYes;
+}
 
 void SetLowBaudOnly(bool on)
 {

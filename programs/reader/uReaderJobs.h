@@ -42,6 +42,10 @@ struct TReaderServices {
 // The family's reader thread, the reader save thread, RunProgram and the libudev notifier.
 TReaderServices DefaultReaderServices(const TReaderConfig& config);
 
+// The question whether a running recording shall be stopped (the AXO880 reader thread asks it on the
+// window's thread): true for Yes.
+bool AskStopRecording();
+
 // "b:l": every read stays at 9600 baud.
 void SetLowBaudOnly(bool on);
 

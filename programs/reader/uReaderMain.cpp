@@ -6,6 +6,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
+#include "common/uWinTools1V4Window.h"
 #include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions1V0.h"

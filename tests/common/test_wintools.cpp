@@ -1,6 +1,7 @@
 // Command-line values, port name lists, file versions, the Windows version code, starting programs
 // and the single-instance check across two processes.
 #include "common/uWinTools1V4.h"
+#include "common/uWinTools1V4Window.h"
 #include "common/uFiles1V1.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uRegistry.h"

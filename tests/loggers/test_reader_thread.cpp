@@ -3,7 +3,6 @@
 // recording, the baud switch and the AXO880's question whether to stop.
 #include "readout/uReaderCommThreadB.h"
 
-#include "common/uAxoDlgFake.h"
 #include "common/uSettingsValues.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
@@ -16,6 +15,7 @@
 #include "support_setup.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +109,8 @@ struct TJobOptions {
     bool LowBaud = false;
     // Runs after the start, before the GUI thread serves any event.
     std::function<void(const TJobHandle&)> BeforeServing;
+    // The window's answer to the AXO880 question whether to stop a running recording.
+    std::function<bool()> StopQuestion;
 };
 
 template <class F>
@@ -129,6 +131,8 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
                                                                log->lines.push_back(line);
                                                            });
         thread->SetLowBaudOnly(options.LowBaud);
+        if constexpr (requires { thread->SetStopQuestion(options.StopQuestion); })
+            thread->SetStopQuestion(options.StopQuestion);
         handle = thread->Handle();
         thread->StartJob(job, loggers);
     }
@@ -493,8 +497,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, Reader40Merge,
 
 struct TStopCase {
     const char* Name;
-    TMsgDlgBtn Answer;
+    bool Answer;
     int Stops;
+};
+
+// Counts the questions and notes whether each came on the GUI thread, as a window's would.
+struct TStopQuestions {
+    bool answer = false;
+    int asked = 0;
+    bool onGuiThread = true;
+    std::function<bool()> Ask()
+    {
+        return [this] {
+            ++asked;
+            onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            return answer;
+        };
+    }
 };
 
 class Reader880Stop : public ReaderThread<TFamily880>, public ::testing::WithParamInterface<TStopCase> {};
@@ -504,17 +523,14 @@ TEST_P(Reader880Stop, AsksBeforeStoppingARunningRecording)
     const TStopCase& c = GetParam();
     Store({Recording(0, kStart, 100)});
     rig.model->Update([](auto& s) { s.Status = 2; });
-    TScopedDialogFake dialogs;
-    dialogs->Press(c.Answer);
+    TStopQuestions questions{c.Answer};
+    TJobOptions options;
+    options.StopQuestion = questions.Ask();
 
-    const TReaderRun info = RunReader(rig, 1, loggers);
+    const TReaderRun info = RunReader(rig, 1, loggers, options);
     ASSERT_FALSE(info.Error) << *info.Error;
-    ASSERT_EQ(dialogs->Calls().size(), 1u);
-    const TMessageRequest& q = dialogs->Last().Message;
-    EXPECT_EQ(q.Text, LoadLangString(readertext::RecordActiveStop));
-    EXPECT_EQ(q.Type, TMsgDlgType::mtConfirmation);
-    EXPECT_EQ(q.Buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
-    EXPECT_EQ(q.Default, TMsgDlgBtn::mbNo);
+    EXPECT_EQ(questions.asked, 1);
+    EXPECT_TRUE(questions.onGuiThread);
     EXPECT_EQ(rig.model->State().Stops, c.Stops);
     EXPECT_EQ(CountOf(info.Sent, "[6:1]"), static_cast<std::size_t>(c.Stops));
     // The stop comes right after the question's status read, before the serial number.
@@ -524,7 +540,7 @@ TEST_P(Reader880Stop, AsksBeforeStoppingARunningRecording)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reader880Stop,
-                         ::testing::Values(TStopCase{"Yes", TMsgDlgBtn::mbYes, 1}, TStopCase{"No", TMsgDlgBtn::mbNo, 0}),
+                         ::testing::Values(TStopCase{"Yes", true, 1}, TStopCase{"No", false, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class Reader880 : public ReaderThread<TFamily880> {};
@@ -533,8 +549,9 @@ TEST_F(Reader880, ClosingWindowGetsNoQuestion)
 {
     Store({Recording(0, kStart, 100)});
     rig.model->Update([](auto& s) { s.Status = 2; });
-    TScopedDialogFake dialogs;
+    TStopQuestions questions{true};
     TJobOptions options;
+    options.StopQuestion = questions.Ask();
     // The window asks the thread to stop while the question is on its way to the GUI thread.
     options.BeforeServing = [&](const TJobHandle& h) {
         ASSERT_TRUE(WaitForSent(rig.peer, "[2:1]", kSetupJobBound));
@@ -543,16 +560,26 @@ TEST_F(Reader880, ClosingWindowGetsNoQuestion)
     const TReaderRun info = RunReader(rig, 1, loggers, options);
     ASSERT_TRUE(info.Ended);
     EXPECT_EQ(info.Error, err::kCancelled);
-    EXPECT_TRUE(dialogs->Calls().empty());
+    EXPECT_EQ(questions.asked, 0);
     EXPECT_EQ(rig.model->State().Stops, 0);
 }
 
 TEST_F(Reader880, NoQuestionWithoutARunningRecording)
 {
     Store({Recording(0, kStart, 100)});
-    TScopedDialogFake dialogs;
+    TStopQuestions questions{true};
+    TJobOptions options;
+    options.StopQuestion = questions.Ask();
+    ASSERT_FALSE(RunReader(rig, 1, loggers, options).Error);
+    EXPECT_EQ(questions.asked, 0);
+    EXPECT_EQ(rig.model->State().Stops, 0);
+}
+
+TEST_F(Reader880, WithoutAQuestionTheRecordingKeepsRunning)
+{
+    Store({Recording(0, kStart, 100)});
+    rig.model->Update([](auto& s) { s.Status = 2; });
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
-    EXPECT_TRUE(dialogs->Calls().empty());
     EXPECT_EQ(rig.model->State().Stops, 0);
 }
 
