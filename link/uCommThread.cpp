@@ -61,7 +61,7 @@ uint8_t TCommThread::AnswerByte(uint16_t pos) const
 
 uint16_t TCommThread::AnswerWord(uint16_t pos) const
 {
-    return static_cast<uint16_t>(AnswerByte(pos) | (AnswerByte(static_cast<uint16_t>(pos + 1)) << 8));
+    return LittleEndianWord(buffer_, pos);
 }
 
 std::span<const uint8_t> TCommThread::AnswerData() const

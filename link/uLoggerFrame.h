@@ -28,6 +28,19 @@ struct TLoggerRequest {
 
 bool IsWakeFrame(std::span<const uint8_t> frame);
 
+// Bits 7, 6 and 5 of an answer's status byte: the logger reports an exception.
+inline bool IsExceptionStatus(uint8_t status)
+{
+    return (status & 0xE0) != 0;
+}
+
+// The little-endian word of the bytes at pos and pos + 1; a byte beyond the end reads as 0.
+inline uint16_t LittleEndianWord(std::span<const uint8_t> b, size_t pos)
+{
+    const auto at = [&](size_t i) { return i < b.size() ? b[i] : uint8_t{0}; };
+    return static_cast<uint16_t>(at(pos) | (at(pos + 1) << 8));
+}
+
 enum class TAnswerCheck { Valid, Timeout, BadLength, BadCrc, AllZero };
 
 // received: the bytes that came for an answer of expected length (expected > 0).
@@ -38,12 +51,11 @@ class TLoggerAnswer {
 public:
     explicit TLoggerAnswer(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     uint8_t Status() const { return Byte(0); }
-    // Bits 7, 6 and 5 of the status byte: the logger reports an exception.
-    bool IsException() const { return (Status() & 0xE0) != 0; }
+    bool IsException() const { return IsExceptionStatus(Status()); }
     // 0 beyond the answer.
     uint8_t Byte(size_t pos) const { return pos < bytes_.size() ? bytes_[pos] : 0; }
     // Little-endian word at pos.
-    uint16_t Word(size_t pos) const { return static_cast<uint16_t>(Byte(pos) | (Byte(pos + 1) << 8)); }
+    uint16_t Word(size_t pos) const { return LittleEndianWord(bytes_, pos); }
     // Bytes 1 to n-2 (without status and CRC).
     std::span<const uint8_t> Data() const
     {

@@ -1,7 +1,7 @@
 // The logger command set, requests every family speaks: each request is a builder giving its
 // command, six parameter bytes and answer length; each answer a decoder of the whole answer
-// (status byte first, CRC byte last) that checks its length. The job threads, the read-out thread
-// and the simulated loggers all speak through these.
+// (status byte first, CRC byte last) that checks its length. The job threads and the read-out thread
+// speak through these; the simulated loggers name the same commands with the constants below.
 #pragma once
 
 #include "link/uDeviceConstants.h"
@@ -27,11 +27,6 @@ struct TRequest {
 
 using TAnswer = std::span<const uint8_t>;
 
-// Status bits 5 to 7: the logger reports an exception.
-inline bool IsExceptionStatus(uint8_t status)
-{
-    return (status & 0xE0) != 0;
-}
 // Raises EAxo err::kBadAnswer unless the answer has exactly the given length.
 void CheckLength(TAnswer a, std::size_t length);
 

@@ -3,6 +3,7 @@
 #include "common/uAnsiText.h"
 
 #include "link/uExceptions1V0.h"
+#include "link/uLoggerFrame.h"
 #include "loggers/uLoggerCommon.h"
 
 #include <bit>
@@ -24,7 +25,7 @@ void Need(std::size_t size, std::size_t k, std::size_t n)
 uint16_t Word(std::span<const uint8_t> b, std::size_t k)
 {
     Need(b.size(), k, 2);
-    return static_cast<uint16_t>(b[k] | (b[k + 1] << 8));
+    return LittleEndianWord(b, k);
 }
 
 int16_t SignedWord(std::span<const uint8_t> b, std::size_t k)

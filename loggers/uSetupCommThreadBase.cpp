@@ -16,6 +16,12 @@ TSetupCommBase::TAnswer8 TSetupCommBase::Request(const cmd::TRequest& r)
     return a;
 }
 
+void TSetupCommBase::SendUnanswered(const cmd::TRequest& r)
+{
+    const auto& p = r.p;
+    Transceive(r.command, false, cmd::kNoAnswer, p[0], p[1], p[2], p[3], p[4], p[5]);
+}
+
 void TSetupCommBase::Requests(std::span<const cmd::TRequest> rs)
 {
     for (const cmd::TRequest& r : rs)

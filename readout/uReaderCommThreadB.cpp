@@ -383,7 +383,7 @@ void TReaderCommThread<Family>::ReadData()
     ReadPages(m);
 
     // Back to 9600 baud for the next program; the logger does not answer this one.
-    this->Transceive(5, false, 0, 1, 0);
+    this->SendUnanswered(cmd::SwitchBaud(0));
     this->PostProgress(100);
 }
 

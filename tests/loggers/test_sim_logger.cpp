@@ -5,6 +5,7 @@
 
 #include "link/uCrc.h"
 #include "link/uExceptions1V0.h"
+#include "link/uLoggerFrame.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo880/uAXO880.h"
