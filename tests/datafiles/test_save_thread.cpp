@@ -480,6 +480,7 @@ TEST_F(SaveThreadTest, ReaderCancelKeepsTheFilesWrittenSoFarAndLeavesNoPartialOn
 
 TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
 {
+    SetLastExceptionMessage({});
     std::vector<std::unique_ptr<TFile>> list;
     list.push_back(File("ok.axo", List(Channel(0, {{0, 1}}))));
     list.push_back(File("no-such-folder/bad.axo", List(Channel(0, {{0, 1}}))));
@@ -487,6 +488,10 @@ TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
     const TSaveRun run = SaveFiles(Files(std::move(list)));
     EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
     EXPECT_EQ(run.Log.back().rfind("Exception #0 : ", 0), 0u) << run.Log.back();
+    // The window's text of the failure shows what failed and why.
+    EXPECT_EQ(run.Log.back(), "Exception #0 : " + LastExceptionMessage());
+    EXPECT_NE(LastExceptionMessage().find(dir.File("no-such-folder/bad.axo")), std::string::npos);
+    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
     EXPECT_EQ(run.Saved, std::vector<std::string>{dir.File("ok.axo")});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ok.axo"});
 }

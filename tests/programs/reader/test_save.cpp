@@ -19,9 +19,16 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace axo::reader::test {
 namespace {
@@ -45,6 +52,53 @@ float Physical(TReaderFamily family, int channel, uint16_t raw)
     }
     return axo40::DecodeRaw(axo40::AXOList()[0], channel, word);
 }
+
+// The system's reason why no file can be made in the folder; empty when one can.
+std::string CreateFailure(const std::string& folder)
+{
+    const std::string probe = folder + "probe.axo";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// While it lives, this process writes no file beyond the limit: a write past it fails as on a
+// full disk (with its own reason, for root too).
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) : active_(bytes != RLIM_INFINITY)
+    {
+        if (!active_)
+            return;
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        if (!active_)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    bool active_;
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
 
 bool SameValue(float a, float b)
 {
@@ -252,21 +306,58 @@ TEST_F(ReaderSave, AskedNamesAndTheirCancels)
     }
 }
 
-TEST_F(ReaderSave, FailedSaveShowsItsErrorAndLeavesNoFile)
+TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
 {
-    TSimRig rig(TReaderFamily::Axo880, 6161);
-    rig.AddRecording(kStart, 4);
-    RegReader().FileMode = 0;
-    RegMain().FileDir = DataDir() + "gone/";
-    dialogs_->PressEnter();
-    MakeWindow(TReaderFamily::Axo880);
-    Window().StartReader(rig.Port(), rig.Port());
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; }));
-    EXPECT_EQ(dialogs_->Calls()[0].Message.Type, TMsgDlgType::mtError);
-    EXPECT_EQ(dialogs_->Calls()[0].Message.Text.rfind("Es ist die Exception 0 aufgetreten !", 0), 0u)
-        << dialogs_->Calls()[0].Message.Text;
-    EXPECT_TRUE(DataFiles().empty());
-    EXPECT_TRUE(launcher_->Started.empty());
+    const std::string stem = "AXO6161_240305_140709.axo";
+    struct Case {
+        const char* what;
+        std::function<std::string()> folder;  // the data folder, made ready
+        std::string reason;                    // the system's text
+        std::vector<std::string> left;         // in the test's data folder afterwards
+        rlim_t sizeLimit = RLIM_INFINITY;
+    };
+    const Case cases[] = {
+        {"the data folder is missing", [&] { return DataDir() + "gone/"; }, "No such file or directory", {}},
+        {"the data folder lies under a file",
+         [&] {
+             WriteText(DataDir() + "plain", "x");
+             return DataDir() + "plain/data/";
+         },
+         "Not a directory", {"plain"}},
+        // Not a folder made read-only by its mode bits: root writes there all the same.
+        {"the data folder takes no file, not even from root", [] { return std::string("/sys/"); },
+         CreateFailure("/sys/"), {}},
+        {"the file system fills up during the write", [&] { return DataDir(); }, "File too large", {}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reason.empty())
+            continue;  // this machine's folder takes new files: nothing to try
+        NextCase();
+        TSimRig rig(TReaderFamily::Axo880, 6161);
+        rig.AddRecording(kStart, 4);
+        RegReader().FileMode = 0;
+        RegMain().FileDir = c.folder();
+        dialogs_->PressEnter();
+        MakeWindow(TReaderFamily::Axo880);
+        bool failed = false;
+        {
+            const TFileSizeLimit limit(c.sizeLimit);
+            Window().StartReader(rig.Port(), rig.Port());
+            failed = WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; });
+        }
+        ASSERT_TRUE(failed);
+        const TMessageRequest& box = dialogs_->Calls()[0].Message;
+        EXPECT_EQ(box.Type, TMsgDlgType::mtError);
+        // The text for codes without one of their own, then the reason of the failed write.
+        const std::string head = "Es ist die Exception 0 aufgetreten !\n\r";
+        EXPECT_EQ(box.Text.rfind(head, 0), 0u) << box.Text;
+        EXPECT_NE(box.Text.find(c.folder() + stem, head.size()), std::string::npos) << box.Text;
+        EXPECT_NE(box.Text.find(c.reason, head.size()), std::string::npos) << box.Text;
+        EXPECT_EQ(DataFiles(), c.left);
+        EXPECT_FALSE(FileExists(c.folder() + stem));
+        EXPECT_TRUE(launcher_->Started.empty());
+    }
 }
 
 TEST_F(ReaderSave, TwelveFilesStartTwelveConvertersAndTenViewers)
