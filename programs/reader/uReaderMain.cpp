@@ -840,6 +840,13 @@ void TfrmMain::StartSave()
         ShowPage(pgStartIndex);
         throw;
     }
+    // The window was closed while the files were collected or named: nothing is saved.
+    if (closeState_ != kCloseNone) {
+        reservations_.RemoveUnwritten();
+        files_->Clear();
+        SetBusyCursor(false);
+        return;
+    }
     oedResult->clear();
     if (services_.StartSaveJob)
         saveJob_ = services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_);
@@ -1036,6 +1043,10 @@ void TfrmMain::FormDestroy()
         KeepAliveUntilExit(loggers_);
         KeepAliveUntilExit(files_);
     }
+    // Its done or failed event no longer comes: the names it did not write go here. A save still
+    // running keeps them, as it may yet put a file in place under one.
+    if (!SaverRunning())
+        reservations_.RemoveUnwritten();
     loggers_.reset();
     files_.reset();
 }

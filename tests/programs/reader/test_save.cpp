@@ -8,12 +8,16 @@
 #include "common/uWinTools1V4.h"
 #include "datafiles/uMemory.h"
 #include "link/uAxoPortList.h"
+#include "link/uJobEvents.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo880/uAXO880.h"
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -98,6 +102,76 @@ private:
     bool active_;
     rlimit saved_{};
     void (*previous_)(int) = SIG_DFL;
+};
+
+// A save that holds on until it is told to stop and then ends without a word, like one whose
+// failed event comes too late for its window.
+class THangingSave : public TThread {
+protected:
+    void Execute() override
+    {
+        while (SleepMs(10)) {
+        }
+    }
+};
+
+TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::shared_ptr<TFiles>)
+{
+    auto thread = std::make_shared<THangingSave>();
+    TJobHandle handle = thread->Handle();
+    thread->Resume();
+    return handle;
+}
+
+// Hands the reader thread's messages on to the window, on the window's thread, and queues a close
+// request right behind the done event of the data read: it comes while the save is being prepared.
+class TCloseBehindTheRead {
+public:
+    explicit TCloseBehindTheRead(std::function<void()> close) : state_(std::make_shared<TState>())
+    {
+        state_->Close = std::move(close);
+        handle_ = RegisterMessageTarget([state = state_](const TMessage& m) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [state, m] { Forward(state, m); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    ~TCloseBehindTheRead()
+    {
+        UnregisterMessageTarget(handle_);
+        state_->Close = nullptr;
+    }
+    TCloseBehindTheRead(const TCloseBehindTheRead&) = delete;
+    TCloseBehindTheRead& operator=(const TCloseBehindTheRead&) = delete;
+
+    TStartReadJob Wrap(TStartReadJob start)
+    {
+        return [state = state_, handle = handle_, start](TWindowHandle window, const std::string& port,
+                                                          TTextCallback log, int job, std::shared_ptr<TModuls> loggers) {
+            state->Window = window;
+            return start(handle, port, std::move(log), job, std::move(loggers));
+        };
+    }
+
+private:
+    struct TState {
+        TWindowHandle Window = TWindowHandle::None;
+        std::function<void()> Close;
+    };
+    static void Forward(const std::shared_ptr<TState>& state, const TMessage& m)
+    {
+        PostMessage(state->Window, m.Msg, m.WParam, m.LParam);
+        if (m.Msg == kMsgJob && m.WParam == evJobDone && m.LParam == kJobReadData)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state] {
+                    if (state->Close)
+                        state->Close();
+                },
+                Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<TState> state_;
+    TWindowHandle handle_ = TWindowHandle::None;
 };
 
 bool SameValue(float a, float b)
@@ -357,6 +431,80 @@ TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
         EXPECT_EQ(DataFiles(), c.left);
         EXPECT_FALSE(FileExists(c.folder() + stem));
         EXPECT_TRUE(launcher_->Started.empty());
+    }
+}
+
+TEST_F(ReaderSave, NoEmptyFileStaysWhenTheWindowGoesAtTheHandOverToTheSave)
+{
+    std::unique_ptr<TCloseBehindTheRead> relay;
+    struct Case {
+        const char* what;
+        int fileMode;
+        std::function<void()> arrange;  // before the window is made
+        std::function<void()> leave;    // once the read has started: the window goes
+    };
+    const Case cases[] = {
+        {"closed as the read hands over", 0,
+         [&] {
+             relay = std::make_unique<TCloseBehindTheRead>([this] { Window().close(); });
+             services_.StartReadJob = relay->Wrap(DefaultReaderServices(ReaderConfig(TReaderFamily::Axo880)).StartReadJob);
+         },
+         [&] {
+             ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible() && !Window().ReaderRunning(); }));
+             EXPECT_FALSE(Window().SaverRunning()) << "a closed window starts no save";
+             EXPECT_TRUE(DataFiles().empty()) << "before the window is destroyed";
+         }},
+        {"closed while the name is asked", 2,
+         [&] {
+             dialogs_->OnShow = [this](const TDialogCall& call) {
+                 if (call.Kind == TDialogCall::TKind::File)
+                     Window().close();
+             };
+             dialogs_->ChooseFile("eins.axo");
+         },
+         [&] {
+             ASSERT_TRUE(WaitForPage(pgInfoIndex));
+             Click("btnInfoOK");
+             ASSERT_TRUE(WaitUntil([&] {
+                 return !Window().isVisible() && !Window().ReaderRunning() && dialogs_->Pending() == 0;
+             }));
+             EXPECT_FALSE(Window().SaverRunning()) << "a closed window starts no save";
+             EXPECT_TRUE(DataFiles().empty()) << "before the window is destroyed";
+         }},
+        {"destroyed while the save runs", 0, [&] { services_.StartSaveJob = &StartHangingSave; },
+         [&] { ASSERT_TRUE(WaitUntil([&] { return Window().SaverRunning(); })); }},
+        {"closed while the save runs, the close timer ends it", 0, [&] { services_.StartSaveJob = &StartHangingSave; },
+         [&] {
+             ASSERT_TRUE(WaitUntil([&] { return Window().SaverRunning(); }));
+             EXPECT_FALSE(Window().close());
+             ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        TSimRig rig(TReaderFamily::Axo880, 7373);
+        rig.AddRecording(kStart, 4);
+        RegReader().FileMode = c.fileMode;
+        c.arrange();
+        MakeWindow(TReaderFamily::Axo880).show();
+        Window().StartReader(rig.Port(), rig.Port());
+        c.leave();
+        CloseWindow();
+        relay.reset();
+        dialogs_->OnShow = nullptr;
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(DataFiles(), std::vector<std::string>{}) << "no empty file stays";
+
+        // The next save of that recording gets the name as if nothing had been reserved.
+        services_ = {};
+        services_.Launcher = launcher_;
+        RegReader().FileMode = 0;
+        MakeWindow(TReaderFamily::Axo880);
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        EXPECT_EQ(DataFiles(), std::vector<std::string>{"AXO7373_240305_140709.axo"});
     }
 }
 
