@@ -1043,8 +1043,7 @@ void TfrmMain::FormDestroy()
         KeepAliveUntilExit(loggers_);
         KeepAliveUntilExit(files_);
     }
-    // Its done or failed event no longer comes: the names it did not write go here. A save still
-    // running keeps them, as it may yet put a file in place under one.
+    // No done or failed event comes any more; a save still running may yet put a file under its name.
     if (!SaverRunning())
         reservations_.RemoveUnwritten();
     loggers_.reset();

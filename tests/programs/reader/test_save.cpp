@@ -1,6 +1,6 @@
 // The read-out road to the data files: the start-up action, the wizard from the port box to the
 // finish page with the files checked sample by sample, the AXO40's merged recordings, the naming
-// flows of the window and the follow-up programs.
+// flows of the window, failed saves, a window that goes at the save, and the follow-up programs.
 #include "support_reader.h"
 
 #include "common/uFiles1V1.h"
@@ -74,8 +74,7 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-// While it lives, this process writes no file beyond the limit: a write past it fails as on a
-// full disk (with its own reason, for root too).
+// While it lives, a write past the limit fails as on a full disk, for root too (with its own reason).
 class TFileSizeLimit {
 public:
     explicit TFileSizeLimit(rlim_t bytes) : active_(bytes != RLIM_INFINITY)
@@ -104,8 +103,7 @@ private:
     void (*previous_)(int) = SIG_DFL;
 };
 
-// A save that holds on until it is told to stop and then ends without a word, like one whose
-// failed event comes too late for its window.
+// A save that holds on until told to stop, then ends without a word, as one whose event comes too late.
 class THangingSave : public TThread {
 protected:
     void Execute() override
@@ -123,8 +121,7 @@ TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::sh
     return handle;
 }
 
-// Hands the reader thread's messages on to the window, on the window's thread, and queues a close
-// request right behind the done event of the data read: it comes while the save is being prepared.
+// Relays the reader thread's messages and queues a close right behind the data read's done event.
 class TCloseBehindTheRead {
 public:
     explicit TCloseBehindTheRead(std::function<void()> close) : state_(std::make_shared<TState>())
@@ -146,7 +143,8 @@ public:
     TStartReadJob Wrap(TStartReadJob start)
     {
         return [state = state_, handle = handle_, start](TWindowHandle window, const std::string& port,
-                                                          TTextCallback log, int job, std::shared_ptr<TModuls> loggers) {
+                                                          TTextCallback log, int job,
+                                                          std::shared_ptr<TModuls> loggers) {
             state->Window = window;
             return start(handle, port, std::move(log), job, std::move(loggers));
         };
@@ -447,7 +445,8 @@ TEST_F(ReaderSave, NoEmptyFileStaysWhenTheWindowGoesAtTheHandOverToTheSave)
         {"closed as the read hands over", 0,
          [&] {
              relay = std::make_unique<TCloseBehindTheRead>([this] { Window().close(); });
-             services_.StartReadJob = relay->Wrap(DefaultReaderServices(ReaderConfig(TReaderFamily::Axo880)).StartReadJob);
+             const TReaderConfig& config = ReaderConfig(TReaderFamily::Axo880);
+             services_.StartReadJob = relay->Wrap(DefaultReaderServices(config).StartReadJob);
          },
          [&] {
              ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible() && !Window().ReaderRunning(); }));
