@@ -272,15 +272,20 @@ void TReaderSaveFileThread::Execute()
         }
         Post(svDone, 0);
     } catch (const EAxo& e) {
-        Log("Exception #" + std::to_string(e.Code) + " : " + e.what());
-        Post(svFailed, e.Code);
+        Fail(e.Code, e.what());
     } catch (const std::exception& e) {
-        Log("Exception #0 : " + std::string(e.what()));
-        Post(svFailed, 0);
+        Fail(0, e.what());
     } catch (...) {
-        Log("Exception #0 : ");
-        Post(svFailed, 0);
+        Fail(0, {});
     }
+}
+
+void TReaderSaveFileThread::Fail(int code, const std::string& message) const
+{
+    Log("Exception #" + std::to_string(code) + " : " + message);
+    // The window's error text appends it: the user reads the system's reason and the file.
+    SetLastExceptionMessage(message);
+    Post(svFailed, code);
 }
 
 void TReaderSaveFileThread::WriteDataFile(TFile& file)

@@ -115,6 +115,8 @@ protected:
 private:
     void Log(const std::string& text) const;
     void FileSaved(const std::string& fileName) const;
+    // Logs the failure, stores its message as the last exception message and posts 2 with the code.
+    void Fail(int code, const std::string& message) const;
     void WriteDataFile(TFile& file);
 
     TLogCallback log_;

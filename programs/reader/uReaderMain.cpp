@@ -841,6 +841,13 @@ void TfrmMain::StartSave()
         ShowPage(pgStartIndex);
         throw;
     }
+    // The window was closed while the files were collected or named: nothing is saved.
+    if (closeState_ != kCloseNone) {
+        reservations_.RemoveUnwritten();
+        files_->Clear();
+        SetBusyCursor(false);
+        return;
+    }
     oedResult->clear();
     if (services_.StartSaveJob)
         saveJob_ = services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_);
@@ -1037,6 +1044,9 @@ void TfrmMain::FormDestroy()
         KeepAliveUntilExit(loggers_);
         KeepAliveUntilExit(files_);
     }
+    // No done or failed event comes any more; a save still running may yet put a file under its name.
+    if (!SaverRunning())
+        reservations_.RemoveUnwritten();
     loggers_.reset();
     files_.reset();
 }

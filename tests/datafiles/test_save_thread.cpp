@@ -339,27 +339,40 @@ TEST_F(SaveThreadTest, ViewerRowsCountSecondsFromTheStart)
 // ---------------------------------------------------------------- blocks
 
 struct TSplitCase {
-    int Samples;
+    int Channels;                         // sampled at the same instants
+    int Rows;
     std::vector<std::size_t> DataBlocks;  // payload sizes
 };
 
 class BlockSplit : public SaveThreadTest, public ::testing::WithParamInterface<TSplitCase> {};
 
-// One channel: a row is 12 bytes, so a block closes after 834 rows (10008 bytes).
+// A row is 8 bytes of time and 4 per channel. One channel: 12 bytes, the block closes after 834
+// rows (10008 bytes). Two channels: 16 bytes, 625 rows fill exactly 10000 bytes and the block
+// stays open; it closes after row 626 (10016 bytes).
 TEST_P(BlockSplit, ClosesADataBlockOnceItReaches10001Bytes)
 {
     std::vector<TSample> samples;
-    for (int i = 0; i < GetParam().Samples; ++i)
+    for (int i = 0; i < GetParam().Rows; ++i)
         samples.push_back({i, static_cast<float>(i)});
+    std::vector<std::unique_ptr<TDataChannel>> channels;
+    for (int c = 0; c < GetParam().Channels; ++c)
+        channels.push_back(Channel(c, samples));
     std::vector<std::unique_ptr<TFile>> files;
-    files.push_back(File("s.axo", List(Channel(0, samples))));
+    files.push_back(File("s.axo", std::move(channels)));
     ASSERT_TRUE(SaveFiles(Files(std::move(files))).Ended);
     EXPECT_EQ(DataBlockSizes(Blocks(dir.File("s.axo"))), GetParam().DataBlocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockSplit,
-                         ::testing::Values(TSplitCase{0, {0}}, TSplitCase{833, {9996}}, TSplitCase{834, {10008, 0}},
-                                           TSplitCase{835, {10008, 12}}, TSplitCase{1669, {10008, 10008, 12}}));
+                         ::testing::Values(TSplitCase{1, 0, {0}}, TSplitCase{1, 833, {9996}},
+                                           TSplitCase{1, 834, {10008, 0}}, TSplitCase{1, 835, {10008, 12}},
+                                           TSplitCase{1, 1669, {10008, 10008, 12}}, TSplitCase{2, 625, {10000}},
+                                           TSplitCase{2, 626, {10016, 0}}, TSplitCase{2, 627, {10016, 16}},
+                                           TSplitCase{2, 1252, {10016, 10016, 0}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.Channels) + "Channels" +
+                                    std::to_string(info.param.Rows) + "Rows";
+                         });
 
 TEST_F(SaveThreadTest, ReaderBlocksOfEachFamily)
 {
@@ -467,6 +480,7 @@ TEST_F(SaveThreadTest, ReaderCancelKeepsTheFilesWrittenSoFarAndLeavesNoPartialOn
 
 TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
 {
+    SetLastExceptionMessage({});
     std::vector<std::unique_ptr<TFile>> list;
     list.push_back(File("ok.axo", List(Channel(0, {{0, 1}}))));
     list.push_back(File("no-such-folder/bad.axo", List(Channel(0, {{0, 1}}))));
@@ -474,6 +488,10 @@ TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
     const TSaveRun run = SaveFiles(Files(std::move(list)));
     EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
     EXPECT_EQ(run.Log.back().rfind("Exception #0 : ", 0), 0u) << run.Log.back();
+    // The window's text of the failure shows what failed and why.
+    EXPECT_EQ(run.Log.back(), "Exception #0 : " + LastExceptionMessage());
+    EXPECT_NE(LastExceptionMessage().find(dir.File("no-such-folder/bad.axo")), std::string::npos);
+    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
     EXPECT_EQ(run.Saved, std::vector<std::string>{dir.File("ok.axo")});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ok.axo"});
 }

@@ -1,6 +1,6 @@
 // The read-out road to the data files: the start-up action, the wizard from the port box to the
 // finish page with the files checked sample by sample, the AXO40's merged recordings, the naming
-// flows of the window and the follow-up programs.
+// flows of the window, failed saves, a window that goes at the save, and the follow-up programs.
 #include "support_reader.h"
 
 #include "common/uFiles1V1.h"
@@ -8,20 +8,31 @@
 #include "common/uWinTools1V4.h"
 #include "datafiles/uMemory.h"
 #include "link/uAxoPortList.h"
+#include "link/uJobEvents.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo880/uAXO880.h"
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace axo::reader::test {
 namespace {
@@ -45,6 +56,121 @@ float Physical(TReaderFamily family, int channel, uint16_t raw)
     }
     return axo40::DecodeRaw(axo40::AXOList()[0], channel, word);
 }
+
+// The system's reason why no file can be made in the folder; empty when one can.
+std::string CreateFailure(const std::string& folder)
+{
+    const std::string probe = folder + "probe.axo";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// While it lives, a write past the limit fails as on a full disk, for root too (with its own reason).
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) : active_(bytes != RLIM_INFINITY)
+    {
+        if (!active_)
+            return;
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        if (!active_)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    bool active_;
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// A save that holds on until told to stop, then ends without a word, as one whose event comes too late.
+class THangingSave : public TThread {
+protected:
+    void Execute() override
+    {
+        while (SleepMs(10)) {
+        }
+    }
+};
+
+TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::shared_ptr<TFiles>)
+{
+    auto thread = std::make_shared<THangingSave>();
+    TJobHandle handle = thread->Handle();
+    thread->Resume();
+    return handle;
+}
+
+// Relays the reader thread's messages and queues a close right behind the data read's done event.
+class TCloseBehindTheRead {
+public:
+    explicit TCloseBehindTheRead(std::function<void()> close) : state_(std::make_shared<TState>())
+    {
+        state_->Close = std::move(close);
+        handle_ = RegisterMessageTarget([state = state_](const TMessage& m) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [state, m] { Forward(state, m); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    ~TCloseBehindTheRead()
+    {
+        UnregisterMessageTarget(handle_);
+        state_->Close = nullptr;
+    }
+    TCloseBehindTheRead(const TCloseBehindTheRead&) = delete;
+    TCloseBehindTheRead& operator=(const TCloseBehindTheRead&) = delete;
+
+    TStartReadJob Wrap(TStartReadJob start)
+    {
+        return [state = state_, handle = handle_, start](TWindowHandle window, const std::string& port,
+                                                          TTextCallback log, int job,
+                                                          std::shared_ptr<TModuls> loggers) {
+            state->Window = window;
+            return start(handle, port, std::move(log), job, std::move(loggers));
+        };
+    }
+
+private:
+    struct TState {
+        TWindowHandle Window = TWindowHandle::None;
+        std::function<void()> Close;
+    };
+    static void Forward(const std::shared_ptr<TState>& state, const TMessage& m)
+    {
+        PostMessage(state->Window, m.Msg, m.WParam, m.LParam);
+        if (m.Msg == kMsgJob && m.WParam == evJobDone && m.LParam == kJobReadData)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state] {
+                    if (state->Close)
+                        state->Close();
+                },
+                Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<TState> state_;
+    TWindowHandle handle_ = TWindowHandle::None;
+};
 
 bool SameValue(float a, float b)
 {
@@ -252,21 +378,133 @@ TEST_F(ReaderSave, AskedNamesAndTheirCancels)
     }
 }
 
-TEST_F(ReaderSave, FailedSaveShowsItsErrorAndLeavesNoFile)
+TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
 {
-    TSimRig rig(TReaderFamily::Axo880, 6161);
-    rig.AddRecording(kStart, 4);
-    RegReader().FileMode = 0;
-    RegMain().FileDir = DataDir() + "gone/";
-    dialogs_->PressEnter();
-    MakeWindow(TReaderFamily::Axo880);
-    Window().StartReader(rig.Port(), rig.Port());
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; }));
-    EXPECT_EQ(dialogs_->Calls()[0].Message.Type, TMsgDlgType::mtError);
-    EXPECT_EQ(dialogs_->Calls()[0].Message.Text.rfind("Es ist die Exception 0 aufgetreten !", 0), 0u)
-        << dialogs_->Calls()[0].Message.Text;
-    EXPECT_TRUE(DataFiles().empty());
-    EXPECT_TRUE(launcher_->Started.empty());
+    const std::string stem = "AXO6161_240305_140709.axo";
+    struct Case {
+        const char* what;
+        std::function<std::string()> folder;  // the data folder, made ready
+        std::string reason;                    // the system's text
+        std::vector<std::string> left;         // in the test's data folder afterwards
+        rlim_t sizeLimit = RLIM_INFINITY;
+    };
+    const Case cases[] = {
+        {"the data folder is missing", [&] { return DataDir() + "gone/"; }, "No such file or directory", {}},
+        {"the data folder lies under a file",
+         [&] {
+             WriteText(DataDir() + "plain", "x");
+             return DataDir() + "plain/data/";
+         },
+         "Not a directory", {"plain"}},
+        // Not a folder made read-only by its mode bits: root writes there all the same.
+        {"the data folder takes no file, not even from root", [] { return std::string("/sys/"); },
+         CreateFailure("/sys/"), {}},
+        {"the file system fills up during the write", [&] { return DataDir(); }, "File too large", {}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reason.empty())
+            continue;  // this machine's folder takes new files: nothing to try
+        NextCase();
+        TSimRig rig(TReaderFamily::Axo880, 6161);
+        rig.AddRecording(kStart, 4);
+        RegReader().FileMode = 0;
+        RegMain().FileDir = c.folder();
+        dialogs_->PressEnter();
+        MakeWindow(TReaderFamily::Axo880);
+        bool failed = false;
+        {
+            const TFileSizeLimit limit(c.sizeLimit);
+            Window().StartReader(rig.Port(), rig.Port());
+            failed = WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; });
+        }
+        ASSERT_TRUE(failed);
+        const TMessageRequest& box = dialogs_->Calls()[0].Message;
+        EXPECT_EQ(box.Type, TMsgDlgType::mtError);
+        // The text for codes without one of their own, then the reason of the failed write.
+        const std::string head = "Es ist die Exception 0 aufgetreten !\n\r";
+        EXPECT_EQ(box.Text.rfind(head, 0), 0u) << box.Text;
+        EXPECT_NE(box.Text.find(c.folder() + stem, head.size()), std::string::npos) << box.Text;
+        EXPECT_NE(box.Text.find(c.reason, head.size()), std::string::npos) << box.Text;
+        EXPECT_EQ(DataFiles(), c.left);
+        EXPECT_FALSE(FileExists(c.folder() + stem));
+        EXPECT_TRUE(launcher_->Started.empty());
+    }
+}
+
+TEST_F(ReaderSave, NoEmptyFileStaysWhenTheWindowGoesAtTheHandOverToTheSave)
+{
+    std::unique_ptr<TCloseBehindTheRead> relay;
+    struct Case {
+        const char* what;
+        int fileMode;
+        std::function<void()> arrange;  // before the window is made
+        std::function<void()> leave;    // once the read has started: the window goes
+    };
+    const Case cases[] = {
+        {"closed as the read hands over", 0,
+         [&] {
+             relay = std::make_unique<TCloseBehindTheRead>([this] { Window().close(); });
+             const TReaderConfig& config = ReaderConfig(TReaderFamily::Axo880);
+             services_.StartReadJob = relay->Wrap(DefaultReaderServices(config).StartReadJob);
+         },
+         [&] {
+             ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible() && !Window().ReaderRunning(); }));
+             EXPECT_FALSE(Window().SaverRunning()) << "a closed window starts no save";
+             EXPECT_TRUE(DataFiles().empty()) << "before the window is destroyed";
+         }},
+        {"closed while the name is asked", 2,
+         [&] {
+             dialogs_->OnShow = [this](const TDialogCall& call) {
+                 if (call.Kind == TDialogCall::TKind::File)
+                     Window().close();
+             };
+             dialogs_->ChooseFile("eins.axo");
+         },
+         [&] {
+             ASSERT_TRUE(WaitForPage(pgInfoIndex));
+             Click("btnInfoOK");
+             ASSERT_TRUE(WaitUntil([&] {
+                 return !Window().isVisible() && !Window().ReaderRunning() && dialogs_->Pending() == 0;
+             }));
+             EXPECT_FALSE(Window().SaverRunning()) << "a closed window starts no save";
+             EXPECT_TRUE(DataFiles().empty()) << "before the window is destroyed";
+         }},
+        {"destroyed while the save runs", 0, [&] { services_.StartSaveJob = &StartHangingSave; },
+         [&] { ASSERT_TRUE(WaitUntil([&] { return Window().SaverRunning(); })); }},
+        {"closed while the save runs, the close timer ends it", 0, [&] { services_.StartSaveJob = &StartHangingSave; },
+         [&] {
+             ASSERT_TRUE(WaitUntil([&] { return Window().SaverRunning(); }));
+             EXPECT_FALSE(Window().close());
+             ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        TSimRig rig(TReaderFamily::Axo880, 7373);
+        rig.AddRecording(kStart, 4);
+        RegReader().FileMode = c.fileMode;
+        c.arrange();
+        MakeWindow(TReaderFamily::Axo880).show();
+        Window().StartReader(rig.Port(), rig.Port());
+        c.leave();
+        CloseWindow();
+        relay.reset();
+        dialogs_->OnShow = nullptr;
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(DataFiles(), std::vector<std::string>{}) << "no empty file stays";
+
+        // The next save of that recording gets the name as if nothing had been reserved.
+        services_ = {};
+        services_.Launcher = launcher_;
+        RegReader().FileMode = 0;
+        MakeWindow(TReaderFamily::Axo880);
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        EXPECT_EQ(DataFiles(), std::vector<std::string>{"AXO7373_240305_140709.axo"});
+    }
 }
 
 TEST_F(ReaderSave, TwelveFilesStartTwelveConvertersAndTenViewers)
