@@ -32,6 +32,7 @@ struct TAXO : TLoggerCommon {
     double CompactClockDifference = 0;  // days
 };
 
+// The list and the routines this family shares with the AXO42, declared for this record.
 #include "loggers/uAXO4xRoutines.h"
 
 bool IsNewFirmware(const TAXO& rec);

@@ -47,6 +47,7 @@ struct TAXO : TLoggerCommon {
     uint16_t BatteryCapacity = 0;
 };
 
+// The list and the routines this family shares with the AXO40, declared for this record.
 #include "loggers/uAXO4xRoutines.h"
 
 // Reference and measured values of the two points of one adjustment group.
