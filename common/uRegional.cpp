@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace axo {
@@ -26,6 +27,20 @@ TFormatSettings FromSystem()
         }
     }
     return s;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Skips a run of digits; returns how many there were.
+std::size_t SkipDigits(std::string_view s, std::size_t& i)
+{
+    const std::size_t start = i;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i;
+    return i - start;
 }
 
 std::once_flag g_once;
@@ -93,6 +108,128 @@ std::string FormatFixed(double value, int decimals)
     if (std::signbit(value) && !shownZero)
         out.insert(0, "-");
     return out;
+}
+
+
+std::optional<double> TextToFloat(std::string_view text)
+{
+    return TextToFloat(text, FormatSettings().DecimalSeparator);
+}
+
+std::optional<double> TextToFloat(std::string_view text, std::string_view decimalSeparator)
+{
+    // Only sign, digits, one separator and an exponent: no blanks, group separators, "inf" or "nan".
+    std::string plain;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-')
+            plain += '-';
+        ++i;
+    }
+    std::size_t start = i;
+    std::size_t digits = SkipDigits(text, i);
+    plain.append(text.substr(start, i - start));
+    if (!decimalSeparator.empty() && text.substr(i, decimalSeparator.size()) == decimalSeparator) {
+        i += decimalSeparator.size();
+        plain += '.';
+        start = i;
+        digits += SkipDigits(text, i);
+        plain.append(text.substr(start, i - start));
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            plain += text[i++];
+        start = i;
+        if (SkipDigits(text, i) == 0)
+            return std::nullopt;
+        plain.append(text.substr(start, i - start));
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (r.ec != std::errc() || r.ptr != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> TextToInt32(std::string_view text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string FloatToText(double value)
+{
+    return FloatToText(value, FormatSettings().DecimalSeparator);
+}
+
+std::string FloatToText(double value, std::string_view decimalSeparator)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    if (value == 0)
+        return "0";
+    // 15 significant digits, rounded; the exponent is that of the rounded value.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+    const auto ePos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, ePos))
+        if (IsDigit(c))
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < 15 && exponent >= -5) {
+        if (exponent >= 0) {
+            const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= intDigits) {
+                out += digits + std::string(intDigits - digits.size(), '0');
+            } else {
+                out += digits.substr(0, intDigits);
+                out += decimalSeparator;
+                out += digits.substr(intDigits);
+            }
+        } else {
+            out += "0";
+            out += decimalSeparator;
+            out += std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) {
+        out += decimalSeparator;
+        out += digits.substr(1);
+    }
+    return out + "E" + std::to_string(exponent);
 }
 
 }  // namespace axo

@@ -1,8 +1,11 @@
-// The regional formats as they were when the program started. Later changes of the system's
-// regional settings are not followed; tests inject their own snapshot.
+// The regional formats as they were when the program started, and the number texts written and read
+// with them. Later changes of the system's regional settings are not followed; tests inject their own snapshot.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace axo {
 
@@ -20,5 +23,15 @@ void SetFormatSettings(const TFormatSettings& settings);
 
 // Fixed-point text with the snapshot's decimal separator and no group separators.
 std::string FormatFixed(double value, int decimals);
+
+// Number texts with the snapshot's decimal separator. Group separators, blanks, infinity and NaN are
+// not numbers; integers are decimal.
+std::optional<double> TextToFloat(std::string_view text);
+std::optional<double> TextToFloat(std::string_view text, std::string_view decimalSeparator);
+std::optional<std::int32_t> TextToInt32(std::string_view text);
+// Shortest general text of the number: up to 15 significant digits, fixed below 1E15 and from 1E-5,
+// scientific ("1,5E-7") otherwise.
+std::string FloatToText(double value);
+std::string FloatToText(double value, std::string_view decimalSeparator);
 
 }  // namespace axo

@@ -8,9 +8,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace axo {
 
@@ -57,15 +55,5 @@ private:
     TColor colorOk_ = clWhite;
     TColor colorError_ = clRed;
 };
-
-// Number texts with the decimal separator of the start-up snapshot (common/uRegional.h). Group
-// separators, blanks, infinity and NaN are not numbers; integers are decimal.
-std::optional<double> TextToFloat(std::string_view text);
-std::optional<double> TextToFloat(std::string_view text, std::string_view decimalSeparator);
-std::optional<std::int32_t> TextToInt32(std::string_view text);
-// Shortest general text of the number: up to 15 significant digits, fixed below 1E15 and from 1E-5,
-// scientific ("1,5E-7") otherwise.
-std::string FloatToText(double value);
-std::string FloatToText(double value, std::string_view decimalSeparator);
 
 }  // namespace axo

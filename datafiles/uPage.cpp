@@ -192,6 +192,7 @@ bool TPageV3_6::ReadLimitEntry(TRecord& record, const TLoggerRef& logger)
 }
 
 template <class Family>
+    requires LoggerRecord<typename Family::Logger>
 bool TPageV3_6::ReadLimit(TRecord& record, const typename Family::Logger& logger)
 {
     if (Remaining() < kLimitEntrySize)
@@ -207,6 +208,7 @@ bool TPageV3_6::ReadLimit(TRecord& record, const typename Family::Logger& logger
 }
 
 template <class Family>
+    requires LoggerRecord<typename Family::Logger>
 bool TPageV3_6::Parse(TRecord& record, const typename Family::Logger& logger, int64_t limitTime, uint32_t recordId)
 {
     int64_t time = PageTime();

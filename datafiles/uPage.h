@@ -4,6 +4,7 @@
 
 #include "datafiles/uMemoryData.h"
 #include "datafiles/uMemoryRecord.h"
+#include "loggers/uLoggerFamily.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,8 +75,10 @@ public:
 
 private:
     template <class Family>
+        requires LoggerRecord<typename Family::Logger>
     bool ReadLimit(TRecord& record, const typename Family::Logger& logger);
     template <class Family>
+        requires LoggerRecord<typename Family::Logger>
     bool Parse(TRecord& record, const typename Family::Logger& logger, int64_t limitTime, uint32_t recordId);
 };
 

@@ -3,7 +3,6 @@
 #include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
-#include "common/uValidateEdit1V0.h"
 
 #include <cmath>
 #include <cstdio>

@@ -34,14 +34,14 @@ constexpr int kAccChannel = 2;
 
 }  // namespace
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 TSetupCommThread4x<TRecord>::TSetupCommThread4x(TWindowHandle window, std::string portName, TLogCallback log,
                                                 TList* list)
     : TSetupCommBase(window, std::move(portName), std::move(log)), list_(list)
 {
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::RunJob()
 {
     TList& list = list_ ? *list_ : TFamily4x<TRecord>::List();
@@ -110,7 +110,7 @@ void TSetupCommThread4x<TRecord>::RunJob()
     }
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::RequireSameLogger(bool notRecording)
 {
     ReadSerial();
@@ -120,25 +120,25 @@ void TSetupCommThread4x<TRecord>::RequireSameLogger(bool notRecording)
         throw EAxo(err::kRecording);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadSerial()
 {
     Identified().SerialNumber = ReadSerialNumber();
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 bool TSetupCommThread4x<TRecord>::SameSerial() const
 {
     return Identified().SerialNumber == Working().SerialNumber;
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 bool TSetupCommThread4x<TRecord>::IsRecording()
 {
     return LoggerRecording();
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadStructure()
 {
     const auto first = f4x::DecodePresence(Request(f4x::ReadPresence(f4x::kPresenceFirst)));
@@ -146,7 +146,7 @@ void TSetupCommThread4x<TRecord>::ReadStructure()
     ApplyPresence(Identified(), first, second);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 bool TSetupCommThread4x<TRecord>::SameStructure() const
 {
     const TRecord& id = Identified();
@@ -161,7 +161,7 @@ bool TSetupCommThread4x<TRecord>::SameStructure() const
     return !(w.StartMode == 4 && w.StopMode == 0);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadHardware()
 {
     TRecord& id = Identified();
@@ -179,7 +179,7 @@ void TSetupCommThread4x<TRecord>::ReadHardware()
         ReadAdjustments();
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadAdjustments()
 {
     if constexpr (TFamily4x<TRecord>::kAxo42) {
@@ -201,7 +201,7 @@ void TSetupCommThread4x<TRecord>::ReadAdjustments()
     }
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadAdjustGroup(uint8_t channel, std::size_t first)
 {
     if constexpr (TFamily4x<TRecord>::kAxo42) {
@@ -215,7 +215,7 @@ void TSetupCommThread4x<TRecord>::ReadAdjustGroup(uint8_t channel, std::size_t f
     }
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::CopyStructure(const TRecord& from, TRecord& to)
 {
     to.DeviceClass = from.DeviceClass;
@@ -234,7 +234,7 @@ void TSetupCommThread4x<TRecord>::CopyStructure(const TRecord& from, TRecord& to
     }
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadState()
 {
     TRecord& w = Working();
@@ -267,7 +267,7 @@ void TSetupCommThread4x<TRecord>::ReadState()
     w.BatteryCapacity = f4x::DecodeBatteryCapacity(Request(f4x::ReadBatteryCapacity()));
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadValues(bool noWait)
 {
     Request(cmd::MeasureNow(0xFF));
@@ -276,7 +276,7 @@ void TSetupCommThread4x<TRecord>::ReadValues(bool noWait)
     Working().RawValue = ReadValueWords();
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadRecordConfig()
 {
     TRecord& w = Working();
@@ -288,7 +288,7 @@ void TSetupCommThread4x<TRecord>::ReadRecordConfig()
     ReadSetupTimes(w);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadLimits()
 {
     TRecord& w = Working();
@@ -307,7 +307,7 @@ void TSetupCommThread4x<TRecord>::ReadLimits()
     }
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::ReadAll(bool full)
 {
     if (full) {
@@ -322,7 +322,7 @@ void TSetupCommThread4x<TRecord>::ReadAll(bool full)
     ReadLimits();
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::AddLimits(std::vector<cmd::TRequest>& out) const
 {
     const TRecord& w = Working();
@@ -344,7 +344,7 @@ void TSetupCommThread4x<TRecord>::AddLimits(std::vector<cmd::TRequest>& out) con
     }
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::WriteRecordConfig()
 {
     const TRecord& w = Working();
@@ -359,13 +359,13 @@ void TSetupCommThread4x<TRecord>::WriteRecordConfig()
     Requests(out);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::CheckAutoStart()
 {
     TSetupCommBase::CheckAutoStart(Working());
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::WriteSettings()
 {
     const TRecord& w = Working();
@@ -403,13 +403,13 @@ void TSetupCommThread4x<TRecord>::WriteSettings()
     Requests(out);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::FormatMemory()
 {
     EraseMemory(f4x::Restart());
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::MeasureAcc()
 {
     TRecord& w = Working();
@@ -430,7 +430,7 @@ void TSetupCommThread4x<TRecord>::MeasureAcc()
     std::copy(v.begin(), v.end(), w.RawValue.begin() + 2);
 }
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 void TSetupCommThread4x<TRecord>::WriteInternal()
 {
     TRecord& w = Working();

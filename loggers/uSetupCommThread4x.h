@@ -5,6 +5,7 @@
 
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
+#include "loggers/uLoggerFamily.h"
 #include "loggers/uSetupCommThreadBase.h"
 
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace axo {
 
-template <class TRecord>
+template <Axo4xRecord TRecord>
 class TSetupCommThread4x : public TSetupCommBase {
 public:
     using TList = TRecordList<TRecord>;

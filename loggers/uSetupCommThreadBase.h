@@ -6,6 +6,7 @@
 #include "link/uCommThread.h"
 #include "link/uExceptions1V0.h"
 #include "loggers/uCommandSet.h"
+#include "loggers/uLoggerFamily.h"
 #include "loggers/uLoggerTime.h"
 
 #include <array>
@@ -35,7 +36,7 @@ protected:
     // Two wake frames and [1:0].
     cmd::TIdentity WakeAndIdentify();
     // Wakes the logger and identifies it into the record; EAxo 30 when the family does not know it.
-    template <class R>
+    template <LoggerRecord R>
     void IdentifyInto(R& rec, bool (*isKnownModule)(uint16_t deviceClass, uint16_t structure))
     {
         const cmd::TIdentity id = WakeAndIdentify();
@@ -60,7 +61,7 @@ protected:
     void EraseMemory(const cmd::TRequest& restart);
 
     // PC time minus logger time when the logger clock reads valid and lies within 10 days.
-    template <class R>
+    template <LoggerRecord R>
     void ReadClockOffset(R& rec)
     {
         rec.ClockValid = false;
@@ -75,7 +76,7 @@ protected:
     }
 
     // Start and stop times of the set-up, the PC time where the logger has none to give.
-    template <class R>
+    template <LoggerRecord R>
     void ReadSetupTimes(R& rec)
     {
         const double pc = NowDateTime();
@@ -91,7 +92,7 @@ protected:
     }
 
     // Group masks of the timers that are read (timer 5 never is) and the eight intervals.
-    template <class R>
+    template <LoggerRecord R>
     void ReadTimers(R& rec)
     {
         std::array<uint16_t, 8> masks{};
@@ -102,7 +103,7 @@ protected:
             rec.TimerInterval[k] = cmd::DecodeTimerInterval(Request(cmd::ReadTimerInterval(k)));
     }
 
-    template <class R>
+    template <LoggerRecord R>
     void ReadModes(R& rec)
     {
         const cmd::TModes m = cmd::DecodeModes(Request(cmd::ReadModes()));
@@ -112,7 +113,7 @@ protected:
     }
 
     // Start and stop times, the clock set to the PC, the modes.
-    template <class R>
+    template <LoggerRecord R>
     static void AddClockAndModes(const R& rec, std::vector<cmd::TRequest>& out)
     {
         if (rec.StartMode == 2)
@@ -124,7 +125,7 @@ protected:
     }
 
     // Group masks and intervals of the eight timers.
-    template <class R>
+    template <LoggerRecord R>
     static void AddTimers(const R& rec, std::vector<cmd::TRequest>& out)
     {
         for (uint8_t k = 0; k < 8; ++k)
@@ -135,7 +136,7 @@ protected:
 
     // A set-up that starts at a time already past is started now with start mode 1; the record
     // keeps start mode 2.
-    template <class R>
+    template <LoggerRecord R>
     void CheckAutoStart(R& rec)
     {
         if (rec.StartMode != 2)

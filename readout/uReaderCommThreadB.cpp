@@ -182,20 +182,20 @@ void FindRecords(TModul& m, const TFindRecordsContext& cx)
 
 // ---------------------------------------------------------------- the thread
 
-template <class Family>
+template <LoggerFamily Family>
 TReaderCommThread<Family>::TReaderCommThread(TWindowHandle window, std::string portName, TLogCallback log)
     : TBase(window, std::move(portName), std::move(log), TCommOptions{Family::kReopenPauseMs})
 {
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::StartJob(int job, std::shared_ptr<TModuls> loggers)
 {
     loggers_ = std::move(loggers);
     TBase::StartJob(job);
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::RunJob()
 {
     switch (this->JobCode()) {
@@ -214,19 +214,19 @@ void TReaderCommThread<Family>::RunJob()
     }
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::LogM(const std::string& text)
 {
     this->Log("M" + Num(loggers_->Count()) + ": " + text);
 }
 
-template <class Family>
+template <LoggerFamily Family>
 uint32_t TReaderCommThread<Family>::ReadSerial()
 {
     return cmd::DecodeSerial(this->Request(cmd::ReadSerial())) & kSerialMask;
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::ReadInfo()
 {
     this->Log("");
@@ -276,7 +276,7 @@ void TReaderCommThread<Family>::ReadInfo()
     this->PostProgress(100);
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::ReadRing(TModul& m)
 {
     this->Log("MODUL: " + Num(loggers_->Count()));
@@ -329,7 +329,7 @@ void TReaderCommThread<Family>::ReadRing(TModul& m)
     LogM(logtext::kAddModul);
 }
 
-template <class Family>
+template <LoggerFamily Family>
 bool TReaderCommThread<Family>::AskStopRecording()
 {
     // A window that is closing gets no question; the answer is then No.
@@ -338,7 +338,7 @@ bool TReaderCommThread<Family>::AskStopRecording()
     return Synchronize<bool>([this] { return !this->Terminated() && stopQuestion_(); }, false);
 }
 
-template <class Family>
+template <LoggerFamily Family>
 std::span<const uint8_t> TReaderCommThread<Family>::ReadPage(uint16_t page, uint16_t length)
 {
     if (ram_.Used && page == ram_.Page)
@@ -347,7 +347,7 @@ std::span<const uint8_t> TReaderCommThread<Family>::ReadPage(uint16_t page, uint
     return this->AnswerData();
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::ReadData()
 {
     this->Log("");
@@ -387,7 +387,7 @@ void TReaderCommThread<Family>::ReadData()
     this->PostProgress(100);
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::ReadConfiguration(TAXO& rec)
 {
     if constexpr (std::is_same_v<TAXO, axo880::TAXO>) {
@@ -416,7 +416,7 @@ void TReaderCommThread<Family>::ReadConfiguration(TAXO& rec)
     }
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::PostPagesProgress()
 {
     const int percent = totalPages_ > 0 ? static_cast<int>(int64_t{pagesDone_} * 100 / totalPages_) : 0;
@@ -425,7 +425,7 @@ void TReaderCommThread<Family>::PostPagesProgress()
     lastPercent_ = percent;
 }
 
-template <class Family>
+template <LoggerFamily Family>
 void TReaderCommThread<Family>::ReadPages(TModul& m)
 {
     TAXO& rec = *std::get<TAXO*>(m.Logger);

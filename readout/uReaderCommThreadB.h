@@ -10,6 +10,7 @@
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "loggers/uLoggerFamily.h"
 #include "loggers/uSetupCommThreadBase.h"
 
 #include <array>
@@ -99,7 +100,7 @@ struct TAxo880 {
 
 // Create with std::make_shared, then StartJob(job, loggers); the object frees itself when the job
 // has ended. The window keeps only Handle() and leaves the loggers alone until the job's end event.
-template <class Family>
+template <LoggerFamily Family>
 class TReaderCommThread : public Family::TBase, private IPageSource {
 public:
     using TAXO = typename Family::TAXO;

@@ -87,6 +87,7 @@ bool InRange(const TAXO&, int type, float value)
     return InTableRange(kChannels, type, value);
 }
 
+// Bits 0 to 13 as a signed number, bit 14 the calibration set.
 TAccWord DecodeAccWord(uint16_t word)
 {
     const int16_t value = (word & 0x2000) ? static_cast<int16_t>(word | 0xE000) : static_cast<int16_t>(word & 0x1FFF);

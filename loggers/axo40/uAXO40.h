@@ -1,7 +1,7 @@
 // The AXO40 logger record, its program-wide list and the conversions of its 15 channels.
 #pragma once
 
-#include "loggers/uLoggerCommon.h"
+#include "loggers/uLoggerFamily.h"
 
 #include <array>
 #include <cstdint>
@@ -32,29 +32,9 @@ struct TAXO : TLoggerCommon {
     double CompactClockDifference = 0;  // days
 };
 
-using TAXOList = TRecordList<TAXO>;
-// The program-wide list, empty at start.
-TAXOList& AXOList();
+// The list and the routines this family shares with the AXO42, declared for this record.
+#include "loggers/uAXO4xRoutines.h"
 
-bool IsKnownModule(uint16_t deviceClass, uint16_t structure);
-bool HasRecordInput(const TAXO& rec);
 bool IsNewFirmware(const TAXO& rec);
-std::string ChannelName(const TAXO& rec, int type);
-std::string ChannelUnit(const TAXO& rec, int type);
-bool InRange(const TAXO& rec, int type, float value);
-// Bits 0 to 13 as a signed number, bit 14 the calibration set.
-TAccWord DecodeAccWord(uint16_t word);
-// Never undefined: NaN gives 0, everything beyond the word is clamped to -32000..32000.
-int16_t PhysToRaw(const TAXO& rec, int type, float value);
-// Configuration values such as limits.
-float RawToPhys(const TAXO& rec, int type, int16_t raw);
-// Sample words of memory pages and live values.
-float DecodeRaw(const TAXO& rec, int type, int16_t word);
-float ChannelValue(const TAXO& rec, int channel);
-std::string FormatValue(const TAXO& rec, int type, float value);
-// ChannelPresent from the answers of the two presence requests (0xFF: not fitted).
-void ApplyPresence(TAXO& rec, const std::array<uint8_t, 5>& first, const std::array<uint8_t, 5>& second);
-// Chooses "g" or "G" from the user-interface language; called once after it was set.
-void ApplyLanguageToUnits();
 
 }  // namespace axo::axo40

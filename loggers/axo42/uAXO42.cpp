@@ -187,6 +187,7 @@ bool InRange(const TAXO& rec, int type, float value)
     return InTableRange(kChannels, type, value);
 }
 
+// The word unchanged, always calibration set B.
 TAccWord DecodeAccWord(uint16_t word)
 {
     return {static_cast<int16_t>(word), true};

@@ -2,7 +2,7 @@
 // channels with the two-point adjustment of humidity and temperature.
 #pragma once
 
-#include "loggers/uLoggerCommon.h"
+#include "loggers/uLoggerFamily.h"
 
 #include <array>
 #include <cstdint>
@@ -47,8 +47,8 @@ struct TAXO : TLoggerCommon {
     uint16_t BatteryCapacity = 0;
 };
 
-using TAXOList = TRecordList<TAXO>;
-TAXOList& AXOList();
+// The list and the routines this family shares with the AXO40, declared for this record.
+#include "loggers/uAXO4xRoutines.h"
 
 // Reference and measured values of the two points of one adjustment group.
 struct TAdjustGroup {
@@ -62,22 +62,7 @@ double AdjustPointsInverse(const TAdjustGroup& g, double v);
 // Switches off an adjustment whose points would divide by zero.
 void CheckAdjust(TAXO& rec);
 
-bool IsKnownModule(uint16_t deviceClass, uint16_t structure);
 std::string TypeName(const TAXO& rec);
-bool HasRecordInput(const TAXO& rec);
-std::string ChannelName(const TAXO& rec, int type);
-std::string ChannelUnit(const TAXO& rec, int type);
-bool InRange(const TAXO& rec, int type, float value);
-// The word unchanged, always calibration set B.
-TAccWord DecodeAccWord(uint16_t word);
-// Never undefined: a fault or NaN gives 0, everything beyond the word is clamped to -32000..32000.
-int16_t PhysToRaw(const TAXO& rec, int type, float value);
-float RawToPhys(const TAXO& rec, int type, int16_t raw);
-float DecodeRaw(const TAXO& rec, int type, int16_t word);
-float ChannelValue(const TAXO& rec, int channel);
-std::string FormatValue(const TAXO& rec, int type, float value);
-void ApplyPresence(TAXO& rec, const std::array<uint8_t, 5>& first, const std::array<uint8_t, 5>& second);
-void ApplyLanguageToUnits();
 // The fixed demo logger of the internal set-up program.
 void FillDemo(TAXO& rec);
 

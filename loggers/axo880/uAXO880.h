@@ -2,7 +2,7 @@
 // program-wide list and the conversions by each channel's gain, offset and decimals.
 #pragma once
 
-#include "loggers/uLoggerCommon.h"
+#include "loggers/uLoggerFamily.h"
 
 #include <array>
 #include <cstdint>
@@ -118,5 +118,7 @@ uint16_t InternalFlagsToWord(const TAXO& rec, uint8_t flags);
 uint8_t InternalFlagsFromWord(const TAXO& rec, uint16_t word);
 bool HasRecordInput(const TAXO& rec);
 void FillDemo(TAXO& rec);
+
+static_assert(LoggerRecord<TAXO>, "the record and the routines above make up a logger family");
 
 }  // namespace axo::axo880

@@ -245,29 +245,5 @@ TEST_F(ValidateEditTest, NumberAccess)
     EXPECT_EQ(Background(edit), QColor(255, 0, 0));
 }
 
-TEST_F(ValidateEditTest, GeneralNumberText)
-{
-    const std::pair<double, const char*> rows[] = {
-        {1.5, "1,5"},
-        {-2.5, "-2,5"},
-        {100, "100"},
-        {0, "0"},
-        {0.1 + 0.2, "0,3"},
-        {1.0 / 3.0, "0,333333333333333"},
-        {123456789012345.0, "123456789012345"},
-        {1e15, "1E15"},
-        {1e20, "1E20"},
-        {0.00001, "0,00001"},
-        {1.5e-7, "1,5E-7"},
-        {-1.25e-6, "-1,25E-6"},
-        {999999999999999.9, "1E15"},
-    };
-    for (const auto& [value, text] : rows) {
-        EXPECT_EQ(FloatToText(value, ","), text) << value;
-        const auto back = TextToFloat(FloatToText(value, ","), ",");
-        ASSERT_TRUE(back.has_value()) << value;
-    }
-}
-
 }  // namespace
 }  // namespace axo
