@@ -452,42 +452,58 @@ TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
 
 struct TMergeCase {
     const char* Name;
-    int64_t SecondStart;  // start of the newer recording, relative to the older one's
-    bool Merged;
+    std::vector<int64_t> Starts;  // of the recordings in ring order, relative to the first one's
+    std::vector<int> Into;        // per recording: the record that ends up with its samples
 };
+
+void PrintTo(const TMergeCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class Reader40Merge : public ReaderThread<TFamily40>, public ::testing::WithParamInterface<TMergeCase> {};
 
 TEST_P(Reader40Merge, ContinuingRecordingEndsUpInTheEarlierRecord)
 {
     const TMergeCase& c = GetParam();
-    const auto first = Recording(10, kStart, 300, 1000);
-    const auto second = Recording(After(first), static_cast<uint64_t>(kStart + c.SecondStart), 300, 5000);
-    Store({first, second});
+    std::vector<sim::TRecordingSpec> specs;
+    uint16_t page = 10;
+    for (std::size_t i = 0; i < c.Starts.size(); ++i) {
+        specs.push_back(Recording(page, static_cast<uint64_t>(kStart + c.Starts[i]), 300,
+                                  static_cast<uint16_t>(1000 + 2000 * i)));
+        page = After(specs.back());
+    }
+    Store(specs);
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
     // Oldest first.
-    ASSERT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(first), Expected(second)}));
+    std::vector<TFoundRecord> found;
+    for (const auto& s : specs)
+        found.push_back(Expected(s));
+    ASSERT_EQ(Records(Modul()), found);
 
     SelectAll();
     ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
-    const TRecord& older = *Modul().GetRecord(0);
-    const TRecord& newer = *Modul().GetRecord(1);
-    EXPECT_TRUE(older.Selected);
-    EXPECT_EQ(newer.Selected, !c.Merged);
-    if (c.Merged) {
-        ExpectSamples<TFamily40>(older, Logger(), {first, second});
-        ExpectSamples<TFamily40>(newer, Logger(), {});
-    } else {
-        ExpectSamples<TFamily40>(older, Logger(), {first});
-        ExpectSamples<TFamily40>(newer, Logger(), {second});
+    for (std::size_t r = 0; r < specs.size(); ++r) {
+        std::vector<sim::TRecordingSpec> received;
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            if (c.Into[i] == static_cast<int>(r))
+                received.push_back(specs[i]);
+        const TRecord& record = *Modul().GetRecord(static_cast<int>(r));
+        SCOPED_TRACE("record " + std::to_string(r));
+        EXPECT_EQ(record.Selected, !received.empty());
+        ExpectSamples<TFamily40>(record, Logger(), received);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Reader40Merge,
-                         ::testing::Values(TMergeCase{"LaterInTime", 100'000, true},
-                                           // The logger's clock was set back between the two.
-                                           TMergeCase{"EarlierInTime", -100'000, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reader40Merge,
+    ::testing::Values(TMergeCase{"LaterInTime", {0, 100'000}, {0, 0}},
+                      // The logger's clock was set back between the two.
+                      TMergeCase{"EarlierInTime", {0, -100'000}, {0, 1}},
+                      TMergeCase{"AllThreeContinue", {0, 100'000, 200'000}, {0, 0, 0}},
+                      // Set back before the second, which the third continues: the second is the target now.
+                      TMergeCase{"ThirdContinuesTheSecond", {0, -100'000, -50'000}, {0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------- AXO880: the stop question
 
