@@ -165,6 +165,14 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
     return run;
 }
 
+// The cases of a table show by their name in the failure messages.
+template <class TCase>
+    requires requires(const TCase& c) { std::string(c.Name); }
+void PrintTo(const TCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 bool Contains(const Strings& lines, const std::string& text)
 {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -398,6 +406,58 @@ TEST_F(Reader42, PageWrittenBetweenTheTwoStatusReadsIsReadFromFlash)
     ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
 }
 
+TEST_F(Reader42, RecordingEndedBetweenTheTwoStatusReadsUsesNoRam)
+{
+    const auto plan = Recording(100, kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
+    rig.Show(status);
+    // Stopped before its last page reached the flash: the actual page stays, the recording bit goes.
+    rig.device->AfterStatusRead(1, [&] { rig.Show({status.ActualPage, 0, false}); });
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_EQ(rig.flash->RamReads(), 1);
+    EXPECT_TRUE(Contains(info.Log, "M1: Record inactive or page changed, no RAM used"));
+    EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(status.ActualPage)));
+    const TFoundRecord inFlash{plan.FirstPage, status.ActualPage, plan.FirstPage,
+                               static_cast<int64_t>(plan.StartTime) * 2000};
+    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{inFlash});
+}
+
+struct TRingEndCase {
+    const char* Name;
+    uint16_t ActualPage;  // the page written last
+    uint16_t RamPage;     // the page the RAM buffer fills
+};
+
+class Reader42RingEnd : public ReaderThread<TFamily42>, public ::testing::WithParamInterface<TRingEndCase> {};
+
+TEST_P(Reader42RingEnd, RamBufferStandsForThePageAfterTheActualOne)
+{
+    const TRingEndCase& c = GetParam();
+    const uint16_t pages = PagesOf(Recording(0, kStart, 650));
+    const auto plan = Recording(static_cast<uint16_t>((c.RamPage + 8192 - (pages - 1)) % 8192), kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
+    ASSERT_EQ(status.ActualPage, c.ActualPage);
+    rig.Show(status);
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_TRUE(Contains(info.Log, "M1: Record active, RAM saved"));
+    EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(c.RamPage)));
+    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(plan)});
+
+    SelectAll();
+    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    EXPECT_EQ(rig.flash->RamReads(), 1);
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reader42RingEnd,
+                         ::testing::Values(TRingEndCase{"LastPageOfTheRing", 8190, 8191},
+                                           TRingEndCase{"WrapsToPageZero", 8191, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 struct TBadStatus {
     const char* Name;
     uint16_t ActualPage;  // 0: the running recording's
@@ -455,11 +515,6 @@ struct TMergeCase {
     std::vector<int64_t> Starts;  // of the recordings in ring order, relative to the first one's
     std::vector<int> Into;        // per recording: the record that ends up with its samples
 };
-
-void PrintTo(const TMergeCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
 
 class Reader40Merge : public ReaderThread<TFamily40>, public ::testing::WithParamInterface<TMergeCase> {};
 
