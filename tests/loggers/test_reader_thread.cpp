@@ -560,6 +560,95 @@ INSTANTIATE_TEST_SUITE_P(
                       TMergeCase{"ThirdContinuesTheSecond", {0, -100'000, -50'000}, {0, 1, 1}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// ---------------------------------------------------------------- AXO40 and AXO42: the configuration read
+
+// The simulated logger's calibration: a distinct offset and gain per axis and set, exact in the
+// three-byte floats of the wire, so a value taken from the wrong entry shows.
+constexpr TAccCalibration kCal{-0.5f, 0.25f, 0.75f, 0.125f, -1.25f, 0.0625f,  // set A: x, y, z (offset, gain)
+                               2.5f,  0.5f,  -3.0f, 1.5f,   4.0f,   0.375f};  // set B
+
+// Acceleration sample words and their values, worked out by hand from kCal: an AXO40 word carries
+// its set in bit 14 and a signed 14-bit value, an AXO42 word is the value itself and always set B.
+struct TAccSample {
+    int Channel;
+    uint16_t Word;
+    float Axo40;
+    float Axo42;
+};
+constexpr TAccSample kAccSamples[] = {
+    {2, 0x0008, 1.5f, 6.5f},       // A  8 x 0.25 - 0.5        B 8 x 0.5 + 2.5
+    {3, 0x0010, 2.75f, 21.0f},     // A 16 x 0.125 + 0.75      B 16 x 1.5 - 3
+    {4, 0x0004, -1.0f, 5.5f},      // A  4 x 0.0625 - 1.25     B 4 x 0.375 + 4
+    {4, 0x3FFC, -1.5f, 6146.5f},   // A -4 x 0.0625 - 1.25     B 16380 x 0.375 + 4
+    {2, 0x4004, 4.5f, 8196.5f},    // B  4 x 0.5 + 2.5         B 16388 x 0.5 + 2.5
+    {3, 0x7FFE, -6.0f, 49146.0f},  // B -2 x 1.5 - 3           B 32766 x 1.5 - 3
+    {4, 0xFFFC, 2.5f, 2.5f},       // B -4 x 0.375 + 4         B -4 x 0.375 + 4
+};
+
+// The limits of channel 2 (raw 100 and -20) are converted with the set the options name.
+struct TAccOptionCase {
+    const char* Name;
+    bool SetB;
+    bool Peak;
+    uint8_t AccOptions;
+    float LimitA;
+    float LimitB;
+};
+constexpr TAccOptionCase kAccOptionCases[] = {
+    {"set B, no peak option", true, false, 1, 52.5f, -7.5f},         // 100 x 0.5 + 2.5, -20 x 0.5 + 2.5
+    {"set A with the peak option", false, true, 4, 24.5f, -5.5f},  // 100 x 0.25 - 0.5, -20 x 0.25 - 0.5
+};
+
+template <class F>
+class ReaderConfig4x : public ReaderThread<F> {};
+using TFamilies4x = ::testing::Types<TFamily40, TFamily42>;
+TYPED_TEST_SUITE(ReaderConfig4x, TFamilies4x);
+
+TYPED_TEST(ReaderConfig4x, CalibrationAndAccelerationOptionsAsTheLoggerHoldsThem)
+{
+    constexpr bool axo40 = std::is_same_v<TypeParam, TFamily40>;
+    sim::TRecordingSpec plan;
+    plan.FirstPage = 200;
+    plan.StartTime = kStart;
+    plan.Limits = {{2, 1, 2, 100, static_cast<uint16_t>(-20)}};
+    int64_t t = kStart;
+    for (const TAccSample& s : kAccSamples)
+        plan.Samples.push_back({s.Channel, t += 100, s.Word});
+    this->Store({plan});
+
+    for (const TAccOptionCase& c : kAccOptionCases) {
+        SCOPED_TRACE(c.Name);
+        this->rig.model->Update([&](sim::TSimAxo4xState& s) {
+            s.UserCal = kCal;
+            s.AccSetB = c.SetB;
+            s.PeakOption = c.Peak;
+        });
+        const int m = this->loggers->Count();
+        ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+        ASSERT_EQ(this->Modul(m).Count(), 1);
+        this->Modul(m).GetRecord(0)->Selected = true;
+        ASSERT_FALSE(RunReader(this->rig, 2, this->loggers).Error);
+
+        EXPECT_EQ(this->Logger(m).AccOptions, c.AccOptions);
+        EXPECT_EQ(this->Logger(m).UserCal, kCal);
+        const TRecord& record = *this->Modul(m).GetRecord(0);
+        const TDataChannel& limited = *record.GetChannel(2);
+        EXPECT_TRUE(limited.HasLimits);
+        EXPECT_EQ(limited.LimitA, c.LimitA);
+        EXPECT_EQ(limited.LimitB, c.LimitB);
+        for (int ch = 2; ch <= 4; ++ch) {
+            std::vector<std::pair<int64_t, float>> want;
+            for (std::size_t k = 0; k < std::size(kAccSamples); ++k)
+                if (kAccSamples[k].Channel == ch)
+                    want.emplace_back(plan.Samples[k].Time * 2000, axo40 ? kAccSamples[k].Axo40 : kAccSamples[k].Axo42);
+            std::vector<std::pair<int64_t, float>> got;
+            for (const TData& d : record.GetChannel(ch)->Samples())
+                got.emplace_back(d.Time, d.Value);
+            EXPECT_EQ(got, want) << "channel " << ch;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- AXO880: the stop question
 
 struct TStopCase {
