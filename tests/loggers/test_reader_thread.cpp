@@ -326,6 +326,38 @@ TYPED_TEST(ReaderThread, AnotherLoggerInJob2FailsWithCode42)
                              [](const std::string& s) { return s.rfind("[11:", 0) == 0; }));
 }
 
+struct TClockCase {
+    const char* Name;
+    double LoggerAhead;  // seconds the logger's clock runs ahead of the PC's
+    std::optional<std::array<uint8_t, 6>> Answer;  // r1 to r6 of the clock read instead of the clock
+    bool Valid;
+    // The logger's clock counts whole seconds: the PC's fraction may take one second off.
+    int32_t Low;
+    int32_t High;
+};
+const TClockCase kClockCases[] = {
+    {"logger an hour behind", -3600, std::nullopt, true, 3599, 3600},
+    {"logger an hour ahead", 3600, std::nullopt, true, -3600, -3599},
+    {"logger two days behind", -2 * 86400.0, std::nullopt, false, 100000, 100000},
+    {"31 February", 0, std::array<uint8_t, 6>{0, 0, 12, 30, 1, 24}, false, 100000, 100000},
+};
+
+TYPED_TEST(ReaderThread, ClockOffsetIsPcTimeMinusLoggerTime)
+{
+    for (const TClockCase& c : kClockCases) {
+        SCOPED_TRACE(c.Name);
+        this->rig.model->Update([&](auto& s) {
+            s.ClockOffsetSeconds = c.LoggerAhead;
+            s.ClockBytesOverride = c.Answer;
+        });
+        const int m = this->loggers->Count();
+        ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+        EXPECT_EQ(this->Logger(m).ClockValid, c.Valid);
+        EXPECT_GE(this->Logger(m).ClockOffset, c.Low);
+        EXPECT_LE(this->Logger(m).ClockOffset, c.High);
+    }
+}
+
 // ---------------------------------------------------------------- AXO42: the ring and the RAM buffer
 
 class Reader42 : public ReaderThread<TFamily42> {};
