@@ -169,6 +169,14 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
     return run;
 }
 
+// The cases of a table show by their name in the failure messages.
+template <class TCase>
+    requires requires(const TCase& c) { std::string(c.Name); }
+void PrintTo(const TCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 bool Contains(const Strings& lines, const std::string& text)
 {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -322,6 +330,38 @@ TYPED_TEST(ReaderThread, AnotherLoggerInJob2FailsWithCode42)
                              [](const std::string& s) { return s.rfind("[11:", 0) == 0; }));
 }
 
+struct TClockCase {
+    const char* Name;
+    double LoggerAhead;  // seconds the logger's clock runs ahead of the PC's
+    std::optional<std::array<uint8_t, 6>> Answer;  // r1 to r6 of the clock read instead of the clock
+    bool Valid;
+    // The logger's clock counts whole seconds: the PC's fraction may take one second off.
+    int32_t Low;
+    int32_t High;
+};
+const TClockCase kClockCases[] = {
+    {"logger an hour behind", -3600, std::nullopt, true, 3599, 3600},
+    {"logger an hour ahead", 3600, std::nullopt, true, -3600, -3599},
+    {"logger two days behind", -2 * 86400.0, std::nullopt, false, 100000, 100000},
+    {"31 February", 0, std::array<uint8_t, 6>{0, 0, 12, 30, 1, 24}, false, 100000, 100000},
+};
+
+TYPED_TEST(ReaderThread, ClockOffsetIsPcTimeMinusLoggerTime)
+{
+    for (const TClockCase& c : kClockCases) {
+        SCOPED_TRACE(c.Name);
+        this->rig.model->Update([&](auto& s) {
+            s.ClockOffsetSeconds = c.LoggerAhead;
+            s.ClockBytesOverride = c.Answer;
+        });
+        const int m = this->loggers->Count();
+        ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+        EXPECT_EQ(this->Logger(m).ClockValid, c.Valid);
+        EXPECT_GE(this->Logger(m).ClockOffset, c.Low);
+        EXPECT_LE(this->Logger(m).ClockOffset, c.High);
+    }
+}
+
 // ---------------------------------------------------------------- AXO42: the ring and the RAM buffer
 
 class Reader42 : public ReaderThread<TFamily42> {};
@@ -402,6 +442,58 @@ TEST_F(Reader42, PageWrittenBetweenTheTwoStatusReadsIsReadFromFlash)
     ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
 }
 
+TEST_F(Reader42, RecordingEndedBetweenTheTwoStatusReadsUsesNoRam)
+{
+    const auto plan = Recording(100, kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
+    rig.Show(status);
+    // Stopped before its last page reached the flash: the actual page stays, the recording bit goes.
+    rig.device->AfterStatusRead(1, [&] { rig.Show({status.ActualPage, 0, false}); });
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_EQ(rig.flash->RamReads(), 1);
+    EXPECT_TRUE(Contains(info.Log, "M1: Record inactive or page changed, no RAM used"));
+    EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(status.ActualPage)));
+    const TFoundRecord inFlash{plan.FirstPage, status.ActualPage, plan.FirstPage,
+                               static_cast<int64_t>(plan.StartTime) * 2000};
+    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{inFlash});
+}
+
+struct TRingEndCase {
+    const char* Name;
+    uint16_t ActualPage;  // the page written last
+    uint16_t RamPage;     // the page the RAM buffer fills
+};
+
+class Reader42RingEnd : public ReaderThread<TFamily42>, public ::testing::WithParamInterface<TRingEndCase> {};
+
+TEST_P(Reader42RingEnd, RamBufferStandsForThePageAfterTheActualOne)
+{
+    const TRingEndCase& c = GetParam();
+    const uint16_t pages = PagesOf(Recording(0, kStart, 650));
+    const auto plan = Recording(static_cast<uint16_t>((c.RamPage + 8192 - (pages - 1)) % 8192), kStart, 650);
+    const sim::TFlashStatus status = rig.flash->WriteRunningRecording(plan);
+    ASSERT_EQ(status.ActualPage, c.ActualPage);
+    rig.Show(status);
+
+    const TReaderRun info = RunReader(rig, 1, loggers);
+    ASSERT_FALSE(info.Error) << *info.Error;
+    EXPECT_TRUE(Contains(info.Log, "M1: Record active, RAM saved"));
+    EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(c.RamPage)));
+    EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(plan)});
+
+    SelectAll();
+    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    EXPECT_EQ(rig.flash->RamReads(), 1);
+    ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reader42RingEnd,
+                         ::testing::Values(TRingEndCase{"LastPageOfTheRing", 8190, 8191},
+                                           TRingEndCase{"WrapsToPageZero", 8191, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 struct TBadStatus {
     const char* Name;
     uint16_t ActualPage;  // 0: the running recording's
@@ -456,8 +548,8 @@ TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
 
 struct TMergeCase {
     const char* Name;
-    int64_t SecondStart;  // start of the newer recording, relative to the older one's
-    bool Merged;
+    std::vector<int64_t> Starts;  // of the recordings in ring order, relative to the first one's
+    std::vector<int> Into;        // per recording: the record that ends up with its samples
 };
 
 class Reader40Merge : public ReaderThread<TFamily40>, public ::testing::WithParamInterface<TMergeCase> {};
@@ -465,33 +557,133 @@ class Reader40Merge : public ReaderThread<TFamily40>, public ::testing::WithPara
 TEST_P(Reader40Merge, ContinuingRecordingEndsUpInTheEarlierRecord)
 {
     const TMergeCase& c = GetParam();
-    const auto first = Recording(10, kStart, 300, 1000);
-    const auto second = Recording(After(first), static_cast<uint64_t>(kStart + c.SecondStart), 300, 5000);
-    Store({first, second});
+    std::vector<sim::TRecordingSpec> specs;
+    uint16_t page = 10;
+    for (std::size_t i = 0; i < c.Starts.size(); ++i) {
+        specs.push_back(Recording(page, static_cast<uint64_t>(kStart + c.Starts[i]), 300,
+                                  static_cast<uint16_t>(1000 + 2000 * i)));
+        page = After(specs.back());
+    }
+    Store(specs);
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
     // Oldest first.
-    ASSERT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(first), Expected(second)}));
+    std::vector<TFoundRecord> found;
+    for (const auto& s : specs)
+        found.push_back(Expected(s));
+    ASSERT_EQ(Records(Modul()), found);
 
     SelectAll();
     ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
-    const TRecord& older = *Modul().GetRecord(0);
-    const TRecord& newer = *Modul().GetRecord(1);
-    EXPECT_TRUE(older.Selected);
-    EXPECT_EQ(newer.Selected, !c.Merged);
-    if (c.Merged) {
-        ExpectSamples<TFamily40>(older, Logger(), {first, second});
-        ExpectSamples<TFamily40>(newer, Logger(), {});
-    } else {
-        ExpectSamples<TFamily40>(older, Logger(), {first});
-        ExpectSamples<TFamily40>(newer, Logger(), {second});
+    for (std::size_t r = 0; r < specs.size(); ++r) {
+        std::vector<sim::TRecordingSpec> received;
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            if (c.Into[i] == static_cast<int>(r))
+                received.push_back(specs[i]);
+        const TRecord& record = *Modul().GetRecord(static_cast<int>(r));
+        SCOPED_TRACE("record " + std::to_string(r));
+        EXPECT_EQ(record.Selected, !received.empty());
+        ExpectSamples<TFamily40>(record, Logger(), received);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Reader40Merge,
-                         ::testing::Values(TMergeCase{"LaterInTime", 100'000, true},
-                                           // The logger's clock was set back between the two.
-                                           TMergeCase{"EarlierInTime", -100'000, false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reader40Merge,
+    ::testing::Values(TMergeCase{"LaterInTime", {0, 100'000}, {0, 0}},
+                      // The logger's clock was set back between the two.
+                      TMergeCase{"EarlierInTime", {0, -100'000}, {0, 1}},
+                      TMergeCase{"AllThreeContinue", {0, 100'000, 200'000}, {0, 0, 0}},
+                      // Set back before the second, which the third continues: the second is the target now.
+                      TMergeCase{"ThirdContinuesTheSecond", {0, -100'000, -50'000}, {0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------- AXO40 and AXO42: the configuration read
+
+// The simulated logger's calibration: a distinct offset and gain per axis and set, exact in the
+// three-byte floats of the wire, so a value taken from the wrong entry shows.
+constexpr TAccCalibration kCal{-0.5f, 0.25f, 0.75f, 0.125f, -1.25f, 0.0625f,  // set A: x, y, z (offset, gain)
+                               2.5f,  0.5f,  -3.0f, 1.5f,   4.0f,   0.375f};  // set B
+
+// Acceleration sample words and their values, worked out by hand from kCal: an AXO40 word carries
+// its set in bit 14 and a signed 14-bit value, an AXO42 word is the value itself and always set B.
+struct TAccSample {
+    int Channel;
+    uint16_t Word;
+    float Axo40;
+    float Axo42;
+};
+constexpr TAccSample kAccSamples[] = {
+    {2, 0x0008, 1.5f, 6.5f},       // A  8 x 0.25 - 0.5        B 8 x 0.5 + 2.5
+    {3, 0x0010, 2.75f, 21.0f},     // A 16 x 0.125 + 0.75      B 16 x 1.5 - 3
+    {4, 0x0004, -1.0f, 5.5f},      // A  4 x 0.0625 - 1.25     B 4 x 0.375 + 4
+    {4, 0x3FFC, -1.5f, 6146.5f},   // A -4 x 0.0625 - 1.25     B 16380 x 0.375 + 4
+    {2, 0x4004, 4.5f, 8196.5f},    // B  4 x 0.5 + 2.5         B 16388 x 0.5 + 2.5
+    {3, 0x7FFE, -6.0f, 49146.0f},  // B -2 x 1.5 - 3           B 32766 x 1.5 - 3
+    {4, 0xFFFC, 2.5f, 2.5f},       // B -4 x 0.375 + 4         B -4 x 0.375 + 4
+};
+
+// The limits of channel 2 (raw 100 and -20) are converted with the set the options name.
+struct TAccOptionCase {
+    const char* Name;
+    bool SetB;
+    bool Peak;
+    uint8_t AccOptions;
+    float LimitA;
+    float LimitB;
+};
+constexpr TAccOptionCase kAccOptionCases[] = {
+    {"set B, no peak option", true, false, 1, 52.5f, -7.5f},         // 100 x 0.5 + 2.5, -20 x 0.5 + 2.5
+    {"set A with the peak option", false, true, 4, 24.5f, -5.5f},  // 100 x 0.25 - 0.5, -20 x 0.25 - 0.5
+};
+
+template <class F>
+class ReaderConfig4x : public ReaderThread<F> {};
+using TFamilies4x = ::testing::Types<TFamily40, TFamily42>;
+TYPED_TEST_SUITE(ReaderConfig4x, TFamilies4x);
+
+TYPED_TEST(ReaderConfig4x, CalibrationAndAccelerationOptionsAsTheLoggerHoldsThem)
+{
+    constexpr bool axo40 = std::is_same_v<TypeParam, TFamily40>;
+    sim::TRecordingSpec plan;
+    plan.FirstPage = 200;
+    plan.StartTime = kStart;
+    plan.Limits = {{2, 1, 2, 100, static_cast<uint16_t>(-20)}};
+    int64_t t = kStart;
+    for (const TAccSample& s : kAccSamples)
+        plan.Samples.push_back({s.Channel, t += 100, s.Word});
+    this->Store({plan});
+
+    for (const TAccOptionCase& c : kAccOptionCases) {
+        SCOPED_TRACE(c.Name);
+        this->rig.model->Update([&](sim::TSimAxo4xState& s) {
+            s.UserCal = kCal;
+            s.AccSetB = c.SetB;
+            s.PeakOption = c.Peak;
+        });
+        const int m = this->loggers->Count();
+        ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+        ASSERT_EQ(this->Modul(m).Count(), 1);
+        this->Modul(m).GetRecord(0)->Selected = true;
+        ASSERT_FALSE(RunReader(this->rig, 2, this->loggers).Error);
+
+        EXPECT_EQ(this->Logger(m).AccOptions, c.AccOptions);
+        EXPECT_EQ(this->Logger(m).UserCal, kCal);
+        const TRecord& record = *this->Modul(m).GetRecord(0);
+        const TDataChannel& limited = *record.GetChannel(2);
+        EXPECT_TRUE(limited.HasLimits);
+        EXPECT_EQ(limited.LimitA, c.LimitA);
+        EXPECT_EQ(limited.LimitB, c.LimitB);
+        for (int ch = 2; ch <= 4; ++ch) {
+            std::vector<std::pair<int64_t, float>> want;
+            for (std::size_t k = 0; k < std::size(kAccSamples); ++k)
+                if (kAccSamples[k].Channel == ch)
+                    want.emplace_back(plan.Samples[k].Time * 2000, axo40 ? kAccSamples[k].Axo40 : kAccSamples[k].Axo42);
+            std::vector<std::pair<int64_t, float>> got;
+            for (const TData& d : record.GetChannel(ch)->Samples())
+                got.emplace_back(d.Time, d.Value);
+            EXPECT_EQ(got, want) << "channel " << ch;
+        }
+    }
+}
 
 // ---------------------------------------------------------------- AXO880: the stop question
 

@@ -62,6 +62,8 @@ TEST_F(Axo40Test, PhysToRawRoundsTiesToEvenAndClamps)
         {7, 0, 0, 1.125f, 4},         // 4.5
         {7, 0, 0, 1.375f, 6},         // 5.5
         {14, 0, 0, 3.0f, 2048},       // 2047.5
+        {14, 0, 0, 6.0f, 4095},       // full scale of the 12-bit converter
+        {14, 0, 0, 3.6f, 2457},
         {2, 0, 0, 0.2f, 100},         // set A x: (0.2 + 0.2) / 0.004
         {2, 0, 1, 0.5f, 50},          // set B x: (0.5 + 0.5) / 0.02
         {4, 0, 1, 0.8f, 10},          // set B z: (0.8 - 0.7) / 0.01
@@ -443,6 +445,8 @@ TEST_F(Axo42Test, PhysToRawTable)
         {9, 0, 123.5f, 124},
         {10, 0, -40000.0f, -32000},
         {14, 0, 3.0f, 2048},
+        {14, 0, 6.0f, 4095},  // full scale of the 12-bit converter
+        {14, 0, 3.6f, 2457},
         {8, 0, 1.0f, 0},
         {12, 0, 1.0f, 0},
         {13, 0, 1.0f, 0},
@@ -454,6 +458,18 @@ TEST_F(Axo42Test, PhysToRawTable)
     for (const Case& c : cases) {
         rec.HardwareFlags = c.hw;
         EXPECT_EQ(axo42::PhysToRaw(rec, c.type, c.value), c.raw) << "type " << c.type << " value " << c.value;
+    }
+}
+
+TEST_F(Axo42Test, BatteryChannelOnTheTwelveBitScale)
+{
+    struct Case {
+        int16_t raw;
+        float volts;
+    };
+    for (const Case& c : {Case{4095, 6.0f}, Case{2457, 3.6f}, Case{0, 0.0f}}) {
+        EXPECT_FLOAT_EQ(axo42::RawToPhys(rec, 14, c.raw), c.volts) << c.raw;
+        EXPECT_FLOAT_EQ(axo42::DecodeRaw(rec, 14, c.raw), c.volts) << c.raw;
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimRecordings.h"
 
 #include <QAbstractButton>
@@ -41,6 +43,7 @@ TSimRig::TSimRig(TReaderFamily family, uint32_t serial, const std::string& name)
     flash_ = memory.Flash;
     applyStatus_ = memory.ApplyStatus;
     peer_.SetDevice(device);
+    device_ = device;
 }
 
 TSimRig::~TSimRig() = default;
@@ -50,6 +53,15 @@ void TSimRig::Register()
     registration_ = std::make_unique<sim::TSimRegistration>(
         std::string(kUsbPortValuePrefix) + "AXOTEST" + std::to_string(serial_), Port());
     ASSERT_TRUE(registration_->Registered());
+}
+
+void TSimRig::SetClockAhead(double seconds)
+{
+    const auto set = [seconds](sim::TSimCommonState& s) { s.ClockOffsetSeconds = seconds; };
+    if (auto m880 = std::dynamic_pointer_cast<sim::TSimAXO880>(device_))
+        m880->Update(set);
+    else if (auto m4x = std::dynamic_pointer_cast<sim::TSimAXO4x>(device_))
+        m4x->Update(set);
 }
 
 const sim::TRecordingSpec& TSimRig::AddRecording(uint64_t start, int n, uint16_t rawBase)
@@ -100,6 +112,10 @@ TDataFileContent ReadDataFile(const std::string& fileName)
         case TDataBlockType::ModuleBlock: strings(c.Modules); break;
         case TDataBlockType::ChannelNameBlock: strings(c.Names); break;
         case TDataBlockType::UnitBlock: strings(c.Units); break;
+        case TDataBlockType::ClockOffsetBlock:
+            while (file->BlockPosition() + 1 < file->BlockSize())
+                c.ClockOffsets.push_back(file->ReadDouble());
+            break;
         case TDataBlockType::DataBlock:
             while (file->BlockPosition() + 1 < file->BlockSize()) {
                 TDataFileContent::TRow row;

@@ -48,6 +48,8 @@ public:
     sim::TSimPeer& Peer() { return peer_; }
     // Puts the port into the serial-port device map, so the port search finds it.
     void Register();
+    // The logger's clock runs this many seconds ahead of the PC's (behind when negative).
+    void SetClockAhead(double seconds);
 
     // A finished recording of n samples, channels 0 and 7 by turns, 100 units apart, raw words
     // rawBase on (plausible values in every family); written after the recordings before it, it
@@ -63,6 +65,7 @@ public:
 
 private:
     sim::TSimPeer peer_;
+    std::shared_ptr<sim::ISimDevice> device_;
     std::shared_ptr<sim::TSimFlash> flash_;
     std::function<void(const sim::TFlashStatus&)> applyStatus_;
     std::unique_ptr<sim::TSimRegistration> registration_;
@@ -78,6 +81,7 @@ struct TDataFileContent {
     std::vector<std::string> Modules;
     std::vector<std::string> Names;
     std::vector<std::string> Units;
+    std::vector<double> ClockOffsets;  // seconds, PC minus logger
     struct TRow {
         double Time = 0;  // days since the start
         std::vector<float> Values;

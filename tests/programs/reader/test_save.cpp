@@ -334,6 +334,27 @@ TEST_F(ReaderSave, Axo40MergesContinuingRecordingsWithoutAList)
     ExpectSamples(TReaderFamily::Axo40, DataDir() + DataFiles()[0], {first, second});
 }
 
+TEST_F(ReaderSave, DataFileHoldsTheMeasuredClockOffset)
+{
+    TSimRig rig(TReaderFamily::Axo40, 4141);
+    rig.SetClockAhead(3600);
+    rig.AddRecording(kStart, 6);
+    MakeWindow(TReaderFamily::Axo40);
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgFinishIndex));
+    ASSERT_EQ(DataFiles().size(), 1u);
+    const TDataFileContent c = ReadDataFile(DataDir() + DataFiles()[0]);
+    ASSERT_TRUE(c.Valid);
+    // PC minus logger, whole seconds; the logger's clock counts whole seconds, so the PC's
+    // fraction may take one off.
+    ASSERT_EQ(c.ClockOffsets.size(), 2u) << "channels 0 and 7";
+    for (const double offset : c.ClockOffsets) {
+        EXPECT_GE(offset, -3600.0);
+        EXPECT_LE(offset, -3599.0);
+        EXPECT_EQ(offset, std::trunc(offset));
+    }
+}
+
 TEST_F(ReaderSave, AskedNamesAndTheirCancels)
 {
     struct Case {
