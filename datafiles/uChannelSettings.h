@@ -12,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
 class QTimer;
-QT_END_NAMESPACE
 
 namespace axo {
 

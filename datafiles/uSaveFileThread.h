@@ -5,9 +5,9 @@
 #pragma once
 
 #include "datafiles/uAxsSettings1V2.h"
-#include "datafiles/uChartAdapter.h"
+#include "datafiles/uChartPoint.h"
 #include "datafiles/uMemoryFile.h"
-#include "link/uCommThread.h"
+#include "link/uLogCallback.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/uJobEvents.h"
+#include "link/uLogCallback.h"
 #include "link/uLoggerFrame.h"
 #include "link/uRS232c1V2.h"
 #include "platform/uMessages.h"
@@ -15,9 +16,6 @@
 #include <string>
 
 namespace axo {
-
-// Runs on the job thread.
-using TLogCallback = std::function<void(const std::string& text)>;
 
 // Bits per second of a baud index; any index outside 0 to 5 is 9600.
 int BaudRateOf(int index);

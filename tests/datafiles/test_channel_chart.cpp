@@ -1,6 +1,6 @@
 // The Qt Charts side of the viewer's channel settings, on the offscreen platform.
 #include "datafiles/uChannelSettings.h"
-#include "datafiles/uChartAdapter.h"
+#include "datafiles/uQtChartAdapter.h"
 #include "tests/datafiles/support_files.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uDataFile1V0.h"
 #include "datafiles/uMemory.h"
+#include "datafiles/uQtChartAdapter.h"
 #include "link/uExceptions1V0.h"
 #include "loggers/uLoggerTime.h"
 #include "tests/datafiles/support_files.h"

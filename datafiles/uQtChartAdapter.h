@@ -1,0 +1,92 @@
+// The chart adapter on Qt Charts: the one place that knows Qt Charts.
+#pragma once
+
+#include "datafiles/uChartAdapter.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QObject>
+#include <QPointer>
+#include <QValueAxis>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace axo {
+
+// Qt Charts implementation over a chart it does not own. It adds a bottom, a left and a right value
+// axis to the chart; series added through AddSeries run on the bottom and the left axis.
+class TQtChartAdapter final : public IChartAdapter {
+public:
+    explicit TQtChartAdapter(QChart& chart);
+    ~TQtChartAdapter() override;
+    TQtChartAdapter(const TQtChartAdapter&) = delete;
+    TQtChartAdapter& operator=(const TQtChartAdapter&) = delete;
+
+    QChart& Chart() const { return *chart_; }
+    QValueAxis* Axis(TChartAxisKind axis) const;
+    QLineSeries* Series(int i) const;
+    QLineSeries* AddSeries(const QString& title);
+    void RemoveAllSeries();
+
+    int SeriesCount() const override;
+    bool SeriesActive(int i) const override;
+    void SetSeriesActive(int i, bool active) override;
+    TVertAxis SeriesVertAxis(int i) const override;
+    void SetSeriesVertAxis(int i, TVertAxis axis) override;
+    TColor SeriesColor(int i) const override;
+    void SetSeriesColor(int i, TColor color) override;
+    std::string SeriesValueFormat(int i) const override;
+    void SetSeriesValueFormat(int i, const std::string& format) override;
+    int SeriesPenWidth(int i) const override;
+    void SetSeriesPenWidth(int i, int width) override;
+    std::vector<TChartPoint> SeriesPoints(int i) const override;
+
+    bool AxisAutomatic(TChartAxisKind axis) const override;
+    void SetAxisAutomatic(TChartAxisKind axis, bool automatic) override;
+    void SetAxisAutomaticMinimum(TChartAxisKind axis, bool automatic) override;
+    double AxisMinimum(TChartAxisKind axis) const override;
+    double AxisMaximum(TChartAxisKind axis) const override;
+    void SetAxisMinimum(TChartAxisKind axis, double minimum) override;
+    void SetAxisMinMax(TChartAxisKind axis, double minimum, double maximum) override;
+    double AxisIncrement(TChartAxisKind axis) const override;
+    void SetAxisIncrement(TChartAxisKind axis, double increment) override;
+    std::string AxisValueFormat(TChartAxisKind axis) const override;
+    void SetAxisValueFormat(TChartAxisKind axis, const std::string& format) override;
+    bool AxisGridVisible(TChartAxisKind axis) const override;
+    void SetAxisGridVisible(TChartAxisKind axis, bool visible) override;
+    bool AxisVisible(TChartAxisKind axis) const override;
+    void SetAxisVisible(TChartAxisKind axis, bool visible) override;
+
+    // Fits the automatic ends of every axis to the points of the active series drawn against it.
+    void Rescale();
+
+private:
+    struct AxisState {
+        QPointer<QValueAxis> axis;
+        bool autoMin = true;
+        bool autoMax = true;
+        bool hasData = false;  // some active series has a finite point on this axis
+        double minimum = 0;
+        double maximum = 0;
+        double increment = 0;
+        std::string format;
+    };
+
+    AxisState& State(TChartAxisKind axis) { return axes_[static_cast<int>(axis)]; }
+    const AxisState& State(TChartAxisKind axis) const { return axes_[static_cast<int>(axis)]; }
+    void Watch(QXYSeries& series);
+    void RescaleAxis(TChartAxisKind axis);
+    void ExtendAxes(const QXYSeries& series, int pointIndex);
+    void SetRange(TChartAxisKind axis, double minimum, double maximum);
+    void ApplyTicks(TChartAxisKind axis);
+    bool DrawnAgainst(const QXYSeries& series, TChartAxisKind axis) const;
+
+    QPointer<QChart> chart_;
+    std::unique_ptr<QObject> context_;  // receiver of the series' signals; ends them with this adapter
+    std::array<AxisState, 3> axes_;
+};
+
+}  // namespace axo
