@@ -140,6 +140,16 @@ std::optional<std::pair<std::string, TRegData>> ParseValueLine(std::string_view 
     return std::make_pair(std::move(name), std::move(value));
 }
 
+// A binary value runs on over lines of hex bytes only; any other line starts a line of its own.
+bool IsHexContinuation(std::string_view line)
+{
+    line = Trim(line);
+    if (line.ends_with('\\'))
+        line = Trim(line.substr(0, line.size() - 1));
+    return !line.empty() &&
+           std::all_of(line.begin(), line.end(), [](char c) { return HexDigit(c) >= 0 || c == ',' || IsBlank(c); });
+}
+
 bool IsKeyOrBelow(std::string_view key, std::string_view parent)
 {
     if (parent.empty())
@@ -226,7 +236,8 @@ void THiveDocument::Parse(std::string_view text)
             // Binary and multi-string values run on over lines ending in a backslash.
             const auto eq = logical.find('=');
             const bool binary = eq != std::string::npos && StartsWithNoCase(Trim(std::string_view(logical).substr(eq + 1)), "hex");
-            while (binary && !logical.empty() && logical.back() == '\\' && i + 1 < physical.size()) {
+            while (binary && !logical.empty() && logical.back() == '\\' && i + 1 < physical.size() &&
+                   IsHexContinuation(physical[i + 1])) {
                 ++i;
                 line.Raw += '\n';
                 line.Raw += physical[i];

@@ -168,6 +168,31 @@ TEST_F(RegistryTest, DamagedFileIsReadAsFarAsSoundAndKeptOnRewrite)
     EXPECT_EQ(reg.ReadString("Kept"), "yes");
 }
 
+TEST_F(RegistryTest, ALineLeftRunningOnTakesInNoValueOrSection)
+{
+    fs::create_directories(dir_);
+    WriteText(Hive(),
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n"
+              "\"x\"=hex:01,\\\n"
+              "\"MultipleAXO\"=dword:00000001\n"
+              "\"y\"=hex(7):41,00,\\\n"
+              "  42,00,\\  \n"
+              "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n"
+              "\"z\"=hex:03,\\\n"
+              "@=\"default\"\n"
+              "\"Rate\"=dword:000001f4\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\reader"));
+    EXPECT_EQ(reg.ReadInteger("MultipleAXO"), 1);
+    EXPECT_EQ(reg.GetDataType("y"), TRegDataType::Other);
+    EXPECT_FALSE(reg.ValueExists("Rate"));
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\online"));
+    EXPECT_EQ(reg.ReadString(""), "default");
+    EXPECT_EQ(reg.ReadInteger("Rate"), 500);
+}
+
 TEST_F(RegistryTest, UnchangedWritesLeaveTheFileAlone)
 {
     ASSERT_TRUE(RegWriteString(TRegRoot::CurrentUser, "\\Software\\Test", "a", "b"));
