@@ -65,7 +65,8 @@ private:
 
     void Parse(std::string_view text);
     // stored: the value as it reads back; text: how it stands in the file.
-    void WriteEntry(std::string_view section, std::string_view ident, const std::string& stored, const std::string& text);
+    void WriteEntry(std::string_view section, std::string_view ident, const std::string& stored,
+                    const std::string& text);
     const TLine* FindEntry(std::string_view section, std::string_view ident) const;
 
     std::string fileName_;

@@ -196,7 +196,8 @@ TEST_F(RegistryTest, ALineLeftRunningOnTakesInNoValueOrSection)
 
 TEST_F(RegistryTest, ValuesWrittenBehindADamagedEndingAreNeverTakenIn)
 {
-    const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n";
+    const std::string header =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n";
     const std::string online = "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n\"Rate\"=dword:000001f4\n";
     struct Case {
         const char* what;
