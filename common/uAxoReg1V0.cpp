@@ -301,7 +301,13 @@ void SaveProgramSettings(TAxoProgram program)
 
 std::string GetDataDir(const std::string& folder)
 {
-    return DirExists(folder) ? folder : GetDefaultDataDir();
+    if (!DirExists(folder))
+        return GetDefaultDataDir();
+    // File names are joined straight onto the data folder: without its "/" they would land beside it.
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return AddBackslash(dir);
 }
 
 std::string GetDefaultDataDir()

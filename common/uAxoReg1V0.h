@@ -58,7 +58,7 @@ void SaveRegistrySettings(std::string_view programKey, TRegGeneration generation
 void LoadProgramSettings(TAxoProgram program);
 void SaveProgramSettings(TAxoProgram program);
 
-// The folder itself when it exists (unchanged), else GetDefaultDataDir().
+// The folder itself, ending in exactly one "/", when it exists (no write test), else GetDefaultDataDir().
 std::string GetDataDir(const std::string& folder);
 // Documents folder + "AXO/data/", created when missing; "" when that fails.
 std::string GetDefaultDataDir();

@@ -283,9 +283,9 @@ void TAxsSettings::WriteFloat(std::string_view key, const TAxsFloat& value)
 
 void TAxsSettings::WriteStr(std::string_view key, const TAxsStr& value)
 {
-    // The INI layer quotes a text whose blanks or quotes would otherwise be lost on reading.
+    // Templates store texts in single quotes, so blanks and quotes at the ends survive reading.
     if (writeAll_ || value.Present)
-        file_.Ini->WriteString(section_, key, value.Value);
+        file_.Ini->WriteQuotedString(section_, key, value.Value);
 }
 
 std::vector<std::string> TAxsSettings::SectionsStartingWith(std::string_view prefix) const

@@ -64,6 +64,14 @@ bool ParseDouble(std::string_view s, double& v)
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A line break would end the entry and let the rest of the text pose as further entries.
+std::string OneLine(std::string_view value)
+{
+    std::string stored(value);
+    std::replace_if(stored.begin(), stored.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return stored;
+}
+
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName))
@@ -183,16 +191,24 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view ident, dou
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value)
 {
+    const std::string stored = OneLine(value);
+    const bool changedOnReading = Unquote(stored) != std::string_view(stored);
+    WriteEntry(section, ident, stored, changedOnReading ? "\"" + stored + "\"" : stored);
+}
+
+void TIniFile::WriteQuotedString(std::string_view section, std::string_view ident, std::string_view value)
+{
+    const std::string stored = OneLine(value);
+    WriteEntry(section, ident, stored, "'" + stored + "'");
+}
+
+void TIniFile::WriteEntry(std::string_view section, std::string_view ident, const std::string& stored,
+                          const std::string& text)
+{
     if (!ValidSectionName(section) || !ValidKeyName(ident))
         return;
     const std::string sec(Trim(section));
     const std::string key(Trim(ident));
-    std::string stored(value);
-    // A line break would end the entry and let the rest of the text pose as further entries.
-    std::replace_if(stored.begin(), stored.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    std::string text = stored;
-    if (Unquote(stored) != std::string_view(stored))
-        text = "\"" + stored + "\"";
     const std::string raw = key + "=" + text;
 
     for (TLine& l : lines_) {

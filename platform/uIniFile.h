@@ -36,6 +36,8 @@ public:
     // Line breaks in a value become blanks; a value that the reader would trim or unquote is written
     // in quotes, so it reads back unchanged. Invalid section or key names are ignored.
     void WriteString(std::string_view section, std::string_view ident, std::string_view value);
+    // Always enclosed in single quotes (as chart templates store texts); reads back unchanged.
+    void WriteQuotedString(std::string_view section, std::string_view ident, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view ident, int value);
     void WriteBool(std::string_view section, std::string_view ident, bool value);
     void WriteFloat(std::string_view section, std::string_view ident, double value);  // "." always
@@ -62,6 +64,9 @@ private:
     };
 
     void Parse(std::string_view text);
+    // stored: the value as it reads back; text: how it stands in the file.
+    void WriteEntry(std::string_view section, std::string_view ident, const std::string& stored,
+                    const std::string& text);
     const TLine* FindEntry(std::string_view section, std::string_view ident) const;
 
     std::string fileName_;

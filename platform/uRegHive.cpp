@@ -140,6 +140,23 @@ std::optional<std::pair<std::string, TRegData>> ParseValueLine(std::string_view 
     return std::make_pair(std::move(name), std::move(value));
 }
 
+// A binary value runs on over lines of hex bytes only; any other line starts a line of its own.
+bool IsHexContinuation(std::string_view line)
+{
+    line = Trim(line);
+    if (line.ends_with('\\'))
+        line = Trim(line.substr(0, line.size() - 1));
+    return !line.empty() &&
+           std::all_of(line.begin(), line.end(), [](char c) { return HexDigit(c) >= 0 || c == ',' || IsBlank(c); });
+}
+
+// The line's last physical line ends in a backslash: whatever follows it may be taken for its rest.
+bool RunsOn(std::string_view raw)
+{
+    const auto nl = raw.rfind('\n');
+    return Trim(nl == std::string_view::npos ? raw : raw.substr(nl + 1)).ends_with('\\');
+}
+
 bool IsKeyOrBelow(std::string_view key, std::string_view parent)
 {
     if (parent.empty())
@@ -226,7 +243,8 @@ void THiveDocument::Parse(std::string_view text)
             // Binary and multi-string values run on over lines ending in a backslash.
             const auto eq = logical.find('=');
             const bool binary = eq != std::string::npos && StartsWithNoCase(Trim(std::string_view(logical).substr(eq + 1)), "hex");
-            while (binary && !logical.empty() && logical.back() == '\\' && i + 1 < physical.size()) {
+            while (binary && !logical.empty() && logical.back() == '\\' && i + 1 < physical.size() &&
+                   IsHexContinuation(physical[i + 1])) {
                 ++i;
                 line.Raw += '\n';
                 line.Raw += physical[i];
@@ -338,6 +356,7 @@ void THiveDocument::AppendSection(std::string_view key)
     if (lines_.empty()) {
         lines_.push_back({TKind::Other, std::string(kFileHeader), {}, {}, {}});
     }
+    // The blank line also ends a damaged line left running on, so it cannot take in the header.
     if (!Trim(lines_.back().Raw).empty())
         lines_.push_back({});
     TLine header;
@@ -355,26 +374,37 @@ void THiveDocument::CreateKey(std::string_view key)
 
 void THiveDocument::SetValue(std::string_view key, std::string_view name, const TRegData& data)
 {
-    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
-        if (it->Kind == TKind::Value && SameRegName(it->Key, key) && SameRegName(it->Name, name)) {
-            it->Raw = FormatValueLine(it->Name, data);
-            it->Data = data;
-            return;
+    for (std::size_t i = lines_.size(); i-- > 0;) {
+        TLine& line = lines_[i];
+        if (line.Kind == TKind::Value && SameRegName(line.Key, key) && SameRegName(line.Name, name)) {
+            if (i == 0 || !RunsOn(lines_[i - 1].Raw)) {
+                line.Raw = FormatValueLine(line.Name, data);
+                line.Data = data;
+                return;
+            }
+            // Rewritten behind a damaged line that runs on, it could be read as that line's rest: it
+            // moves, and a blank line keeps the line after it from moving up behind the damaged one.
+            line = {};
+            break;
         }
     }
     if (!HasSection(key))
         AppendSection(key);
-    // New values go to the end of the key's last section, before the blank lines that close it.
-    std::size_t at = 0;
+    // New values go to the end of the key's last section, before the blank lines that close it and
+    // before damaged lines that run on, which would take them in.
+    std::size_t header = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i].Kind == TKind::Header && SameRegName(lines_[i].Key, key))
-            at = i;
-    for (std::size_t i = at + 1; i < lines_.size(); ++i) {
+            header = i;
+    std::size_t at = header;
+    for (std::size_t i = header + 1; i < lines_.size(); ++i) {
         if (lines_[i].Kind == TKind::Header || lines_[i].Kind == TKind::ForeignHeader)
             break;
         if (!Trim(lines_[i].Raw).empty())
             at = i;
     }
+    while (at > header && RunsOn(lines_[at].Raw))
+        --at;
     TLine line;
     line.Kind = TKind::Value;
     line.Key = std::string(key);

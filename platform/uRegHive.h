@@ -48,6 +48,7 @@ public:
     TRegData Value(std::string_view key, std::string_view name) const;
 
     void CreateKey(std::string_view key);
+    // Never leaves the value behind a damaged line that runs on, where it would be read as that line's rest.
     void SetValue(std::string_view key, std::string_view name, const TRegData& data);
     void DeleteValue(std::string_view key, std::string_view name);
 

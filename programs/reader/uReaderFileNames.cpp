@@ -46,6 +46,12 @@ std::string FillName(std::string text, const std::string& name)
     return text;
 }
 
+// A folder named by hand may lack its closing "/": the name still goes inside it, not beside it.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : AddBackslash(folder) + name;
+}
+
 }  // namespace
 
 int64_t FileNameTime(const TFile& file, TNameTime rule)
@@ -94,7 +100,7 @@ void TNameReservations::RemoveUnwritten()
 std::string MakeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule,
                          TNameReservations& reservations)
 {
-    const std::string base = folder + FileNameStem(*files.GetFile(index), rule);
+    const std::string base = InFolder(folder, FileNameStem(*files.GetFile(index), rule));
     if (auto name = ReserveUniqueFileName(base, DataFileExt())) {
         reservations.Add(*name);
         return *name;
@@ -104,7 +110,7 @@ std::string MakeFileName(const TFiles& files, const std::string& folder, int ind
 
 std::string ProposeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule)
 {
-    return MakeUniqueFileName(folder + FileNameStem(*files.GetFile(index), rule), DataFileExt());
+    return MakeUniqueFileName(InFolder(folder, FileNameStem(*files.GetFile(index), rule)), DataFileExt());
 }
 
 void NameFilesAuto(TFiles& files, const std::string& folder, TNameTime rule, TNameReservations& reservations,

@@ -273,6 +273,10 @@ TEST_F(SettingsTest, DataFolderAndTemplateFile)
     const std::string defaultDir = (root_ / "Documents" / "AXO" / "data").string() + "/";
     const std::string existing = (root_ / "mine").string();
     fs::create_directories(existing);
+    // No write test is made: a folder the user cannot write to stays the data folder.
+    const std::string readOnly = (root_ / "locked").string();
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     WriteText(root_ / "chart.axs", "[Chart]\n");
     const std::string program = (root_ / "bin" / "axo880_online").string();
     struct Case {
@@ -283,8 +287,11 @@ TEST_F(SettingsTest, DataFolderAndTemplateFile)
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt, defaultDir, program + ".axs"},
-        {existing, (root_ / "chart.axs").string(), existing, (root_ / "chart.axs").string()},  // no "/" added
+        // Names are joined onto the data folder, so it always ends in one "/".
+        {existing, (root_ / "chart.axs").string(), existing + "/", (root_ / "chart.axs").string()},
         {existing + "/", std::nullopt, existing + "/", program + ".axs"},
+        {existing + "//", std::nullopt, existing + "/", program + ".axs"},
+        {readOnly, std::nullopt, readOnly + "/", program + ".axs"},
         {(root_ / "gone").string(), (root_ / "gone.axs").string(), defaultDir, program + ".axs"},
         {"", "", defaultDir, program + ".axs"},
     };

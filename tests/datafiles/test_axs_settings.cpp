@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <tuple>
@@ -77,7 +78,8 @@ TAxsSettingsCurve Curve(std::string modul, std::string channel, std::string titl
     return c;
 }
 
-// A template as the viewers write it, with every section, one unknown section and an unknown key.
+// A template in the stored form (texts and floats in single quotes), with every section, one unknown
+// section and an unknown key.
 const char* const kFullTemplate =
     "[General]\n"
     "Title='  Kesselhaus  '\n"
@@ -245,14 +247,13 @@ TEST(AxsSettings, HandWrittenTemplateLoadsSavesAndLoadsAgainUnchanged)
     second.Load(file);
     ExpectFull(second);
 
-    // What the template does not know about stays where it was.
-    EXPECT_NE(saved.find("Operator='kept'\n"), std::string::npos);
+    // Written in the stored form, every line of the template is found again as it stood; what the
+    // template does not know about stays where it was.
+    const std::vector<std::string> savedLines = Lines(saved);
+    for (const std::string& line : Lines(kFullTemplate))
+        EXPECT_NE(std::find(savedLines.begin(), savedLines.end(), line), savedLines.end()) << line;
     EXPECT_NE(saved.find("[Calibration]\nOffset=3"), std::string::npos);
-    // Floats as the 23-character scientific text; Unit is never written.
-    EXPECT_NE(saved.find("Min=\" 1.50000000000000E+0000\""), std::string::npos);
-    EXPECT_NE(saved.find("Min=-2.50000000000000E+0000"), std::string::npos);
     EXPECT_EQ(saved.find("Unit="), std::string::npos);
-    EXPECT_NE(saved.find("Title=\"  Kesselhaus  \""), std::string::npos);
 }
 
 TEST(AxsSettings, SaveWritesEveryKeyInTableOrder)
@@ -292,8 +293,10 @@ TEST(AxsSettings, SaveWritesEveryKeyInTableOrder)
     // Defaults as written by a fresh template.
     EXPECT_NE(text.find("ShowName=1\n"), std::string::npos);
     EXPECT_NE(text.find("OnlineRate=1000\n"), std::string::npos);
-    EXPECT_NE(text.find("Name=Arial\n"), std::string::npos);
-    EXPECT_NE(text.find("Inc=\" 0.00000000000000E+0000\"\n"), std::string::npos);
+    EXPECT_NE(text.find("Title=''\n"), std::string::npos);
+    EXPECT_NE(text.find("Name='Arial'\n"), std::string::npos);
+    EXPECT_NE(text.find("Inc=' 0.00000000000000E+0000'\n"), std::string::npos);
+    EXPECT_NE(text.find("Format='0.000'\n"), std::string::npos);
 }
 
 TEST(AxsSettings, MarginsArePresentOnlyWithAllFourKeys)
@@ -331,6 +334,8 @@ TEST(AxsSettings, FloatValueForms)
     const Row rows[] = {
         {"' 1.50000000000000E+0000'", 1.5, true},
         {"'-1.00000000000000E+0001'", -10, true},
+        {"\" 1.50000000000000E+0000\"", 1.5, true},  // double quotes read too
+        {"-1.00000000000000E+0001", -10, true},
         {"   2.5E+0003", 2500, true},
         {"0.25", 0.25, true},
         {"1,5", 7, false},     // the point only, whatever the locale
@@ -362,7 +367,7 @@ TEST(AxsSettings, FloatValueForms)
         TAxsSettings s;
         s.LeftAxis.Max.Value = value;
         s.Save(file);
-        EXPECT_NE(ReadText(file).find(std::string("Max=") + (value < 0 ? "" : "\"") + text), std::string::npos);
+        EXPECT_NE(ReadText(file).find(std::string("Max='") + text + "'\n"), std::string::npos);
         TAxsSettings back;
         back.Load(file);
         EXPECT_DOUBLE_EQ(back.LeftAxis.Max.Value, value);
@@ -417,6 +422,7 @@ TEST(AxsSettings, TextsSurviveSaveAndLoad)
         TAxsSettings s;
         s.Title.Value = title;
         s.Save(file);
+        EXPECT_NE(ReadText(file).find(std::string("Title='") + title + "'\n"), std::string::npos);
         TAxsSettings back;
         back.Load(file);
         EXPECT_EQ(back.Title.Value, title);

@@ -125,15 +125,22 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse)
 
 TEST_F(IniFileTest, ValuesReadBackAsWritten)
 {
-    const std::string values[] = {"plain", " lead", "trail ", "\"quoted\"", "'single'", "", "a=b;c"};
+    const std::string values[] = {"plain", " lead", "trail ", "\"quoted\"", "'single'", "", "a=b;c", "it's"};
     {
         TIniFile ini(file_);
-        for (std::size_t i = 0; i < std::size(values); ++i)
+        for (std::size_t i = 0; i < std::size(values); ++i) {
             ini.WriteString("S", "v" + std::to_string(i), values[i]);
+            ini.WriteQuotedString("Q", "v" + std::to_string(i), values[i]);
+        }
     }  // the destructor writes
     const TIniFile ini(file_);
-    for (std::size_t i = 0; i < std::size(values); ++i)
+    for (std::size_t i = 0; i < std::size(values); ++i) {
         EXPECT_EQ(ini.ReadString("S", "v" + std::to_string(i), "missing"), values[i]) << i;
+        EXPECT_EQ(ini.ReadString("Q", "v" + std::to_string(i), "missing"), values[i]) << i;
+    }
+    const std::string text = ReadText(file_);
+    EXPECT_NE(text.find("[Q]\nv0='plain'\nv1=' lead'\nv2='trail '\nv3='\"quoted\"'\nv4=''single''\nv5=''\n"),
+              std::string::npos);
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,101 @@ TEST_F(RegistryTest, DamagedFileIsReadAsFarAsSoundAndKeptOnRewrite)
     EXPECT_EQ(ReadText(Hive()), expected);
     EXPECT_TRUE(reg.OpenKeyReadOnly("\\Software\\Other"));
     EXPECT_EQ(reg.ReadString("Kept"), "yes");
+}
+
+TEST_F(RegistryTest, ALineLeftRunningOnTakesInNoValueOrSection)
+{
+    fs::create_directories(dir_);
+    WriteText(Hive(),
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n"
+              "\"x\"=hex:01,\\\n"
+              "\"MultipleAXO\"=dword:00000001\n"
+              "\"y\"=hex(7):41,00,\\\n"
+              "  42,00,\\  \n"
+              "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n"
+              "\"z\"=hex:03,\\\n"
+              "@=\"default\"\n"
+              "\"Rate\"=dword:000001f4\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\reader"));
+    EXPECT_EQ(reg.ReadInteger("MultipleAXO"), 1);
+    EXPECT_EQ(reg.GetDataType("y"), TRegDataType::Other);
+    EXPECT_FALSE(reg.ValueExists("Rate"));
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\online"));
+    EXPECT_EQ(reg.ReadString(""), "default");
+    EXPECT_EQ(reg.ReadInteger("Rate"), 500);
+}
+
+TEST_F(RegistryTest, ValuesWrittenBehindADamagedEndingAreNeverTakenIn)
+{
+    const std::string header =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n";
+    const std::string online = "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n\"Rate\"=dword:000001f4\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> damaged;  // lines that must stay as they are
+    };
+    const Case cases[] = {
+        {"dangling at the end of the file", header + "\"x\"=hex:01,\\\n", {"\"x\"=hex:01,\\"}},
+        {"no line end after it", header + "\"x\"=hex:01,\\", {"\"x\"=hex:01,\\"}},
+        {"blanks after the backslash", header + "\"x\"=hex:01,\\  \n", {"\"x\"=hex:01,\\  "}},
+        {"line ends of the other system",
+         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\r\n"
+         "\"x\"=hex:01,\\\r\n",
+         {"\"x\"=hex:01,\\\r"}},
+        {"dangling after its hex lines", header + "\"x\"=hex(7):41,00,\\\n  42,00,\\\n",
+         {"\"x\"=hex(7):41,00,\\", "  42,00,\\"}},
+        {"two in a row", header + "\"x\"=hex:01,\\\n\"y\"=hex:02,\\\n", {"\"x\"=hex:01,\\", "\"y\"=hex:02,\\"}},
+        {"unreadable name", header + "\"x=hex:01,\\\n", {"\"x=hex:01,\\"}},
+        {"before a blank line and the next key", header + "\"x\"=hex:01,\\\n\n" + online, {"\"x\"=hex:01,\\"}},
+        {"right before the next key", header + "\"x\"=hex:01,\\\n" + online, {"\"x\"=hex:01,\\"}},
+        {"an older save's value behind it", header + "\"x\"=hex:01,\\\n\"MultipleAXO\"=dword:00000000\n",
+         {"\"x\"=hex:01,\\"}},
+        {"dangling in a key of its own that comes last",
+         "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"x\"=hex:01,\\\n",
+         {"\"x\"=hex:01,\\"}},
+    };
+    fs::create_directories(dir_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(Hive(), c.file);
+        for (const int value : {1, 0}) {  // a new line, then the same line rewritten
+            ASSERT_TRUE(RegWriteString(TRegRoot::CurrentUser, "\\Software\\Brevalund\\AXO\\reader", "Mode", "ask"));
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey("\\Software\\Brevalund\\AXO\\reader", true));
+            reg.WriteInteger("MultipleAXO", value);
+            ASSERT_TRUE(reg.CloseKey());
+
+            TRegistry back;
+            ASSERT_TRUE(back.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\reader"));
+            EXPECT_EQ(back.ReadInteger("MultipleAXO"), value);
+            EXPECT_EQ(back.ReadString("Mode"), "ask");
+            if (c.file.find("online") != std::string::npos) {
+                ASSERT_TRUE(back.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\online"));
+                EXPECT_EQ(back.ReadInteger("Rate"), 500);
+            }
+        }
+        std::istringstream text(ReadText(Hive()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        for (const std::string& d : c.damaged)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), d), lines.end()) << d;
+        // Even a reader that takes in any line after a backslash finds no written line there.
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::string before = lines[i - 1];
+            while (!before.empty() && (before.back() == ' ' || before.back() == '\r'))
+                before.pop_back();
+            if (before.ends_with('\\')) {
+                EXPECT_FALSE(lines[i].starts_with("\"MultipleAXO\"") || lines[i].starts_with("\"Mode\"") ||
+                             lines[i].starts_with("[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]"))
+                    << lines[i];
+            }
+        }
+    }
 }
 
 TEST_F(RegistryTest, UnchangedWritesLeaveTheFileAlone)

@@ -1,6 +1,7 @@
 // File names of the read-out programs: the naming table, unique names taken on disk, the name test
 // and the ask flow with its cancels.
 #include "common/uAxoDlgFake.h"
+#include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
 #include "datafiles/uMemory.h"
 #include "link/uExceptions1V0.h"
@@ -130,6 +131,22 @@ TEST_F(NamingTest, UnwritableFolderStillGivesAName)
     EXPECT_EQ(MakeFileName(files, missing, 0, TNameTime::Latest, reservations),
               missing + "AXO1234_240305_140709.axo");
     EXPECT_TRUE(reservations.Names().empty());
+}
+
+TEST_F(NamingTest, NamesGoInsideTheFolderWithOrWithoutItsSeparator)
+{
+    TFiles files;
+    files.Add(MakeFile({{&a_, {kT0}}}));
+    const std::string bare = Folder().substr(0, Folder().size() - 1);
+    for (const std::string& folder : {bare, Folder()}) {
+        SCOPED_TRACE(folder);
+        TNameReservations reservations;
+        const std::string name = MakeFileName(files, folder, 0, TNameTime::Latest, reservations);
+        EXPECT_EQ(GetFilePath(name), Folder());
+        EXPECT_EQ(GetFileName(name), "AXO1234_240305_140709.axo");
+        EXPECT_EQ(GetFilePath(ProposeFileName(files, folder, 0, TNameTime::Latest)), Folder());
+        reservations.RemoveUnwritten();
+    }
 }
 
 TEST_F(NamingTest, NameTestNeverTruncatesAnExistingFile)
