@@ -53,10 +53,14 @@ protected:
         const QPointer<QWidget> dialog(w);
         QTimer::singleShot(0, this, [this, dialog] { Answer(dialog); });
         QTimer::singleShot(kModalBound, this, [dialog] {
-            if (dialog && dialog->isVisible()) {
-                ADD_FAILURE() << "no answer closed the dialog within " << kModalBound << " ms";
+            if (!dialog || !dialog->isVisible())
+                return;
+            ADD_FAILURE() << "no answer closed the dialog within " << kModalBound << " ms";
+            // Innermost first: a box that the action opened and left waiting, then the dialog.
+            for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
+                Close(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible())
                 Close(dialog);
-            }
         });
         return false;
     }
