@@ -297,7 +297,8 @@ void TSimPeer::HandleFrame(const TFrame& frame)
     }
     if (fault) {
         // Not a wait of the client's: it stays out of the clock's record of waits.
-        if (fault->Kind == TFaultKind::Late && stop_.WaitFor(Clock()->RealDuration(static_cast<double>(fault->DelayMs))))
+        if (fault->Kind == TFaultKind::Late &&
+            stop_.WaitFor(Clock()->RealDuration(static_cast<double>(fault->DelayMs))))
             return;
         ApplyFault(*fault, *answer);
     }

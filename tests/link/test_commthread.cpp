@@ -212,6 +212,7 @@ TEST_F(CommThread, RetryTable)
         Events tail;     // the last event
         size_t wakes;    // wake frames the peer saw
     };
+    const Lines kException = {"Start..", "Exception 1", "Exception #14 : "};
     const Case cases[] = {
         {"time-out", {TFaultKind::Silence, 1, 1}, {"Start..", "Timeout", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
         {"short answer", {TFaultKind::ShortAnswer, 1, 1}, {"Start..", "bad length", "#1", "Sleep 0", "ok 1"},
@@ -219,13 +220,14 @@ TEST_F(CommThread, RetryTable)
         {"bad crc", {TFaultKind::BadCrc, 2, 1}, {"Start..", "bad crc8", "#1", "Sleep 0", "bad crc8", "#2", "Sleep 0", "ok 2"},
          {{evJobDone, 7}}, 4},
         {"all-zero answer", {TFaultKind::AllZero, 1, 1}, {"Start..", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
-        {"exception status bit 7", {TFaultKind::ExceptionStatus, 1, 1, 0x80}, {"Start..", "Exception 1", "Exception #14 : "},
+        {"exception status bit 7", {TFaultKind::ExceptionStatus, 1, 1, 0x80}, kException,
          {{evJobError, 14}}, 0},
-        {"exception status bit 6", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, {"Start..", "Exception 1", "Exception #14 : "},
+        {"exception status bit 6", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, kException,
          {{evJobError, 14}}, 0},
-        {"exception status bit 5", {TFaultKind::ExceptionStatus, 1, 1, 0x20}, {"Start..", "Exception 1", "Exception #14 : "},
+        {"exception status bit 5", {TFaultKind::ExceptionStatus, 1, 1, 0x20}, kException,
          {{evJobError, 14}}, 0},
-        {"status bits 0 to 4 are no exception", {TFaultKind::ExceptionStatus, 1, 1, 0x1F}, {"Start.."}, {{evJobDone, 7}}, 0},
+        {"status bits 0 to 4 are no exception", {TFaultKind::ExceptionStatus, 1, 1, 0x1F}, {"Start.."},
+         {{evJobDone, 7}}, 0},
         {"late but in time", {TFaultKind::Late, 1, 1, 0, 250}, {"Start.."}, {{evJobDone, 7}}, 0},
         {"fault on another command", {TFaultKind::Silence, 1, 3}, {"Start.."}, {{evJobDone, 7}}, 0},
     };
