@@ -45,12 +45,29 @@ std::chrono::nanoseconds TClock::RealDuration(double nominalMs) const
 
 bool TClock::Sleep(int64_t ms, const TCancelFlag* cancel) const
 {
+    {
+        std::lock_guard lock(waitsMutex_);
+        if (waits_)
+            waits_->push_back(ms);
+    }
     const auto real = RealDuration(static_cast<double>(ms));
     if (!cancel) {
         std::this_thread::sleep_for(real);
         return true;
     }
     return !cancel->WaitFor(real);
+}
+
+void TClock::RecordWaits() const
+{
+    std::lock_guard lock(waitsMutex_);
+    waits_.emplace();
+}
+
+std::vector<int64_t> TClock::RecordedWaits() const
+{
+    std::lock_guard lock(waitsMutex_);
+    return waits_ ? *waits_ : std::vector<int64_t>{};
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace axo {
 
@@ -41,10 +43,18 @@ public:
     std::chrono::nanoseconds RealDuration(double nominalMs) const;
     double Scale() const { return scale_; }
 
+    // Tests: from now on keep every wait asked of this clock (nominal ms, in the order asked, also
+    // the ones cut short); starting again forgets the earlier ones. Safe from any thread.
+    void RecordWaits() const;
+    // The waits kept since RecordWaits; empty when not recording.
+    std::vector<int64_t> RecordedWaits() const;
+
 private:
     double scale_;
     uint32_t tickOffset_;
     std::chrono::steady_clock::time_point epoch_;
+    mutable std::mutex waitsMutex_;
+    mutable std::optional<std::vector<int64_t>> waits_;  // none: not recording
 };
 
 // The clock in use. Keep the returned pointer only for the duration of one wait.

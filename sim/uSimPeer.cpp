@@ -296,7 +296,9 @@ void TSimPeer::HandleFrame(const TFrame& frame)
         }
     }
     if (fault) {
-        if (fault->Kind == TFaultKind::Late && !Clock()->Sleep(fault->DelayMs, &stop_))
+        // Not a wait of the client's: it stays out of the clock's record of waits.
+        if (fault->Kind == TFaultKind::Late &&
+            stop_.WaitFor(Clock()->RealDuration(static_cast<double>(fault->DelayMs))))
             return;
         ApplyFault(*fault, *answer);
     }

@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,23 +27,65 @@
 namespace axo {
 namespace {
 
-// Runs the action once on the next modal dialog that is shown while it lives.
-class WhenModal {
+// Runs the action once on the next modal dialog shown while it lives, from that dialog's own event
+// loop. A dialog the action leaves open fails the test and is closed, so a box that ignores its key
+// fails at once instead of waiting for a user; one the action never reaches (it blocks, or the box
+// shows no sign) is failed and closed after kModalBound.
+class WhenModal : public QObject {
 public:
+    static constexpr int kModalBound = 10000;  // ms
+
     explicit WhenModal(std::function<void(QWidget*)> action) : action_(std::move(action))
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-                timer_.stop();
-                action_(modal);
-            }
+        qApp->installEventFilter(this);
+    }
+    ~WhenModal() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || seen_ || !object->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(object);
+        if (!w->isWindow() || !w->isModal())
+            return false;
+        seen_ = true;
+        const QPointer<QWidget> dialog(w);
+        QTimer::singleShot(0, this, [this, dialog] { Answer(dialog); });
+        QTimer::singleShot(kModalBound, this, [dialog] {
+            if (!dialog || !dialog->isVisible())
+                return;
+            ADD_FAILURE() << "no answer closed the dialog within " << kModalBound << " ms";
+            // Innermost first: a box that the action opened and left waiting, then the dialog.
+            for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
+                Close(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible())
+                Close(dialog);
         });
-        timer_.start(10);
+        return false;
     }
 
 private:
+    void Answer(const QPointer<QWidget>& dialog)
+    {
+        if (!dialog)
+            return;
+        action_(dialog);
+        if (dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open after the test's answer";
+            Close(dialog);
+        }
+    }
+    static void Close(QWidget* w)
+    {
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+        else
+            w->hide();
+    }
+
     std::function<void(QWidget*)> action_;
-    QTimer timer_;
+    bool seen_ = false;
 };
 
 class DialogTest : public ::testing::Test {

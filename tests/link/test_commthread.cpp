@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace axo;
@@ -36,6 +38,24 @@ protected:
     TScopedClock clock{kFastClock};
     TSimPeer peer;
 };
+
+// A job whose log lines also go to hook, on the job thread; the hook gets the job's own handle.
+TJobRun RunJobHooked(const std::string& port, TFnJob::TBody body,
+                     std::function<void(const std::string& line, const TJobHandle& job)> hook)
+{
+    auto self = std::make_shared<TJobHandle>();
+    return RunJobWith([&](TWindowHandle wnd, TLogCallback log) {
+        auto job = std::make_shared<TFnJob>(
+            wnd, port,
+            [log = std::move(log), self, hook](const std::string& line) {
+                log(line);
+                hook(line, *self);
+            },
+            std::move(body));
+        *self = job->Handle();
+        return job;
+    });
+}
 
 }  // namespace
 
@@ -117,6 +137,58 @@ TEST_F(CommThread, TerminateDuringEndlessTimeouts)
     EXPECT_EQ(run.Log.back(), "Exception #3 : ");
 }
 
+TEST_F(CommThread, TerminateIsCheckedAtEveryCheckpoint)
+{
+    struct Case {
+        const char* name;
+        bool silent;              // command 1 gets no answer once
+        const char* terminateAt;  // the window asks to terminate after this log line; nullptr: the body asks
+        TFnJob::TBody body;
+        Lines log;
+    };
+    const Case cases[] = {
+        {"before a try", false, nullptr,
+         [](TFnJob& j) {
+             j.Terminate();
+             j.Command(1);
+         },
+         {"Start..", "Exception #3 : "}},
+        {"before a wake frame", false, nullptr,
+         [](TFnJob& j) {
+             j.Terminate();
+             j.Wake();
+             j.Transceive(1, false, 8);
+         },
+         {"Start..", "Exception #3 : "}},
+        // The failed try ends the job before its two wake frames go out.
+        {"at the wake frames of a failed try", true, "#1", [](TFnJob& j) { j.Command(1); },
+         {"Start..", "Timeout", "#1", "Exception #3 : "}},
+        {"when a baud index is set", false, nullptr,
+         [](TFnJob& j) {
+             j.Terminate();
+             j.SetBaudIndex(4);
+             j.Transceive(1, false, 8);
+         },
+         {"Start..", "Exception #3 : "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.ClearFaults();
+        peer.ClearLog();
+        if (c.silent)
+            peer.InjectFault({TFaultKind::Silence, 1, 1});
+        const std::string at = c.terminateAt ? c.terminateAt : "";
+        const auto run = RunJobHooked(peer.SlavePath(), c.body, [at](const std::string& line, const TJobHandle& h) {
+            if (line == at)
+                h.Terminate();
+        });
+        ASSERT_TRUE(run.Ended);
+        EXPECT_EQ(EventPairs(run.Events).back(), (std::pair<int64_t, int64_t>{evJobError, 3}));
+        EXPECT_EQ(run.Log, c.log);
+        EXPECT_EQ(peer.WakeCount(), 0u);
+    }
+}
+
 TEST_F(CommThread, TerminateOfAFinishedJobIsANoOp)
 {
     TMessageQueue queue;
@@ -140,6 +212,7 @@ TEST_F(CommThread, RetryTable)
         Events tail;     // the last event
         size_t wakes;    // wake frames the peer saw
     };
+    const Lines kException = {"Start..", "Exception 1", "Exception #14 : "};
     const Case cases[] = {
         {"time-out", {TFaultKind::Silence, 1, 1}, {"Start..", "Timeout", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
         {"short answer", {TFaultKind::ShortAnswer, 1, 1}, {"Start..", "bad length", "#1", "Sleep 0", "ok 1"},
@@ -147,8 +220,14 @@ TEST_F(CommThread, RetryTable)
         {"bad crc", {TFaultKind::BadCrc, 2, 1}, {"Start..", "bad crc8", "#1", "Sleep 0", "bad crc8", "#2", "Sleep 0", "ok 2"},
          {{evJobDone, 7}}, 4},
         {"all-zero answer", {TFaultKind::AllZero, 1, 1}, {"Start..", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
-        {"exception status", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, {"Start..", "Exception 1", "Exception #14 : "},
+        {"exception status bit 7", {TFaultKind::ExceptionStatus, 1, 1, 0x80}, kException,
          {{evJobError, 14}}, 0},
+        {"exception status bit 6", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, kException,
+         {{evJobError, 14}}, 0},
+        {"exception status bit 5", {TFaultKind::ExceptionStatus, 1, 1, 0x20}, kException,
+         {{evJobError, 14}}, 0},
+        {"status bits 0 to 4 are no exception", {TFaultKind::ExceptionStatus, 1, 1, 0x1F}, {"Start.."},
+         {{evJobDone, 7}}, 0},
         {"late but in time", {TFaultKind::Late, 1, 1, 0, 250}, {"Start.."}, {{evJobDone, 7}}, 0},
         {"fault on another command", {TFaultKind::Silence, 1, 3}, {"Start.."}, {{evJobDone, 7}}, 0},
     };
@@ -205,6 +284,32 @@ TEST_F(CommThread, NoAnswerRequestReturnsAfterTheWrite)
     EXPECT_EQ(peer.Requests().front(), Req(5, 2, 0, 0x5A, 0xA5));
 }
 
+TEST_F(CommThread, NoAnswerRequestLeavesTheSwitchAsAFailedTryLeftIt)
+{
+    // A log callback that fails right after the failed try ends that request with the switch
+    // forbidden; the job goes on. A request without an answer says nothing about the line.
+    peer.InjectFault({TFaultKind::Silence, 1, 1});
+    const auto run = RunJobHooked(
+        peer.SlavePath(),
+        [](TFnJob& j) {
+            try {
+                j.Command(1);
+            } catch (const std::runtime_error&) {
+            }
+            j.SetBaudIndex(4);
+            j.SendCommand(6, 0, 1);
+            j.Command(1);  // still at 9600: its answer allows the switch
+            j.Command(1);
+        },
+        [](const std::string& line, const TJobHandle&) {
+            if (line == "#1")
+                throw std::runtime_error("log lost");
+        });
+    ASSERT_TRUE(run.Ended);
+    EXPECT_EQ(EventPairs(run.Events).back(), (std::pair<int64_t, int64_t>{evJobDone, 7}));
+    EXPECT_EQ(peer.Requests(), (std::vector<TFrame>{Req(1), Req(6, 1), Req(1), Req(5, 1, 4), Req(1)}));
+}
+
 TEST_F(CommThread, BaudSwitchBeforeTheNextRequest)
 {
     struct Case {
@@ -224,6 +329,7 @@ TEST_F(CommThread, BaudSwitchBeforeTheNextRequest)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         peer.ClearLog();
+        Clock()->RecordWaits();
         const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
             j.SetBaudIndex(c.index);
             j.Command(1);
@@ -234,11 +340,13 @@ TEST_F(CommThread, BaudSwitchBeforeTheNextRequest)
         EXPECT_EQ(EventPairs(run.Events), c.events);
         EXPECT_EQ(peer.LineBaud(), c.lineBaud);
         EXPECT_EQ(run.Log, (Lines{"Start.."}));
+        EXPECT_EQ(Clock()->RecordedWaits(), std::vector<int64_t>{}) << "reopened at once";
     }
 }
 
 TEST_F(CommThread, FallBackTo9600AfterMoreThanThreeFailedTries)
 {
+    Clock()->RecordWaits();
     const auto run = RunJob(
         peer.SlavePath(),
         [&](TFnJob& j) {
@@ -257,6 +365,8 @@ TEST_F(CommThread, FallBackTo9600AfterMoreThanThreeFailedTries)
     EXPECT_EQ(peer.Requests(), (std::vector<TFrame>{Req(5, 1, 4), Req(1), Req(1), Req(1), Req(1), Req(1), Req(5, 1, 0),
                                                     Req(1), Req(5, 1, 4), Req(1)}));
     EXPECT_EQ(peer.WakeCount(), 8u);
+    // Each switch pauses before reopening; the fall-back adds its 2 s before the wake frames.
+    EXPECT_EQ(Clock()->RecordedWaits(), (std::vector<int64_t>{100, 100, 2000, 100}));
 }
 
 TEST_F(CommThread, MemoryPageAnswerOf1058Bytes)

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <type_traits>
 
 namespace axo::test {
 namespace {
@@ -773,6 +774,46 @@ TEST_F(Reader880, WithoutAQuestionTheRecordingKeepsRunning)
     rig.model->Update([](auto& s) { s.Status = 2; });
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
     EXPECT_EQ(rig.model->State().Stops, 0);
+}
+
+// ---------------------------------------------------------------- pauses of the two jobs
+
+TYPED_TEST(ReaderThread, JobsKeepTheirPauses)
+{
+    // Only the AXO880 read-out pauses 100 ms between closing and reopening the port when it switches
+    // up; the switch back to 9600 at the end reopens nothing.
+    const std::vector<int64_t> switchUp =
+        std::is_same_v<TypeParam, TFamily880> ? std::vector<int64_t>{100} : std::vector<int64_t>{};
+    this->Store({Recording(100, kStart, 600)});
+    Clock()->RecordWaits();
+    ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+    EXPECT_EQ(Clock()->RecordedWaits(), std::vector<int64_t>{}) << "the search";
+    for (bool lowBaud : {false, true}) {
+        SCOPED_TRACE(lowBaud ? "b:l" : "the logger's fastest rate");
+        this->SelectAll();
+        TJobOptions options;
+        options.LowBaud = lowBaud;
+        Clock()->RecordWaits();
+        const TReaderRun data = RunReader(this->rig, 2, this->loggers, options);
+        ASSERT_FALSE(data.Error) << *data.Error;
+        EXPECT_EQ(Clock()->RecordedWaits(), lowBaud ? std::vector<int64_t>{} : switchUp);
+    }
+}
+
+TEST_F(Reader880, StopOnYesWaitsASecondBeforeReadingOn)
+{
+    const std::pair<TMsgDlgBtn, std::vector<int64_t>> cases[] = {{TMsgDlgBtn::mbYes, {1000}}, {TMsgDlgBtn::mbNo, {}}};
+    Store({Recording(0, kStart, 100)});
+    for (const auto& [answer, waits] : cases) {
+        SCOPED_TRACE(answer == TMsgDlgBtn::mbYes ? "Yes" : "No");
+        rig.model->Update([](auto& s) { s.Status = 2; });
+        TScopedDialogFake dialogs;
+        dialogs->Press(answer);
+        Clock()->RecordWaits();
+        const TReaderRun info = RunReader(rig, 1, loggers);
+        ASSERT_FALSE(info.Error) << *info.Error;
+        EXPECT_EQ(Clock()->RecordedWaits(), waits);
+    }
 }
 
 }  // namespace

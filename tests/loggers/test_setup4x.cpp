@@ -725,6 +725,53 @@ TYPED_TEST(Setup4x, InternalWriteIsGuardedStoredAndRestarts)
     this->RunOk(9);
 }
 
+// ---- pauses
+
+TYPED_TEST(Setup4x, JobsKeepTheirPauses)
+{
+    struct Case {
+        const char* name;
+        int job;
+        std::function<void(TypeParam&)> setUp;  // the working record before the job
+        std::vector<int64_t> waits;             // nominal ms, in order
+    };
+    const auto none = [](TypeParam&) {};
+    const Case cases[] = {
+        {"full read: the measurement wait", 1, none, {1000}},
+        {"live values without the wait", 5, none, {}},
+        {"live values with re-read, same logger", 12, none, {}},
+        {"serial check", 9, none, {}},
+        {"stop, then the full read", 4, none, {1000}},
+        {"write and start at once", 3, [](TypeParam& w) { w.StartMode = 1; }, {1000}},
+        {"start time past: stop, 500 ms, start, 200 ms, then the read", 3,
+         [](TypeParam& w) {
+             w.StartMode = 2;
+             w.StartTime = NowDateTime() - kMinute;
+             w.StopMode = 0;
+         },
+         {500, 200, 1000}},
+        {"settings, then the full read", 6, none, {1000}},
+        {"acceleration measurement", 8, [](TypeParam& w) { w.AccRangeWanted = 6; }, {1000}},
+        {"internal write: 1000 ms before the restart", 10, [](TypeParam& w) { w.NewSerialNumber = kSerial; }, {1000}},
+        // 10 ms after opening and after closing the erase; 100 ms after each poll that finds it busy.
+        {"format", 7, none, {10, 100, 100, 10}},
+    };
+    this->device->SetEraseBusyPolls(1023, 2);
+    this->RunOk(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        this->Logger([](TSimAxo4xState& s) { s.Status = 0; });
+        auto& w = this->Work();
+        w.Status = 0;
+        w.StartMode = 1;
+        w.StopMode = 0;
+        c.setUp(w);
+        Clock()->RecordWaits();
+        this->RunOk(c.job);
+        EXPECT_EQ(Clock()->RecordedWaits(), c.waits);
+    }
+}
+
 // ---- what only one family does
 
 using Setup40 = Setup4x<axo40::TAXO>;

@@ -659,6 +659,58 @@ TEST_F(Setup880, WriteInternalIsGuardedStoredAndRestarts)
     EXPECT_TRUE(rec.FullReadNeeded);
 }
 
+// ---- pauses
+
+TEST_F(Setup880, JobsKeepTheirPauses)
+{
+    struct Case {
+        const char* name;
+        int job;
+        std::optional<int64_t> previousPollAgo;  // ms; none: the first poll of the program
+        std::function<void(axo880::TAXO&)> setUp;
+        std::vector<int64_t> waits;  // nominal ms, in order
+    };
+    const auto none = [](axo880::TAXO&) {};
+    const Case cases[] = {
+        {"read: the measurement before the values", 1, std::nullopt, none, {1000}},
+        {"poll right after the previous reads at once", 13, 0, none, {}},
+        {"poll 2500 ms after the previous measures first", 13, 2500, none, {1000}},
+        {"channel measurement", 14, 0, none, {1000}},
+        {"read settings page", 4, std::nullopt, none, {}},
+        {"stop, then the read", 3, std::nullopt, none, {1000}},
+        {"write and start, then the read", 2, std::nullopt, [](axo880::TAXO& r) { r.StartMode = 3; }, {1000}},
+        {"start time past: stop, 500 ms, start, 200 ms, then the read", 2, std::nullopt,
+         [](axo880::TAXO& r) {
+             r.StartMode = 2;
+             r.StartTime = NowDateTime() - kMinute;
+         },
+         {500, 200, 1000}},
+        {"write settings page: 1000 ms before the restart", 5, std::nullopt, none, {1000}},
+        {"write display: 1000 ms before the restart", 7, std::nullopt, none, {1000}},
+        {"write internal: 1000 ms before the restart", 12, std::nullopt,
+         [](axo880::TAXO& r) { r.NewSerialNumber = kSerial; }, {1000}},
+        // 10 ms after opening and after closing the erase; 100 ms after each poll that finds it busy.
+        {"format", 9, std::nullopt, none, {10, 100, 10}},
+    };
+    device->SetEraseBusyPolls(1020, 1);
+    ReadFirst();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logger([](TSimAxo880State& s) { s.Status = 0; });
+        rec.Status = 0;
+        rec.FullReadNeeded = false;
+        rec.StartMode = 1;
+        rec.StopMode = 0;
+        c.setUp(rec);
+        const uint32_t now = Clock()->TickCount();
+        Thread::SetLastPollTime(c.previousPollAgo ? std::optional<uint32_t>(now - uint32_t(*c.previousPollAgo))
+                                                  : std::nullopt);
+        Clock()->RecordWaits();
+        RunOk(c.job);
+        EXPECT_EQ(Clock()->RecordedWaits(), c.waits);
+    }
+}
+
 TEST_F(Setup880, FormatRestartsWithTheFamilysGuard)
 {
     rec.SerialNumber = kSerial;

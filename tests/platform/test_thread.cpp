@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -154,4 +155,31 @@ TEST(Clock, ScaledSleepsTicksAndCancel)
     TCancelFlag cancel;
     cancel.Request();
     EXPECT_FALSE(Clock()->Sleep(100'000, &cancel));
+}
+
+TEST(Clock, RecordsTheWaitsAskedOfItFromEveryThread)
+{
+    TScopedClock fast(0.01);
+    Clock()->Sleep(7);
+    EXPECT_TRUE(Clock()->RecordedWaits().empty()) << "nothing is kept before the recording starts";
+
+    Clock()->RecordWaits();
+    TCancelFlag cancel;
+    cancel.Request();
+    Clock()->Sleep(300, &cancel);  // cut short, still asked for
+    std::vector<TJobHandle> jobs;
+    for (int j = 0; j < 4; ++j)
+        jobs.push_back(Launch([](TFnThread& t) {
+            for (int i = 0; i < 50; ++i)
+                t.SleepMs(1);
+        }));
+    for (const auto& h : jobs)
+        ASSERT_TRUE(h.WaitFinished(kBound));
+    const std::vector<int64_t> waits = Clock()->RecordedWaits();
+    ASSERT_EQ(waits.size(), 1u + 4 * 50);
+    EXPECT_EQ(waits.front(), 300);
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 1), 200);
+
+    Clock()->RecordWaits();
+    EXPECT_TRUE(Clock()->RecordedWaits().empty()) << "starting again forgets the earlier waits";
 }
