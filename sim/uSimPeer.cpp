@@ -271,15 +271,16 @@ void TSimPeer::HandleFrame(const TFrame& frame)
         kind = TPeerEntryKind::Wake;
     else if (!TLoggerRequest::Decode(frame))
         kind = TPeerEntryKind::BadCrc;
+    // A request enters the log once the device has handled it, so a test that sees it there also
+    // sees its effect on the device, answered or not.
+    std::optional<std::vector<uint8_t>> answer;
+    if (kind == TPeerEntryKind::Request)
+        answer = AnswerOf(frame);
     {
         std::lock_guard lock(mutex_);
         log_.push_back({frame, kind});
     }
     cv_.notify_all();
-    if (kind != TPeerEntryKind::Request)
-        return;
-
-    auto answer = AnswerOf(frame);
     if (!answer || answer->empty())
         return;
     std::optional<TFault> fault;

@@ -802,16 +802,18 @@ TYPED_TEST(ReaderThread, JobsKeepTheirPauses)
 
 TEST_F(Reader880, StopOnYesWaitsASecondBeforeReadingOn)
 {
-    const std::pair<TMsgDlgBtn, std::vector<int64_t>> cases[] = {{TMsgDlgBtn::mbYes, {1000}}, {TMsgDlgBtn::mbNo, {}}};
+    const std::pair<bool, std::vector<int64_t>> cases[] = {{true, {1000}}, {false, {}}};
     Store({Recording(0, kStart, 100)});
     for (const auto& [answer, waits] : cases) {
-        SCOPED_TRACE(answer == TMsgDlgBtn::mbYes ? "Yes" : "No");
+        SCOPED_TRACE(answer ? "Yes" : "No");
         rig.model->Update([](auto& s) { s.Status = 2; });
-        TScopedDialogFake dialogs;
-        dialogs->Press(answer);
+        TStopQuestions questions{answer};
+        TJobOptions options;
+        options.StopQuestion = questions.Ask();
         Clock()->RecordWaits();
-        const TReaderRun info = RunReader(rig, 1, loggers);
+        const TReaderRun info = RunReader(rig, 1, loggers, options);
         ASSERT_FALSE(info.Error) << *info.Error;
+        EXPECT_EQ(questions.asked, 1);
         EXPECT_EQ(Clock()->RecordedWaits(), waits);
     }
 }
