@@ -2,6 +2,7 @@
 # Build entry point of the AXO suite.
 #   ./build.sh test   install missing packages, build with sanitizers, run every test
 #   ./build.sh run    install missing packages, build, read a simulated logger with axo880_reader
+#   ./build.sh run P  the same for program P against a simulated device of its family (scripts/run_P.sh)
 #   ./build.sh bench  build optimised and run the benchmarks
 #   ./build.sh build  build optimised only
 set -euo pipefail
@@ -62,11 +63,15 @@ case "$cmd" in
     install_packages "${PACKAGES[@]}"
     configure build/release -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_TESTS=OFF
     cmake --build build/release -j "$JOBS"
-    if [ -f scripts/run_demo.sh ]; then
+    program=${2:-}
+    if [ -z "$program" ]; then
       bash scripts/run_demo.sh build/release
+    elif [ -f "scripts/run_${program}.sh" ]; then
+      bash "scripts/run_${program}.sh" build/release
     else
-      echo "The read-out programs are not built yet: nothing to run." >&2
-      exit 1
+      echo "No demo of '$program'; these can be run:" >&2
+      ls scripts/run_*.sh | sed 's#scripts/run_\(.*\)\.sh#  \1#' | grep -v '^  demo$' >&2
+      exit 2
     fi
     ;;
   *)
