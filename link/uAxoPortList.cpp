@@ -64,8 +64,7 @@ TSearchModule& Module()
     return module;
 }
 
-
-// Delphi's Trim: blanks and control characters off both ends.
+// Blanks and control characters off both ends of a name the logger sent.
 std::string TrimName(const std::string& raw)
 {
     const auto keep = [](char c) { return static_cast<unsigned char>(c) > ' '; };

@@ -125,11 +125,6 @@ bool ModemLine(int fd, int bit, bool on)
 
 }  // namespace
 
-bool IsSupportedBaud(int baud)
-{
-    return SpeedOf(baud).has_value();
-}
-
 void SetPortResolver(TPortResolver resolver)
 {
     std::lock_guard lock(g_resolverMutex);

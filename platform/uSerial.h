@@ -73,7 +73,4 @@ using TPortResolver = std::function<std::optional<std::string>(const std::string
 // Installs the device-map lookup (empty: none). Set once at start-up or in a test.
 void SetPortResolver(TPortResolver resolver);
 
-// Whether a baud rate can be set on a line.
-bool IsSupportedBaud(int baud);
-
 }  // namespace axo
