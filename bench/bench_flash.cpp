@@ -92,6 +92,7 @@ void BM_ParseFlash(benchmark::State& state, TLoggerRef logger)
         auto record = std::make_unique<TRecord>();
         record->SetInfo(flash.front().Page, flash.back().Page, kRecordId,
                         static_cast<int64_t>(kStartTime) * 2000, INT64_MAX);
+        record->ReserveSamples(flash.size() * kMaxPageEntries);
         for (const auto& p : flash) {
             page->SetData(p.Page, p.Bytes);
             page->ParsePage(*record, logger, record->EndTime, record->RecordId);
