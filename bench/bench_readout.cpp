@@ -74,6 +74,7 @@ double ParseMsPerPage(TLogger& logger, const TModul& m, const TRecord& found)
     TRecord record;
     const auto page = TPage::PageClass();
     const auto start = std::chrono::steady_clock::now();
+    record.ReserveSamples(kPages * kMaxPageEntries);  // as the reader thread does
     for (int p = 0; p < kPages; ++p) {
         const sim::TPageBytes bytes = logger.flash->Page(static_cast<uint16_t>(p));
         page->SetData(static_cast<uint16_t>(p), bytes);

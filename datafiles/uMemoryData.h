@@ -5,6 +5,7 @@
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo880/uAXO880.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <variant>
@@ -53,7 +54,12 @@ public:
     const TData& GetData(int index) const;
     void Add(int64_t time, float value) { samples_.push_back(TData{time, value}); }
     std::span<const TData> Samples() const { return samples_; }
-    void Reserve(std::size_t n) { samples_.reserve(n); }
+    // Room for that many more samples; growing at least twofold keeps repeated calls linear.
+    void ReserveMore(std::size_t more)
+    {
+        if (samples_.capacity() - samples_.size() < more)
+            samples_.reserve(std::max(samples_.size() + more, 2 * samples_.capacity()));
+    }
     void Clear() { samples_.clear(); }
 
     TLoggerRef Logger;

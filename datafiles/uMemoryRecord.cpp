@@ -28,6 +28,13 @@ std::unique_ptr<TDataChannel> TRecord::DetachChannel(int index)
     return std::move(slot);
 }
 
+void TRecord::ReserveSamples(std::size_t more)
+{
+    for (auto& c : channels_)
+        if (c)
+            c->ReserveMore(more);
+}
+
 void TRecord::SetInfo(uint32_t firstPage, uint32_t lastPage, uint32_t recordId, int64_t startTime,
                       int64_t endTime)
 {

@@ -4,6 +4,7 @@
 #include "datafiles/uMemoryData.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,8 @@ public:
     // The channel when it holds samples; the caller owns it from then on and the slot stays empty.
     // Otherwise nullptr, and the record keeps it.
     std::unique_ptr<TDataChannel> DetachChannel(int index);
+    // Room in every channel for that many more samples, so that a parse never moves the samples held.
+    void ReserveSamples(std::size_t more);
 
     void SetInfo(uint32_t firstPage, uint32_t lastPage, uint32_t recordId, int64_t startTime, int64_t endTime);
     double StartTimeDays() const;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <algorithm>
+#include <array>
 
 namespace axo {
 
@@ -55,10 +56,13 @@ bool WithFamily(const TLoggerRef& logger, F&& f)
 
 }  // namespace
 
-namespace page {
+namespace {
 
-TEntry DecodeEntry(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+// Inlined into the parse loop, which runs once for each of the two million entries of a full flash.
+[[gnu::always_inline]] inline page::TEntry Decode(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
 {
+    using page::TEntry;
+    using page::TEntryKind;
     TEntry e;
     e.Channel = b1 >> 4;
     if (e.Channel < kEndChannel) {
@@ -75,6 +79,15 @@ TEntry DecodeEntry(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
         e.Kind = TEntryKind::End;
     }
     return e;
+}
+
+}  // namespace
+
+namespace page {
+
+TEntry DecodeEntry(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    return Decode(b0, b1, b2, b3);
 }
 
 TLimit DecodeLimit(std::span<const uint8_t, 6> b)
@@ -228,10 +241,15 @@ bool TPageV3_6::Parse(TRecord& record, const typename Family::Logger& logger, in
     if (Remaining() < 2)
         return true;
     position_ += 2;
-    while (Remaining() >= kEntrySize) {
-        const uint8_t* b = data_.data() + position_;
-        position_ += kEntrySize;
-        const page::TEntry e = page::DecodeEntry(b[0], b[1], b[2], b[3]);
+    // The channels looked up once a page rather than once an entry.
+    std::array<TDataChannel*, kRecordChannels> channels;
+    for (int c = 0; c < kRecordChannels; ++c)
+        channels[static_cast<std::size_t>(c)] = record.GetChannel(c);
+    const uint8_t* b = data_.data() + position_;
+    const uint8_t* const end = b + Remaining() / kEntrySize * kEntrySize;
+    while (b != end) {
+        const page::TEntry e = Decode(b[0], b[1], b[2], b[3]);
+        b += kEntrySize;
         if (e.Kind == page::TEntryKind::End)
             break;
         time += e.Delta * kTicksPerUnit;
@@ -239,13 +257,14 @@ bool TPageV3_6::Parse(TRecord& record, const typename Family::Logger& logger, in
             continue;
         const float value = Family::Sample(logger, e.Channel, static_cast<int16_t>(e.Raw));
         if (Family::Plausible(logger, e.Channel, value))
-            if (TDataChannel* ch = record.GetChannel(e.Channel))
+            if (TDataChannel* ch = channels[static_cast<std::size_t>(e.Channel)])
                 ch->Add(time, value);
         if constexpr (Family::kMergesRecords) {
             record.LastStoredTime = time;
             record.Selected = true;
         }
     }
+    position_ = static_cast<std::size_t>(b - data_.data());
     return true;
 }
 

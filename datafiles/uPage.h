@@ -16,6 +16,8 @@ namespace axo {
 
 inline constexpr std::size_t kPageSize = 1056;
 inline constexpr std::size_t kPageHeaderSize = 8;
+// Entries of a page without limit entries: the most samples one page can add to a channel.
+inline constexpr std::size_t kMaxPageEntries = (kPageSize - kPageHeaderSize - 2) / 4;
 
 class TPage {
 public:

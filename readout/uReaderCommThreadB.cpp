@@ -445,8 +445,14 @@ void TReaderCommThread<Family>::ReadPages(TModul& m)
         const int last = m.IndexOfPage(static_cast<uint16_t>(r->LastPage));
         if (last < first)
             continue;
-        if constexpr (Family::kMergeContinuing)
+        // Room for every sample the pages left can hold: the parse then never moves the samples.
+        const auto room = [last](int from) { return static_cast<std::size_t>(last - from + 1) * kMaxPageEntries; };
+        if constexpr (Family::kMergeContinuing) {
             r->Selected = false;  // set again by every sample the record receives
+            target->ReserveSamples(room(first));
+        } else {
+            r->ReserveSamples(room(first));
+        }
         for (int j = first; j <= last; ++j) {
             ++pagesDone_;
             PostPagesProgress();
@@ -454,6 +460,7 @@ void TReaderCommThread<Family>::ReadPages(TModul& m)
             page->SetData(p, ReadPage(p, kPageSize));
             if constexpr (Family::kMergeContinuing) {
                 if (!page->ParsePage(*target, logger, r->EndTime, r->RecordId)) {
+                    r->ReserveSamples(room(j));
                     page->ParsePage(*r, logger, r->EndTime, r->RecordId);
                     target = r;
                 }

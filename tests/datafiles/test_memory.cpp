@@ -146,6 +146,27 @@ TEST(Record, DetachChannel)
     // address sanitizer), and the detached channel lives on.
 }
 
+TEST(Record, ReservedSamplesStayInPlaceAndDetachedSlotsAreSkipped)
+{
+    TRecord r;
+    r.GetChannel(0)->Add(1, 0.5f);
+    r.GetChannel(2)->Add(2, 1.5f);
+    auto detached = r.DetachChannel(2);
+    for (int round = 0; round < 2; ++round) {  // the second round adds to samples already held
+        r.ReserveSamples(100);
+        const TData* before = r.GetChannel(0)->Samples().data();
+        for (int k = 0; k < 100; ++k)
+            r.GetChannel(0)->Add(10 + k, static_cast<float>(k));
+        EXPECT_EQ(r.GetChannel(0)->Samples().data(), before) << round;
+    }
+    ASSERT_EQ(r.GetChannel(0)->Count(), 201);
+    EXPECT_EQ(r.GetChannel(0)->GetData(0).Time, 1);
+    EXPECT_EQ(r.GetChannel(0)->GetData(0).Value, 0.5f);
+    EXPECT_EQ(r.GetChannel(0)->GetData(200).Time, 109);
+    EXPECT_EQ(r.GetChannel(2), nullptr);
+    EXPECT_EQ(detached->Count(), 1);
+}
+
 TEST(Modul, BindChannelsAndOwnership)
 {
     axo42::TAXO logger;
