@@ -1,7 +1,8 @@
 // The logger command set, requests every family speaks: each request is a builder giving its
 // command, six parameter bytes and answer length; each answer a decoder of the whole answer
 // (status byte first, CRC byte last) that checks its length. The job threads and the read-out thread
-// speak through these; the simulated loggers name the same commands with the constants below.
+// speak through these; the simulated loggers pick requests by the command and sub-command constants
+// below but read and answer at byte offsets of their own, never through these decoders.
 #pragma once
 
 #include "link/uDeviceConstants.h"
