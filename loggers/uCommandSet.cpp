@@ -12,9 +12,9 @@ TRequest TimeWrite(uint8_t sub, double dateTime, bool withSeconds)
     const wire::TClockBytes c = wire::ClockBytesOf(dateTime);
     if (withSeconds) {
         const wire::TClockWrite w = wire::PackClockWrite(c);
-        return MakeRequest(13, {sub, w.Minute, w.HourSec, w.DaySec, w.Month, w.Year});
+        return MakeRequest(code::kWriteClock, {sub, w.Minute, w.HourSec, w.DaySec, w.Month, w.Year});
     }
-    return MakeRequest(13, {sub, c.Minute, c.Hour, c.Day, c.Month, c.Year});
+    return MakeRequest(code::kWriteClock, {sub, c.Minute, c.Hour, c.Day, c.Month, c.Year});
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void CheckLength(TAnswer a, std::size_t length)
 TRequest Hello()
 {
     const auto& b = device::kHelloProbe;
-    return MakeRequest(0, {b[0], b[1], b[2], b[3], b[4], b[5]});
+    return MakeRequest(code::kHello, {b[0], b[1], b[2], b[3], b[4], b[5]});
 }
 
 bool IsHelloAnswer(TAnswer a)
@@ -71,12 +71,12 @@ bool IsHelloAnswer(TAnswer a)
 
 TRequest Identify()
 {
-    return MakeSub(1, 0);
+    return MakeSub(code::kIdentify, sub::identify::kIdentify);
 }
 
 TRequest ProbeIdentify()
 {
-    return MakeRequest(1, {1, 0, 0, 0, 0, 1});
+    return MakeRequest(code::kIdentify, {sub::identify::kProbeIdentify, 0, 0, 0, 0, 1});
 }
 
 TIdentity DecodeIdentity(TAnswer a)
@@ -88,7 +88,7 @@ TIdentity DecodeIdentity(TAnswer a)
 
 TRequest ReadVariant()
 {
-    return MakeSub(1, 2);
+    return MakeSub(code::kIdentify, sub::identify::kReadVariant);
 }
 
 TVariantAnswer DecodeVariant(TAnswer a)
@@ -99,7 +99,7 @@ TVariantAnswer DecodeVariant(TAnswer a)
 
 TRequest ReadSerial()
 {
-    return MakeSub(1, 3);
+    return MakeSub(code::kIdentify, sub::identify::kReadSerial);
 }
 
 uint32_t DecodeSerial(TAnswer a)
@@ -110,7 +110,7 @@ uint32_t DecodeSerial(TAnswer a)
 
 TRequest ReadMemoryState()
 {
-    return MakeSub(2, 0);
+    return MakeSub(code::kState, sub::state::kReadMemoryState);
 }
 
 uint8_t DecodeMemoryState(TAnswer a)
@@ -121,7 +121,7 @@ uint8_t DecodeMemoryState(TAnswer a)
 
 TRequest ReadStatus()
 {
-    return MakeSub(2, 1);
+    return MakeSub(code::kState, sub::state::kReadStatus);
 }
 
 TStatusAnswer DecodeStatus(TAnswer a)
@@ -132,7 +132,7 @@ TStatusAnswer DecodeStatus(TAnswer a)
 
 TRequest ReadValues(uint8_t a, uint8_t b, uint8_t c)
 {
-    return MakeRequest(2, {2, a, b, c, 0, 0});
+    return MakeRequest(code::kState, {sub::state::kReadValues, a, b, c, 0, 0});
 }
 
 std::array<int16_t, 3> DecodeValues(TAnswer a)
@@ -151,7 +151,7 @@ std::array<TRequest, 5> ReadAllValues()
 
 TRequest ReadMemoryBounds()
 {
-    return MakeSub(2, 3);
+    return MakeSub(code::kState, sub::state::kReadMemoryBounds);
 }
 
 TMemoryBounds DecodeMemoryBounds(TAnswer a)
@@ -162,7 +162,7 @@ TMemoryBounds DecodeMemoryBounds(TAnswer a)
 
 TRequest ReadGroupMask(uint8_t timer)
 {
-    return MakeSub(3, 0, timer);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadGroupMask, timer);
 }
 
 uint16_t DecodeGroupMask(TAnswer a)
@@ -173,7 +173,7 @@ uint16_t DecodeGroupMask(TAnswer a)
 
 TRequest ReadTimerInterval(uint8_t timer)
 {
-    return MakeSub(3, 1, timer);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadTimerInterval, timer);
 }
 
 uint32_t DecodeTimerInterval(TAnswer a)
@@ -184,7 +184,7 @@ uint32_t DecodeTimerInterval(TAnswer a)
 
 TRequest ReadModes()
 {
-    return MakeSub(3, 2);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadModes);
 }
 
 TModes DecodeModes(TAnswer a)
@@ -195,7 +195,7 @@ TModes DecodeModes(TAnswer a)
 
 TRequest ReadInfoPiece(uint8_t n)
 {
-    return MakeSub(3, 5, n);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadInfoPiece, n);
 }
 
 TInfoReadPiece DecodeInfoPiece(TAnswer a)
@@ -215,19 +215,19 @@ void PutInfoPiece(wire::TInfoArea& area, uint8_t n, const TInfoReadPiece& piece)
 TRequest WriteGroupMask(uint8_t timer, uint16_t mask)
 {
     const uint8_t f = mask == 0 ? 0 : timer == 7 ? 2 : 1;
-    return MakeRequest(4, {0, timer, f, 0, Lo(mask), Hi(mask)});
+    return MakeRequest(code::kWriteConfig, {sub::writeconfig::kWriteGroupMask, timer, f, 0, Lo(mask), Hi(mask)});
 }
 
 TRequest WriteTimerInterval(uint8_t timer, uint32_t interval)
 {
-    TRequest r = MakeLongWrite(4, 1, interval);
+    TRequest r = MakeLongWrite(code::kWriteConfig, sub::writeconfig::kWriteTimerInterval, interval);
     r.p[1] = timer;
     return r;
 }
 
 TRequest WriteModes(uint8_t startMode, uint8_t stopMode, uint8_t options)
 {
-    return MakeRequest(4, {2, startMode, stopMode, options, 0, 0});
+    return MakeRequest(code::kWriteConfig, {sub::writeconfig::kWriteModes, startMode, stopMode, options, 0, 0});
 }
 
 TRequest WriteInfoPiece(const wire::TInfoArea& area, uint8_t n)
@@ -235,43 +235,44 @@ TRequest WriteInfoPiece(const wire::TInfoArea& area, uint8_t n)
     const std::size_t at = std::size_t{n} * wire::kInfoWritePiece;
     if (at + wire::kInfoWritePiece > area.size())
         throw EAxo(err::kValueRange, "info piece " + std::to_string(n));
-    return MakeRequest(4, {5, n, area[at], area[at + 1], area[at + 2], area[at + 3]});
+    return MakeRequest(code::kWriteConfig,
+                       {sub::writeconfig::kWriteInfoPiece, n, area[at], area[at + 1], area[at + 2], area[at + 3]});
 }
 
 TRequest SwitchBaud(uint8_t index)
 {
-    return MakeRequest(5, {1, index, 0, 0, 0, 0}, kNoAnswer);
+    return MakeRequest(code::kSystem, {sub::system::kSwitchBaud, index, 0, 0, 0, 0}, kNoAnswer);
 }
 
 TRequest StartRecording()
 {
-    return MakeSub(6, 0);
+    return MakeSub(code::kRecording, sub::recording::kStartRecording);
 }
 
 TRequest StopRecording()
 {
-    return MakeSub(6, 1);
+    return MakeSub(code::kRecording, sub::recording::kStopRecording);
 }
 
 TRequest MeasureNow(uint16_t mask)
 {
-    return MakeRequest(6, {3, 0, Lo(mask), Hi(mask), 0, 0});
+    return MakeRequest(code::kRecording, {sub::recording::kMeasureNow, 0, Lo(mask), Hi(mask), 0, 0});
 }
 
 TRequest FormatBegin()
 {
-    return MakeSub(10, 1);
+    return MakeSub(code::kFormat, sub::format::kFormatBegin);
 }
 
 TRequest EraseBlock(uint16_t block)
 {
     const auto g = device::kEraseBlockGuard;
-    return MakeRequest(10, {6, 0, Lo(block), Hi(block), g.g1, g.g2});
+    return MakeRequest(code::kFormat, {sub::format::kEraseBlock, 0, Lo(block), Hi(block), g.g1, g.g2});
 }
 
 TRequest FormatPoll()
 {
-    return MakeSub(10, 3);
+    return MakeSub(code::kFormat, sub::format::kFormatPoll);
 }
 
 bool DecodeEraseFinished(TAnswer a)
@@ -282,14 +283,15 @@ bool DecodeEraseFinished(TAnswer a)
 
 TRequest FormatEnd()
 {
-    return MakeSub(10, 2);
+    return MakeSub(code::kFormat, sub::format::kFormatEnd);
 }
 
 TRequest ReadMemory(uint16_t page, uint16_t length)
 {
     if (length > kMaxMemoryRead)
         throw EAxo(err::kValueRange, "memory read of " + std::to_string(length) + " bytes");
-    return MakeRequest(11, {0, 0, Lo(page), Hi(page), Lo(length), Hi(length)}, static_cast<uint16_t>(length + 2));
+    return MakeRequest(code::kReadMemory, {sub::readmemory::kReadMemory, 0, Lo(page), Hi(page), Lo(length), Hi(length)},
+                       static_cast<uint16_t>(length + 2));
 }
 
 TRequest ReadRamBuffer(uint16_t length)
@@ -307,7 +309,7 @@ std::span<const uint8_t> DecodeMemoryData(TAnswer a, uint16_t length)
 
 TRequest ReadClock()
 {
-    return MakeSub(12, 0);
+    return MakeSub(code::kReadClock, sub::readclock::kReadClock);
 }
 
 std::optional<double> DecodeClock(TAnswer a)
@@ -318,12 +320,12 @@ std::optional<double> DecodeClock(TAnswer a)
 
 TRequest ReadStartTime()
 {
-    return MakeSub(12, 3);
+    return MakeSub(code::kReadClock, sub::readclock::kReadStartTime);
 }
 
 TRequest ReadStopTime()
 {
-    return MakeSub(12, 4);
+    return MakeSub(code::kReadClock, sub::readclock::kReadStopTime);
 }
 
 std::optional<double> DecodeSetupTime(TAnswer a)
@@ -334,17 +336,17 @@ std::optional<double> DecodeSetupTime(TAnswer a)
 
 TRequest WriteClock(double dateTime)
 {
-    return TimeWrite(0, dateTime, true);
+    return TimeWrite(sub::writeclock::kWriteClock, dateTime, true);
 }
 
 TRequest WriteStartTime(double dateTime)
 {
-    return TimeWrite(2, dateTime, false);
+    return TimeWrite(sub::writeclock::kWriteStartTime, dateTime, false);
 }
 
 TRequest WriteStopTime(double dateTime)
 {
-    return TimeWrite(4, dateTime, false);
+    return TimeWrite(sub::writeclock::kWriteStopTime, dateTime, false);
 }
 
 TLimitAnswer DecodeLimits(TAnswer a)

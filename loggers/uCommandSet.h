@@ -1,7 +1,8 @@
 // The logger command set, requests every family speaks: each request is a builder giving its
 // command, six parameter bytes and answer length; each answer a decoder of the whole answer
 // (status byte first, CRC byte last) that checks its length. The job threads and the read-out thread
-// speak through these; the simulated loggers name the same commands with the constants below.
+// speak through these; the simulated loggers pick requests by the command and sub-command constants
+// below but read and answer at byte offsets of their own, never through these decoders.
 #pragma once
 
 #include "link/uDeviceConstants.h"
@@ -17,6 +18,82 @@ namespace axo::cmd {
 
 inline constexpr uint16_t kAnswerLength = 8;
 inline constexpr uint16_t kNoAnswer = 0;
+
+// Command numbers (request byte 0 AND 0x3F); 7, 8 and 9 carry different sub-commands per family.
+namespace code {
+inline constexpr uint8_t kHello = 0;
+inline constexpr uint8_t kIdentify = 1;
+inline constexpr uint8_t kState = 2;
+inline constexpr uint8_t kReadConfig = 3;
+inline constexpr uint8_t kWriteConfig = 4;
+inline constexpr uint8_t kSystem = 5;
+inline constexpr uint8_t kRecording = 6;
+inline constexpr uint8_t kChannels = 7;
+inline constexpr uint8_t kReadHardware = 8;
+inline constexpr uint8_t kWriteHardware = 9;
+inline constexpr uint8_t kFormat = 10;
+inline constexpr uint8_t kReadMemory = 11;
+inline constexpr uint8_t kReadClock = 12;
+inline constexpr uint8_t kWriteClock = 13;
+inline constexpr uint8_t kInternal = 15;  // AXO880 only
+}  // namespace code
+
+// Sub-commands (parameter byte 1) that every family speaks alike, one namespace per command, each
+// named after its builder; the family headers add their own in cmd::f4x::sub and cmd::f880::sub.
+namespace sub {
+namespace identify {
+inline constexpr uint8_t kIdentify = 0;
+inline constexpr uint8_t kProbeIdentify = 1;
+inline constexpr uint8_t kReadVariant = 2;
+inline constexpr uint8_t kReadSerial = 3;
+}  // namespace identify
+namespace state {
+inline constexpr uint8_t kReadMemoryState = 0;
+inline constexpr uint8_t kReadStatus = 1;
+inline constexpr uint8_t kReadValues = 2;
+inline constexpr uint8_t kReadMemoryBounds = 3;
+}  // namespace state
+namespace readconfig {
+inline constexpr uint8_t kReadGroupMask = 0;
+inline constexpr uint8_t kReadTimerInterval = 1;
+inline constexpr uint8_t kReadModes = 2;
+inline constexpr uint8_t kReadInfoPiece = 5;
+}  // namespace readconfig
+namespace writeconfig {
+inline constexpr uint8_t kWriteGroupMask = 0;
+inline constexpr uint8_t kWriteTimerInterval = 1;
+inline constexpr uint8_t kWriteModes = 2;
+inline constexpr uint8_t kWriteInfoPiece = 5;
+}  // namespace writeconfig
+namespace system {
+inline constexpr uint8_t kSwitchBaud = 1;
+inline constexpr uint8_t kRestart = 2;  // each family its own guard bytes
+}  // namespace system
+namespace recording {
+inline constexpr uint8_t kStartRecording = 0;
+inline constexpr uint8_t kStopRecording = 1;
+inline constexpr uint8_t kMeasureNow = 3;
+}  // namespace recording
+namespace format {
+inline constexpr uint8_t kFormatBegin = 1;
+inline constexpr uint8_t kFormatEnd = 2;
+inline constexpr uint8_t kFormatPoll = 3;
+inline constexpr uint8_t kEraseBlock = 6;
+}  // namespace format
+namespace readmemory {
+inline constexpr uint8_t kReadMemory = 0;  // parameter byte 2 picks flash page or RAM buffer
+}  // namespace readmemory
+namespace readclock {
+inline constexpr uint8_t kReadClock = 0;
+inline constexpr uint8_t kReadStartTime = 3;
+inline constexpr uint8_t kReadStopTime = 4;
+}  // namespace readclock
+namespace writeclock {
+inline constexpr uint8_t kWriteClock = 0;
+inline constexpr uint8_t kWriteStartTime = 2;
+inline constexpr uint8_t kWriteStopTime = 4;
+}  // namespace writeclock
+}  // namespace sub
 
 struct TRequest {
     uint8_t command = 0;

@@ -30,7 +30,7 @@ uint16_t Hundredths(float value)
 
 TRequest ReadBatteryCapacity()
 {
-    return MakeSub(3, 6);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadBatteryCapacity);
 }
 
 uint16_t DecodeBatteryCapacity(TAnswer a)
@@ -40,47 +40,47 @@ uint16_t DecodeBatteryCapacity(TAnswer a)
 
 TRequest WriteBatteryCapacity(uint16_t capacity)
 {
-    return MakeWordWrite(4, 6, 0, capacity);
+    return MakeWordWrite(code::kWriteConfig, sub::writeconfig::kWriteBatteryCapacity, 0, capacity);
 }
 
 TRequest Restart()
 {
-    return MakeGuarded(5, 2, 0, device::kRestartGuardAxo4x, kNoAnswer);
+    return MakeGuarded(code::kSystem, cmd::sub::system::kRestart, 0, device::kRestartGuardAxo4x, kNoAnswer);
 }
 
 TRequest OpenBlock(uint8_t block)
 {
-    return MakeSub(5, 6, block);
+    return MakeSub(code::kSystem, sub::system::kOpenBlock, block);
 }
 
 TRequest OpenInternal()
 {
-    return MakeGuarded(5, 7, 0, device::kOpenInternalGuardAxo4x);
+    return MakeGuarded(code::kSystem, sub::system::kOpenInternal, 0, device::kOpenInternalGuardAxo4x);
 }
 
 TRequest StoreBlock(uint8_t block)
 {
-    return MakeSub(5, 8, block);
+    return MakeSub(code::kSystem, sub::system::kStoreBlock, block);
 }
 
 TRequest StoreInternal()
 {
-    return MakeGuarded(5, 9, 0, device::kStoreInternalGuardAxo4x);
+    return MakeGuarded(code::kSystem, sub::system::kStoreInternal, 0, device::kStoreInternalGuardAxo4x);
 }
 
 TRequest WriteNewSerial(uint32_t serial)
 {
-    return MakeLongWrite(5, 10, serial);
+    return MakeLongWrite(code::kSystem, sub::system::kWriteNewSerial, serial);
 }
 
 TRequest WriteVariant(uint16_t variant)
 {
-    return MakeWordWrite(5, 11, 0, variant);
+    return MakeWordWrite(code::kSystem, sub::system::kWriteVariant, 0, variant);
 }
 
 TRequest ReadPresence(const TPresence& c)
 {
-    return MakeRequest(7, {1, c[0], c[1], c[2], c[3], c[4]});
+    return MakeRequest(code::kChannels, {sub::channels::kReadPresence, c[0], c[1], c[2], c[3], c[4]});
 }
 
 TPresence DecodePresence(TAnswer a)
@@ -91,12 +91,12 @@ TPresence DecodePresence(TAnswer a)
 
 TRequest ReadSensorMasks()
 {
-    return MakeSub(8, 0);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadSensorMasks);
 }
 
 TRequest ReadHardwareFlags()
 {
-    return MakeSub(8, 6);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadHardwareFlags);
 }
 
 uint8_t DecodeHardwareFlags(TAnswer a)
@@ -118,7 +118,7 @@ TAccOptionsAnswer DecodeAccOptions(TAnswer a)
 
 TRequest ReadCalPair(uint8_t n)
 {
-    return MakeSub(8, 7, n);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadCalPair, n);
 }
 
 std::array<float, 2> DecodeCalPair(TAnswer a)
@@ -129,7 +129,7 @@ std::array<float, 2> DecodeCalPair(TAnswer a)
 
 TRequest ReadMarker()
 {
-    return MakeSub(8, 8);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadMarker);
 }
 
 TMarkerAnswer DecodeMarker(TAnswer a)
@@ -140,17 +140,18 @@ TMarkerAnswer DecodeMarker(TAnswer a)
 
 TRequest ReadLimitMask()
 {
-    return MakeSub(8, 9);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadLimitMask);
 }
 
 TRequest ReadLimits(uint8_t ch)
 {
-    return MakeSub(8, 10, ch);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadLimits, ch);
 }
 
 TRequest ReadAdjustPoint(uint8_t ch, int point)
 {
-    return MakeRequest(8, {AdjustSub(12, point), ch, 0, 0, 0, 0});
+    return MakeRequest(code::kReadHardware,
+                       {AdjustSub(sub::readhardware::kReadAdjustPoint1, point), ch, 0, 0, 0, 0});
 }
 
 TAdjustPointAnswer DecodeAdjustPoint(TAnswer a)
@@ -161,22 +162,25 @@ TAdjustPointAnswer DecodeAdjustPoint(TAnswer a)
 
 TRequest WriteSensorMasks(uint16_t a, uint16_t b)
 {
-    return MakePairWrite(9, 0, a, b);
+    return MakePairWrite(code::kWriteHardware, sub::writehardware::kWriteSensorMasks, a, b);
 }
 
 TRequest WriteHardwareFlags(uint8_t flags)
 {
-    return MakeRequest(9, {6, 0, static_cast<uint8_t>(flags & 0x7F), 0, 0, 0});
+    return MakeRequest(code::kWriteHardware,
+                       {sub::writehardware::kWriteHardwareFlags, 0, static_cast<uint8_t>(flags & 0x7F), 0, 0, 0});
 }
 
 TRequest WriteAccRange(bool setB)
 {
-    return MakeRequest(9, {7, 0, 0, setB ? uint8_t{1} : uint8_t{0}, 0, 0});
+    return MakeRequest(code::kWriteHardware,
+                       {sub::writehardware::kWriteCalEntry, 0, 0, setB ? uint8_t{1} : uint8_t{0}, 0, 0});
 }
 
 TRequest WritePeakOption(bool on)
 {
-    return MakeRequest(9, {7, 0, 1, on ? uint8_t{2} : uint8_t{0}, 0, 0});
+    return MakeRequest(code::kWriteHardware,
+                       {sub::writehardware::kWriteCalEntry, 0, 1, on ? uint8_t{2} : uint8_t{0}, 0, 0});
 }
 
 TRequest WriteCalEntry(uint8_t n, float value)
@@ -185,36 +189,37 @@ TRequest WriteCalEntry(uint8_t n, float value)
         throw EAxo(err::kValueRange, "calibration entry " + std::to_string(n));
     std::array<uint8_t, 3> b{};
     wire::PutSingle3(b, 0, value);
-    return MakeRequest(9, {7, n, b[0], b[1], b[2], 0});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteCalEntry, n, b[0], b[1], b[2], 0});
 }
 
 TRequest WriteMarker(uint8_t markerMode, uint8_t alarmAcknowledge)
 {
-    return MakeRequest(9, {8, markerMode, alarmAcknowledge, 0, 0, 0});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteMarker, markerMode, alarmAcknowledge, 0, 0, 0});
 }
 
 TRequest ClearLimits()
 {
-    return MakeRequest(9, {9, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kClearLimits, 0, 0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 TRequest WriteLimit1(uint8_t ch, uint8_t code, int16_t raw)
 {
     const auto w = static_cast<uint16_t>(raw);
-    return MakeRequest(9, {10, ch, code, 0, Lo(w), Hi(w)});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteLimit1, ch, code, 0, Lo(w), Hi(w)});
 }
 
 TRequest WriteLimit2(uint8_t ch, int16_t raw)
 {
     const auto w = static_cast<uint16_t>(raw);
-    return MakeRequest(9, {11, ch, 0, 0, Lo(w), Hi(w)});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteLimit2, ch, 0, 0, Lo(w), Hi(w)});
 }
 
 TRequest WriteAdjustPoint(uint8_t ch, int point, float reference, float measured)
 {
     const uint16_t r = Hundredths(reference);
     const uint16_t m = Hundredths(measured);
-    return MakeRequest(9, {AdjustSub(12, point), ch, Lo(r), Hi(r), Lo(m), Hi(m)});
+    return MakeRequest(code::kWriteHardware,
+                       {AdjustSub(sub::writehardware::kWriteAdjustPoint1, point), ch, Lo(r), Hi(r), Lo(m), Hi(m)});
 }
 
 }  // namespace axo::cmd::f4x

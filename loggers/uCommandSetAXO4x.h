@@ -6,6 +6,48 @@
 
 namespace axo::cmd::f4x {
 
+// Sub-commands of the AXO40 and AXO42, one namespace per command, each named after its builder.
+namespace sub {
+namespace readconfig {
+inline constexpr uint8_t kReadBatteryCapacity = 6;
+}  // namespace readconfig
+namespace writeconfig {
+inline constexpr uint8_t kWriteBatteryCapacity = 6;
+}  // namespace writeconfig
+namespace system {
+inline constexpr uint8_t kOpenBlock = 6;
+inline constexpr uint8_t kOpenInternal = 7;
+inline constexpr uint8_t kStoreBlock = 8;
+inline constexpr uint8_t kStoreInternal = 9;
+inline constexpr uint8_t kWriteNewSerial = 10;
+inline constexpr uint8_t kWriteVariant = 11;
+}  // namespace system
+namespace channels {
+inline constexpr uint8_t kReadPresence = 1;
+}  // namespace channels
+namespace readhardware {
+inline constexpr uint8_t kReadSensorMasks = 0;
+inline constexpr uint8_t kReadHardwareFlags = 6;
+inline constexpr uint8_t kReadCalPair = 7;  // n = 0: the acceleration options
+inline constexpr uint8_t kReadMarker = 8;
+inline constexpr uint8_t kReadLimitMask = 9;
+inline constexpr uint8_t kReadLimits = 10;
+inline constexpr uint8_t kReadAdjustPoint1 = 12;
+inline constexpr uint8_t kReadAdjustPoint2 = 13;
+}  // namespace readhardware
+namespace writehardware {
+inline constexpr uint8_t kWriteSensorMasks = 0;
+inline constexpr uint8_t kWriteHardwareFlags = 6;
+inline constexpr uint8_t kWriteCalEntry = 7;  // n = 0: acceleration range and peak option
+inline constexpr uint8_t kWriteMarker = 8;
+inline constexpr uint8_t kClearLimits = 9;
+inline constexpr uint8_t kWriteLimit1 = 10;
+inline constexpr uint8_t kWriteLimit2 = 11;
+inline constexpr uint8_t kWriteAdjustPoint1 = 12;
+inline constexpr uint8_t kWriteAdjustPoint2 = 13;
+}  // namespace writehardware
+}  // namespace sub
+
 // ---- command 3 and 4: battery capacity
 TRequest ReadBatteryCapacity();                  // [3:6]
 uint16_t DecodeBatteryCapacity(TAnswer a);

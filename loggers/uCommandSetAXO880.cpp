@@ -5,7 +5,7 @@
 namespace axo::cmd::f880 {
 TRequest ReadHardwareInfo()
 {
-    return MakeSub(1, 4);
+    return MakeSub(code::kIdentify, sub::identify::kReadHardwareInfo);
 }
 
 uint16_t DecodeHardwareInfo(TAnswer a)
@@ -16,7 +16,7 @@ uint16_t DecodeHardwareInfo(TAnswer a)
 
 TRequest ReadDisplay()
 {
-    return MakeSub(3, 6);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadDisplay);
 }
 
 TDisplayAnswer DecodeDisplay(TAnswer a)
@@ -27,7 +27,7 @@ TDisplayAnswer DecodeDisplay(TAnswer a)
 
 TRequest ReadDisplaySlots(uint8_t group)
 {
-    return MakeSub(3, 7, group);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadDisplaySlots, group);
 }
 
 TDisplaySlots DecodeDisplaySlots(TAnswer a)
@@ -38,7 +38,7 @@ TDisplaySlots DecodeDisplaySlots(TAnswer a)
 
 TRequest ReadFastPeak()
 {
-    return MakeSub(3, 8);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadFastPeak);
 }
 
 TFastPeakAnswer DecodeFastPeak(TAnswer a)
@@ -49,7 +49,7 @@ TFastPeakAnswer DecodeFastPeak(TAnswer a)
 
 TRequest ReadAnalog()
 {
-    return MakeSub(3, 10);
+    return MakeSub(code::kReadConfig, sub::readconfig::kReadAnalog);
 }
 
 TAnalogAnswer DecodeAnalog(TAnswer a)
@@ -60,52 +60,53 @@ TAnalogAnswer DecodeAnalog(TAnswer a)
 
 TRequest WriteDisplay(uint8_t mode, uint8_t view, uint8_t channel)
 {
-    return MakeRequest(4, {6, 0, mode, view, channel, 0});
+    return MakeRequest(code::kWriteConfig, {sub::writeconfig::kWriteDisplay, 0, mode, view, channel, 0});
 }
 
 TRequest WriteDisplaySlots(uint8_t group, const TDisplaySlots& s)
 {
-    return MakeRequest(4, {7, group, s[0], s[1], s[2], s[3]});
+    return MakeRequest(code::kWriteConfig, {sub::writeconfig::kWriteDisplaySlots, group, s[0], s[1], s[2], s[3]});
 }
 
 TRequest WriteFastPeakMode(uint8_t mode)
 {
-    return MakeRequest(4, {8, 0, mode, 0, 0, 0});
+    return MakeRequest(code::kWriteConfig, {sub::writeconfig::kWriteFastPeakMode, 0, mode, 0, 0, 0});
 }
 
 TRequest WriteAnalogValue(uint16_t value)
 {
-    return MakeWordWrite(4, 10, 0, value);
+    return MakeWordWrite(code::kWriteConfig, sub::writeconfig::kWriteAnalog, 0, value);
 }
 
 TRequest WriteAnalogPreValue(uint16_t value)
 {
-    return MakeWordWrite(4, 10, 1, value);
+    return MakeWordWrite(code::kWriteConfig, sub::writeconfig::kWriteAnalog, 1, value);
 }
 
 TRequest WriteRateFlag(bool on)
 {
-    return MakeRequest(4, {12, 0, on ? uint8_t{1} : uint8_t{0}, 0, 0, 0});
+    return MakeRequest(code::kWriteConfig,
+                       {sub::writeconfig::kWriteRateFlag, 0, on ? uint8_t{1} : uint8_t{0}, 0, 0, 0});
 }
 
 TRequest Restart()
 {
-    return MakeGuarded(5, 2, 0, device::kRestartGuardAxo880, kNoAnswer);
+    return MakeGuarded(code::kSystem, cmd::sub::system::kRestart, 0, device::kRestartGuardAxo880, kNoAnswer);
 }
 
 TRequest StoreBlock(uint8_t block)
 {
-    return MakeGuarded(5, 4, block, device::kStoreBlockGuardAxo880);
+    return MakeGuarded(code::kSystem, sub::system::kStoreBlock, block, device::kStoreBlockGuardAxo880);
 }
 
 TRequest OpenBlock(uint8_t block)
 {
-    return MakeGuarded(5, 5, block, device::kOpenBlockGuardAxo880);
+    return MakeGuarded(code::kSystem, sub::system::kOpenBlock, block, device::kOpenBlockGuardAxo880);
 }
 
 TRequest ReadInput(uint8_t ch)
 {
-    return MakeSub(7, 0, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadInput, ch);
 }
 
 TInputAnswer DecodeInput(TAnswer a)
@@ -116,42 +117,42 @@ TInputAnswer DecodeInput(TAnswer a)
 
 TRequest ReadName(uint8_t ch)
 {
-    return MakeSub(7, 1, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadName, ch);
 }
 
 TRequest ReadUnit(uint8_t ch)
 {
-    return MakeSub(7, 2, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadUnit, ch);
 }
 
 TRequest ReadGain(uint8_t ch)
 {
-    return MakeSub(7, 3, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadGain, ch);
 }
 
 TRequest ReadOffset(uint8_t ch)
 {
-    return MakeSub(7, 4, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadOffset, ch);
 }
 
 TRequest ReadBaseName(uint8_t ch)
 {
-    return MakeSub(7, 5, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadBaseName, ch);
 }
 
 TRequest ReadBaseUnit(uint8_t ch)
 {
-    return MakeSub(7, 6, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadBaseUnit, ch);
 }
 
 TRequest ReadBaseGain(uint8_t ch)
 {
-    return MakeSub(7, 7, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadBaseGain, ch);
 }
 
 TRequest ReadBaseOffset(uint8_t ch)
 {
-    return MakeSub(7, 8, ch);
+    return MakeSub(code::kChannels, sub::channels::kReadBaseOffset, ch);
 }
 
 TNameAnswer DecodeName(TAnswer a)
@@ -174,7 +175,7 @@ float DecodeSingle(TAnswer a)
 
 TRequest ReadChannelMasks()
 {
-    return MakeSub(8, 0);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadChannelMasks);
 }
 
 TChannelMasks DecodeChannelMasks(TAnswer a)
@@ -185,17 +186,18 @@ TChannelMasks DecodeChannelMasks(TAnswer a)
 
 TRequest ReadUserName(uint8_t ch)
 {
-    return MakeSub(8, 1, ch);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadUserName, ch);
 }
 
 TRequest ReadUserUnit(uint8_t ch)
 {
-    return MakeSub(8, 3, ch);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadUserUnit, ch);
 }
 
 TRequest ReadCalPoint(uint8_t ch, bool high)
 {
-    return MakeSub(8, high ? 5 : 4, ch);
+    const uint8_t s = high ? sub::readhardware::kReadCalPointHigh : sub::readhardware::kReadCalPointLow;
+    return MakeSub(code::kReadHardware, s, ch);
 }
 
 TCalPointAnswer DecodeCalPoint(TAnswer a)
@@ -206,103 +208,106 @@ TCalPointAnswer DecodeCalPoint(TAnswer a)
 
 TRequest ReadLimitMask()
 {
-    return MakeSub(8, 6);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadLimitMask);
 }
 
 TRequest ReadLimits(uint8_t ch)
 {
-    return MakeSub(8, 7, ch);
+    return MakeSub(code::kReadHardware, sub::readhardware::kReadLimits, ch);
 }
 
 TRequest WriteUserMasks(uint16_t userFormat, uint16_t userCal)
 {
-    return MakePairWrite(9, 0, userFormat, userCal);
+    return MakePairWrite(code::kWriteHardware, sub::writehardware::kWriteUserMasks, userFormat, userCal);
 }
 
 TRequest WriteUserName(uint8_t ch, const std::string& name)
 {
     const auto t = wire::TextToWire(name, 4);
-    return MakeRequest(9, {1, ch, t[0], t[1], t[2], t[3]});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteUserName, ch, t[0], t[1], t[2], t[3]});
 }
 
 TRequest WriteUserDecimals(uint8_t ch, uint8_t decimals)
 {
-    return MakeRequest(9, {2, ch, decimals, 0, 0, 0});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteUserDecimals, ch, decimals, 0, 0, 0});
 }
 
 std::array<TRequest, 2> WriteUserUnit(uint8_t ch, const std::string& unit)
 {
     const auto u = wire::TextToWire(unit, 6);
-    return {MakeRequest(9, {3, ch, 0, u[0], u[1], u[2]}), MakeRequest(9, {3, ch, 1, u[3], u[4], u[5]})};
+    constexpr uint8_t s = sub::writehardware::kWriteUserUnit;
+    return {MakeRequest(code::kWriteHardware, {s, ch, 0, u[0], u[1], u[2]}),
+            MakeRequest(code::kWriteHardware, {s, ch, 1, u[3], u[4], u[5]})};
 }
 
 TRequest WriteCalPoint(uint8_t ch, bool high, int16_t out, int16_t adc)
 {
     const auto o = static_cast<uint16_t>(out);
     const auto c = static_cast<uint16_t>(adc);
-    return MakeRequest(9, {static_cast<uint8_t>(high ? 5 : 4), ch, Lo(o), Hi(o), Lo(c), Hi(c)});
+    const uint8_t s = high ? sub::writehardware::kWriteCalPointHigh : sub::writehardware::kWriteCalPointLow;
+    return MakeRequest(code::kWriteHardware, {s, ch, Lo(o), Hi(o), Lo(c), Hi(c)});
 }
 
 TRequest ClearLimits()
 {
-    return MakeRequest(9, {6, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kClearLimits, 0, 0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 TRequest WriteLimit1(uint8_t ch, uint8_t code, int16_t raw)
 {
     const auto w = static_cast<uint16_t>(raw);
-    return MakeRequest(9, {7, ch, 0, code, Lo(w), Hi(w)});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteLimit, ch, 0, code, Lo(w), Hi(w)});
 }
 
 TRequest WriteLimit2(uint8_t ch, int16_t raw)
 {
     const auto w = static_cast<uint16_t>(raw);
-    return MakeRequest(9, {7, ch, 1, 0, Lo(w), Hi(w)});
+    return MakeRequest(code::kWriteHardware, {sub::writehardware::kWriteLimit, ch, 1, 0, Lo(w), Hi(w)});
 }
 
 TRequest UnlockInternal()
 {
-    return MakeGuarded(15, 0, 0, device::kUnlockInternalGuardAxo880);
+    return MakeGuarded(code::kInternal, sub::internal::kUnlockInternal, 0, device::kUnlockInternalGuardAxo880);
 }
 
 TRequest LockInternal()
 {
-    return MakeSub(15, 0);
+    return MakeSub(code::kInternal, sub::internal::kLockInternal);
 }
 
 TRequest ReadInternalChannels()
 {
-    return MakeSub(15, 1);
+    return MakeSub(code::kInternal, sub::internal::kReadInternalChannels);
 }
 
 TRequest WriteInternalChannels(uint16_t hardware, uint16_t active)
 {
-    return MakePairWrite(15, 2, hardware, active);
+    return MakePairWrite(code::kInternal, sub::internal::kWriteInternalChannels, hardware, active);
 }
 
 TRequest ReadInternalSettings()
 {
-    return MakeSub(15, 3);
+    return MakeSub(code::kInternal, sub::internal::kReadInternalSettings);
 }
 
 TRequest WriteInternalSettings(uint16_t flagsWord, uint16_t batteryCapacity)
 {
-    return MakePairWrite(15, 4, flagsWord, batteryCapacity);
+    return MakePairWrite(code::kInternal, sub::internal::kWriteInternalSettings, flagsWord, batteryCapacity);
 }
 
 TRequest WriteNewSerial(uint32_t serial)
 {
-    return MakeLongWrite(15, 5, serial);
+    return MakeLongWrite(code::kInternal, sub::internal::kWriteNewSerial, serial);
 }
 
 TRequest OpenInternal()
 {
-    return MakeGuarded(15, 7, 0, device::kOpenInternalGuardAxo880);
+    return MakeGuarded(code::kInternal, sub::internal::kOpenInternal, 0, device::kOpenInternalGuardAxo880);
 }
 
 TRequest StoreInternal()
 {
-    return MakeGuarded(15, 6, 0, device::kStoreInternalGuardAxo880);
+    return MakeGuarded(code::kInternal, sub::internal::kStoreInternal, 0, device::kStoreInternalGuardAxo880);
 }
 
 }  // namespace axo::cmd::f880

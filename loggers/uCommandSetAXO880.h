@@ -8,6 +8,71 @@
 
 namespace axo::cmd::f880 {
 
+// Sub-commands of the AXO880, one namespace per command, each named after its builder.
+namespace sub {
+namespace identify {
+inline constexpr uint8_t kReadHardwareInfo = 4;
+}  // namespace identify
+namespace readconfig {
+inline constexpr uint8_t kReadDisplay = 6;
+inline constexpr uint8_t kReadDisplaySlots = 7;
+inline constexpr uint8_t kReadFastPeak = 8;
+inline constexpr uint8_t kReadAnalog = 10;
+}  // namespace readconfig
+namespace writeconfig {
+inline constexpr uint8_t kWriteDisplay = 6;
+inline constexpr uint8_t kWriteDisplaySlots = 7;
+inline constexpr uint8_t kWriteFastPeakMode = 8;
+inline constexpr uint8_t kWriteAnalog = 10;  // parameter byte 2: 0 the value, 1 the pre-value
+inline constexpr uint8_t kWriteRateFlag = 12;
+}  // namespace writeconfig
+namespace system {
+inline constexpr uint8_t kStoreBlock = 4;
+inline constexpr uint8_t kOpenBlock = 5;
+}  // namespace system
+namespace channels {
+inline constexpr uint8_t kReadInput = 0;
+inline constexpr uint8_t kReadName = 1;
+inline constexpr uint8_t kReadUnit = 2;
+inline constexpr uint8_t kReadGain = 3;
+inline constexpr uint8_t kReadOffset = 4;
+inline constexpr uint8_t kReadBaseName = 5;
+inline constexpr uint8_t kReadBaseUnit = 6;
+inline constexpr uint8_t kReadBaseGain = 7;
+inline constexpr uint8_t kReadBaseOffset = 8;
+}  // namespace channels
+namespace readhardware {
+inline constexpr uint8_t kReadChannelMasks = 0;
+inline constexpr uint8_t kReadUserName = 1;
+inline constexpr uint8_t kReadUserUnit = 3;
+inline constexpr uint8_t kReadCalPointLow = 4;
+inline constexpr uint8_t kReadCalPointHigh = 5;
+inline constexpr uint8_t kReadLimitMask = 6;
+inline constexpr uint8_t kReadLimits = 7;
+}  // namespace readhardware
+namespace writehardware {
+inline constexpr uint8_t kWriteUserMasks = 0;
+inline constexpr uint8_t kWriteUserName = 1;
+inline constexpr uint8_t kWriteUserDecimals = 2;
+inline constexpr uint8_t kWriteUserUnit = 3;
+inline constexpr uint8_t kWriteCalPointLow = 4;
+inline constexpr uint8_t kWriteCalPointHigh = 5;
+inline constexpr uint8_t kClearLimits = 6;
+inline constexpr uint8_t kWriteLimit = 7;  // parameter byte 3: 0 limit 1, 1 limit 2
+}  // namespace writehardware
+namespace internal {
+inline constexpr uint8_t kUnlockInternal = 0;  // without the guard bytes it locks them again
+inline constexpr uint8_t kLockInternal = kUnlockInternal;
+inline constexpr uint8_t kReadInternalChannels = 1;
+inline constexpr uint8_t kWriteInternalChannels = 2;
+inline constexpr uint8_t kReadInternalSettings = 3;
+inline constexpr uint8_t kWriteInternalSettings = 4;
+inline constexpr uint8_t kWriteNewSerial = 5;
+inline constexpr uint8_t kStoreInternal = 6;
+inline constexpr uint8_t kOpenInternal = 7;
+}  // namespace internal
+}  // namespace sub
+
 // ---- command 1
 TRequest ReadHardwareInfo();  // [1:4]
 uint16_t DecodeHardwareInfo(TAnswer a);

@@ -6,6 +6,12 @@
 #include <cmath>
 
 namespace axo::sim {
+namespace {
+
+namespace code = cmd::code;
+namespace sub = cmd::sub;
+
+}  // namespace
 
 uint16_t TSimRequest::Word(std::size_t i) const
 {
@@ -181,18 +187,17 @@ template <class TState>
 TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
 {
     TState& s = live_;
-    const uint8_t sub = r.sub();
     switch (r.command) {
-    case 0: {
+    case code::kHello: {
         const auto& probe = device::kHelloProbe;
         if (!std::equal(probe.begin(), probe.end(), r.p.begin()))
             return Refused();
         return TAnswer8().Byte(2, device::kHelloAnswerR2).Byte(3, device::kHelloAnswerR3).Finish();
     }
-    case 1:
-        switch (sub) {
-        case 0:
-        case 1:
+    case code::kIdentify:
+        switch (r.sub()) {
+        case sub::identify::kIdentify:
+        case sub::identify::kProbeIdentify:
             return TAnswer8()
                 .Byte(1, cmd::Hi(s.Structure))
                 .Byte(6, cmd::Lo(s.Structure))
@@ -201,19 +206,20 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
                 .Byte(4, cmd::Hi(s.FirmwareVersion))
                 .Byte(5, cmd::Lo(s.FirmwareVersion))
                 .Finish();
-        case 2: return TAnswer8().Word(1, s.Variant).Byte(3, s.MaxBaudIndex).Finish();
-        case 3:
+        case sub::identify::kReadVariant: return TAnswer8().Word(1, s.Variant).Byte(3, s.MaxBaudIndex).Finish();
+        case sub::identify::kReadSerial:
             return TAnswer8()
                 .Word(1, static_cast<uint16_t>(s.SerialNumber & 0xFFFF))
                 .Word(3, static_cast<uint16_t>(s.SerialNumber >> 16))
                 .Finish();
         }
         break;
-    case 2:
-        switch (sub) {
-        case 0: return TAnswer8().Byte(6, s.MemoryState).Finish();
-        case 1: return TAnswer8().Byte(1, s.Status).Word(3, s.ActualPage).Word(5, s.RamWords).Finish();
-        case 2: {
+    case code::kState:
+        switch (r.sub()) {
+        case sub::state::kReadMemoryState: return TAnswer8().Byte(6, s.MemoryState).Finish();
+        case sub::state::kReadStatus:
+            return TAnswer8().Byte(1, s.Status).Word(3, s.ActualPage).Word(5, s.RamWords).Finish();
+        case sub::state::kReadValues: {
             TAnswer8 a;
             for (std::size_t i = 0; i < 3; ++i) {
                 const uint8_t ch = r.p[1 + i];
@@ -221,42 +227,43 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
             }
             return a.Finish();
         }
-        case 3: return TAnswer8().Word(1, s.MemoryWord).Word(3, s.LimitPage).Finish();
+        case sub::state::kReadMemoryBounds: return TAnswer8().Word(1, s.MemoryWord).Word(3, s.LimitPage).Finish();
         }
         break;
-    case 3:
-        switch (sub) {
-        case 0:
+    case code::kReadConfig:
+        switch (r.sub()) {
+        case sub::readconfig::kReadGroupMask:
             if (r.p[1] > 7)
                 return Refused();
             return TAnswer8().Word(5, s.GroupMask[r.p[1]]).Finish();
-        case 1:
+        case sub::readconfig::kReadTimerInterval:
             if (r.p[1] > 7)
                 return Refused();
             return TAnswer8()
                 .Word(3, static_cast<uint16_t>(s.Interval[r.p[1]] & 0xFFFF))
                 .Word(5, static_cast<uint16_t>(s.Interval[r.p[1]] >> 16))
                 .Finish();
-        case 2: return TAnswer8().Byte(2, s.StartMode).Byte(3, s.StopMode).Byte(4, s.Options).Finish();
-        case 5: {
+        case sub::readconfig::kReadModes:
+            return TAnswer8().Byte(2, s.StartMode).Byte(3, s.StopMode).Byte(4, s.Options).Finish();
+        case sub::readconfig::kReadInfoPiece: {
             if (r.p[1] > 3)
                 return Refused();
             return TAnswer8().Bytes(1, std::span(s.Info).subspan(r.p[1] * wire::kInfoReadPiece, 6)).Finish();
         }
         }
         break;
-    case 4:
-        switch (sub) {
-        case 0:
-        case 1:
-        case 2: {
+    case code::kWriteConfig:
+        switch (r.sub()) {
+        case sub::writeconfig::kWriteGroupMask:
+        case sub::writeconfig::kWriteTimerInterval:
+        case sub::writeconfig::kWriteModes: {
             TState* t = Target(RecordingBlock(), true);
-            if (sub != 2 && r.p[1] > 7)
+            if (r.sub() != sub::writeconfig::kWriteModes && r.p[1] > 7)
                 return Refused();
-            if (sub == 0) {
+            if (r.sub() == sub::writeconfig::kWriteGroupMask) {
                 t->GroupFlag[r.p[1]] = r.p[2];
                 t->GroupMask[r.p[1]] = r.Word(4);
-            } else if (sub == 1) {
+            } else if (r.sub() == sub::writeconfig::kWriteTimerInterval) {
                 t->Interval[r.p[1]] = wire::Long(r.p, 2);
             } else {
                 t->StartMode = r.p[1];
@@ -265,7 +272,7 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
             }
             return TAnswer8().Finish();
         }
-        case 5: {
+        case sub::writeconfig::kWriteInfoPiece: {
             TState* t = Target(kSettingsBlock, false);
             if (!t || r.p[1] > 5)
                 return Refused();
@@ -274,39 +281,39 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
         }
         }
         break;
-    case 5:
-        if (sub == 1) {
+    case code::kSystem:
+        if (r.sub() == sub::system::kSwitchBaud) {
             s.BaudIndex = r.p[1];
             return NoAnswer();
         }
-        if (sub == 2) {
+        if (r.sub() == sub::system::kRestart) {
             if (!r.Guard(2, RestartGuard()))
                 return Refused();
             Restart();
             return NoAnswer();
         }
         break;
-    case 6:
-        switch (sub) {
-        case 0:
+    case code::kRecording:
+        switch (r.sub()) {
+        case sub::recording::kStartRecording:
             s.Status = static_cast<uint8_t>((s.Status & ~3) | (s.StartMode == 1 ? 2 : 1));
             s.MemoryState &= static_cast<uint8_t>(~1);
             ++s.Starts;
             return TAnswer8().Finish();
-        case 1:
+        case sub::recording::kStopRecording:
             s.Status &= static_cast<uint8_t>(~3);
             ++s.Stops;
             return TAnswer8().Finish();
-        case 3:
+        case sub::recording::kMeasureNow:
             s.LastMeasureMask = r.Word(2);
             ++s.Measures;
             return TAnswer8().Finish();
         }
         break;
-    case 10: return HandleFormat(r);
-    case 11: return HandleMemory(r);
-    case 12:
-    case 13: return HandleClock(r);
+    case code::kFormat: return HandleFormat(r);
+    case code::kReadMemory: return HandleMemory(r);
+    case code::kReadClock:
+    case code::kWriteClock: return HandleClock(r);
     default: break;
     }
     return HandleFamily(r);
@@ -317,10 +324,10 @@ TReply TSimLogger<TState>::HandleFormat(const TSimRequest& r)
 {
     TState& s = live_;
     switch (r.sub()) {
-    case 1:
+    case sub::format::kFormatBegin:
         s.Formatting = true;
         return TAnswer8().Finish();
-    case 6: {
+    case sub::format::kEraseBlock: {
         const uint16_t block = r.Word(2);
         if (!s.Formatting || block >= cmd::kEraseBlocks || !r.Guard(4, device::kEraseBlockGuard))
             return Refused();
@@ -330,13 +337,13 @@ TReply TSimLogger<TState>::HandleFormat(const TSimRequest& r)
         erasePollsLeft_ = s.ErasePollsNeeded;
         return TAnswer8().Finish();
     }
-    case 3: {
+    case sub::format::kFormatPoll: {
         const bool finished = erasePollsLeft_ <= 0;
         if (!finished)
             --erasePollsLeft_;
         return TAnswer8().Byte(1, finished ? 0x80 : 0x00).Finish();
     }
-    case 2:
+    case sub::format::kFormatEnd:
         if (!s.Formatting)
             return Refused();
         s.Formatting = false;
@@ -352,8 +359,8 @@ TReply TSimLogger<TState>::HandleMemory(const TSimRequest& r)
     const uint8_t source = r.p[1];
     const uint16_t page = r.Word(2);
     const uint16_t length = r.Word(4);
-    if (r.sub() != 0 || source > 1 || (source == 0 && page >= kPageCount) || (source == 1 && page != 0) ||
-        length > cmd::kMaxMemoryRead)
+    if (r.sub() != sub::readmemory::kReadMemory || source > 1 || (source == 0 && page >= kPageCount) ||
+        (source == 1 && page != 0) || length > cmd::kMaxMemoryRead)
         return Refused();
     std::vector<uint8_t> data;
     if (memory_)
@@ -371,8 +378,8 @@ template <class TState>
 TReply TSimLogger<TState>::HandleClock(const TSimRequest& r)
 {
     TState& s = live_;
-    if (r.command == 12) {
-        if (r.sub() == 0) {
+    if (r.command == code::kReadClock) {
+        if (r.sub() == sub::readclock::kReadClock) {
             if (s.ClockBytesOverride)
                 return TAnswer8().Bytes(1, *s.ClockBytesOverride).Finish();
             const wire::TClockBytes c = wire::ClockBytesOf(LoggerTime());
@@ -380,13 +387,13 @@ TReply TSimLogger<TState>::HandleClock(const TSimRequest& r)
                 .Bytes(1, std::array<uint8_t, 6>{c.Second, c.Minute, c.Hour, c.Day, c.Month, c.Year})
                 .Finish();
         }
-        if (r.sub() == 3 || r.sub() == 4) {
-            const wire::TClockBytes& c = r.sub() == 3 ? s.StartTime : s.StopTime;
+        if (r.sub() == sub::readclock::kReadStartTime || r.sub() == sub::readclock::kReadStopTime) {
+            const wire::TClockBytes& c = r.sub() == sub::readclock::kReadStartTime ? s.StartTime : s.StopTime;
             return TAnswer8().Bytes(2, std::array<uint8_t, 5>{c.Minute, c.Hour, c.Day, c.Month, c.Year}).Finish();
         }
         return Refused();
     }
-    if (r.sub() == 0) {
+    if (r.sub() == sub::writeclock::kWriteClock) {
         const wire::TClockBytes c = wire::UnpackClockWrite({r.p[1], r.p[2], r.p[3], r.p[4], r.p[5]});
         const auto t = wire::DateTimeOf(c);
         if (!t)
@@ -394,9 +401,9 @@ TReply TSimLogger<TState>::HandleClock(const TSimRequest& r)
         s.ClockOffsetSeconds = std::round((*t - now_()) * kSecondsPerDay);
         return TAnswer8().Finish();
     }
-    if (r.sub() == 2 || r.sub() == 4) {
+    if (r.sub() == sub::writeclock::kWriteStartTime || r.sub() == sub::writeclock::kWriteStopTime) {
         TState* t = Target(RecordingBlock(), true);
-        wire::TClockBytes& c = r.sub() == 2 ? t->StartTime : t->StopTime;
+        wire::TClockBytes& c = r.sub() == sub::writeclock::kWriteStartTime ? t->StartTime : t->StopTime;
         c = wire::TClockBytes{0, r.p[1], r.p[2], r.p[3], r.p[4], r.p[5]};
         return TAnswer8().Finish();
     }

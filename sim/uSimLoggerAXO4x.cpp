@@ -7,6 +7,9 @@
 namespace axo::sim {
 namespace {
 
+namespace code = cmd::code;
+namespace sub = cmd::f4x::sub;
+
 constexpr int kHumidityChannel = 5;
 constexpr int kTemperatureChannel = 7;
 constexpr uint8_t kFirstFactory = cmd::f4x::kFirstFactoryCal;
@@ -87,14 +90,13 @@ void TSimAXO4x::CommitBlock(const TSimAxo4xState& from, TSimAxo4xState& to, int 
 TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
 {
     TSimAxo4xState& s = Live();
-    const uint8_t sub = r.sub();
     switch (r.command) {
-    case 3:
-        if (sub == 6)
+    case code::kReadConfig:
+        if (r.sub() == sub::readconfig::kReadBatteryCapacity)
             return TAnswer8().Word(3, s.BatteryCapacity).Finish();
         break;
-    case 4:
-        if (sub == 6) {
+    case code::kWriteConfig:
+        if (r.sub() == sub::writeconfig::kWriteBatteryCapacity) {
             TSimAxo4xState* t = Target(kInternalBlock, false);
             if (!t)
                 return Refused();
@@ -102,26 +104,27 @@ TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
             return Ok();
         }
         break;
-    case 5:
-        switch (sub) {
-        case 6:
+    case code::kSystem:
+        switch (r.sub()) {
+        case sub::system::kOpenBlock:
             if (r.p[1] > 1)
                 return Refused();
             OpenBlock(r.p[1]);
             return Ok();
-        case 8: return r.p[1] <= 1 && StoreBlock(r.p[1]) ? Ok() : Refused();
-        case 7:
+        case sub::system::kStoreBlock: return r.p[1] <= 1 && StoreBlock(r.p[1]) ? Ok() : Refused();
+        case sub::system::kOpenInternal:
             if (!r.Guard(2, device::kOpenInternalGuardAxo4x))
                 return Refused();
             OpenBlock(kInternalBlock);
             return Ok();
-        case 9: return r.Guard(2, device::kStoreInternalGuardAxo4x) && StoreBlock(kInternalBlock) ? Ok() : Refused();
-        case 10:
-        case 11: {
+        case sub::system::kStoreInternal:
+            return r.Guard(2, device::kStoreInternalGuardAxo4x) && StoreBlock(kInternalBlock) ? Ok() : Refused();
+        case sub::system::kWriteNewSerial:
+        case sub::system::kWriteVariant: {
             TSimAxo4xState* t = Target(kInternalBlock, false);
             if (!t)
                 return Refused();
-            if (sub == 10)
+            if (r.sub() == sub::system::kWriteNewSerial)
                 t->SerialNumber = wire::Long(r.p, 2);
             else
                 t->Variant = r.Word(2);
@@ -129,8 +132,8 @@ TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
         }
         }
         break;
-    case 7:
-        if (sub == 1) {
+    case code::kChannels:
+        if (r.sub() == sub::channels::kReadPresence) {
             TAnswer8 a;
             for (std::size_t i = 0; i < 5; ++i) {
                 const uint8_t ch = r.p[1 + i];
@@ -139,14 +142,16 @@ TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
             return a.Finish();
         }
         break;
-    case 8:
-        switch (sub) {
-        case 0: return TAnswer8().Word(3, s.SensorMask[0]).Word(5, s.SensorMask[1]).Finish();
-        case 6: return TAnswer8().Byte(3, s.HardwareFlags).Finish();
-        case 7: return HandleCalibration(r);
-        case 8: return TAnswer8().Byte(2, s.MarkerMode).Byte(3, s.AlarmAcknowledge).Finish();
-        case 9: return TAnswer8().Word(3, s.LimitMask).Finish();
-        case 10: {
+    case code::kReadHardware:
+        switch (r.sub()) {
+        case sub::readhardware::kReadSensorMasks:
+            return TAnswer8().Word(3, s.SensorMask[0]).Word(5, s.SensorMask[1]).Finish();
+        case sub::readhardware::kReadHardwareFlags: return TAnswer8().Byte(3, s.HardwareFlags).Finish();
+        case sub::readhardware::kReadCalPair: return HandleCalibration(r);
+        case sub::readhardware::kReadMarker:
+            return TAnswer8().Byte(2, s.MarkerMode).Byte(3, s.AlarmAcknowledge).Finish();
+        case sub::readhardware::kReadLimitMask: return TAnswer8().Word(3, s.LimitMask).Finish();
+        case sub::readhardware::kReadLimits: {
             if (r.p[1] >= 15)
                 return Refused();
             const TSimLimit& l = s.Limits[r.p[1]];
@@ -156,40 +161,40 @@ TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
                 .Word(5, static_cast<uint16_t>(l.Raw2))
                 .Finish();
         }
-        case 12:
-        case 13: return HandleAdjustment(r);
+        case sub::readhardware::kReadAdjustPoint1:
+        case sub::readhardware::kReadAdjustPoint2: return HandleAdjustment(r);
         }
         break;
-    case 9:
-        switch (sub) {
-        case 0:
-        case 6: {
+    case code::kWriteHardware:
+        switch (r.sub()) {
+        case sub::writehardware::kWriteSensorMasks:
+        case sub::writehardware::kWriteHardwareFlags: {
             TSimAxo4xState* t = Target(kInternalBlock, false);
             if (!t)
                 return Refused();
-            if (sub == 0)
+            if (r.sub() == sub::writehardware::kWriteSensorMasks)
                 t->SensorMask = {r.Word(2), r.Word(4)};
             else
                 t->HardwareFlags = r.p[2] & 0x7F;
             return Ok();
         }
-        case 7: return HandleCalibration(r);
-        case 8:
-        case 9:
-        case 10:
-        case 11: {
+        case sub::writehardware::kWriteCalEntry: return HandleCalibration(r);
+        case sub::writehardware::kWriteMarker:
+        case sub::writehardware::kClearLimits:
+        case sub::writehardware::kWriteLimit1:
+        case sub::writehardware::kWriteLimit2: {
             TSimAxo4xState* t = Target(kRecordingBlock, true);
-            if (sub == 8) {
+            if (r.sub() == sub::writehardware::kWriteMarker) {
                 t->MarkerMode = r.p[1];
                 t->AlarmAcknowledge = r.p[2];
-            } else if (sub == 9) {
+            } else if (r.sub() == sub::writehardware::kClearLimits) {
                 t->Limits = {};
                 t->LimitMask = 0;
             } else {
                 if (r.p[1] >= 15)
                     return Refused();
                 TSimLimit& l = t->Limits[r.p[1]];
-                if (sub == 10) {
+                if (r.sub() == sub::writehardware::kWriteLimit1) {
                     l.Code = r.p[2];
                     l.Raw1 = static_cast<int16_t>(r.Word(4));
                 } else {
@@ -199,8 +204,8 @@ TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
             }
             return Ok();
         }
-        case 12:
-        case 13: return HandleAdjustment(r);
+        case sub::writehardware::kWriteAdjustPoint1:
+        case sub::writehardware::kWriteAdjustPoint2: return HandleAdjustment(r);
         }
         break;
     default: break;
@@ -212,7 +217,7 @@ TReply TSimAXO4x::HandleCalibration(const TSimRequest& r)
 {
     TSimAxo4xState& s = Live();
     const uint8_t n = r.p[1];
-    if (r.command == 8) {
+    if (r.command == code::kReadHardware) {
         if (n == 0)
             return TAnswer8().Byte(3, static_cast<uint8_t>((s.AccSetB ? 1 : 0) | (s.PeakOption ? 2 : 0))).Finish();
         if (n % 2 != 0 || n < cmd::f4x::kFirstUserCal || n > kLastEntry - 1)
@@ -254,8 +259,10 @@ TReply TSimAXO4x::HandleAdjustment(const TSimRequest& r)
     const uint8_t ch = r.p[1];
     if (family_ != TFamily::Axo42 || (ch != kHumidityChannel && ch != kTemperatureChannel))
         return Refused();
-    const std::size_t point = r.sub() == 12 ? 0 : 1;
-    if (r.command == 8) {
+    const bool read = r.command == code::kReadHardware;
+    const uint8_t first = read ? sub::readhardware::kReadAdjustPoint1 : sub::writehardware::kWriteAdjustPoint1;
+    const std::size_t point = r.sub() == first ? 0 : 1;
+    if (read) {
         const TSimAxo4xState& s = Live();
         const TSimAdjustPoint& p = (ch == kHumidityChannel ? s.HumidityPoints : s.TemperaturePoints)[point];
         return TAnswer8()

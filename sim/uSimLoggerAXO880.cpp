@@ -1,9 +1,13 @@
 #include "sim/uSimLoggerAXO880.h"
 
 #include "loggers/axo880/uAXO880.h"
+#include "loggers/uCommandSetAXO880.h"
 
 namespace axo::sim {
 namespace {
+
+namespace code = cmd::code;
+namespace sub = cmd::f880::sub;
 
 constexpr int kDisplayBlock = 1;
 
@@ -112,27 +116,27 @@ void TSimAXO880::CommitBlock(const TSimAxo880State& from, TSimAxo880State& to, i
 TReply TSimAXO880::HandleFamily(const TSimRequest& r)
 {
     TSimAxo880State& s = Live();
-    const uint8_t sub = r.sub();
     switch (r.command) {
-    case 1:
-        if (sub == 4)
+    case code::kIdentify:
+        if (r.sub() == sub::identify::kReadHardwareInfo)
             return TAnswer8().Word(1, s.HardwareInfo).Finish();
         break;
-    case 3:
-        switch (sub) {
-        case 6:
+    case code::kReadConfig:
+        switch (r.sub()) {
+        case sub::readconfig::kReadDisplay:
             return TAnswer8()
                 .Byte(1, s.DisplayPresent ? 1 : 0)
                 .Byte(3, s.DisplayMode)
                 .Byte(4, s.DisplayView)
                 .Byte(5, s.DisplayChannel)
                 .Finish();
-        case 7:
+        case sub::readconfig::kReadDisplaySlots:
             if (r.p[1] > 3)
                 return Refused();
             return TAnswer8().Bytes(3, std::span(s.DisplaySlots).subspan(r.p[1] * 4u, 4)).Finish();
-        case 8: return TAnswer8().Byte(1, s.FastPeakPresent ? 1 : 0).Byte(2, s.FastPeakMode).Finish();
-        case 10:
+        case sub::readconfig::kReadFastPeak:
+            return TAnswer8().Byte(1, s.FastPeakPresent ? 1 : 0).Byte(2, s.FastPeakMode).Finish();
+        case sub::readconfig::kReadAnalog:
             return TAnswer8()
                 .Byte(1, s.AnalogPresent ? 1 : 0)
                 .Byte(2, s.AnalogEnabled ? 1 : 0)
@@ -141,14 +145,14 @@ TReply TSimAXO880::HandleFamily(const TSimRequest& r)
                 .Finish();
         }
         break;
-    case 4:
-        switch (sub) {
-        case 6:
-        case 7: {
+    case code::kWriteConfig:
+        switch (r.sub()) {
+        case sub::writeconfig::kWriteDisplay:
+        case sub::writeconfig::kWriteDisplaySlots: {
             TSimAxo880State* t = Target(kDisplayBlock, false);
-            if (!t || (sub == 7 && r.p[1] > 3))
+            if (!t || (r.sub() == sub::writeconfig::kWriteDisplaySlots && r.p[1] > 3))
                 return Refused();
-            if (sub == 6) {
+            if (r.sub() == sub::writeconfig::kWriteDisplay) {
                 t->DisplayMode = r.p[2];
                 t->DisplayView = r.p[3];
                 t->DisplayChannel = r.p[4];
@@ -157,10 +161,10 @@ TReply TSimAXO880::HandleFamily(const TSimRequest& r)
             }
             return Ok();
         }
-        case 8:
+        case sub::writeconfig::kWriteFastPeakMode:
             s.FastPeakMode = r.p[2];
             return Ok();
-        case 10:
+        case sub::writeconfig::kWriteAnalog:
             if (r.p[1] == 0) {
                 s.AnalogValue = r.Word(2);
                 s.AnalogEnabled = s.AnalogValue != 0;
@@ -174,34 +178,36 @@ TReply TSimAXO880::HandleFamily(const TSimRequest& r)
                 return Ok();
             }
             return Refused();
-        case 12:
+        case sub::writeconfig::kWriteRateFlag:
             s.RateFlag = r.p[2] != 0;
             return Ok();
         }
         break;
-    case 5:
-        switch (sub) {
-        case 4: return r.Guard(2, device::kStoreBlockGuardAxo880) && StoreBlock(r.p[1]) ? Ok() : Refused();
-        case 5:
+    case code::kSystem:
+        switch (r.sub()) {
+        case sub::system::kStoreBlock:
+            return r.Guard(2, device::kStoreBlockGuardAxo880) && StoreBlock(r.p[1]) ? Ok() : Refused();
+        case sub::system::kOpenBlock:
             if (r.p[1] > 1 || !r.Guard(2, device::kOpenBlockGuardAxo880))
                 return Refused();
             OpenBlock(r.p[1]);
             return Ok();
         }
         break;
-    case 7: return HandleChannelRead(r);
-    case 8:
-        switch (sub) {
-        case 0: return TAnswer8().Word(1, s.PresentMask).Word(3, s.UserFormatMask).Word(5, s.UserCalMask).Finish();
-        case 6: return WordsAnswer(s.LimitMask, 0);
+    case code::kChannels: return HandleChannelRead(r);
+    case code::kReadHardware:
+        switch (r.sub()) {
+        case sub::readhardware::kReadChannelMasks:
+            return TAnswer8().Word(1, s.PresentMask).Word(3, s.UserFormatMask).Word(5, s.UserCalMask).Finish();
+        case sub::readhardware::kReadLimitMask: return WordsAnswer(s.LimitMask, 0);
         default: return HandleChannelRead(r);
         }
-    case 9:
-        if (sub == 6) {
+    case code::kWriteHardware:
+        if (r.sub() == sub::writehardware::kClearLimits) {
             s.Limits = {};
             return Ok();
         }
-        if (sub == 7) {
+        if (r.sub() == sub::writehardware::kWriteLimit) {
             if (r.p[1] >= 15 || r.p[2] > 1)
                 return Refused();
             TSimLimit& l = s.Limits[r.p[1]];
@@ -214,7 +220,7 @@ TReply TSimAXO880::HandleFamily(const TSimRequest& r)
             return Ok();
         }
         return HandleUserWrite(r);
-    case 15: return HandleInternal(r);
+    case code::kInternal: return HandleInternal(r);
     default: break;
     }
     return Refused();
@@ -227,26 +233,28 @@ TReply TSimAXO880::HandleChannelRead(const TSimRequest& r)
         return Refused();
     const TSimAxo880State& s = Live();
     const TSimChannel& c = s.Channels[ch];
-    if (r.command == 7) {
+    if (r.command == code::kChannels) {
         switch (r.sub()) {
-        case 0: return TAnswer8().Byte(2, c.InputNumber).Byte(3, c.InputByte).Finish();
-        case 1: return NameAnswer(c.Decimals, c.Name);
-        case 2: return UnitAnswer(c.Unit);
-        case 3: return SingleAnswer(c.Gain);
-        case 4: return SingleAnswer(c.Offset);
-        case 5: return NameAnswer(c.BaseDecimals, c.BaseName);
-        case 6: return UnitAnswer(c.BaseUnit);
-        case 7: return SingleAnswer(c.BaseGain);
-        case 8: return SingleAnswer(c.BaseOffset);
+        case sub::channels::kReadInput: return TAnswer8().Byte(2, c.InputNumber).Byte(3, c.InputByte).Finish();
+        case sub::channels::kReadName: return NameAnswer(c.Decimals, c.Name);
+        case sub::channels::kReadUnit: return UnitAnswer(c.Unit);
+        case sub::channels::kReadGain: return SingleAnswer(c.Gain);
+        case sub::channels::kReadOffset: return SingleAnswer(c.Offset);
+        case sub::channels::kReadBaseName: return NameAnswer(c.BaseDecimals, c.BaseName);
+        case sub::channels::kReadBaseUnit: return UnitAnswer(c.BaseUnit);
+        case sub::channels::kReadBaseGain: return SingleAnswer(c.BaseGain);
+        case sub::channels::kReadBaseOffset: return SingleAnswer(c.BaseOffset);
         }
         return Refused();
     }
     switch (r.sub()) {
-    case 1: return NameAnswer(c.UserDecimals, c.UserName);
-    case 3: return UnitAnswer(c.UserUnit);
-    case 4: return WordsAnswer(static_cast<uint16_t>(c.CalLowOut), static_cast<uint16_t>(c.CalLowAdc));
-    case 5: return WordsAnswer(static_cast<uint16_t>(c.CalHighOut), static_cast<uint16_t>(c.CalHighAdc));
-    case 7: {
+    case sub::readhardware::kReadUserName: return NameAnswer(c.UserDecimals, c.UserName);
+    case sub::readhardware::kReadUserUnit: return UnitAnswer(c.UserUnit);
+    case sub::readhardware::kReadCalPointLow:
+        return WordsAnswer(static_cast<uint16_t>(c.CalLowOut), static_cast<uint16_t>(c.CalLowAdc));
+    case sub::readhardware::kReadCalPointHigh:
+        return WordsAnswer(static_cast<uint16_t>(c.CalHighOut), static_cast<uint16_t>(c.CalHighAdc));
+    case sub::readhardware::kReadLimits: {
         const TSimLimit& l = s.Limits[ch];
         return TAnswer8().Byte(1, l.Code).Word(3, static_cast<uint16_t>(l.Raw1)).Word(5, static_cast<uint16_t>(l.Raw2)).Finish();
     }
@@ -257,10 +265,9 @@ TReply TSimAXO880::HandleChannelRead(const TSimRequest& r)
 TReply TSimAXO880::HandleUserWrite(const TSimRequest& r)
 {
     TSimAxo880State* t = Target(kSettingsBlock, false);
-    const uint8_t sub = r.sub();
-    if (!t || sub > 5)
+    if (!t || r.sub() > sub::writehardware::kWriteCalPointHigh)
         return Refused();
-    if (sub == 0) {
+    if (r.sub() == sub::writehardware::kWriteUserMasks) {
         t->UserFormatMask = r.Word(2);
         t->UserCalMask = r.Word(4);
         return Ok();
@@ -270,10 +277,10 @@ TReply TSimAXO880::HandleUserWrite(const TSimRequest& r)
         return Refused();
     TSimChannel& c = t->Channels[ch];
     const std::span<const uint8_t> p(r.p);
-    switch (sub) {
-    case 1: c.UserName = wire::TextFromWire(p.subspan(2, 4)); break;
-    case 2: c.UserDecimals = r.p[2]; break;
-    case 3: {
+    switch (r.sub()) {
+    case sub::writehardware::kWriteUserName: c.UserName = wire::TextFromWire(p.subspan(2, 4)); break;
+    case sub::writehardware::kWriteUserDecimals: c.UserDecimals = r.p[2]; break;
+    case sub::writehardware::kWriteUserUnit: {
         if (r.p[2] > 1)
             return Refused();
         // The unit comes in two halves of three characters.
@@ -282,12 +289,12 @@ TReply TSimAXO880::HandleUserWrite(const TSimRequest& r)
         c.UserUnit = wire::TextFromWire(unit);
         break;
     }
-    case 4:
-    case 5: {
+    case sub::writehardware::kWriteCalPointLow:
+    case sub::writehardware::kWriteCalPointHigh: {
         const auto out = static_cast<int16_t>(r.Word(2));
         const auto adc = static_cast<int16_t>(r.Word(4));
-        (sub == 4 ? c.CalLowOut : c.CalHighOut) = out;
-        (sub == 4 ? c.CalLowAdc : c.CalHighAdc) = adc;
+        (r.sub() == sub::writehardware::kWriteCalPointLow ? c.CalLowOut : c.CalHighOut) = out;
+        (r.sub() == sub::writehardware::kWriteCalPointLow ? c.CalLowAdc : c.CalHighAdc) = adc;
         break;
     }
     }
@@ -297,8 +304,7 @@ TReply TSimAXO880::HandleUserWrite(const TSimRequest& r)
 TReply TSimAXO880::HandleInternal(const TSimRequest& r)
 {
     TSimAxo880State& s = Live();
-    const uint8_t sub = r.sub();
-    if (sub == 0) {
+    if (r.sub() == sub::internal::kUnlockInternal) {
         if (r.Guard(2, device::kUnlockInternalGuardAxo880)) {
             s.InternalUnlocked = true;
             return Ok();
@@ -311,26 +317,26 @@ TReply TSimAXO880::HandleInternal(const TSimRequest& r)
     }
     if (!s.InternalUnlocked)
         return Refused();
-    switch (sub) {
-    case 1: return WordsAnswer(s.HardwareChannels, s.ActiveChannels);
-    case 3: return WordsAnswer(s.InternalFlags, s.BatteryCapacity);
-    case 7:
+    switch (r.sub()) {
+    case sub::internal::kReadInternalChannels: return WordsAnswer(s.HardwareChannels, s.ActiveChannels);
+    case sub::internal::kReadInternalSettings: return WordsAnswer(s.InternalFlags, s.BatteryCapacity);
+    case sub::internal::kOpenInternal:
         if (!r.Guard(2, device::kOpenInternalGuardAxo880))
             return Refused();
         OpenBlock(kInternalBlock);
         return Ok();
-    case 6:
+    case sub::internal::kStoreInternal:
         return r.Guard(2, device::kStoreInternalGuardAxo880) && StoreBlock(kInternalBlock) ? Ok() : Refused();
-    case 2:
-    case 4:
-    case 5: {
+    case sub::internal::kWriteInternalChannels:
+    case sub::internal::kWriteInternalSettings:
+    case sub::internal::kWriteNewSerial: {
         TSimAxo880State* t = Target(kInternalBlock, false);
         if (!t)
             return Refused();
-        if (sub == 2) {
+        if (r.sub() == sub::internal::kWriteInternalChannels) {
             t->HardwareChannels = r.Word(2);
             t->ActiveChannels = r.Word(4);
-        } else if (sub == 4) {
+        } else if (r.sub() == sub::internal::kWriteInternalSettings) {
             t->InternalFlags = r.Word(2);
             t->BatteryCapacity = r.Word(4);
         } else {

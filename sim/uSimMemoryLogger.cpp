@@ -1,6 +1,7 @@
 #include "sim/uSimMemoryLogger.h"
 
 #include "link/uCommThread.h"
+#include "loggers/uCommandSet.h"
 
 namespace axo::sim {
 
@@ -25,7 +26,7 @@ std::optional<std::vector<uint8_t>> TSimReadoutLogger::Handle(const TFrame& requ
     if (lineBaud) {
         const int line = lineBaud();
         std::lock_guard lock(mutex_);
-        if (IsCommand(request, 5, 1)) {
+        if (IsCommand(request, cmd::code::kSystem, cmd::sub::system::kSwitchBaud)) {
             // The host may have reopened its port at the new rate before this frame is looked at.
             loggerBaud_ = BaudRateOf(request[2]);
         } else if (line != 0 && line != loggerBaud_) {
@@ -34,7 +35,7 @@ std::optional<std::vector<uint8_t>> TSimReadoutLogger::Handle(const TFrame& requ
         }
     }
     auto answer = logger_->Handle(request);
-    if (IsCommand(request, 2, 1)) {
+    if (IsCommand(request, cmd::code::kState, cmd::sub::state::kReadStatus)) {
         std::function<void()> action;
         {
             std::lock_guard lock(mutex_);

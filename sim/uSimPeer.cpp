@@ -3,6 +3,7 @@
 #include "link/uCrc.h"
 #include "link/uDeviceConstants.h"
 #include "link/uLoggerFrame.h"
+#include "loggers/uCommandSet.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,7 +69,8 @@ std::vector<uint8_t> Answer8(uint8_t r0, uint8_t r1, uint8_t r2, uint8_t r3, uin
 bool IsHelloRequest(const TFrame& frame)
 {
     const auto r = TLoggerRequest::Decode(frame);
-    return r && r->Command == 0 && std::equal(r->Params.begin(), r->Params.end(), device::kHelloProbe.begin());
+    return r && r->Command == cmd::code::kHello &&
+           std::equal(r->Params.begin(), r->Params.end(), device::kHelloProbe.begin());
 }
 
 std::vector<uint8_t> HelloAnswer()

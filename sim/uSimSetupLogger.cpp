@@ -1,16 +1,10 @@
 #include "sim/uSimSetupLogger.h"
 
 #include "link/uDeviceConstants.h"
+#include "loggers/uCommandSet.h"
 #include "sim/uSimPeer.h"
 
 namespace axo::sim {
-namespace {
-
-constexpr uint8_t kFormatCommand = 10;
-constexpr uint8_t kEraseSub = 6;
-constexpr uint8_t kPollSub = 3;
-
-}  // namespace
 
 TSimSetupLogger::TSimSetupLogger(std::shared_ptr<ISimDevice> logger) : logger_(std::move(logger)) {}
 
@@ -29,13 +23,13 @@ int TSimSetupLogger::BusyPollsAnswered() const
 std::optional<std::vector<uint8_t>> TSimSetupLogger::Handle(const TFrame& request)
 {
     const uint8_t command = request[0] & 0x3F;
-    if (command == kFormatCommand) {
+    if (command == cmd::code::kFormat) {
         std::lock_guard lock(mutex_);
-        if (request[1] == kEraseSub) {
+        if (request[1] == cmd::sub::format::kEraseBlock) {
             const uint16_t block = static_cast<uint16_t>(request[3] | request[4] << 8);
             const auto it = busyPolls_.find(block);
             pending_ = it == busyPolls_.end() ? 0 : it->second;
-        } else if (request[1] == kPollSub && pending_ != 0) {
+        } else if (request[1] == cmd::sub::format::kFormatPoll && pending_ != 0) {
             if (pending_ > 0)
                 --pending_;
             ++answered_;
