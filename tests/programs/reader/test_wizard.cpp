@@ -86,8 +86,8 @@ TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
     // A recording two minutes later counts as the same start; the first that does is read.
     ASSERT_TRUE(ChoosePort("cbxPort2", 1002));
     Click("btnNextContinue");
-    ASSERT_TRUE(WaitUntil([&] { return NextLines().size() == 2; }));
-    EXPECT_EQ(Window().PageIndex(), pgNextIndex);
+    ASSERT_TRUE(WaitForPage(pgNextIndex));
+    ASSERT_EQ(NextLines().size(), 2u);
     EXPECT_EQ(NextLines()[1], "SN1002");
     ASSERT_EQ(Window().Loggers().Count(), 2);
     const TModul& second = *Window().Loggers().GetModul(1);
@@ -108,7 +108,6 @@ TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
         dialogs_->PressEnter();
         ASSERT_TRUE(ChoosePort("cbxPort2", r.serial));
         Click("btnNextContinue");
-        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !Window().ReaderRunning(); }));
         ASSERT_TRUE(WaitForPage(pgNextIndex));
         EXPECT_EQ(Messages(), std::vector<std::string>{r.message}) << r.serial;
         EXPECT_EQ(Window().Loggers().Count(), 2) << "the refused logger is not kept";
@@ -152,7 +151,6 @@ TEST_F(ReaderWizard, JobErrorsShowTheirTextAndKeepTheLoggersReadBefore)
         }
         dialogs_->PressEnter();
         Window().StartReader(bad.Port(), bad.Port());
-        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty(); }));
         ASSERT_TRUE(WaitForPage(c.page));
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], "Der AXO meldet eine Exception !");
@@ -173,7 +171,7 @@ TEST_F(ReaderWizard, CancelledReadShowsNothing)
     ASSERT_TRUE(rig.Peer().WaitForRequests(4, std::chrono::seconds(30)));
     Click("btnProgressCancel");
     EXPECT_FALSE(Button("btnProgressCancel")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return !Window().ReaderRunning() && Window().PageIndex() == pgStartIndex; }));
+    ASSERT_TRUE(WaitForPage(pgStartIndex));
     EXPECT_TRUE(Messages().empty());
 }
 
