@@ -413,10 +413,18 @@ void TfrmMain::ApplicationEvents1Idle()
 
 void TfrmMain::SetCaption(const std::string& t)
 {
-    std::string caption = title_ + "  " + t;
+    caption_ = title_ + "  " + t;
     if (!RegMain().CheckRange)
-        caption += " *";
-    setWindowTitle(Q(caption));
+        caption_ += " *";
+    ShowTitle();
+}
+
+// The desktop knows the program by its window: while the application title carries a job's
+// progress the window shows it, otherwise its caption.
+void TfrmMain::ShowTitle()
+{
+    const bool progress = applicationTitle_ != config_.ApplicationTitle;
+    setWindowTitle(Q(progress ? applicationTitle_ : caption_));
 }
 
 void TfrmMain::SetBusyCursor(bool busy)
@@ -432,7 +440,9 @@ void TfrmMain::SetBusyCursor(bool busy)
 
 void TfrmMain::SetApplicationTitle(const std::string& text)
 {
-    QGuiApplication::setApplicationDisplayName(Q(text));
+    // Not the application display name: Qt would append it to every window and dialog title.
+    applicationTitle_ = text;
+    ShowTitle();
 }
 
 void TfrmMain::ShowPage(int page)

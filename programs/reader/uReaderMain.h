@@ -75,6 +75,7 @@ public:
     bool ReaderRunning() const;
     bool SaverRunning() const;
     const std::string& Title() const { return title_; }
+    const std::string& ApplicationTitle() const { return applicationTitle_; }
 
     void ShowPage(int page);
     void SetCaption(const std::string& t);
@@ -136,6 +137,7 @@ private:
     void SetRecordPageButtons(bool enabled);
     void SetBusyCursor(bool busy);
     void SetApplicationTitle(const std::string& text);
+    void ShowTitle();
     void StartFollowUpPrograms();
     void ProcessMessages();
     TTextCallback TextCallback(int channel) const;
@@ -157,6 +159,8 @@ private:
     std::optional<std::string> askFolder_;
 
     std::string title_;
+    std::string caption_;
+    std::string applicationTitle_;
     std::string readPort_;
     int closeState_ = kCloseNone;
     int switchCount_ = 0;

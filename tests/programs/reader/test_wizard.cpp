@@ -5,8 +5,10 @@
 #include "common/uAxoReg1V0.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
+#include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions.h"
+#include "link/uJobEvents.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
@@ -39,6 +41,18 @@ protected:
         return true;
     }
     QTreeWidget* RecordList() { return Window().findChild<QTreeWidget*>("lvwInfoRecords"); }
+    // A reader thread that never runs: the test posts its events itself.
+    void FakeReadJobs()
+    {
+        services_.StartReadJob = [](TWindowHandle, const std::string&, TTextCallback, int, std::shared_ptr<TModuls>) {
+            return TJobHandle();
+        };
+    }
+    void Post(uint32_t msg, int64_t code, int64_t value)
+    {
+        ASSERT_TRUE(PostMessage(Window().Handle(), msg, code, value));
+        QCoreApplication::sendPostedEvents();
+    }
     std::vector<std::string> Messages()
     {
         std::vector<std::string> out;
@@ -333,7 +347,7 @@ TEST_F(ReaderWizard, CaptionShowsBaudChoiceAndRangeCheck)
         RegMain().CheckRange = c.checkRange;
         MakeWindow(c.family);
         EXPECT_EQ(Window().windowTitle().toStdString(), c.caption);
-        EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), ReaderConfig(c.family).ApplicationTitle);
+        EXPECT_EQ(Window().ApplicationTitle(), ReaderConfig(c.family).ApplicationTitle);
         EXPECT_EQ(!Window().findChild<QCheckBox*>("cbxMultipleQRT")->isHidden(),
                   ReaderConfig(c.family).SeveralLoggers);
         CloseWindow();
@@ -365,6 +379,43 @@ TEST_F(ReaderWizard, WindowTextsSwitchWithTheLanguage)
         CloseWindow();
     }
     ResetLanguageModule();
+}
+
+TEST_F(ReaderWizard, TitlesAreTheCaptionsAndTheProgressWhileAJobRuns)
+{
+    FakeReadJobs();
+    MakeWindow(TReaderFamily::Axo880).show();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* title;
+        const char* application;
+    };
+    const char* rest = "AXO880 Reader ";
+    const Step steps[] = {
+        {"first page", [] {}, "AXO880 Reader V0.00.0  ", rest},
+        {"read started", [&] { Window().StartReader("/dev/pts/9", "/dev/pts/9, SN880123"); },
+         "AXO880 Reader V0.00.0  [/dev/pts/9, SN880123]", rest},
+        {"header read", [&] { Post(kMsgJob, evJobStarted, kJobReadInfo); },
+         "AXO880 Reader V0.00.0  [/dev/pts/9, SN880123]", rest},
+        {"progress", [&] { Post(kMsgJob, evProgress, 42); }, "42 %", "42 %"},
+        {"beyond 100 the title stays", [&] { Post(kMsgJob, evProgress, 101); }, "42 %", "42 %"},
+        {"a failed read: the caption again", [&] { Post(kMsgJob, evJobError, err::kPortIo); },
+         "AXO880 Reader V0.00.0  ", rest},
+        {"saving", [&] { Post(kMsgSave, svProgress, 7); }, "7 %", "7 %"},
+        {"save cancelled", [&] { Post(kMsgSave, svFailed, err::kCancelled); }, "AXO880 Reader V0.00.0  ", rest},
+    };
+    dialogs_->PressEnter();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(Window().windowTitle().toStdString(), step.title);
+        EXPECT_EQ(Window().ApplicationTitle(), step.application);
+    }
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Caption, "Fehler");
+    // Qt appends the application display name to window and dialog titles where it is set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), QCoreApplication::applicationName().toStdString());
 }
 
 }  // namespace
