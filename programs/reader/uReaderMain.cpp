@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -60,6 +61,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
+    // Enter presses the focused button, as in a dialog.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -427,6 +430,27 @@ void TfrmMain::ShowTitle()
     setWindowTitle(Q(progress ? applicationTitle_ : caption_));
 }
 
+// Enter that no control took presses the page's default button.
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && defaultButton_ &&
+        defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this)) {
+        defaultButton_->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMain::SetDefaultButton(QPushButton* button)
+{
+    if (defaultButton_ && defaultButton_ != button)
+        defaultButton_->setDefault(false);
+    defaultButton_ = button;
+    if (button)
+        button->setDefault(true);
+}
+
 void TfrmMain::SetBusyCursor(bool busy)
 {
     if (busy == busyCursor_)
@@ -447,7 +471,8 @@ void TfrmMain::SetApplicationTitle(const std::string& text)
 
 void TfrmMain::ShowPage(int page)
 {
-    QWidget* focus = nullptr;
+    // The button that gets the focus is also the page's default button.
+    QPushButton* focus = nullptr;
     switch (page) {
     case pgStartIndex:
         SetBusyCursor(false);
@@ -489,6 +514,7 @@ void TfrmMain::ShowPage(int page)
         return;
     }
     Notebook->setCurrentIndex(page);
+    SetDefaultButton(focus);
     SetFocusIfPossible(focus);
 }
 

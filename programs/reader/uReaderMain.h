@@ -112,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();
@@ -138,6 +139,7 @@ private:
     void SetBusyCursor(bool busy);
     void SetApplicationTitle(const std::string& text);
     void ShowTitle();
+    void SetDefaultButton(QPushButton* button);
     void StartFollowUpPrograms();
     void ProcessMessages();
     TTextCallback TextCallback(int channel) const;
@@ -218,6 +220,7 @@ private:
     QPushButton* btnNextCancel = nullptr;
 
     QTimer* CloseTimer = nullptr;
+    QPushButton* defaultButton_ = nullptr;
 };
 
 // Keeps objects that a thread still uses alive until the program ends.

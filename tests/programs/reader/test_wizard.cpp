@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <thread>
@@ -52,6 +53,12 @@ protected:
     {
         ASSERT_TRUE(PostMessage(Window().Handle(), msg, code, value));
         QCoreApplication::sendPostedEvents();
+    }
+    void ShowActive()
+    {
+        Window().show();
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     }
     std::vector<std::string> Messages()
     {
@@ -379,6 +386,52 @@ TEST_F(ReaderWizard, WindowTextsSwitchWithTheLanguage)
         CloseWindow();
     }
     ResetLanguageModule();
+}
+
+TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
+{
+    struct Case {
+        const char* what;
+        int page;
+        const char* focus;  // null: where the page puts it
+        Qt::Key key;
+        const char* pressed;  // null: none
+    };
+    const Case cases[] = {
+        {"first page as it shows", pgStartIndex, nullptr, Qt::Key_Return, "btnStart"},
+        {"in the port box", pgStartIndex, "cbxPort", Qt::Key_Enter, "btnStart"},
+        {"on the refresh button", pgStartIndex, "sbnInterfaceRefresh", Qt::Key_Return, "btnStart"},
+        {"Exit focused", pgStartIndex, "btnExit", Qt::Key_Enter, "btnExit"},
+        {"Space on the focused button", pgStartIndex, "btnExit", Qt::Key_Space, "btnExit"},
+        {"record page as it shows", pgInfoIndex, nullptr, Qt::Key_Enter, "btnInfoOK"},
+        {"in the record list", pgInfoIndex, "lvwInfoRecords", Qt::Key_Return, "btnInfoOK"},
+        {"on the check box", pgInfoIndex, "cbxMultipleQRT", Qt::Key_Enter, "btnInfoOK"},
+        {"Cancel focused", pgInfoIndex, "btnInfoCancel", Qt::Key_Return, "btnInfoCancel"},
+        {"finish page as it shows", pgFinishIndex, nullptr, Qt::Key_Return, "btnFinishOk"},
+        {"in the list of files", pgFinishIndex, "oedResult", Qt::Key_Enter, "btnFinishOk"},
+        {"the next-logger page has no default", pgNextIndex, "oedNext", Qt::Key_Return, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReadJobs();
+        MakeWindow(TReaderFamily::Axo880);
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
+        std::vector<std::string> pressed;
+        for (QAbstractButton* b : Window().findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
+        Window().ShowPage(c.page);
+        if (c.focus)
+            Window().findChild<QWidget*>(c.focus)->setFocus(Qt::OtherFocusReason);
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (c.focus) {
+            ASSERT_EQ(target->objectName().toStdString(), c.focus);
+        }
+        const auto modifiers = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, c.key, modifiers);
+        EXPECT_EQ(pressed, c.pressed ? std::vector<std::string>{c.pressed} : std::vector<std::string>{});
+        CloseWindow();
+    }
 }
 
 TEST_F(ReaderWizard, TitlesAreTheCaptionsAndTheProgressWhileAJobRuns)
