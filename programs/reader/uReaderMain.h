@@ -139,6 +139,9 @@ private:
     void SetBusyCursor(bool busy);
     void SetApplicationTitle(const std::string& text);
     void ShowTitle();
+    QSize DefaultSize();
+    void WidenFor(const QWidget* page, int controlWidth);
+    void FitFinishPage();
     void SetDefaultButton(QPushButton* button);
     void StartFollowUpPrograms();
     void ProcessMessages();

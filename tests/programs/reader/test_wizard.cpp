@@ -18,10 +18,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <thread>
 
 namespace axo::reader::test {
@@ -54,6 +60,14 @@ protected:
         ASSERT_TRUE(PostMessage(Window().Handle(), msg, code, value));
         QCoreApplication::sendPostedEvents();
     }
+    // Geometry changes and the layouts they start are handled.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
     void ShowActive()
     {
         Window().show();
@@ -69,6 +83,17 @@ protected:
         return out;
     }
 };
+
+// Every label, button and check box the page shows is as wide as its text needs.
+void ExpectTextsWhole(QWidget* page)
+{
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << page->objectName().toStdString() << "."
+                                                     << w->objectName().toStdString();
+    }
+}
 
 TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
 {
@@ -386,6 +411,74 @@ TEST_F(ReaderWizard, WindowTextsSwitchWithTheLanguage)
         CloseWindow();
     }
     ResetLanguageModule();
+}
+
+TEST_F(ReaderWizard, PagesShowTheirContentsWholeAtTheDefaultSize)
+{
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        NextCase();
+        ResetLanguageModule();
+        ApplyLanguage(ReaderLanguageTable(), language);
+        RegReader().Report = true;  // its button has the longest text of the first page
+        TSimRig rig(TReaderFamily::Axo880, 880123);
+        rig.AddRecording(kStart, 4);
+        rig.AddRecording(kStart + kMinute, 4);
+        MakeWindow(TReaderFamily::Axo880).show();
+        Settle();
+        const QSize opened = Window().size();
+        auto* notebook = Window().findChild<QStackedWidget*>("Notebook");
+        for (int page = pgStartIndex; page <= pgNextIndex; ++page) {
+            Window().ShowPage(page);
+            Settle();
+            ExpectTextsWhole(notebook->widget(page));
+        }
+        Window().ShowPage(pgStartIndex);
+
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        Settle();
+        EXPECT_EQ(Window().width(), opened.width()) << "the window opens wide enough for the record list";
+        QTreeWidget* list = RecordList();
+        const QAbstractItemView* view = list;
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_GE(list->columnWidth(c), std::max(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c)))
+                << "column " << c;
+        EXPECT_LE(list->header()->length(), list->viewport()->width());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+        Click("btnInfoSelect");
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        Settle();
+        auto* result = Window().findChild<QPlainTextEdit*>("oedResult");
+        EXPECT_EQ(ResultLines().size(), 2u);
+        EXPECT_EQ(result->horizontalScrollBar()->value(), 0) << "each name is shown from its start";
+        EXPECT_EQ(result->horizontalScrollBar()->maximum(), 0) << "and whole";
+        CloseWindow();
+    }
+    ResetLanguageModule();
+}
+
+TEST_F(ReaderWizard, FinishPageShowsANameWiderThanTheScreenFromItsStart)
+{
+    std::string folder = DataDir();
+    for (int i = 0; i < 4; ++i)
+        folder += "ein-recht-langer-Ordnername-fuer-die-Messdaten-" + std::to_string(i) + "/";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    RegMain().FileDir = folder;
+    RegReader().FileMode = 0;
+    TSimRig rig(TReaderFamily::Axo880, 880124);
+    rig.AddRecording(kStart, 4);
+    MakeWindow(TReaderFamily::Axo880).show();
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgFinishIndex));
+    Settle();
+    auto* result = Window().findChild<QPlainTextEdit*>("oedResult");
+    ASSERT_EQ(ResultLines(), std::vector<std::string>{folder + "AXO880124_240305_140709.axo"});
+    EXPECT_LE(Window().frameGeometry().width(), Window().screen()->availableGeometry().width());
+    EXPECT_GT(result->horizontalScrollBar()->maximum(), 0) << "the name is wider than the screen";
+    EXPECT_EQ(result->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
