@@ -19,14 +19,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,6 +68,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
+    // Enter presses the focused button, as in a dialog.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -116,6 +125,56 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
     for (auto* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+// Appends a line and keeps the start of the lines in view: names are read from the left.
+void AppendLine(QPlainTextEdit* editor, const std::string& text)
+{
+    editor->appendPlainText(Q(text));
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    editor->setTextCursor(cursor);
+}
+
+// The viewport width the editor needs to show its longest line whole.
+int EditorContentWidth(const QPlainTextEdit* editor)
+{
+    int widest = 0;
+    const QFontMetrics metrics(editor->font());
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+        widest = std::max(widest, metrics.horizontalAdvance(b.text()));
+    const auto margin = static_cast<int>(std::ceil(editor->document()->documentMargin()));
+    return widest + 2 * margin + editor->cursorWidth() + metrics.averageCharWidth();
+}
+
+// The width the record list needs to show every column whole, scroll bar and frame included.
+int ListContentWidth(const QTreeWidget* list)
+{
+    const QAbstractItemView* view = list;  // the tree's own column hint is protected
+    int width = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        width += std::max(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c));
+    return width + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+}
+
+// The widest start time the record list can show (month names differ in width).
+QString WidestStartTime(const QFontMetrics& metrics)
+{
+    QString widest;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime t(QDate(2000, month, 28), QTime(23, 59, 59), Qt::UTC);
+        const QString text = Q(FormatDateTimeKind(0, QDateTimeToDateTime(t)));
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+            widest = text;
+    }
+    return widest;
+}
+
+int HorizontalMargins(const QWidget* page)
+{
+    const QMargins m = page->layout() ? page->layout()->contentsMargins() : QMargins();
+    return m.left() + m.right() + page->contentsMargins().left() + page->contentsMargins().right();
 }
 
 void SetFocusIfPossible(QWidget* w)
@@ -352,6 +411,7 @@ void TfrmMain::FormCreate()
         title_ += " [9600 Baud]";
     SetApplicationTitle(config_.ApplicationTitle);
     SetCaption({});
+    resize(DefaultSize());
 
     btnStartReport->setVisible(RegReader().Report);
     cbxMultipleQRT->setVisible(config_.SeveralLoggers);
@@ -414,10 +474,73 @@ void TfrmMain::ApplicationEvents1Idle()
 
 void TfrmMain::SetCaption(const std::string& t)
 {
-    std::string caption = title_ + "  " + t;
+    caption_ = title_ + "  " + t;
     if (!RegMain().CheckRange)
-        caption += " *";
-    setWindowTitle(Q(caption));
+        caption_ += " *";
+    ShowTitle();
+}
+
+// The desktop knows the program by its window: while the application title carries a job's
+// progress the window shows it, otherwise its caption.
+void TfrmMain::ShowTitle()
+{
+    const bool progress = applicationTitle_ != config_.ApplicationTitle;
+    setWindowTitle(Q(progress ? applicationTitle_ : caption_));
+}
+
+// Wide enough for the record list with its widest row, so no column is cut off.
+QSize TfrmMain::DefaultSize()
+{
+    const QFontMetrics metrics(lvwInfoRecords->font());
+    auto sample = std::make_unique<QTreeWidgetItem>(
+        QStringList{QStringLiteral("88"), WidestStartTime(metrics), QStringLiteral("1"), QStringLiteral("8888"),
+                    QStringLiteral("OK")});
+    sample->setCheckState(0, Qt::Checked);
+    lvwInfoRecords->addTopLevelItem(sample.get());
+    const int listWidth = ListContentWidth(lvwInfoRecords);
+    lvwInfoRecords->takeTopLevelItem(lvwInfoRecords->indexOfTopLevelItem(sample.get()));
+    QSize size = sizeHint();
+    size.setWidth(std::max(size.width(), listWidth + HorizontalMargins(pgInfo)));
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    return size;
+}
+
+// A control that needs more width than its page has widens the window, as far as the screen allows.
+void TfrmMain::WidenFor(const QWidget* page, int controlWidth)
+{
+    int wanted = controlWidth + HorizontalMargins(page);
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (wanted > width())
+        resize(wanted, height());
+}
+
+void TfrmMain::FitFinishPage()
+{
+    WidenFor(pgFinish, EditorContentWidth(oedResult) + 2 * oedResult->frameWidth() +
+                           oedResult->verticalScrollBar()->sizeHint().width());
+}
+
+// Enter that no control took presses the page's default button.
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && defaultButton_ &&
+        defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this)) {
+        defaultButton_->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMain::SetDefaultButton(QPushButton* button)
+{
+    if (defaultButton_ && defaultButton_ != button)
+        defaultButton_->setDefault(false);
+    defaultButton_ = button;
+    if (button)
+        button->setDefault(true);
 }
 
 void TfrmMain::SetBusyCursor(bool busy)
@@ -433,12 +556,15 @@ void TfrmMain::SetBusyCursor(bool busy)
 
 void TfrmMain::SetApplicationTitle(const std::string& text)
 {
-    QGuiApplication::setApplicationDisplayName(Q(text));
+    // Not the application display name: Qt would append it to every window and dialog title.
+    applicationTitle_ = text;
+    ShowTitle();
 }
 
 void TfrmMain::ShowPage(int page)
 {
-    QWidget* focus = nullptr;
+    // The button that gets the focus is also the page's default button.
+    QPushButton* focus = nullptr;
     switch (page) {
     case pgStartIndex:
         SetBusyCursor(false);
@@ -480,7 +606,12 @@ void TfrmMain::ShowPage(int page)
         return;
     }
     Notebook->setCurrentIndex(page);
+    SetDefaultButton(focus);
     SetFocusIfPossible(focus);
+    if (page == pgInfoIndex)
+        WidenFor(pgInfo, ListContentWidth(lvwInfoRecords));
+    else if (page == pgFinishIndex)
+        FitFinishPage();
 }
 
 void TfrmMain::SetRecordPageButtons(bool enabled)
@@ -570,7 +701,7 @@ void TfrmMain::WMReader(const TMessage& m)
                 const std::string name = LoggerName(last->Logger);
                 if (!name.empty())
                     line += ", " + name;
-                oedNext->appendPlainText(Q(line));
+                AppendLine(oedNext, line);
             }
             ShowPage(pgNextIndex);
         } else {
@@ -798,12 +929,14 @@ void TfrmMain::sbnInterfaceRefreshClick()
 void TfrmMain::AddReportLine(const std::string& text)
 {
     if (RegReader().Report)
-        oedReport->appendPlainText(Q(text));
+        AppendLine(oedReport, text);
 }
 
 void TfrmMain::AddResultLine(const std::string& text)
 {
-    oedResult->appendPlainText(Q(text));
+    AppendLine(oedResult, text);
+    if (PageIndex() == pgFinishIndex)
+        FitFinishPage();
 }
 
 void TfrmMain::WMText()

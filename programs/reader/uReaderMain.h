@@ -75,6 +75,7 @@ public:
     bool ReaderRunning() const;
     bool SaverRunning() const;
     const std::string& Title() const { return title_; }
+    const std::string& ApplicationTitle() const { return applicationTitle_; }
 
     void ShowPage(int page);
     void SetCaption(const std::string& t);
@@ -111,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();
@@ -136,6 +138,11 @@ private:
     void SetRecordPageButtons(bool enabled);
     void SetBusyCursor(bool busy);
     void SetApplicationTitle(const std::string& text);
+    void ShowTitle();
+    QSize DefaultSize();
+    void WidenFor(const QWidget* page, int controlWidth);
+    void FitFinishPage();
+    void SetDefaultButton(QPushButton* button);
     void StartFollowUpPrograms();
     void ProcessMessages();
     TTextCallback TextCallback(int channel) const;
@@ -157,6 +164,8 @@ private:
     std::optional<std::string> askFolder_;
 
     std::string title_;
+    std::string caption_;
+    std::string applicationTitle_;
     std::string readPort_;
     int closeState_ = kCloseNone;
     int switchCount_ = 0;
@@ -214,6 +223,7 @@ private:
     QPushButton* btnNextCancel = nullptr;
 
     QTimer* CloseTimer = nullptr;
+    QPushButton* defaultButton_ = nullptr;
 };
 
 // Keeps objects that a thread still uses alive until the program ends.

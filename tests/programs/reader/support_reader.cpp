@@ -205,9 +205,9 @@ void WizardTest::Click(const char* name)
     b->click();
 }
 
-bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + guard;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -217,15 +217,30 @@ bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::
     return true;
 }
 
-bool WizardTest::WaitForPage(int page, std::chrono::milliseconds timeout)
+bool WizardTest::Resting()
 {
-    return WaitUntil([&] { return window_->PageIndex() == page; }, timeout);
+    if (window_->ReaderRunning() || window_->SaverRunning())
+        return false;
+    // A thread that has ended has posted all its events: the window handles them before it is judged.
+    QCoreApplication::sendPostedEvents();
+    const int page = window_->PageIndex();
+    return !window_->ReaderRunning() && !window_->SaverRunning() && page != pgProgressIndex && page != pgSaveIndex;
+}
+
+bool WizardTest::WaitForPage(int page)
+{
+    const bool progressPage = page == pgProgressIndex || page == pgSaveIndex;
+    WaitUntil([&] { return (progressPage && window_->PageIndex() == page) || Resting(); });
+    return window_->PageIndex() == page;
 }
 
 bool WizardTest::WaitForPorts(int count)
 {
-    auto* box = window_->findChild<QComboBox*>("cbxPort");
-    return WaitUntil([&] { return !PortSearchRunning() && box->count() == count; });
+    // A device change the window has not handled yet may start a search.
+    QCoreApplication::sendPostedEvents();
+    // The search ends when the window takes its results into the box.
+    WaitUntil([] { return !PortSearchRunning(); });
+    return window_->findChild<QComboBox*>("cbxPort")->count() == count;
 }
 
 std::vector<std::string> WizardTest::DataFiles() const

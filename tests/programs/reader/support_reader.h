@@ -132,10 +132,13 @@ protected:
 
     QAbstractButton* Button(const char* name);
     void Click(const char* name);
-    // Runs the event loop until the condition holds; false after the real time-out.
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    bool WaitForPage(int page, std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    // Waits until the port search has filled the port box with count loggers.
+    // Runs the event loop until the condition holds; false only when it never does (a hang).
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard = kHangGuard);
+    // Waits until the wizard shows that page or comes to rest on another; true when it is that page.
+    bool WaitForPage(int page);
+    // No thread of the window runs, every event it posted is handled, and no progress page shows.
+    bool Resting();
+    // Waits until the running port search has reached the window; true when it lists count loggers.
     bool WaitForPorts(int count);
 
     std::string DataDir() const { return dataDir_.path().toStdString() + "/"; }
@@ -143,7 +146,12 @@ protected:
     std::vector<std::string> ResultLines() const;
     std::vector<std::string> NextLines() const;
 
-    TScopedClock clock_{0.1};  // time-outs of 50 ms: a loaded machine still answers within them
+    // Only against a hang: every wait ends on the event it waits for.
+    static constexpr std::chrono::milliseconds kHangGuard{120000};
+
+    // The program's own time-outs: a simulated logger on a loaded machine answers well within them,
+    // and only a silent one waits them out.
+    TScopedClock clock_{1.0};
     TScopedDialogFake dialogs_;
     // Put in place of the window's own services where set.
     TReaderServices services_;

@@ -282,7 +282,8 @@ TEST_F(ReaderSave, NothingChosenIsNoRecordsToSave)
     ASSERT_TRUE(WaitForPage(pgInfoIndex));
     Click("btnInfoDeselect");
     Click("btnInfoOK");
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; }));
+    ASSERT_TRUE(WaitForPage(pgStartIndex));
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
     EXPECT_EQ(dialogs_->Calls()[0].Message.Text, "Keine Records vorhanden !");
     EXPECT_EQ(rig.PageReads(1056), 0);
     EXPECT_TRUE(DataFiles().empty());
@@ -388,8 +389,8 @@ TEST_F(ReaderSave, AskedNamesAndTheirCancels)
         ASSERT_TRUE(WaitForPage(pgInfoIndex));
         Click("btnInfoSelect");
         Click("btnInfoOK");
-        ASSERT_TRUE(WaitUntil([&] { return dialogs_->Pending() == 0 && !Window().SaverRunning() &&
-                                           Window().PageIndex() == c.page; }));
+        ASSERT_TRUE(WaitForPage(c.page));
+        EXPECT_EQ(dialogs_->Pending(), 0u);
         EXPECT_EQ(DataFiles(), c.disk);
         std::vector<std::string> messages;
         for (const auto& call : dialogs_->Calls())

@@ -5,8 +5,10 @@
 #include "common/uAxoReg1V0.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
+#include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions1V0.h"
+#include "link/uJobEvents.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
@@ -16,9 +18,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <thread>
 
 namespace axo::reader::test {
@@ -39,6 +48,32 @@ protected:
         return true;
     }
     QTreeWidget* RecordList() { return Window().findChild<QTreeWidget*>("lvwInfoRecords"); }
+    // A reader thread that never runs: the test posts its events itself.
+    void FakeReadJobs()
+    {
+        services_.StartReadJob = [](TWindowHandle, const std::string&, TTextCallback, int, std::shared_ptr<TModuls>) {
+            return TJobHandle();
+        };
+    }
+    void Post(uint32_t msg, int64_t code, int64_t value)
+    {
+        ASSERT_TRUE(PostMessage(Window().Handle(), msg, code, value));
+        QCoreApplication::sendPostedEvents();
+    }
+    // Geometry changes and the layouts they start are handled.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    void ShowActive()
+    {
+        Window().show();
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    }
     std::vector<std::string> Messages()
     {
         std::vector<std::string> out;
@@ -48,6 +83,17 @@ protected:
         return out;
     }
 };
+
+// Every label, button and check box the page shows is as wide as its text needs.
+void ExpectTextsWhole(QWidget* page)
+{
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << page->objectName().toStdString() << "."
+                                                     << w->objectName().toStdString();
+    }
+}
 
 TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
 {
@@ -86,8 +132,8 @@ TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
     // A recording two minutes later counts as the same start; the first that does is read.
     ASSERT_TRUE(ChoosePort("cbxPort2", 1002));
     Click("btnNextContinue");
-    ASSERT_TRUE(WaitUntil([&] { return NextLines().size() == 2; }));
-    EXPECT_EQ(Window().PageIndex(), pgNextIndex);
+    ASSERT_TRUE(WaitForPage(pgNextIndex));
+    ASSERT_EQ(NextLines().size(), 2u);
     EXPECT_EQ(NextLines()[1], "SN1002");
     ASSERT_EQ(Window().Loggers().Count(), 2);
     const TModul& second = *Window().Loggers().GetModul(1);
@@ -108,7 +154,6 @@ TEST_F(ReaderWizard, SeveralLoggersWithEqualStartTime)
         dialogs_->PressEnter();
         ASSERT_TRUE(ChoosePort("cbxPort2", r.serial));
         Click("btnNextContinue");
-        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !Window().ReaderRunning(); }));
         ASSERT_TRUE(WaitForPage(pgNextIndex));
         EXPECT_EQ(Messages(), std::vector<std::string>{r.message}) << r.serial;
         EXPECT_EQ(Window().Loggers().Count(), 2) << "the refused logger is not kept";
@@ -152,7 +197,6 @@ TEST_F(ReaderWizard, JobErrorsShowTheirTextAndKeepTheLoggersReadBefore)
         }
         dialogs_->PressEnter();
         Window().StartReader(bad.Port(), bad.Port());
-        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty(); }));
         ASSERT_TRUE(WaitForPage(c.page));
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], "Der AXO meldet eine Exception !");
@@ -173,7 +217,7 @@ TEST_F(ReaderWizard, CancelledReadShowsNothing)
     ASSERT_TRUE(rig.Peer().WaitForRequests(4, std::chrono::seconds(30)));
     Click("btnProgressCancel");
     EXPECT_FALSE(Button("btnProgressCancel")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return !Window().ReaderRunning() && Window().PageIndex() == pgStartIndex; }));
+    ASSERT_TRUE(WaitForPage(pgStartIndex));
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -335,7 +379,7 @@ TEST_F(ReaderWizard, CaptionShowsBaudChoiceAndRangeCheck)
         RegMain().CheckRange = c.checkRange;
         MakeWindow(c.family);
         EXPECT_EQ(Window().windowTitle().toStdString(), c.caption);
-        EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), ReaderConfig(c.family).ApplicationTitle);
+        EXPECT_EQ(Window().ApplicationTitle(), ReaderConfig(c.family).ApplicationTitle);
         EXPECT_EQ(!Window().findChild<QCheckBox*>("cbxMultipleQRT")->isHidden(),
                   ReaderConfig(c.family).SeveralLoggers);
         CloseWindow();
@@ -367,6 +411,157 @@ TEST_F(ReaderWizard, WindowTextsSwitchWithTheLanguage)
         CloseWindow();
     }
     ResetLanguageModule();
+}
+
+TEST_F(ReaderWizard, PagesShowTheirContentsWholeAtTheDefaultSize)
+{
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        NextCase();
+        ResetLanguageModule();
+        ApplyLanguage(ReaderLanguageTable(), language);
+        RegReader().Report = true;  // its button has the longest text of the first page
+        TSimRig rig(TReaderFamily::Axo880, 880123);
+        rig.AddRecording(kStart, 4);
+        rig.AddRecording(kStart + kMinute, 4);
+        MakeWindow(TReaderFamily::Axo880).show();
+        Settle();
+        const QSize opened = Window().size();
+        auto* notebook = Window().findChild<QStackedWidget*>("Notebook");
+        for (int page = pgStartIndex; page <= pgNextIndex; ++page) {
+            Window().ShowPage(page);
+            Settle();
+            ExpectTextsWhole(notebook->widget(page));
+        }
+        Window().ShowPage(pgStartIndex);
+
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        Settle();
+        EXPECT_EQ(Window().width(), opened.width()) << "the window opens wide enough for the record list";
+        QTreeWidget* list = RecordList();
+        const QAbstractItemView* view = list;
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_GE(list->columnWidth(c), std::max(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c)))
+                << "column " << c;
+        EXPECT_LE(list->header()->length(), list->viewport()->width());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+        Click("btnInfoSelect");
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        Settle();
+        auto* result = Window().findChild<QPlainTextEdit*>("oedResult");
+        EXPECT_EQ(ResultLines().size(), 2u);
+        EXPECT_EQ(result->horizontalScrollBar()->value(), 0) << "each name is shown from its start";
+        EXPECT_EQ(result->horizontalScrollBar()->maximum(), 0) << "and whole";
+        CloseWindow();
+    }
+    ResetLanguageModule();
+}
+
+TEST_F(ReaderWizard, FinishPageShowsANameWiderThanTheScreenFromItsStart)
+{
+    std::string folder = DataDir();
+    for (int i = 0; i < 4; ++i)
+        folder += "ein-recht-langer-Ordnername-fuer-die-Messdaten-" + std::to_string(i) + "/";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    RegMain().FileDir = folder;
+    RegReader().FileMode = 0;
+    TSimRig rig(TReaderFamily::Axo880, 880124);
+    rig.AddRecording(kStart, 4);
+    MakeWindow(TReaderFamily::Axo880).show();
+    Window().StartReader(rig.Port(), rig.Port());
+    ASSERT_TRUE(WaitForPage(pgFinishIndex));
+    Settle();
+    auto* result = Window().findChild<QPlainTextEdit*>("oedResult");
+    ASSERT_EQ(ResultLines(), std::vector<std::string>{folder + "AXO880124_240305_140709.axo"});
+    EXPECT_LE(Window().frameGeometry().width(), Window().screen()->availableGeometry().width());
+    EXPECT_GT(result->horizontalScrollBar()->maximum(), 0) << "the name is wider than the screen";
+    EXPECT_EQ(result->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
+{
+    struct Case {
+        const char* what;
+        int page;
+        const char* focus;  // null: where the page puts it
+        Qt::Key key;
+        const char* pressed;  // null: none
+    };
+    const Case cases[] = {
+        {"first page as it shows", pgStartIndex, nullptr, Qt::Key_Return, "btnStart"},
+        {"in the port box", pgStartIndex, "cbxPort", Qt::Key_Enter, "btnStart"},
+        {"on the refresh button", pgStartIndex, "sbnInterfaceRefresh", Qt::Key_Return, "btnStart"},
+        {"Exit focused", pgStartIndex, "btnExit", Qt::Key_Enter, "btnExit"},
+        {"Space on the focused button", pgStartIndex, "btnExit", Qt::Key_Space, "btnExit"},
+        {"record page as it shows", pgInfoIndex, nullptr, Qt::Key_Enter, "btnInfoOK"},
+        {"in the record list", pgInfoIndex, "lvwInfoRecords", Qt::Key_Return, "btnInfoOK"},
+        {"on the check box", pgInfoIndex, "cbxMultipleQRT", Qt::Key_Enter, "btnInfoOK"},
+        {"Cancel focused", pgInfoIndex, "btnInfoCancel", Qt::Key_Return, "btnInfoCancel"},
+        {"finish page as it shows", pgFinishIndex, nullptr, Qt::Key_Return, "btnFinishOk"},
+        {"in the list of files", pgFinishIndex, "oedResult", Qt::Key_Enter, "btnFinishOk"},
+        {"the next-logger page has no default", pgNextIndex, "oedNext", Qt::Key_Return, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReadJobs();
+        MakeWindow(TReaderFamily::Axo880);
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
+        std::vector<std::string> pressed;
+        for (QAbstractButton* b : Window().findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
+        Window().ShowPage(c.page);
+        if (c.focus)
+            Window().findChild<QWidget*>(c.focus)->setFocus(Qt::OtherFocusReason);
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (c.focus) {
+            ASSERT_EQ(target->objectName().toStdString(), c.focus);
+        }
+        const auto modifiers = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(target, c.key, modifiers);
+        EXPECT_EQ(pressed, c.pressed ? std::vector<std::string>{c.pressed} : std::vector<std::string>{});
+        CloseWindow();
+    }
+}
+
+TEST_F(ReaderWizard, TitlesAreTheCaptionsAndTheProgressWhileAJobRuns)
+{
+    FakeReadJobs();
+    MakeWindow(TReaderFamily::Axo880).show();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* title;
+        const char* application;
+    };
+    const char* rest = "AXO880 Reader ";
+    const Step steps[] = {
+        {"first page", [] {}, "AXO880 Reader V0.00.0  ", rest},
+        {"read started", [&] { Window().StartReader("/dev/pts/9", "/dev/pts/9, SN880123"); },
+         "AXO880 Reader V0.00.0  [/dev/pts/9, SN880123]", rest},
+        {"header read", [&] { Post(kMsgJob, evJobStarted, kJobReadInfo); },
+         "AXO880 Reader V0.00.0  [/dev/pts/9, SN880123]", rest},
+        {"progress", [&] { Post(kMsgJob, evProgress, 42); }, "42 %", "42 %"},
+        {"beyond 100 the title stays", [&] { Post(kMsgJob, evProgress, 101); }, "42 %", "42 %"},
+        {"a failed read: the caption again", [&] { Post(kMsgJob, evJobError, err::kPortIo); },
+         "AXO880 Reader V0.00.0  ", rest},
+        {"saving", [&] { Post(kMsgSave, svProgress, 7); }, "7 %", "7 %"},
+        {"save cancelled", [&] { Post(kMsgSave, svFailed, err::kCancelled); }, "AXO880 Reader V0.00.0  ", rest},
+    };
+    dialogs_->PressEnter();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(Window().windowTitle().toStdString(), step.title);
+        EXPECT_EQ(Window().ApplicationTitle(), step.application);
+    }
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Caption, "Fehler");
+    // Qt appends the application display name to window and dialog titles where it is set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), QCoreApplication::applicationName().toStdString());
 }
 
 }  // namespace
