@@ -1,6 +1,7 @@
 // axo_sim: one simulated logger behind a pseudo-terminal, registered in the serial-port device map
 // so that the real programs find it, served until the program is ended.
 #include "platform/uDeviceMap.h"
+#include "sim/uSimAxo7Peer.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRecordings.h"
 #include "sim/uSimRegistration.h"
@@ -26,8 +27,8 @@ constexpr int kExitFailure = 1;
 constexpr size_t kMaxNameCharacters = 12;
 
 constexpr const char* kUsage =
-    "Usage: axo_sim --family axo40|axo42|axo880 [--serial NUMBER] [--name TEXT] [--recordings N]\n"
-    "  Starts one simulated logger on a pseudo-terminal, registers it in the serial-port\n"
+    "Usage: axo_sim --family axo40|axo42|axo880|axo7 [--serial NUMBER] [--name TEXT] [--recordings N]\n"
+    "  Starts one simulated logger (axo7: a Ventrio device) on a pseudo-terminal, registers it in the serial-port\n"
     "  device map, prints the port and serves until it is ended (Ctrl+C or SIGTERM).\n"
     "  --family  the logger family\n"
     "  --serial  serial number, 0 to 4294967295 (default 12345)\n"
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
     "            (default 0)\n";
 
 struct TOptions {
+    bool Axo7 = false;  // a Ventrio device instead of a logger
     sim::TSimFamily Family = sim::TSimFamily::Axo880;
     uint32_t Serial = 12345;
     std::string Name;
@@ -76,7 +78,11 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if ((a == "--family" || a == "-f") && hasValue) {
+        if ((a == "--family" || a == "-f") && hasValue && args[i + 1] == "axo7") {
+            o.Axo7 = true;
+            family = true;
+            ++i;
+        } else if ((a == "--family" || a == "-f") && hasValue) {
             const auto f = sim::SimFamilyOf(args[++i]);
             if (!f) {
                 std::cerr << "axo_sim: unknown family \"" << args[i] << "\"\n";
@@ -155,22 +161,35 @@ int main(int argc, char** argv)
         sigaddset(&endSignals, sig);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
-    const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name);
-    const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
-    StoreRecordings(memory, options->Recordings);
-    sim::TSimPeer peer(logger);
-    if (!peer.IsOpen()) {
+    std::unique_ptr<sim::TSimPeer> peer;
+    std::unique_ptr<sim::TSimAxo7Peer> axo7Peer;
+    std::string path;
+    if (options->Axo7) {
+        axo7Peer = std::make_unique<sim::TSimAxo7Peer>(std::make_shared<sim::TSimAxo7>());
+        if (axo7Peer->IsOpen())
+            path = axo7Peer->SlavePath();
+    } else {
+        const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name);
+        const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
+        StoreRecordings(memory, options->Recordings);
+        peer = std::make_unique<sim::TSimPeer>(logger);
+        if (peer->IsOpen())
+            path = peer->SlavePath();
+    }
+    if (path.empty()) {
         std::cerr << "axo_sim: no pseudo-terminal could be made\n";
         return kExitFailure;
     }
-    sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXOSIM" + std::to_string(getpid()),
-                                       peer.SlavePath());
+    sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXOSIM" + std::to_string(getpid()), path);
     if (!registration.Registered()) {
         std::cerr << "axo_sim: the port could not be registered in the device map\n";
         return kExitFailure;
     }
-    std::cerr << "axo_sim: " << sim::SimFamilyName(options->Family) << " SN" << options->Serial << " serving on\n";
-    std::cout << peer.SlavePath() << std::endl;
+    if (options->Axo7)
+        std::cerr << "axo_sim: AXO7 Ventrio serving on\n";
+    else
+        std::cerr << "axo_sim: " << sim::SimFamilyName(options->Family) << " SN" << options->Serial << " serving on\n";
+    std::cout << path << std::endl;
 
     int sig = 0;
     while (sigwait(&endSignals, &sig) != 0) {

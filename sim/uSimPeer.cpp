@@ -6,32 +6,9 @@
 #include "loggers/uCommandSet.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace axo::sim {
 namespace {
-
-int BaudOf(speed_t s)
-{
-    constexpr std::pair<speed_t, int> kMap[] = {{B9600, 9600},   {B19200, 19200},   {B38400, 38400},
-                                                {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
-    for (const auto& [speed, baud] : kMap)
-        if (speed == s)
-            return baud;
-    return 0;
-}
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 void ApplyFault(const TFault& fault, std::vector<uint8_t>& answer)
 {
@@ -80,42 +57,12 @@ std::vector<uint8_t> HelloAnswer()
 
 TSimPeer::TSimPeer(std::shared_ptr<ISimDevice> device) : device_(std::move(device))
 {
-    termios raw{};
-    ::cfmakeraw(&raw);
-    ::cfsetspeed(&raw, B9600);
-    if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) {
-        master_ = slave_ = -1;
-        return;
-    }
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    if (const char* name = ::ttyname(slave_))
-        slavePath_ = name;
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        CloseFd(master_);
-        CloseFd(slave_);
-        return;
-    }
-    wakeRead_ = pipeFds[0];
-    wakeWrite_ = pipeFds[1];
-    thread_ = std::thread([this] { Run(); });
+    pty_.Start([this](const TFrame& frame) { HandleFrame(frame); });
 }
 
 TSimPeer::~TSimPeer()
 {
-    stop_.Request();
-    if (wakeWrite_ >= 0) {
-        const char c = 0;
-        [[maybe_unused]] const auto r = ::write(wakeWrite_, &c, 1);
-    }
-    if (thread_.joinable())
-        thread_.join();
-    CloseFd(wakeRead_);
-    CloseFd(wakeWrite_);
-    CloseFd(slave_);
-    CloseFd(master_);
+    pty_.Stop();
 }
 
 void TSimPeer::SetDevice(std::shared_ptr<ISimDevice> device)
@@ -207,43 +154,6 @@ bool TSimPeer::WaitForAnswers(size_t count, std::chrono::milliseconds timeout) c
     return cv_.wait_for(lock, timeout, [&] { return answers_ >= count; });
 }
 
-int TSimPeer::LineBaud() const
-{
-    termios t{};
-    if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0)
-        return 0;
-    return BaudOf(::cfgetospeed(&t));
-}
-
-void TSimPeer::Run()
-{
-    std::vector<uint8_t> pending;
-    uint8_t chunk[4096];
-    while (!stop_.Requested()) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int r = ::poll(fds, 2, 200);
-        if (r < 0 && errno != EINTR)
-            return;
-        if (r <= 0 || !(fds[0].revents & POLLIN))
-            continue;
-        for (;;) {
-            const ssize_t n = ::read(master_, chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            pending.insert(pending.end(), chunk, chunk + n);
-        }
-        // The client writes whole frames; an incomplete one waits for its rest.
-        size_t used = 0;
-        while (pending.size() - used >= kLoggerFrameSize && !stop_.Requested()) {
-            TFrame frame{};
-            std::copy_n(pending.begin() + static_cast<std::ptrdiff_t>(used), kLoggerFrameSize, frame.begin());
-            used += kLoggerFrameSize;
-            HandleFrame(frame);
-        }
-        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
-    }
-}
-
 std::optional<std::vector<uint8_t>> TSimPeer::AnswerOf(const TFrame& frame)
 {
     THandler handler;
@@ -301,34 +211,18 @@ void TSimPeer::HandleFrame(const TFrame& frame)
     if (fault) {
         // Not a wait of the client's: it stays out of the clock's record of waits.
         if (fault->Kind == TFaultKind::Late &&
-            stop_.WaitFor(Clock()->RealDuration(static_cast<double>(fault->DelayMs))))
+            pty_.StopFlag().WaitFor(Clock()->RealDuration(static_cast<double>(fault->DelayMs))))
             return;
         ApplyFault(*fault, *answer);
     }
     if (answer->empty())
         return;
-    Send(*answer);
+    pty_.Send(*answer);
     {
         std::lock_guard lock(mutex_);
         ++answers_;
     }
     cv_.notify_all();
-}
-
-void TSimPeer::Send(const std::vector<uint8_t>& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size() && !stop_.Requested()) {
-        const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-        pollfd p{master_, POLLOUT, 0};
-        ::poll(&p, 1, 50);
-    }
 }
 
 }  // namespace axo::sim

@@ -6,6 +6,7 @@
 
 #include "platform/uClock.h"
 #include "sim/uSimDevice.h"
+#include "sim/uSimPty.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace axo::sim {
@@ -64,8 +64,8 @@ public:
     TSimPeer& operator=(const TSimPeer&) = delete;
 
     // False when no pseudo-terminal could be made.
-    bool IsOpen() const { return master_ >= 0; }
-    const std::string& SlavePath() const { return slavePath_; }
+    bool IsOpen() const { return pty_.IsOpen(); }
+    const std::string& SlavePath() const { return pty_.SlavePath(); }
 
     void SetDevice(std::shared_ptr<ISimDevice> device);
     // A handler for one command (request byte 0 AND 0x3F) wins over the device.
@@ -91,20 +91,11 @@ public:
     bool WaitForAnswers(size_t count, std::chrono::milliseconds timeout) const;
 
     // The rate the client set on the line, 0 when unknown.
-    int LineBaud() const;
+    int LineBaud() const { return pty_.LineBaud(); }
 
 private:
-    void Run();
     void HandleFrame(const TFrame& frame);
     std::optional<std::vector<uint8_t>> AnswerOf(const TFrame& frame);
-    void Send(const std::vector<uint8_t>& bytes);
-
-    int master_ = -1;
-    int slave_ = -1;  // kept open so the master never sees a hang-up when the client closes
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::string slavePath_;
-    TCancelFlag stop_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable cv_;
@@ -115,7 +106,8 @@ private:
     std::vector<TPeerEntry> log_;
     size_t answers_ = 0;
 
-    std::thread thread_;
+    // Last: its thread calls into the members above, so it starts after and stops before them.
+    TSimPty pty_;
 };
 
 // Appends the CRC-8 of the bytes.

@@ -16,17 +16,15 @@ std::vector<std::string> TLogLines::Lines() const
     return state_->lines;
 }
 
-TJobRun RunJobWith(const std::function<std::shared_ptr<TCommThread>(TWindowHandle, TLogCallback)>& make,
+namespace {
+
+// Starts the job that start makes and waits until it has ended and its thread is gone.
+TJobRun RunStarted(const std::function<TJobHandle(TWindowHandle, TLogCallback)>& start,
                    const std::function<void(const TJobHandle&)>& whileRunning)
 {
     TMessageQueue queue;
     TLogLines log;
-    TJobHandle handle;
-    {
-        auto job = make(queue.Handle(), log.Callback());
-        handle = job->Handle();
-        job->StartJob(7);
-    }
+    const TJobHandle handle = start(queue.Handle(), log.Callback());
     if (whileRunning)
         whileRunning(handle);
     TJobRun run;
@@ -41,6 +39,32 @@ TJobRun RunJobWith(const std::function<std::shared_ptr<TCommThread>(TWindowHandl
     run.Events = queue.All();
     run.Log = log.Lines();
     return run;
+}
+
+}  // namespace
+
+TJobRun RunJobWith(const std::function<std::shared_ptr<TCommThread>(TWindowHandle, TLogCallback)>& make,
+                   const std::function<void(const TJobHandle&)>& whileRunning)
+{
+    return RunStarted(
+        [&](TWindowHandle wnd, TLogCallback log) {
+            auto job = make(wnd, std::move(log));
+            job->StartJob(7);
+            return job->Handle();
+        },
+        whileRunning);
+}
+
+TJobRun RunAxo7Job(const std::string& port, TFnJob1V0::TBody body, int mode,
+                   const std::function<void(const TJobHandle&)>& whileRunning)
+{
+    return RunStarted(
+        [&](TWindowHandle wnd, TLogCallback log) {
+            auto job = std::make_shared<TFnJob1V0>(wnd, port, std::move(log), std::move(body));
+            job->Start(mode);
+            return job->Handle();
+        },
+        whileRunning);
 }
 
 TJobRun RunJob(const std::string& port, TFnJob::TBody body, TCommOptions options)

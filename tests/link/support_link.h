@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/uCommThread.h"
+#include "link/uCommThread1V0.h"
 #include "platform/uMessages.h"
 
 #include <chrono>
@@ -74,6 +75,40 @@ struct TJobRun {
 // job's handle right after the start.
 TJobRun RunJob(const std::string& port, TFnJob::TBody body, TCommOptions options = {});
 TJobRun RunJobWith(const std::function<std::shared_ptr<TCommThread>(TWindowHandle, TLogCallback)>& make,
+                   const std::function<void(const TJobHandle&)>& whileRunning = {});
+
+// An AXO7 job whose body the test gives.
+class TFnJob1V0 : public TCommThread1V0 {
+public:
+    using TBody = std::function<void(TFnJob1V0&)>;
+    TFnJob1V0(TWindowHandle window, std::string port, TLogCallback log, TBody body)
+        : TCommThread1V0(window, std::move(port), std::move(log)), body_(std::move(body))
+    {
+    }
+
+    using TCommThread1V0::AnswerByte;
+    using TCommThread1V0::AnswerChar;
+    using TCommThread1V0::AnswerWord;
+    using TCommThread1V0::ExecuteCommand;
+    using TCommThread1V0::Identify;
+    using TCommThread1V0::SendCommand;
+    using TCommThread1V0::Transceive;
+
+protected:
+    void Process() override
+    {
+        if (body_)
+            body_(*this);
+        else
+            TCommThread1V0::Process();
+    }
+
+private:
+    TBody body_;
+};
+
+// Starts an AXO7 job in the given mode and waits until it has ended and its thread is gone.
+TJobRun RunAxo7Job(const std::string& port, TFnJob1V0::TBody body, int mode = kAxo7ModeRead,
                    const std::function<void(const TJobHandle&)>& whileRunning = {});
 
 // The event list of a job as (code, value) pairs.

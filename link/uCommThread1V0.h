@@ -1,0 +1,90 @@
+// The job-thread base of the AXO7 tools: one job per object, 8-byte requests with CRC-16 at 115200
+// baud, device exceptions, the completion poll of commands that take time, events to the window.
+#pragma once
+
+#include "link/uAxo7Frame.h"
+#include "link/uCommThread.h"
+#include "link/uJobEvents.h"
+#include "platform/uMessages.h"
+#include "platform/uSerial.h"
+#include "platform/uThread.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace axo {
+
+// Job modes of the AXO7 tools.
+inline constexpr int kAxo7ModeRead = 1;
+inline constexpr int kAxo7ModeWrite = 2;
+inline constexpr int kAxo7Baud = 115200;
+// Answer length without the CRC of every request the tools send.
+inline constexpr uint16_t kAxo7AnswerLength = 6;
+
+// Create with std::make_shared, then Start; the object frees itself when the job has ended. Keep only
+// Handle() (to terminate it).
+class TCommThread1V0 : public TThread {
+public:
+    static constexpr size_t kBufferSize = 2000;
+
+    TCommThread1V0(TWindowHandle window, std::string portName, TLogCallback log);
+    ~TCommThread1V0() override;
+
+    // Stores the mode and starts the thread.
+    virtual void Start(int mode);
+
+    int Mode() const { return mode_; }
+    const std::string& PortName() const { return portName_; }
+
+protected:
+    // The job body; the base raises EAxo 4.
+    virtual void Process();
+    void Execute() override;
+
+    void Log(const std::string& text) const;
+
+    // Bytes of the exchange buffer; 0 beyond it.
+    uint8_t AnswerByte(uint16_t pos) const;
+    // Big-endian: the byte at pos shifted left by 8 OR the next one.
+    uint16_t AnswerWord(uint16_t pos) const;
+    // The byte as a display character (Windows-1252): 16 is the degree sign, 32..95 and 97..125 stay,
+    // every other byte is a blank.
+    char AnswerChar(uint16_t pos) const;
+
+    // One exchange of an answer of n bytes plus the CRC; true for a valid answer. Raises EAxo 5 when a
+    // port function fails.
+    bool Transceive(uint8_t command, uint16_t n, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0,
+                    uint8_t p5 = 0);
+    // Exchanges until a valid answer comes; EAxo 3 on terminate.
+    void SendCommand(uint8_t command, uint16_t n, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0,
+                     uint8_t p5 = 0);
+    // The command with the device exceptions, then the completion poll; the poll's answer stays in the
+    // buffer.
+    void ExecuteCommand(uint8_t command, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0,
+                        uint8_t p5 = 0);
+
+    // The identification at the start of every job: interface echo, identity and reset, base echo and
+    // identity; acceptBaseType decides on the base module's type (EAxo 30 when it refuses, as for a
+    // firmware newer than known). A device that does not echo is not identified.
+    void Identify(const std::function<bool(uint16_t type)>& acceptBaseType);
+
+    void CheckTerminated() const;
+    void PostEvent(int event, int64_t value) const;
+    void PostProgress(int percent) const { PostEvent(evProgress, percent); }
+
+private:
+    // A device exception answer: logs it and raises its error; false (nothing raised) for busy.
+    bool HandleException();
+    void Fail(int code, const std::string& message);
+
+    std::array<uint8_t, kBufferSize> buffer_{};
+    TWindowHandle window_;
+    TLogCallback log_;
+    int mode_ = 0;
+    std::string portName_;
+    TSerialPort port_;
+};
+
+}  // namespace axo

@@ -1,0 +1,8 @@
+// axo7_ventrio: reads and writes the file number and calibration dates of a Ventrio device.
+#include "common/uWinTools1V4.h"
+#include "programs/tools/axo7_ventrio/uVentrioProgram.h"
+
+int main(int argc, char** argv)
+{
+    return axo::ventrio::Axo7VentrioProgram(argc, argv);
+}

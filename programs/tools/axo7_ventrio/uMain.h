@@ -1,0 +1,80 @@
+// The main window of the Ventrio tool: reads and writes a Ventrio device's file number and the dates
+// of its last flow and air-quality calibrations through one job thread at a time.
+#pragma once
+
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
+#include "programs/tools/axo7_ventrio/uVentrioCommThread.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace axo {
+class TValidateEdit;
+}
+
+namespace axo::ventrio {
+
+inline constexpr const char* kVentrioTitle = "AXO7 Ventrio ";
+
+// Window states: 0 idle, 1 reading, 2 writing, 3 done, 4 aborted.
+enum TVentrioState : int { vsIdle = 0, vsReading = 1, vsWriting = 2, vsDone = 3, vsAborted = 4 };
+
+class TForm1 : public QMainWindow {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void FormCreate();
+    void SetCaptions();
+    void SetState(int state);
+    void btnReadClick();
+    void btnWriteClick();
+    void btnExitClick();
+    void WMCommThread(const TMessage& message);
+    void Timer1Close();
+
+    int State() const { return state_; }
+    bool Closing() const { return closing_; }
+    bool JobRunning() const { return job_.Running(); }
+    const TVentrioRecord& DeviceRecord() const { return *record_; }
+
+protected:
+    // FormOnCloseQuery: a running job is told to stop and the window closes a second later.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void StartJob(int mode);
+    // The date shown for (year since 2000, month, day); false for a date the picker cannot show.
+    static bool ShowDate(QDateEdit* picker, uint8_t year, uint8_t month, uint8_t day);
+
+    QComboBox* cbPort_ = nullptr;
+    TValidateEdit* edFileNumber_ = nullptr;
+    QDateEdit* dtpFlow_ = nullptr;
+    QDateEdit* dtpAir_ = nullptr;
+    QLabel* lblPort_ = nullptr;
+    QLabel* lblFileNumber_ = nullptr;
+    QLabel* lblLastCalibrated_ = nullptr;
+    QLabel* lblFlow_ = nullptr;
+    QLabel* lblAir_ = nullptr;
+    QPushButton* btnRead_ = nullptr;
+    QPushButton* btnWrite_ = nullptr;
+    QPushButton* btnExit_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+
+    std::unique_ptr<TMessageWindow> messages_;
+    TJobHandle job_;
+    bool closing_ = false;
+    int state_ = vsIdle;
+    std::shared_ptr<TVentrioRecord> record_ = std::make_shared<TVentrioRecord>();
+};
+
+}  // namespace axo::ventrio

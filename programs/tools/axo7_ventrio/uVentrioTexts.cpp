@@ -1,0 +1,49 @@
+#include "programs/tools/axo7_ventrio/uVentrioTexts.h"
+
+namespace axo::ventrio {
+
+namespace text {
+TTextRef Exit("Be&enden");
+TTextRef Read("&Lesen");
+TTextRef Write("&Schreiben");
+TTextRef SerialPort("Serieller Port");
+TTextRef FileNumber("Dateinummer");
+TTextRef LastCalibrated("Letzte Kalibrierung");
+TTextRef FlowMeasurement("Flow measurement");
+TTextRef AirQualityTest("Air quality test");
+TTextRef Reading("AXO wird gelesen..");
+TTextRef Writing("AXO wird beschrieben..");
+TTextRef Done("Operation erfolgreich beendet !");
+TTextRef Aborted("Operation abgebrochen !");
+}  // namespace text
+
+namespace {
+
+const lang1v1::TLanguageRes kRows[] = {
+    {&text::Exit, "Be&enden", "E&xit"},
+    {&text::Read, "&Lesen", "&Read"},
+    {&text::Write, "&Schreiben", "&Write"},
+    {&text::SerialPort, "Serieller Port", "Serial port"},
+    {&text::FileNumber, "Dateinummer", "File number"},
+    {&text::LastCalibrated, "Letzte Kalibrierung", "Last calibrated"},
+    {&text::FlowMeasurement, "Flow measurement", "Flow measurement"},
+    {&text::AirQualityTest, "Air quality test", "Air quality test"},
+    {&text::Reading, "AXO wird gelesen..", "Reading AXO.."},
+    {&text::Writing, "AXO wird beschrieben..", "Writing AXO.."},
+    {&text::Done, "Operation erfolgreich beendet !", "Operation successfully completed !"},
+    {&text::Aborted, "Operation abgebrochen !", "Operation canelled !"},
+};
+
+}  // namespace
+
+std::span<const lang1v1::TLanguageRes> VentrioTextRows()
+{
+    return kRows;
+}
+
+int ApplyVentrioLanguage(int setting)
+{
+    return lang1v1::ApplyLanguage(kRows, static_cast<int>(std::size(kRows)) - 1, setting);
+}
+
+}  // namespace axo::ventrio

@@ -1,0 +1,179 @@
+#include "sim/uSimAxo7.h"
+
+#include "link/uDeviceConstants.h"
+
+#include <algorithm>
+
+namespace axo::sim {
+namespace {
+
+constexpr uint8_t kNoSuchFunction = 2;
+constexpr uint8_t kWrongParameters = 5;
+
+// Commands that take time: acknowledged at once, their result comes with the poll.
+bool IsExecuted(uint8_t command)
+{
+    constexpr uint8_t kExecuted[] = {32, 33, 39, 40, 42, 43, 44, 47};
+    return std::find(std::begin(kExecuted), std::end(kExecuted), command) != std::end(kExecuted);
+}
+
+std::vector<uint8_t> Plain(uint8_t command, uint8_t b1 = 0, uint8_t b2 = 0, uint8_t b3 = 0, uint8_t b4 = 0,
+                           uint8_t b5 = 0)
+{
+    return {static_cast<uint8_t>(command & 0x3F), b1, b2, b3, b4, b5};
+}
+
+std::vector<uint8_t> Exception(uint8_t command, uint8_t code)
+{
+    return {static_cast<uint8_t>(0x40 | (command & 0x3F)), 0, 0, 0, 0, code};
+}
+
+std::vector<uint8_t> Identity(uint8_t command, uint16_t type, uint16_t version)
+{
+    return Plain(command, 0, static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type),
+                 static_cast<uint8_t>(version >> 8), static_cast<uint8_t>(version));
+}
+
+std::vector<uint8_t> Echo(uint8_t command, bool echoes, const TAxo7Request& r)
+{
+    const auto& e = device::kAxo7EchoProbe;
+    const bool probe = r.Params[0] == 1 && std::equal(e.begin(), e.end(), r.Params.begin() + 1);
+    if (echoes && probe)
+        return Plain(command, device::kAxo7EchoAnswer1, device::kAxo7EchoAnswer2);
+    return Plain(command);
+}
+
+}  // namespace
+
+TSimAxo7State TSimAxo7::VentrioState()
+{
+    TSimAxo7State s;
+    StoreVentrioValues(s, 1234, {23, 5, 17}, {24, 2, 29});
+    return s;
+}
+
+void StoreVentrioValues(TSimAxo7State& state, uint16_t fileNumber, std::array<uint8_t, 3> flowYmd,
+                        std::array<uint8_t, 3> airYmd)
+{
+    state.Memory[TSimAxo7::kFileNumberHigh] = static_cast<uint8_t>(fileNumber >> 8);
+    state.Memory[TSimAxo7::kFileNumberHigh + 1] = static_cast<uint8_t>(fileNumber);
+    std::copy(flowYmd.begin(), flowYmd.end(), state.Memory.begin() + TSimAxo7::kFlowYear);
+    std::copy(airYmd.begin(), airYmd.end(), state.Memory.begin() + TSimAxo7::kAirYear);
+}
+
+TSimAxo7::TSimAxo7(TSimAxo7State state) : state_(std::move(state)) {}
+
+void TSimAxo7::InjectException(const TSimAxo7Exception& exception)
+{
+    std::lock_guard lock(mutex_);
+    if (exception.Count != 0)
+        exceptions_.push_back(exception);
+}
+
+TSimAxo7State TSimAxo7::State() const
+{
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+void TSimAxo7::SetState(const TSimAxo7State& state)
+{
+    std::lock_guard lock(mutex_);
+    state_ = state;
+}
+
+std::vector<TSimAxo7Write> TSimAxo7::Writes() const
+{
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void TSimAxo7::ClearWrites()
+{
+    std::lock_guard lock(mutex_);
+    writes_.clear();
+}
+
+std::optional<uint8_t> TSimAxo7::TakeException(uint8_t command, bool inPoll)
+{
+    for (auto it = exceptions_.begin(); it != exceptions_.end(); ++it) {
+        if (it->Command != command || it->InPoll != inPoll)
+            continue;
+        const uint8_t code = it->Code;
+        if (it->Count > 0 && --it->Count == 0)
+            exceptions_.erase(it);
+        return code;
+    }
+    return std::nullopt;
+}
+
+std::vector<uint8_t> TSimAxo7::Result(const TAxo7Request& r)
+{
+    const uint8_t c = r.Command;
+    const auto& p = r.Params;
+    switch (c) {
+    case 0: return Echo(c, state_.InterfaceEcho, r);
+    case 1: return Identity(c, state_.InterfaceType, state_.InterfaceVersion);
+    case 11:
+    case 16:
+    case 44: return Plain(c);
+    case 32: return Echo(c, state_.BaseEcho, r);
+    case 33: return Identity(c, state_.BaseType, state_.BaseVersion);
+    case 43: return Plain(c, 0, 0, 0, 0, state_.RecordingState);
+    case 39: {
+        const auto& m = state_.Memory;
+        const uint8_t a = p[1];
+        return Plain(c, 0, m[a], m[uint8_t(a + 1)], m[uint8_t(a + 2)]);
+    }
+    case 40:
+        state_.Memory[p[1]] = p[4];
+        writes_.push_back({0, p[1], p[4]});
+        return Plain(c);
+    case 42: return Plain(c, 0, 0, 0, 0, static_cast<uint8_t>(std::min<size_t>(state_.Modules.size(), 255)));
+    case 47: {
+        if (p[0] == 0 || p[0] > state_.Modules.size())
+            return Exception(c, kWrongParameters);
+        TSimAxo7Module& module = state_.Modules[p[0] - 1];
+        const uint8_t a = p[3];
+        switch (p[1]) {
+        case 1: return Identity(c, module.Type, module.Version);
+        case 22: {
+            const auto& g = module.Registers;
+            return Plain(c, 0, 0, g[a], g[uint8_t(a + 1)], g[uint8_t(a + 2)]);
+        }
+        case 23:
+            module.Registers[a] = p[4];
+            writes_.push_back({p[0], a, p[4]});
+            return Plain(c);
+        default: return Exception(c, kWrongParameters);
+        }
+    }
+    default: return Exception(c, kNoSuchFunction);
+    }
+}
+
+std::optional<std::vector<uint8_t>> TSimAxo7::Handle(const TAxo7Request& request)
+{
+    std::lock_guard lock(mutex_);
+    const uint8_t c = request.Command;
+    if (c == kAxo7PollCommand) {
+        if (pending_)
+            if (const auto code = TakeException(pendingCommand_, true))
+                return Exception(c, *code);
+        // The result stays until the next command: a poll whose answer was lost is asked again.
+        return pending_ ? *pending_ : Plain(c);
+    }
+    if (const auto code = TakeException(c, false))
+        return Exception(c, *code);
+    pending_.reset();
+    auto result = Result(request);
+    if (!IsExecuted(c) || IsAxo7ExceptionStatus(result[0]))
+        return result;
+    // The poll answers as the command would: status of the poll, the command's data.
+    result[0] = kAxo7PollCommand;
+    pending_ = std::move(result);
+    pendingCommand_ = c;
+    return Plain(c);
+}
+
+}  // namespace axo::sim

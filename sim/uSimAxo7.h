@@ -1,0 +1,89 @@
+// A simulated AXO7 device: the interface and base module with their echo and identity, the recording
+// state, the service memory of a Ventrio device, the measuring modules of a valve tester, every result
+// of a command that takes time delivered through the completion poll, device exceptions on demand and
+// a journal of the writes.
+#pragma once
+
+#include "link/uAxo7Frame.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace axo::sim {
+
+struct TSimAxo7Module {
+    uint16_t Type = 0;
+    uint16_t Version = 0x0100;
+    std::array<uint8_t, 256> Registers{};
+};
+
+struct TSimAxo7State {
+    bool InterfaceEcho = true;  // off: the interface answers the echo with zeros
+    bool BaseEcho = true;
+    uint16_t InterfaceType = 1;
+    uint16_t InterfaceVersion = 0x0212;
+    uint16_t BaseType = 17;
+    uint16_t BaseVersion = 0x0100;
+    uint8_t RecordingState = 0;  // answer byte 5 of the recording-state request
+    std::array<uint8_t, 256> Memory{};
+    std::vector<TSimAxo7Module> Modules;
+};
+
+// One write the device took: memory (Module 0) or a module register (Module 1..n).
+struct TSimAxo7Write {
+    uint8_t Module = 0;
+    uint8_t Address = 0;
+    uint8_t Value = 0;
+    bool operator==(const TSimAxo7Write&) const = default;
+};
+
+// The next Count requests of Command (or, InPoll, the next Count polls after it) answer the
+// exception with this device code; 4 is busy.
+struct TSimAxo7Exception {
+    uint8_t Command = 0;
+    uint8_t Code = 4;
+    bool InPoll = false;
+    int Count = 1;
+};
+
+class TSimAxo7 {
+public:
+    explicit TSimAxo7(TSimAxo7State state = VentrioState());
+
+    // A Ventrio device with file number 1234, flow calibration 2023-05-17, air test 2024-02-29.
+    static TSimAxo7State VentrioState();
+    // Memory addresses of the Ventrio service values.
+    static constexpr uint8_t kFileNumberHigh = 98;
+    static constexpr uint8_t kFlowYear = 100;
+    static constexpr uint8_t kAirYear = 103;
+
+    // Answer bytes 0 to 5 (the peer adds the CRC), or no value for no answer.
+    std::optional<std::vector<uint8_t>> Handle(const TAxo7Request& request);
+
+    void InjectException(const TSimAxo7Exception& exception);
+    TSimAxo7State State() const;
+    void SetState(const TSimAxo7State& state);
+    std::vector<TSimAxo7Write> Writes() const;
+    void ClearWrites();
+
+private:
+    std::optional<uint8_t> TakeException(uint8_t command, bool inPoll);
+    std::vector<uint8_t> Result(const TAxo7Request& r);
+
+    mutable std::mutex mutex_;
+    TSimAxo7State state_;
+    std::deque<TSimAxo7Exception> exceptions_;
+    std::optional<std::vector<uint8_t>> pending_;  // the result the polls deliver
+    uint8_t pendingCommand_ = 0;
+    std::vector<TSimAxo7Write> writes_;
+};
+
+// The Ventrio values as the device stores them.
+void StoreVentrioValues(TSimAxo7State& state, uint16_t fileNumber, std::array<uint8_t, 3> flowYmd,
+                        std::array<uint8_t, 3> airYmd);
+
+}  // namespace axo::sim

@@ -1,0 +1,72 @@
+// The device end of a pseudo-terminal for the AXO7 framing: reads 8-byte requests secured by CRC-16
+// (no wake frames), drops frames with a bad CRC, answers from a simulated AXO7 device with the CRC-16
+// high byte first, keeps a journal of the requests and damages answers on demand.
+#pragma once
+
+#include "link/uAxo7Frame.h"
+#include "sim/uSimAxo7.h"
+#include "sim/uSimPty.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace axo::sim {
+
+enum class TAxo7FaultKind {
+    Silence,    // no answer
+    BadCrcH,    // CRC high byte inverted
+    BadCrcL,    // CRC low byte inverted
+    AnswerBit,  // status bit 7 set, CRC made right again
+    Short,      // only the first half of the answer
+};
+
+// Applies to the next Count answers (of Command when set); a negative Count keeps it until
+// ClearFaults. Faults are used in the order they were injected.
+struct TAxo7Fault {
+    TAxo7FaultKind Kind = TAxo7FaultKind::Silence;
+    int Count = 1;
+    std::optional<uint8_t> Command;
+};
+
+class TSimAxo7Peer {
+public:
+    explicit TSimAxo7Peer(std::shared_ptr<TSimAxo7> device);
+    ~TSimAxo7Peer();
+    TSimAxo7Peer(const TSimAxo7Peer&) = delete;
+    TSimAxo7Peer& operator=(const TSimAxo7Peer&) = delete;
+
+    bool IsOpen() const { return pty_.IsOpen(); }
+    const std::string& SlavePath() const { return pty_.SlavePath(); }
+    int LineBaud() const { return pty_.LineBaud(); }
+    TSimAxo7& Device() { return *device_; }
+
+    void InjectFault(const TAxo7Fault& fault);
+    void ClearFaults();
+
+    // Every request with a right CRC, in order, and how many frames had a bad one.
+    std::vector<TAxo7Request> Requests() const;
+    size_t BadFrames() const;
+    void ClearLog();
+    // Real-time wait until the journal holds at least count requests.
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    void HandleFrame(const TFrame& frame);
+
+    std::shared_ptr<TSimAxo7> device_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+    std::deque<TAxo7Fault> faults_;
+    std::vector<TAxo7Request> requests_;
+    size_t badFrames_ = 0;
+    // Last: its thread calls into the members above, so it starts after and stops before them.
+    TSimPty pty_;
+};
+
+}  // namespace axo::sim

@@ -1,0 +1,53 @@
+// The device end of a pseudo-terminal: clients open SlavePath() through the real serial layer; a
+// thread hands every whole 8-byte frame that comes to the sink and answers go back with Send.
+#pragma once
+
+#include "platform/uClock.h"
+#include "sim/uSimDevice.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace axo::sim {
+
+class TSimPty {
+public:
+    using TFrameSink = std::function<void(const TFrame& frame)>;
+
+    TSimPty();
+    ~TSimPty();
+    TSimPty(const TSimPty&) = delete;
+    TSimPty& operator=(const TSimPty&) = delete;
+
+    // False when no pseudo-terminal could be made.
+    bool IsOpen() const { return master_ >= 0; }
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // Starts the reading thread (once); the sink runs on it.
+    void Start(TFrameSink sink);
+    // Ends and joins the thread; the owner calls it before what the sink uses goes away.
+    void Stop();
+    // Set while stopping: waits of the sink give up on it.
+    const TCancelFlag& StopFlag() const { return stop_; }
+
+    void Send(const std::vector<uint8_t>& bytes);
+    // The rate the client set on the line, 0 when unknown.
+    int LineBaud() const;
+
+private:
+    void Run();
+
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the master never sees a hang-up when the client closes
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::string slavePath_;
+    TCancelFlag stop_;
+    TFrameSink sink_;
+    std::thread thread_;
+};
+
+}  // namespace axo::sim

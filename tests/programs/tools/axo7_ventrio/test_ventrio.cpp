@@ -1,0 +1,262 @@
+// The Ventrio window against a simulated Ventrio device on a pseudo-terminal: reading and writing the
+// file number and the calibration dates, the refused devices, closing during a job, both languages.
+#include "common/uLangText.h"
+#include "common/uValidateEdit1V0.h"
+#include "platform/uClock.h"
+#include "programs/tools/axo7_ventrio/uMain.h"
+#include "programs/tools/axo7_ventrio/uVentrioTexts.h"
+#include "sim/uSimAxo7Peer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace axo;
+using namespace axo::ventrio;
+using axo::sim::TSimAxo7;
+using axo::sim::TSimAxo7State;
+using axo::sim::TSimAxo7Write;
+using Writes = std::vector<TSimAxo7Write>;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class Ventrio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.IsOpen());
+        window = std::make_unique<TForm1>();
+        window->show();
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+    }
+    void TearDown() override
+    {
+        if (window) {
+            WaitUntil([&] { return !window->JobRunning(); });
+            window.reset();
+        }
+        TTextRef::ResetAll();
+    }
+
+    template <class T>
+    T* Find(const char* name) const
+    {
+        auto* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void SetDevice(const std::function<void(TSimAxo7State&)>& change)
+    {
+        auto state = TSimAxo7::VentrioState();
+        change(state);
+        device->SetState(state);
+    }
+    // Presses the button and waits for the job's end.
+    int Run(const char* button)
+    {
+        Find<QPushButton>(button)->click();
+        EXPECT_TRUE(WaitUntil([&] { return window->State() != vsReading && window->State() != vsWriting; }));
+        return window->State();
+    }
+    QDate Date(const char* picker) const { return Find<QDateEdit>(picker)->date(); }
+    std::string FileNumber() const { return Find<TValidateEdit>("edFileNumber")->Text(); }
+    std::string Status() const { return window->statusBar()->currentMessage().toStdString(); }
+
+    TScopedClock clock{0.1};
+    std::shared_ptr<TSimAxo7> device = std::make_shared<TSimAxo7>();
+    sim::TSimAxo7Peer peer{device};
+    std::unique_ptr<TForm1> window;
+};
+
+}  // namespace
+
+TEST_F(Ventrio, ReadShowsTheThreeValues)
+{
+    EXPECT_EQ(FileNumber(), "0");
+    EXPECT_EQ(Date("dtpFlow"), QDate(2000, 1, 1));
+    Find<QPushButton>("btnRead")->click();
+    EXPECT_EQ(window->State(), vsReading);
+    EXPECT_EQ(Status(), "AXO wird gelesen..");
+    EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btnWrite")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return window->State() != vsReading; }));
+    EXPECT_EQ(window->State(), vsDone);
+    EXPECT_EQ(Status(), "Operation erfolgreich beendet !");
+    EXPECT_TRUE(Find<QPushButton>("btnRead")->isEnabled());
+    EXPECT_EQ(FileNumber(), "1234");
+    EXPECT_EQ(Date("dtpFlow"), QDate(2023, 5, 17));
+    EXPECT_EQ(Date("dtpAir"), QDate(2024, 2, 29));
+    // Identification, recording state, the three memory reads each through the poll, the end request.
+    std::vector<std::vector<uint8_t>> asked;
+    for (const auto& r : peer.Requests())
+        if (r.Command != kAxo7PollCommand)
+            asked.push_back({r.Command, r.Params[0], r.Params[1], r.Params[2], r.Params[3], r.Params[4]});
+    const std::vector<std::vector<uint8_t>> expected{
+        {0, 1, 0x12, 0x34, 0x56, 0x78}, {1, 0, 0, 0, 0, 1}, {11, 0, 0, 0, 0, 0}, {32, 1, 0x12, 0x34, 0x56, 0x78},
+        {33, 0, 0, 0, 0, 1},            {43, 0, 0, 0, 0, 1}, {44, 0, 0, 0, 0, 1}, {39, 0, 98, 0, 0, 0},
+        {39, 0, 100, 0, 0, 0},          {39, 0, 103, 0, 0, 0}, {16, 0, 0, 0, 0, 0}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_TRUE(device->Writes().empty());
+}
+
+TEST_F(Ventrio, WriteStoresExactlyTheValuesAndReadsThemBack)
+{
+    Find<TValidateEdit>("edFileNumber")->setText("4660");
+    Find<QDateEdit>("dtpFlow")->setDate(QDate(2099, 12, 31));
+    Find<QDateEdit>("dtpAir")->setDate(QDate(2000, 1, 2));
+    EXPECT_EQ(Run("btnWrite"), vsDone);
+    EXPECT_EQ(device->Writes(), (Writes{{0, 98, 0x12}, {0, 99, 0x34}, {0, 100, 99}, {0, 101, 12}, {0, 102, 31},
+                                        {0, 103, 0}, {0, 104, 1}, {0, 105, 2}}));
+    Find<TValidateEdit>("edFileNumber")->setText("0");
+    Find<QDateEdit>("dtpFlow")->setDate(QDate(2000, 1, 1));
+    EXPECT_EQ(Run("btnRead"), vsDone);
+    EXPECT_EQ(FileNumber(), "4660");
+    EXPECT_EQ(Date("dtpFlow"), QDate(2099, 12, 31));
+    EXPECT_EQ(Date("dtpAir"), QDate(2000, 1, 2));
+}
+
+TEST_F(Ventrio, DatesOutsideThisCenturyCannotBeChosen)
+{
+    for (const char* name : {"dtpFlow", "dtpAir"}) {
+        EXPECT_EQ(Find<QDateEdit>(name)->minimumDate(), QDate(2000, 1, 1));
+        EXPECT_EQ(Find<QDateEdit>(name)->maximumDate(), QDate(2099, 12, 31));
+        Find<QDateEdit>(name)->setDate(QDate(1999, 6, 1));
+        EXPECT_GE(Date(name), QDate(2000, 1, 1));
+    }
+}
+
+TEST_F(Ventrio, FileNumberBeyondSixteenBitsStartsNoJob)
+{
+    auto* edit = Find<TValidateEdit>("edFileNumber");
+    for (const char* text : {"65536", "4294967296", "-1"}) {
+        edit->setText(text);
+        Find<QPushButton>("btnWrite")->click();
+        EXPECT_EQ(window->State(), vsIdle) << text;
+        EXPECT_FALSE(window->JobRunning()) << text;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), ColorToQColor(edit->ColorError())) << text;
+    }
+    EXPECT_TRUE(peer.Requests().empty());
+    edit->setText("65535");
+    EXPECT_EQ(Run("btnWrite"), vsDone);
+    EXPECT_EQ(device->Writes().at(0), (TSimAxo7Write{0, 98, 0xFF}));
+    EXPECT_EQ(device->Writes().at(1), (TSimAxo7Write{0, 99, 0xFF}));
+}
+
+TEST_F(Ventrio, RefusedDevicesEndAbortedAndWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TSimAxo7State&)> change;
+    };
+    const Case cases[] = {
+        {"base of another type", [](auto& s) { s.BaseType = 16; }},
+        {"newer base firmware", [](auto& s) { s.BaseVersion = 0x0101; }},
+        {"interface of another type", [](auto& s) { s.InterfaceType = 3; }},
+        {"recording active (state 1)", [](auto& s) { s.RecordingState = 1; }},
+        {"recording active (state 2)", [](auto& s) { s.RecordingState = 2; }},
+    };
+    for (const auto& c : cases) {
+        SetDevice(c.change);
+        device->ClearWrites();
+        EXPECT_EQ(Run("btnWrite"), vsAborted) << c.name;
+        EXPECT_EQ(Status(), "Operation abgebrochen !") << c.name;
+        EXPECT_TRUE(device->Writes().empty()) << c.name;
+        EXPECT_TRUE(Find<QPushButton>("btnWrite")->isEnabled()) << c.name;
+    }
+    // State 4 of the recording is no active recording.
+    SetDevice([](auto& s) { s.RecordingState = 4; });
+    EXPECT_EQ(Run("btnRead"), vsDone);
+}
+
+TEST_F(Ventrio, MonthZeroShowsTheFileNumberAndAborts)
+{
+    SetDevice([](auto& s) { s.Memory[101] = 0; });
+    EXPECT_EQ(Run("btnRead"), vsAborted);
+    EXPECT_EQ(FileNumber(), "1234");
+    EXPECT_EQ(Date("dtpFlow"), QDate(2000, 1, 1));
+    EXPECT_EQ(Date("dtpAir"), QDate(2000, 1, 1));  // not reached
+    // The air-test date wrong: the flow date is shown.
+    SetDevice([](auto& s) { s.Memory[105] = 32; });
+    EXPECT_EQ(Run("btnRead"), vsAborted);
+    EXPECT_EQ(Date("dtpFlow"), QDate(2023, 5, 17));
+}
+
+TEST_F(Ventrio, InterfaceWithoutEchoIsReadAndWrittenUnidentified)
+{
+    SetDevice([](auto& s) { s.InterfaceEcho = false; });
+    EXPECT_EQ(Run("btnRead"), vsDone);
+    EXPECT_EQ(FileNumber(), "1234");
+    Find<TValidateEdit>("edFileNumber")->setText("7");
+    EXPECT_EQ(Run("btnWrite"), vsDone);
+    EXPECT_EQ(device->Writes().size(), 8u);
+    for (const auto& r : peer.Requests())
+        EXPECT_TRUE(r.Command != 1 && r.Command != 11 && r.Command != 32 && r.Command != 33) << +r.Command;
+}
+
+TEST_F(Ventrio, ClosingDuringAJobClosesASecondLater)
+{
+    peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, std::nullopt});
+    Find<QPushButton>("btnRead")->click();
+    ASSERT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(30)));
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Closing());
+    EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btnWrite")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !window->JobRunning(); }));
+    EXPECT_TRUE(Find<QPushButton>("btnWrite")->isEnabled() == false);
+}
+
+TEST_F(Ventrio, BothLanguages)
+{
+    struct Case {
+        int language;
+        std::vector<std::string> texts;  // Read, Write, Exit, port, file number, last calibrated, done
+    };
+    const Case cases[] = {
+        {0, {"&Lesen", "&Schreiben", "Be&enden", "Serieller Port", "Dateinummer", "Letzte Kalibrierung",
+             "Operation erfolgreich beendet !"}},
+        {1, {"&Read", "&Write", "E&xit", "Serial port", "File number", "Last calibrated",
+             "Operation successfully completed !"}},
+    };
+    for (const auto& c : cases) {
+        TTextRef::ResetAll();
+        EXPECT_EQ(ApplyVentrioLanguage(c.language), c.language);
+        TForm1 w;
+        const auto text = [&](const char* name) {
+            if (auto* b = w.findChild<QPushButton*>(name))
+                return b->text().toStdString();
+            return w.findChild<QLabel*>(name)->text().toStdString();
+        };
+        EXPECT_EQ((std::vector<std::string>{text("btnRead"), text("btnWrite"), text("btnExit"), text("lblPort"),
+                                            text("lblFileNumber"), text("lblLastCalibrated"),
+                                            LoadLangString(text::Done)}),
+                  c.texts);
+        EXPECT_EQ(text("lblFlow"), "Flow measurement");
+        EXPECT_EQ(text("lblAir"), "Air quality test");
+        EXPECT_EQ(w.windowTitle().left(18).toStdString(), "AXO AXO7 Ventrio V");
+    }
+    EXPECT_EQ(VentrioTextRows().size(), 12u);
+    EXPECT_STREQ(VentrioTextRows()[11].English, "Operation canelled !");
+}
