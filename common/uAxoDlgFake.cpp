@@ -37,7 +37,13 @@ TAxoDlgFake& TAxoDlgFake::PressEnter()
 
 TAxoDlgFake& TAxoDlgFake::ChooseFile(std::string name)
 {
-    script_.push_back(TFile{std::move(name)});
+    script_.push_back(TFile{{std::move(name)}});
+    return *this;
+}
+
+TAxoDlgFake& TAxoDlgFake::ChooseFiles(std::vector<std::string> names)
+{
+    script_.push_back(TFile{std::move(names)});
     return *this;
 }
 
@@ -110,8 +116,16 @@ TFileAnswer TAxoDlgFake::ShowFileDialog(const TFileRequest& request, QWidget* ow
     const auto answer = Next(call, "file dialog in \"" + request.StartFolder + "\"");
     if (!answer)
         return {};
-    if (const auto* file = std::get_if<TFile>(&*answer))
-        return {true, WithFolderAndSuffix(request, file->Name)};
+    if (const auto* file = std::get_if<TFile>(&*answer)) {
+        if (file->Names.size() != 1 && !request.MultiSelect)
+            Problem("several files for a single-file dialog");
+        TFileAnswer result{!file->Names.empty(), {}, {}};
+        for (const auto& name : file->Names)
+            result.FileNames.push_back(WithFolderAndSuffix(request, name));
+        if (!result.FileNames.empty())
+            result.FileName = result.FileNames.front();
+        return result;
+    }
     if (!std::holds_alternative<TCancel>(*answer))
         Problem("a message or colour answer for a file dialog");
     return {};
