@@ -2,6 +2,7 @@
 # Build entry point of the AXO suite.
 #   ./build.sh test   install missing packages, build with sanitizers, run every test
 #   ./build.sh run    install missing packages, build, read a simulated logger with axo880_reader
+#   ./build.sh run <program>   build, then show that program at work (scripts/run_<program>.sh)
 #   ./build.sh bench  build optimised and run the benchmarks
 #   ./build.sh build  build optimised only
 set -euo pipefail
@@ -62,7 +63,13 @@ case "$cmd" in
     install_packages "${PACKAGES[@]}"
     configure build/release -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_TESTS=OFF
     cmake --build build/release -j "$JOBS"
-    if [ -f scripts/run_demo.sh ]; then
+    if [ -n "${2:-}" ]; then
+      if [ ! -f "scripts/run_$2.sh" ]; then
+        echo "No demonstration of $2 (scripts/run_$2.sh)" >&2
+        exit 2
+      fi
+      bash "scripts/run_$2.sh" build/release
+    elif [ -f scripts/run_demo.sh ]; then
       bash scripts/run_demo.sh build/release
     else
       echo "The read-out programs are not built yet: nothing to run." >&2
@@ -70,7 +77,7 @@ case "$cmd" in
     fi
     ;;
   *)
-    echo "usage: $0 [test|run|bench|build]" >&2
+    echo "usage: $0 [test|run [program]|bench|build]" >&2
     exit 2
     ;;
 esac

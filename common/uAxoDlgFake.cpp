@@ -2,6 +2,8 @@
 
 #include "common/uFiles1V1.h"
 
+#include <algorithm>
+
 namespace axo {
 namespace {
 
@@ -37,13 +39,16 @@ TAxoDlgFake& TAxoDlgFake::PressEnter()
 
 TAxoDlgFake& TAxoDlgFake::ChooseFile(std::string name)
 {
-    script_.push_back(TFile{{std::move(name)}});
+    script_.push_back(TFile{std::move(name)});
     return *this;
 }
 
 TAxoDlgFake& TAxoDlgFake::ChooseFiles(std::vector<std::string> names)
 {
-    script_.push_back(TFile{std::move(names)});
+    std::string lines;
+    for (const auto& name : names)
+        lines += (lines.empty() ? "" : "\n") + name;
+    script_.push_back(TFile{lines});
     return *this;
 }
 
@@ -117,10 +122,16 @@ TFileAnswer TAxoDlgFake::ShowFileDialog(const TFileRequest& request, QWidget* ow
     if (!answer)
         return {};
     if (const auto* file = std::get_if<TFile>(&*answer)) {
-        if (file->Names.size() != 1 && !request.MultiSelect)
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at <= file->Names.size();) {
+            const std::size_t end = std::min(file->Names.find('\n', at), file->Names.size());
+            names.push_back(file->Names.substr(at, end - at));
+            at = end + 1;
+        }
+        if (names.size() != 1 && !request.MultiSelect)
             Problem("several files for a single-file dialog");
-        TFileAnswer result{!file->Names.empty(), {}, {}};
-        for (const auto& name : file->Names)
+        TFileAnswer result{true, {}, {}};
+        for (const auto& name : names)
             result.FileNames.push_back(WithFolderAndSuffix(request, name));
         if (!result.FileNames.empty())
             result.FileName = result.FileNames.front();

@@ -48,7 +48,8 @@ public:
 private:
     struct TPress { TMsgDlgBtn Button; };
     struct TEnter {};
-    struct TFile { std::vector<std::string> Names; };
+    // The names one per line: GCC 12 misreads a container inside the optional answer as uninitialised.
+    struct TFile { std::string Names; };
     struct TColorPick { TColor Color; };
     struct TCancel {};
     using TAnswer = std::variant<TPress, TEnter, TFile, TColorPick, TCancel>;
