@@ -207,8 +207,9 @@ TFileAnswer TQtDialogs::ShowFileDialog(const TFileRequest& request, QWidget* own
     dlg.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const bool open = request.Kind == TFileDialogKind::Open;
     dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(open && request.Options.Contains(TOpenOption::ofFileMustExist) ? QFileDialog::ExistingFile
-                                                                                    : QFileDialog::AnyFile);
+    dlg.setFileMode(open && request.MultiSelect ? QFileDialog::ExistingFiles
+                    : open && request.Options.Contains(TOpenOption::ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                                      : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.Options.Contains(TOpenOption::ofOverwritePrompt));
     dlg.setDefaultSuffix(Q(request.DefaultExt));
     QStringList filters;
@@ -224,7 +225,10 @@ TFileAnswer TQtDialogs::ShowFileDialog(const TFileRequest& request, QWidget* own
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty())
         return {};
-    return {true, files.front().toStdString()};
+    TFileAnswer answer{true, files.front().toStdString(), {}};
+    for (const QString& f : files)
+        answer.FileNames.push_back(f.toStdString());
+    return answer;
 }
 
 TColorAnswer TQtDialogs::ShowColorDialog(const TColorRequest& request, QWidget* owner)
@@ -311,6 +315,18 @@ bool TAxoDlg::OpenDialog(const std::string& title, std::string& fileName, const 
     TFileRequest request{TFileDialogKind::Open, title, DialogStartFolder(fileName), {}, WithoutDot(defaultExt),
                          filter, options};
     return RunFileDialog(std::move(request), fileName);
+}
+
+bool TAxoDlg::OpenFilesDialog(const std::string& title, const std::string& startFolder,
+                              std::vector<std::string>& fileNames)
+{
+    TFileRequest request{TFileDialogKind::Open, title, startFolder, {}, {}, {},
+                         {TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist}, true};
+    SaveMousePos();
+    const TFileAnswer answer = Dialogs().ShowFileDialog(request, MainWindow());
+    RestoreMousePos();
+    fileNames = answer.Accepted ? answer.FileNames : std::vector<std::string>{};
+    return !fileNames.empty();
 }
 
 bool TAxoDlg::OpenTemplateDialog(std::string& fileName)

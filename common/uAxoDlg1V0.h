@@ -93,10 +93,12 @@ struct TFileRequest {
     std::string DefaultExt;  // without the leading "."
     std::string Filter;      // "Description|pattern|Description|pattern"; empty shows all files
     TOpenOptions Options;
+    bool MultiSelect = false;  // an open dialog that returns several existing files
 };
 struct TFileAnswer {
     bool Accepted = false;
     std::string FileName;  // the chosen file, with its folder
+    std::vector<std::string> FileNames;  // every chosen file in the dialog's order (multi-select)
 };
 
 struct TColorRequest {
@@ -134,6 +136,9 @@ public:
     bool OpenDialog(const std::string& title, std::string& fileName, const std::string& defaultExt,
                     const std::string& filter, TOpenOptions options);
     bool OpenTemplateDialog(std::string& fileName);
+    // Several existing files starting in the folder (with a trailing "/"); no filter. False after a
+    // cancel or when nothing was chosen.
+    bool OpenFilesDialog(const std::string& title, const std::string& startFolder, std::vector<std::string>& fileNames);
     // fileName: in, the file whose folder and name are proposed; out, the chosen file (after a cancel
     // the proposed name).
     bool SaveDialog(const std::string& title, std::string& fileName, const std::string& defaultExt,

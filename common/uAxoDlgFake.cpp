@@ -2,6 +2,8 @@
 
 #include "common/uFiles1V1.h"
 
+#include <algorithm>
+
 namespace axo {
 namespace {
 
@@ -38,6 +40,15 @@ TAxoDlgFake& TAxoDlgFake::PressEnter()
 TAxoDlgFake& TAxoDlgFake::ChooseFile(std::string name)
 {
     script_.push_back(TFile{std::move(name)});
+    return *this;
+}
+
+TAxoDlgFake& TAxoDlgFake::ChooseFiles(std::vector<std::string> names)
+{
+    std::string lines;
+    for (const auto& name : names)
+        lines += (lines.empty() ? "" : "\n") + name;
+    script_.push_back(TFile{lines});
     return *this;
 }
 
@@ -110,8 +121,22 @@ TFileAnswer TAxoDlgFake::ShowFileDialog(const TFileRequest& request, QWidget* ow
     const auto answer = Next(call, "file dialog in \"" + request.StartFolder + "\"");
     if (!answer)
         return {};
-    if (const auto* file = std::get_if<TFile>(&*answer))
-        return {true, WithFolderAndSuffix(request, file->Name)};
+    if (const auto* file = std::get_if<TFile>(&*answer)) {
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at <= file->Names.size();) {
+            const std::size_t end = std::min(file->Names.find('\n', at), file->Names.size());
+            names.push_back(file->Names.substr(at, end - at));
+            at = end + 1;
+        }
+        if (names.size() != 1 && !request.MultiSelect)
+            Problem("several files for a single-file dialog");
+        TFileAnswer result{true, {}, {}};
+        for (const auto& name : names)
+            result.FileNames.push_back(WithFolderAndSuffix(request, name));
+        if (!result.FileNames.empty())
+            result.FileName = result.FileNames.front();
+        return result;
+    }
     if (!std::holds_alternative<TCancel>(*answer))
         Problem("a message or colour answer for a file dialog");
     return {};

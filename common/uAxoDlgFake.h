@@ -27,6 +27,7 @@ public:
     TAxoDlgFake& Press(TMsgDlgBtn button);       // a message box: that button
     TAxoDlgFake& PressEnter();                   // a message box: its default button
     TAxoDlgFake& ChooseFile(std::string name);   // a file dialog: OK with that file (relative to its folder)
+    TAxoDlgFake& ChooseFiles(std::vector<std::string> names);  // a multi-select dialog: OK with these
     TAxoDlgFake& ChooseColor(TColor color);      // the colour dialog: OK with that colour
     TAxoDlgFake& Cancel();                       // any dialog: Escape
 
@@ -47,7 +48,8 @@ public:
 private:
     struct TPress { TMsgDlgBtn Button; };
     struct TEnter {};
-    struct TFile { std::string Name; };
+    // The names one per line: GCC 12 misreads a container inside the optional answer as uninitialised.
+    struct TFile { std::string Names; };
     struct TColorPick { TColor Color; };
     struct TCancel {};
     using TAnswer = std::variant<TPress, TEnter, TFile, TColorPick, TCancel>;

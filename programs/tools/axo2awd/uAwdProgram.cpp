@@ -1,0 +1,42 @@
+#include "programs/tools/axo2awd/uAwdProgram.h"
+
+#include "common/uAxoDlg1V0.h"
+#include "common/uAxoReg1V0.h"
+#include "common/uRegional.h"
+#include "common/uWinTools1V4.h"
+#include "platform/uThread.h"
+#include "programs/tools/axo2awd/uMain.h"
+
+#include <QApplication>
+
+#include <chrono>
+
+namespace axo::awd {
+namespace {
+// At exit, how long the program waits for a conversion that was told to stop (real time).
+constexpr std::chrono::milliseconds kExitBound{5000};
+}  // namespace
+
+int Axo2AwdProgram(int argc, char** argv)
+{
+    InitAxoReg();
+    QApplication app(argc, argv);
+    // The arguments without those the application took for itself (-platform ...).
+    SetCmdLineArgs(std::vector<std::string>(argv + 1, argv + argc));
+    // The regional formats stay those of program start.
+    (void)FormatSettings();
+    LoadProgramSettings(TAxoProgram::axo2awd);
+    int status = 0;
+    {
+        TForm1 window(CmdLineArgs());
+        AxoDlg().SetMainWindow(&window);
+        window.show();
+        QApplication::exec();
+        status = window.ExitStatus();
+        AxoDlg().SetMainWindow(nullptr);
+    }
+    JoinAllJobs(kExitBound);
+    return ExitCodeOf(status);
+}
+
+}  // namespace axo::awd

@@ -1,0 +1,264 @@
+#include "programs/tools/axo2awd/uMain.h"
+
+#include "common/uAxoDlg1V0.h"
+#include "common/uAxoReg1V0.h"
+#include "common/uFiles1V1.h"
+#include "common/uSettingsValues.h"
+#include "common/uValidateEdit1V0.h"
+#include "common/uWinTools1V4.h"
+#include "programs/tools/axo2awd/uAwdTexts.h"
+#include "programs/tools/axo2awd/uConvertThread.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace axo::awd {
+namespace {
+
+constexpr int kExitTimerMs = 1000;
+constexpr int kStatusWidth = 460;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text)
+{
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(true);  // Enter presses the focused button
+    return b;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::vector<std::string> args, QWidget* parent) : QWidget(parent)
+{
+    setObjectName("Form1");
+    BuildControls();
+    setWindowTitle(Q(std::string(text::CaptionPrefix) + text::CaptionName + text::V +
+                     GetFileVersionText(ProgramFileName())));
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(text::ApplicationTitle));
+
+    const TRegAwd& reg = RegAwd();
+    choice_->button(ClampChannelChoice(reg.Select))->setChecked(true);
+    edLimit_->SetAsFloat(reg.Limit);
+    edGain_->SetAsFloat(reg.Gain);
+
+    if (args.size() == 2) {
+        commandLine_ = true;
+        list_->clear();
+        position_ = 0;
+        SetFullLayout(false);
+        StartConversion(args[0], args[1]);
+    } else {
+        SetFullLayout(true);
+    }
+}
+
+TForm1::~TForm1()
+{
+    // FormDestroy
+    thread_.Terminate();
+    SaveProgramSettings(TAxoProgram::axo2awd);
+}
+
+void TForm1::BuildControls()
+{
+    panel1_ = new QWidget(this);
+    panel1_->setObjectName("Panel1");
+    list_ = new QListWidget(panel1_);
+    list_->setObjectName("ListBox1");
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setMinimumSize(320, 200);
+    auto* add = Button(panel1_, "Button1", text::Add);
+    auto* del = Button(panel1_, "Button2", text::Delete);
+    auto* delAll = Button(panel1_, "Button3", text::DeleteAll);
+    connect(add, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(del, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(delAll, &QPushButton::clicked, this, [this] { Button3Click(); });
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(add);
+    listButtons->addWidget(del);
+    listButtons->addWidget(delAll);
+    auto* left = new QVBoxLayout;
+    left->addWidget(list_);
+    left->addLayout(listButtons);
+
+    auto* group = new QGroupBox(QString::fromUtf8(text::Channel), panel1_);
+    group->setObjectName("RadioGroup1");
+    choice_ = new QButtonGroup(group);
+    auto* radios = new QVBoxLayout(group);
+    for (std::size_t i = 0; i < kAwdChannelNames.size(); ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(kAwdChannelNames[i].data(), int(kAwdChannelNames[i].size())), group);
+        r->setObjectName(QString("RadioGroup1_%1").arg(i));
+        choice_->addButton(r, static_cast<int>(i));
+        radios->addWidget(r);
+    }
+    edLimit_ = new TValidateEdit(panel1_);
+    edLimit_->setObjectName("edLimit");
+    edLimit_->SetMode(TValidateMode::vmFloat);
+    edGain_ = new TValidateEdit(panel1_);
+    edGain_->setObjectName("edGain");
+    edGain_->SetMode(TValidateMode::vmFloat);
+    auto* edits = new QFormLayout;
+    edits->addRow(QString::fromUtf8(text::Limit), edLimit_);
+    edits->addRow(QString::fromUtf8(text::Gain), edGain_);
+    auto* start = Button(panel1_, "btnStart", text::Start);
+    auto* exit = Button(panel1_, "btnExit", text::Exit);
+    connect(start, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    connect(exit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    auto* right = new QVBoxLayout;
+    right->addWidget(group);
+    right->addLayout(edits);
+    right->addStretch();
+    right->addWidget(start);
+    right->addWidget(exit);
+    auto* top = new QHBoxLayout(panel1_);
+    top->addLayout(left, 1);
+    top->addLayout(right);
+
+    panel2_ = new QWidget(this);
+    panel2_->setObjectName("Panel2");
+    status_ = new QLabel(panel2_);
+    status_->setObjectName("StatusLine");
+    status_->setWordWrap(true);
+    status_->setMinimumWidth(kStatusWidth);
+    status_->setTextFormat(Qt::PlainText);
+    auto* statusLayout = new QVBoxLayout(panel2_);
+    statusLayout->addWidget(status_);
+
+    // The client area is exactly the visible panels.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(panel1_);
+    layout->addWidget(panel2_);
+
+    exitTimer_ = new QTimer(this);
+    exitTimer_->setObjectName("ExitTimer");
+    exitTimer_->setInterval(kExitTimerMs);
+    connect(exitTimer_, &QTimer::timeout, this, [this] { ExitTimerTimer(); });
+}
+
+void TForm1::SetFullLayout(bool full)
+{
+    panel1_->setVisible(full);
+}
+
+int TForm1::Choice() const
+{
+    return std::max(0, choice_->checkedId());
+}
+
+void TForm1::StartConversion(const std::string& input, const std::string& output)
+{
+    QPointer<TForm1> self(this);
+    thread_ = TConvertThread::Start(
+        {input, output, Choice(), RegAwd().Limit, RegAwd().Gain}, [self](int status, const std::string& text) {
+            if (self)
+                self->ConversionDone(status, text);
+        });
+}
+
+void TForm1::StartEntry()
+{
+    const std::string input = list_->item(position_)->text().toStdString();
+    StartConversion(input, ReplaceFileExt(input, ".awd"));
+}
+
+void TForm1::Button1Click()
+{
+    std::string folder = RegMain().FileDir;
+    if (folder.empty())
+        folder = AddBackslash(QDir::currentPath().toStdString());
+    std::vector<std::string> files;
+    if (!AxoDlg().OpenFilesDialog({}, folder, files))
+        return;
+    RegMain().FileDir = GetFilePath(files.back());
+    for (const auto& f : files)
+        list_->addItem(Q(f));
+}
+
+void TForm1::Button2Click()
+{
+    for (int i = list_->count() - 1; i >= 0; --i)
+        if (list_->item(i)->isSelected())
+            delete list_->takeItem(i);
+}
+
+void TForm1::Button3Click()
+{
+    list_->clear();
+}
+
+void TForm1::btnStartClick()
+{
+    if (!thread_.Empty() || list_->count() == 0)
+        return;
+    TRegAwd& reg = RegAwd();
+    reg.Limit = edLimit_->AsFloat();
+    reg.Gain = edGain_->AsFloat();
+    reg.Select = Choice();
+    position_ = 0;
+    StartEntry();
+}
+
+void TForm1::btnExitClick()
+{
+    close();
+}
+
+void TForm1::ExitTimerTimer()
+{
+    close();
+}
+
+void TForm1::ConversionDone(int status, const std::string& text)
+{
+    exitStatus_ = status;
+    if (status == awdText) {
+        status_->setText(Q(text));
+        return;
+    }
+    thread_.Reset();
+    ++position_;
+    // After a close request no further file is started: the window is about to close.
+    if (exitTimer_->isActive())
+        return;
+    if (!commandLine_ && position_ < list_->count())
+        StartEntry();
+    else if (commandLine_)
+        close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // FormCloseQuery: a running conversion is told to stop; the window closes a second later.
+    if (!thread_.Empty() && !exitTimer_->isActive()) {
+        thread_.Terminate();
+        exitTimer_->start();
+        event->ignore();
+        return;
+    }
+    exitTimer_->stop();
+    event->accept();
+}
+
+}  // namespace axo::awd

@@ -1,0 +1,72 @@
+// The converter's window: a list of data files, the channel choice, the lower limit and the
+// gain, and a status line; the listed files are converted one after the other into AWD files.
+// With exactly two command-line arguments it converts that one file and shows only its status.
+#pragma once
+
+#include "platform/uThread.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace axo {
+class TValidateEdit;
+}
+
+namespace axo::awd {
+
+class TForm1 : public QWidget {
+public:
+    // args: the command-line arguments without the program's own name.
+    explicit TForm1(std::vector<std::string> args, QWidget* parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // The status of the last report received; the process exit code.
+    int ExitStatus() const { return exitStatus_; }
+    bool CommandLineMode() const { return commandLine_; }
+    bool Converting() const { return thread_.Running(); }
+
+    // The form's handlers.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void btnStartClick();
+    void btnExitClick();
+    void ExitTimerTimer();
+    void ConversionDone(int status, const std::string& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void SetFullLayout(bool full);
+    int Choice() const;
+    void StartConversion(const std::string& input, const std::string& output);
+    void StartEntry();  // the list entry at the current position, into a file of the same name
+
+    bool commandLine_ = false;
+    int position_ = 0;
+    int exitStatus_ = 0;
+    TJobHandle thread_;
+
+    QWidget* panel1_ = nullptr;
+    QWidget* panel2_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QButtonGroup* choice_ = nullptr;
+    TValidateEdit* edLimit_ = nullptr;
+    TValidateEdit* edGain_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer* exitTimer_ = nullptr;
+};
+
+}  // namespace axo::awd

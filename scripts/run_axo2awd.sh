@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Shows the AWD converter at work without hardware: a small data file is written with the suite's
+# own writer (axo_sample_file) and converted by axo2awd from the command line.
+#   bash scripts/run_axo2awd.sh [build folder]      (default build/release)
+# Without a display axo2awd runs on the offscreen platform; with one, its window opens on the
+# sample file's folder afterwards. Settings and files go to a scratch folder.
+set -euo pipefail
+
+BUILD=${1:-build/release}
+SAMPLE="$BUILD/sim/axo_sample_file"
+AWD="$BUILD/programs/tools/axo2awd/axo2awd"
+for prog in "$SAMPLE" "$AWD"; do
+  if [ ! -x "$prog" ]; then
+    echo "run_axo2awd: $prog is missing; build first (./build.sh build)" >&2
+    exit 1
+  fi
+done
+
+SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/axo-awd.XXXXXX")
+export AXO_REGISTRY_DIR="$SCRATCH/registry"
+export XDG_DOCUMENTS_DIR="$SCRATCH/Documents"
+mkdir -p "$AXO_REGISTRY_DIR" "$XDG_DOCUMENTS_DIR"
+
+HEADLESS=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  HEADLESS=1
+fi
+
+"$SAMPLE" "$SCRATCH/sample.axo" 40
+echo "Data file written: $SCRATCH/sample.axo ($(stat -c %s "$SCRATCH/sample.axo") bytes)"
+
+echo "axo2awd $SCRATCH/sample.axo $SCRATCH/sample.awd"
+RC=0
+if [ "$HEADLESS" = 1 ]; then
+  QT_QPA_PLATFORM=offscreen "$AWD" "$SCRATCH/sample.axo" "$SCRATCH/sample.awd" > "$SCRATCH/axo2awd.log" 2>&1 || RC=$?
+else
+  "$AWD" "$SCRATCH/sample.axo" "$SCRATCH/sample.awd" || RC=$?
+fi
+echo "Exit code: $RC (1: converted to the end of the data file)"
+if [ -f "$SCRATCH/sample.awd" ]; then
+  echo "Head of $SCRATCH/sample.awd:"
+  head -n 16 "$SCRATCH/sample.awd" | tr -d '\r' | sed 's/^/  /'
+else
+  echo "No AWD file was written." >&2
+  [ -s "$SCRATCH/axo2awd.log" ] && sed 's/^/  /' "$SCRATCH/axo2awd.log" >&2
+fi
+
+if [ "$HEADLESS" = 0 ]; then
+  echo "Opening the converter's window; add files with \"Hinzufügen\" and press Start"
+  AWD_PATH=$(realpath "$AWD")
+  (cd "$SCRATCH" && "$AWD_PATH") || true
+fi
+echo "Files of this run stay in $SCRATCH"
+[ "$RC" = 1 ]

@@ -1,0 +1,123 @@
+#include "tests/programs/tools/axo2awd/support_awd.h"
+
+#include <QTest>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace axo::test {
+
+namespace {
+template <class T>
+Bytes Raw(T v)
+{
+    Bytes b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+}  // namespace
+
+Bytes HeaderBlock()
+{
+    return Block(0, Concat({StringBytes("BREVALUND"), Bytes{1, 0, 0, 0}}));
+}
+
+Bytes DoubleBytes(double v)
+{
+    return Raw(v);
+}
+
+Bytes SingleBytes(float v)
+{
+    return Raw(v);
+}
+
+Bytes StartTime(double days)
+{
+    return Block(2, DoubleBytes(days));
+}
+
+Bytes Strings(uint16_t type, const std::vector<std::string>& ansi)
+{
+    Bytes payload;
+    for (const auto& s : ansi) {
+        const Bytes b = StringBytes(s);
+        payload.insert(payload.end(), b.begin(), b.end());
+    }
+    return Block(type, payload);
+}
+
+Bytes Row(double time, const std::vector<float>& values)
+{
+    Bytes row = DoubleBytes(time);
+    for (float v : values) {
+        const Bytes b = SingleBytes(v);
+        row.insert(row.end(), b.begin(), b.end());
+    }
+    return row;
+}
+
+Bytes Data(const std::vector<Bytes>& rows)
+{
+    Bytes payload;
+    for (const auto& r : rows)
+        payload.insert(payload.end(), r.begin(), r.end());
+    return Block(8, payload);
+}
+
+Bytes DataFile(const std::vector<Bytes>& blocks)
+{
+    Bytes raw = HeaderBlock();
+    for (const auto& b : blocks)
+        raw.insert(raw.end(), b.begin(), b.end());
+    return ZlibCompress(raw);
+}
+
+TConvertRun RunConversion(const awd::TConvertParams& params,
+                          const std::function<void(const TJobHandle&, const std::string&)>& onText)
+{
+    auto run = std::make_shared<TConvertRun>();
+    auto handle = std::make_shared<TJobHandle>();
+    *handle = awd::TConvertThread::Start(params, [run, handle, onText](int status, const std::string& text) {
+        run->Reports.emplace_back(status, text);
+        if (status == awd::awdText) {
+            run->Texts.push_back(text);
+            if (onText)
+                onText(*handle, text);
+        } else {
+            run->Status = status;
+            run->Ended = true;
+        }
+    });
+    (void)QTest::qWaitFor([&] { return run->Ended; }, 120'000);
+    handle->WaitFinished(std::chrono::seconds(120));
+    return *run;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> AwdLines(const std::string& path)
+{
+    const std::string all = FileText(path);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < all.size()) {
+        const std::size_t end = all.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(all.substr(at) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(all.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace axo::test

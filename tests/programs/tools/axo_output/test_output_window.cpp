@@ -1,0 +1,41 @@
+// The placeholder window: its labels, caption and the memo of the command line.
+#include "programs/tools/axo_output/uMain.h"
+
+#include "common/uFiles1V1.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace axo::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class OutputWindow : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramFileName("/opt/axo/axo_output"); }
+    void TearDown() override { SetProgramFileName(""); }
+};
+
+TEST_F(OutputWindow, WithoutArgumentsTheMemoHoldsTheProgramPath)
+{
+    output::TForm4 form({});
+    EXPECT_EQ(form.MemoLines(), Lines{"0> /opt/axo/axo_output"});
+    EXPECT_TRUE(form.windowTitle().startsWith("AXO Output Manager V"));
+    EXPECT_EQ(form.findChild<QLabel*>("Label1")->text().toStdString(), "Noch nicht verfügbar !");
+    EXPECT_EQ(form.findChild<QLabel*>("Label2")->text().toStdString(), "Not yet available !");
+    auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST_F(OutputWindow, TwoArgumentsGiveThreeNumberedLines)
+{
+    output::TForm4 form({"a", "b c"});
+    EXPECT_EQ(form.MemoLines(), (Lines{"0> /opt/axo/axo_output", "1> a", "2> b c"}));
+}
+
+}  // namespace
+}  // namespace axo::test
