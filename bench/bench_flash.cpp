@@ -92,10 +92,11 @@ void BM_ParseFlash(benchmark::State& state, TLoggerRef logger)
         auto record = std::make_unique<TRecord>();
         record->SetInfo(flash.front().Page, flash.back().Page, kRecordId,
                         static_cast<int64_t>(kStartTime) * 2000, INT64_MAX);
-        record->ReserveSamples(flash.size() * kMaxPageEntries);
+        TRecordFeed feed(*page);  // as the reader thread feeds its pages
+        std::size_t left = flash.size();
         for (const auto& p : flash) {
             page->SetData(p.Page, p.Bytes);
-            page->ParsePage(*record, logger, record->EndTime, record->RecordId);
+            feed.Parse(*record, logger, record->EndTime, record->RecordId, --left);
         }
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(spent.count());

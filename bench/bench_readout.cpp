@@ -74,11 +74,11 @@ double ParseMsPerPage(TLogger& logger, const TModul& m, const TRecord& found)
     TRecord record;
     const auto page = TPage::PageClass();
     const auto start = std::chrono::steady_clock::now();
-    record.ReserveSamples(kPages * kMaxPageEntries);  // as the reader thread does
+    TRecordFeed feed(*page);  // as the reader thread feeds its pages
     for (int p = 0; p < kPages; ++p) {
         const sim::TPageBytes bytes = logger.flash->Page(static_cast<uint16_t>(p));
         page->SetData(static_cast<uint16_t>(p), bytes);
-        page->ParsePage(record, m.Logger, found.EndTime, found.RecordId);
+        feed.Parse(record, m.Logger, found.EndTime, found.RecordId, static_cast<std::size_t>(kPages - 1 - p));
     }
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / kPages;

@@ -26,6 +26,13 @@ public:
     std::unique_ptr<TDataChannel> DetachChannel(int index);
     // Room in every channel for that many more samples, so that a parse never moves the samples held.
     void ReserveSamples(std::size_t more);
+    using TSampleCounts = std::array<std::size_t, kRecordChannels>;
+    // The samples each channel holds (0 for a detached one).
+    TSampleCounts SampleCounts() const;
+    // Room in each channel for pages more pages of pageEntries entries, shared out as the samples
+    // taken since before: a recording keeps its channels' rates, so its first page tells how large
+    // each list grows.
+    void ReserveLikeSince(const TSampleCounts& before, std::size_t pages, std::size_t pageEntries);
 
     void SetInfo(uint32_t firstPage, uint32_t lastPage, uint32_t recordId, int64_t startTime, int64_t endTime);
     double StartTimeDays() const;

@@ -197,13 +197,6 @@ bool TPageV3_6::ParsePage(TRecord& record, const TLoggerRef& logger, int64_t lim
     });
 }
 
-bool TPageV3_6::ReadLimitEntry(TRecord& record, const TLoggerRef& logger)
-{
-    return WithFamily(logger, [&]<class Family>(const typename Family::Logger& rec) {
-        return ReadLimit<Family>(record, rec);
-    });
-}
-
 template <class Family>
     requires LoggerRecord<typename Family::Logger>
 bool TPageV3_6::ReadLimit(TRecord& record, const typename Family::Logger& logger)
@@ -266,6 +259,19 @@ bool TPageV3_6::Parse(TRecord& record, const typename Family::Logger& logger, in
     }
     position_ = static_cast<std::size_t>(b - data_.data());
     return true;
+}
+
+bool TRecordFeed::Parse(TRecord& into, const TLoggerRef& logger, int64_t limitTime, uint32_t recordId,
+                        std::size_t pagesLeft)
+{
+    const bool first = &into != sized_;
+    const TRecord::TSampleCounts before = first ? into.SampleCounts() : TRecord::TSampleCounts{};
+    const bool took = page_.ParsePage(into, logger, limitTime, recordId);
+    if (first && took) {
+        into.ReserveLikeSince(before, pagesLeft, kMaxPageEntries);
+        sized_ = &into;
+    }
+    return took;
 }
 
 }  // namespace axo

@@ -71,10 +71,6 @@ class TPageV3_6 : public TPage {
 public:
     bool ParsePage(TRecord& record, const TLoggerRef& logger, int64_t limitTime, uint32_t recordId) override;
 
-    // Reads the limit entry at the read position into its channel of the record; false when the
-    // page has no whole entry left. Entries of channel 15 change nothing.
-    bool ReadLimitEntry(TRecord& record, const TLoggerRef& logger);
-
 private:
     template <class Family>
         requires LoggerRecord<typename Family::Logger>
@@ -109,5 +105,19 @@ struct TLimit {
 TLimit DecodeLimit(std::span<const uint8_t, 6> bytes);
 
 }  // namespace page
+
+// Feeds the pages of a read into their records. The first page a record takes sizes its sample
+// lists for the pages still to come (a recording keeps its channels' rates), so the parse seldom
+// moves the samples it holds.
+class TRecordFeed {
+public:
+    explicit TRecordFeed(TPage& page) : page_(page) {}
+    // The page's ParsePage into the record; pagesLeft: the pages of the record after this one.
+    bool Parse(TRecord& into, const TLoggerRef& logger, int64_t limitTime, uint32_t recordId, std::size_t pagesLeft);
+
+private:
+    TPage& page_;
+    const TRecord* sized_ = nullptr;
+};
 
 }  // namespace axo

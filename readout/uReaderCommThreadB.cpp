@@ -445,27 +445,24 @@ void TReaderCommThread<Family>::ReadPages(TModul& m)
         const int last = m.IndexOfPage(static_cast<uint16_t>(r->LastPage));
         if (last < first)
             continue;
-        // Room for every sample the pages left can hold: the parse then never moves the samples.
-        const auto room = [last](int from) { return static_cast<std::size_t>(last - from + 1) * kMaxPageEntries; };
-        if constexpr (Family::kMergeContinuing) {
+        if constexpr (Family::kMergeContinuing)
             r->Selected = false;  // set again by every sample the record receives
-            target->ReserveSamples(room(first));
-        } else {
-            r->ReserveSamples(room(first));
-        }
+        TRecordFeed feed(*page);
+        const auto parse = [&](TRecord& into, int j) {
+            return feed.Parse(into, logger, r->EndTime, r->RecordId, static_cast<std::size_t>(last - j));
+        };
         for (int j = first; j <= last; ++j) {
             ++pagesDone_;
             PostPagesProgress();
             const uint16_t p = m.PageOfIndex(static_cast<uint16_t>(j));
             page->SetData(p, ReadPage(p, kPageSize));
             if constexpr (Family::kMergeContinuing) {
-                if (!page->ParsePage(*target, logger, r->EndTime, r->RecordId)) {
-                    r->ReserveSamples(room(j));
-                    page->ParsePage(*r, logger, r->EndTime, r->RecordId);
+                if (!parse(*target, j)) {
+                    parse(*r, j);
                     target = r;
                 }
             } else {
-                page->ParsePage(*r, logger, r->EndTime, r->RecordId);
+                parse(*r, j);
             }
         }
     }

@@ -167,6 +167,25 @@ TEST(Record, ReservedSamplesStayInPlaceAndDetachedSlotsAreSkipped)
     EXPECT_EQ(detached->Count(), 1);
 }
 
+TEST(Record, ReservesForThePagesLeftAtTheRateSinceACount)
+{
+    TRecord r;
+    r.GetChannel(0)->Add(1, 0.5f);
+    const TRecord::TSampleCounts before = r.SampleCounts();
+    for (int k = 0; k < 3; ++k)
+        r.GetChannel(0)->Add(2 + k, 1.0f);
+    r.GetChannel(4)->Add(2, 1.0f);
+    auto detached = r.DetachChannel(4);
+    r.ReserveLikeSince(before, 10, 3);  // 3 samples a page for 10 pages; channel 4 is gone
+    const TData* held = r.GetChannel(0)->Samples().data();
+    for (int k = 0; k < 30; ++k)
+        r.GetChannel(0)->Add(10 + k, 2.0f);
+    EXPECT_EQ(r.GetChannel(0)->Samples().data(), held) << "no move for the pages reserved";
+    EXPECT_EQ(r.SampleCounts()[0], 34u);
+    EXPECT_EQ(r.SampleCounts()[4], 0u);
+    EXPECT_EQ(r.SampleCounts()[1], 0u);
+}
+
 TEST(Modul, BindChannelsAndOwnership)
 {
     axo42::TAXO logger;
