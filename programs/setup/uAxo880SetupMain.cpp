@@ -643,8 +643,8 @@ std::string TfrmMain::FreeDurationText() const
     TForecastInput in;
     for (size_t k = 0; k < std::size(kForecastGroups); ++k) {
         const int timer = rec.GroupTimer[static_cast<size_t>(kForecastGroups[k])];
-        in.Interval[k] = timer >= 1 && timer <= 8 ? static_cast<int32_t>(rec.TimerInterval[static_cast<size_t>(timer - 1)])
-                                                  : 0;
+        if (timer >= 1 && timer <= 8)
+            in.Interval[k] = static_cast<int32_t>(rec.TimerInterval[static_cast<size_t>(timer - 1)]);
     }
     for (size_t k = 0; k < in.Entries.size(); ++k)
         in.Entries[k] = kForecastEntries[k];
@@ -706,8 +706,9 @@ void TfrmMain::btnCancelClick()
 
 void TfrmMain::btnFormatClick()
 {
-    if (AxoDlg().MessageDlg(Lang(text::FormatQuestion), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel},
-                            TMsgDlgBtn::mbCancel) == TModalResult::mrYes)
+    const TModalResult answer = AxoDlg().MessageDlg(Lang(text::FormatQuestion), TMsgDlgType::mtWarning,
+                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
+    if (answer == TModalResult::mrYes)
         StartJob(Lang(text::Formatting), kJobFormat);
 }
 
