@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -285,6 +286,31 @@ TEST_F(Setup880Window, EveryJobOfTheJobTable)
     EXPECT_EQ(Window().findChild<QProgressBar*>("pgbFormat")->value(), 100);
     EXPECT_TRUE(Window().findChild<QWidget*>("SettingsPages")->isVisibleTo(&Window()) == false)
         << "the read after job 5 is of a logger whose settings must be read again";
+}
+
+TEST_F(Setup880Window, FrozenReadRefreshesOnlyTheInfoGroup)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    auto* freeze = Window().findChild<QCheckBox*>("chkFreeze");
+    freeze->click();
+    ASSERT_TRUE(freeze->isChecked());
+    Window().Notebook()->setCurrentIndex(pgFormat);
+    EXPECT_EQ(Window().Notebook()->currentIndex(), pgBase) << "only the base page while frozen";
+
+    // Another logger: the info group and live values follow it, the record must be read in full again.
+    logger_->Update([](sim::TSimAxo880State& s) {
+        s.SerialNumber = 777;
+        s.RawValue[0] = 55;
+    });
+    RunJob(1);
+    EXPECT_EQ(Label("lblSN"), "777");
+    EXPECT_EQ(Label("lblCH0"), "= 5.5 V");
+    EXPECT_EQ(Window().Notebook()->currentIndex(), pgBase);
+    EXPECT_TRUE(Window().Record().FullReadNeeded) << "not shown in full while frozen";
+    freeze->click();
+    EXPECT_FALSE(Window().Record().FullReadNeeded) << "unfreezing shows the whole record";
 }
 
 TEST_F(Setup880Window, ReadButtonClosesTheForecastAndReads)
