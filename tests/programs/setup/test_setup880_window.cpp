@@ -352,7 +352,8 @@ TEST_F(Setup880Window, JobFailuresShowTheDeviceError)
         const char* textStart;
     };
     const Case cases[] = {
-        {"device gone", 1, [this] { SetCommandLine({"p:/dev/axo-gone"}, false); }, "Kann seriellen Port nicht öffnen !"},
+        {"device gone", 1, [this] { SetCommandLine({"p:/dev/axo-gone"}, false); },
+         "Kann seriellen Port nicht öffnen !"},
         {"exception status", 1, [this] { peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1)); },
          "Der AXO meldet"},
         {"unknown job", 8, [] {}, "Unbekannter Befehl"},
