@@ -25,7 +25,7 @@ constexpr TModel kModels[] = {
     {0x660B, "AXO40"},
     {0x660C, "AXO42"},
     {0x660E, "AXO880"},
-    // The two device classes of the 0xC8xx range: the valve-tester base and its extension.
+    // Short names of our own for the two device classes of the 0xC8xx range.
     {0xC800, "VT100"},
     {0xC801, "VT200"},
 };
