@@ -5,6 +5,7 @@
 #include "sim/uSimPeer.h"
 #include "sim/uSimRecordings.h"
 #include "sim/uSimRegistration.h"
+#include "sim/uSimSetupLogger.h"
 
 #include <csignal>
 #include <ctime>
@@ -34,7 +35,9 @@ constexpr const char* kUsage =
     "  --serial  serial number, 0 to 4294967295 (default 12345)\n"
     "  --name    logger name, at most 12 characters (default empty)\n"
     "  --recordings  finished recordings in the logger's memory, 0 to 20, one an hour up to now\n"
-    "            (default 0)\n";
+    "            (default 0)\n"
+    "  An AXO880 keeps every eighth block of a format busy for one poll, as a real logger takes\n"
+    "  its time over the erase, so the set-up program's format page shows its progress.\n";
 
 struct TOptions {
     bool Axo7 = false;  // a Ventrio device instead of a logger
@@ -46,6 +49,10 @@ struct TOptions {
 
 constexpr int kMaxRecordings = 20;
 constexpr int kSamplesPerRecording = 600;
+// The AXO880's format: every eighth of the 1024 blocks answers one erase poll busy.
+constexpr uint16_t kEraseBlocks = 1024;
+constexpr uint16_t kBusyBlockStep = 8;
+constexpr int kBusyPollsPerBlock = 1;
 
 std::optional<uint32_t> SerialOf(std::string_view text)
 {
@@ -172,7 +179,14 @@ int main(int argc, char** argv)
         const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name);
         const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
         StoreRecordings(memory, options->Recordings);
-        peer = std::make_unique<sim::TSimPeer>(logger);
+        std::shared_ptr<sim::ISimDevice> device = logger;
+        if (options->Family == sim::TSimFamily::Axo880) {
+            auto setup = std::make_shared<sim::TSimSetupLogger>(logger);
+            for (uint16_t block = 0; block < kEraseBlocks; block += kBusyBlockStep)
+                setup->SetEraseBusyPolls(block, kBusyPollsPerBlock);
+            device = setup;
+        }
+        peer = std::make_unique<sim::TSimPeer>(device);
         if (peer->IsOpen())
             path = peer->SlavePath();
     }

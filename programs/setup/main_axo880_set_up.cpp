@@ -1,0 +1,8 @@
+// axo880_set_up: reads, edits and writes the configuration of an AXO880 logger.
+#include "common/uWinTools1V4.h"
+#include "programs/setup/uAxo880SetupProgram.h"
+
+int main(int argc, char** argv)
+{
+    return axo::setup::Axo880SetupProgram(argc, argv);
+}

@@ -1,0 +1,776 @@
+#include "programs/setup/uAxo880SetupMain.h"
+
+#include "common/uAxoDateTime.h"
+#include "common/uAxoDlg1V0.h"
+#include "common/uAxoReg1V0.h"
+#include "common/uFiles1V1.h"
+#include "common/uSettingsValues.h"
+#include "common/uSharedTexts.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "link/uExceptions1V0.h"
+#include "link/uJobEvents.h"
+#include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "loggers/uLoggerCommon.h"
+#include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uAxoID.h"
+#include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace axo::setup {
+namespace {
+
+constexpr const char* kTitle = "AXO880 Setup ";
+constexpr uint8_t kNoPair = 255;
+constexpr int kBatteryChannel = 14;
+// The colour of the frozen controls (RGB 0x8E, 0xD2, 0xF0).
+const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
+// Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4, with these entries per sample.
+constexpr int kForecastGroups[] = {0, 1, 2, 3, 5};
+constexpr int32_t kForecastEntries[] = {2, 3, 4, 1, 4, 0};
+// Job failures whose device error text is shown as it is.
+constexpr int kShownErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
+
+bool g_demoMode = false;
+
+std::string Lang(const TTextRef& ref)
+{
+    return LoadLangString(ref);
+}
+
+// Every status text and the read logger's info on stdout, for runs without a display.
+bool Tracing()
+{
+    static const bool on = std::getenv("AXO_SETUP_TRACE") != nullptr;
+    return on;
+}
+
+template <class W>
+W* Make(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+void SetFrozenLook(QWidget* w, bool frozen)
+{
+    w->setAutoFillBackground(frozen);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, frozen ? kFrozenColour : QApplication::palette().color(QPalette::Window));
+    w->setPalette(p);
+    w->setEnabled(!frozen);
+}
+
+}  // namespace
+
+bool DemoMode()
+{
+    return g_demoMode;
+}
+
+void SetDemoMode(bool on)
+{
+    g_demoMode = on;
+}
+
+TSetupServices DefaultSetupServices()
+{
+    TSetupServices s;
+    s.StartJob = [](TWindowHandle window, const std::string& port, bool frozen, int job) {
+        auto thread = std::make_shared<TSetupCommThread_AXO880>(window, port, TLogCallback{});
+        thread->SetFrozen(frozen);
+        thread->StartJob(job);
+        return thread->Handle();
+    };
+    s.DeviceNotify = [](TWindowHandle window) { return MakeDeviceNotify(window); };
+    return s;
+}
+
+TfrmMain::TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), forecast_(forecast)
+{
+    setObjectName("frmMain");
+    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
+    BuildWindow();
+    FormCreate();
+    if (services_.DeviceNotify)
+        deviceNotify_ = services_.DeviceNotify(messages_->Handle());
+    QTimer::singleShot(0, this, [this] { ApplicationEvents1Idle(); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Late messages of a job find no window from here on.
+    messages_.reset();
+    deviceNotify_.reset();
+    if (busyCursor_)
+        QApplication::restoreOverrideCursor();
+}
+
+TWindowHandle TfrmMain::Handle() const
+{
+    return messages_ ? messages_->Handle() : TWindowHandle::None;
+}
+
+axo880::TAXO& TfrmMain::Record() const
+{
+    return axo880::AXOList()[0];
+}
+
+bool TfrmMain::JobRunning() const
+{
+    return runningJob_ != 0;
+}
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+void TfrmMain::BuildWindow()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
+    lblPort = Make<QLabel>(gbxGeneral, "lblPort");
+    cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
+    sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
+    sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
+    lblType = Make<QLabel>(gbxGeneral, "lblType");
+    lblDispName = Make<QLabel>(gbxGeneral, "lblDispName");
+    lblName = Make<QLabel>(gbxGeneral, "lblName");
+    {
+        auto* g = new QGridLayout(gbxGeneral);
+        g->addWidget(lblPort, 0, 0);
+        auto* port = new QHBoxLayout;
+        port->setSpacing(1);
+        port->addWidget(sbnInterfaceRefresh);
+        port->addWidget(cbxInterfacePort, 1);
+        g->addLayout(port, 0, 1);
+        g->addWidget(lblDispType, 1, 0);
+        g->addWidget(lblType, 1, 1);
+        g->addWidget(lblDispName, 2, 0);
+        g->addWidget(lblName, 2, 1);
+        g->setColumnStretch(1, 1);
+    }
+
+    gbxCommands = Make<QGroupBox>(central, "gbxCommands");
+    btnRead = Make<QPushButton>(gbxCommands, "btnRead");
+    btnRead->setDefault(true);
+    btnExit = Make<QPushButton>(gbxCommands, "btnExit");
+    btnCancel = Make<QPushButton>(gbxCommands, "btnCancel");
+    chkFreeze = Make<QCheckBox>(gbxCommands, "chkFreeze");
+    {
+        auto* v = new QVBoxLayout(gbxCommands);
+        v->addWidget(btnRead);
+        v->addWidget(btnExit);
+        v->addWidget(btnCancel);
+        v->addWidget(chkFreeze);
+    }
+
+    gbxInfo = Make<QGroupBox>(central, "gbxInfo");
+    {
+        auto* g = new QGridLayout(gbxInfo);
+        auto pair = [&](const char* caption, const char* value, int row, QLabel*& c, QLabel*& v) {
+            c = Make<QLabel>(gbxInfo, caption);
+            v = Make<QLabel>(gbxInfo, value);
+            g->addWidget(c, row, 0);
+            g->addWidget(v, row, 1);
+        };
+        pair("lblInfoState", "lblState", 0, lblInfoState, lblState);
+        lblStateEx = Make<QLabel>(gbxInfo, "lblStateEx");
+        g->addWidget(lblStateEx, 0, 2, 1, 4);
+        pair("lblInfoSN", "lblSN", 1, lblInfoSN, lblSN);
+        pair("lblInfoVersion", "lblVersion", 2, lblInfoVersion, lblVersion);
+        pair("lblInfoFree", "lblFreeMemory", 3, lblInfoFree, lblFreeMemory);
+        pair("lblInfoTime", "lblTimeDiff", 4, lblInfoTime, lblTimeDiff);
+        for (int i = 0; i < kLabelPairs; ++i) {
+            const std::string n = "lblCH" + std::to_string(i);
+            lblCHName[static_cast<size_t>(i)] = Make<QLabel>(gbxInfo, (n + "Name").c_str());
+            lblCH[static_cast<size_t>(i)] = Make<QLabel>(gbxInfo, n.c_str());
+            const int row = 5 + i % 5;
+            const int col = 2 * (i / 5);
+            g->addWidget(lblCHName[static_cast<size_t>(i)], row, col);
+            g->addWidget(lblCH[static_cast<size_t>(i)], row, col + 1);
+        }
+        for (int c = 0; c < 6; ++c)
+            g->setColumnStretch(c, 1);
+    }
+
+    SetupPages = Make<QTabWidget>(central, "SetupPages");
+    pageBase = new TBasePage(SetupPages);
+    pageLimits = new TLimitsPage(SetupPages);
+    pageSettings = new TSettingsPage(SetupPages);
+    pageDisplay = new TDisplayPage(SetupPages);
+    pageFormat = new TFormatPage(SetupPages);
+    pageIntern = new TInternPage(SetupPages);
+    for (QWidget* p : std::initializer_list<QWidget*>{pageBase, pageLimits, pageSettings, pageDisplay, pageFormat,
+                                                       pageIntern})
+        SetupPages->addTab(p, QString());
+
+    StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
+    setStatusBar(StatusBar1);
+
+    auto* v = new QVBoxLayout(central);
+    auto* top = new QHBoxLayout;
+    top->addWidget(gbxGeneral, 1);
+    top->addWidget(gbxCommands);
+    v->addLayout(top);
+    v->addWidget(gbxInfo);
+    v->addWidget(SetupPages, 1);
+
+    connect(btnRead, &QPushButton::clicked, this, [this] { btnReadClick(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(chkFreeze, &QCheckBox::clicked, this, [this] { chkFreezeClick(); });
+    connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { sbnInterfaceRefreshClick(); });
+    connect(pageFormat->btnFormat, &QPushButton::clicked, this, [this] { btnFormatClick(); });
+    connect(pageSettings->btnCfgRead, &QPushButton::clicked, this, [this] {
+        if (forecast_)
+            forecast_->close();
+        StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadMisc);
+    });
+    connect(pageDisplay->btnDispRead, &QPushButton::clicked, this, [this] {
+        if (forecast_)
+            forecast_->close();
+        StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadDisplay);
+    });
+    // While frozen only the base page may be shown.
+    connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (chkFreeze->isChecked() && index != pgBase)
+            SetupPages->setCurrentIndex(pgBase);
+    });
+    connect(cbxInterfacePort, &QComboBox::activated, this, [this](int) {
+        std::string name;
+        GetSelectedPortName(cbxInterfacePort, name);
+    });
+}
+
+void TfrmMain::FormCreate()
+{
+    axo880::AXOList().Clear();
+    axo880::TAXO& rec = axo880::AXOList().Add();
+    rec.FullReadNeeded = true;
+
+    SetTexts();
+    pageBase->LoadLimitsFromSettings();
+
+    SetupPages->setVisible(false);
+    SetupPages->setTabEnabled(pgLimits, false);
+    SetupPages->setTabVisible(pgIntern, InternalMode());
+    for (QLabel* l : {lblType, lblState, lblSN, lblVersion, lblFreeMemory, lblTimeDiff})
+        l->setText("?");
+    lblStateEx->clear();
+    lblDispName->setVisible(false);
+    lblName->setVisible(false);
+    labelSlots_.fill(kNoPair);
+    for (int i = 0; i < kLabelPairs; ++i) {
+        SetChannelNameLabel(i, {});
+        SetChannelValueLabel(i, {});
+    }
+    pageFormat->pgbFormat->setValue(0);
+    pageSettings->SetupChannelColumns();
+    SetBusy(false);
+    SetStatusText({});
+
+    SetValidClassCount(1);
+    SetValidClass(0, axo880::kDeviceClass, 0, 0);
+}
+
+void TfrmMain::SetTexts()
+{
+    gbxGeneral->setTitle(Q(Lang(text::General)));
+    lblDispType->setText(Q(Lang(text::Type)));
+    lblDispName->setText(Q(Lang(text::Name)));
+    lblPort->setText(Q(Lang(text::Port)));
+    btnRead->setText(Q(Lang(text::Read)));
+    btnExit->setText(Q(Lang(text::Exit)));
+    btnCancel->setText(Q(Lang(sharedtext::CancelButton)));
+    chkFreeze->setText(Q(Lang(text::Freeze)));
+    chkFreeze->setToolTip(Q(Lang(text::FreezeHint)));
+    gbxCommands->setTitle(QString());
+    gbxInfo->setTitle(Q(Lang(text::InfoGroup)));
+    lblInfoSN->setText(Q(Lang(text::SN)));
+    lblInfoVersion->setText(Q(Lang(text::Version)));
+    lblInfoState->setText(Q(Lang(text::State)));
+    lblInfoFree->setText(Q(Lang(text::FreeMemory)));
+    lblInfoTime->setText(Q(Lang(text::TimeDiff)));
+    SetupPages->setTabText(pgBase, Q(Lang(text::BasicSettings)));
+    SetupPages->setTabText(pgLimits, Q(Lang(text::LimitsPage)));
+    SetupPages->setTabText(pgSettings, Q(Lang(text::UserSettings)));
+    SetupPages->setTabText(pgDisplay, "Anzeige");
+    SetupPages->setTabText(pgFormat, Q(Lang(text::FormatMemory)));
+    SetupPages->setTabText(pgIntern, "Intern");
+    title_ = std::string(kTitle) + "V" + GetFileVersionText3(ProgramFileName());
+    setWindowTitle(Q(title_));
+    QGuiApplication::setApplicationDisplayName(kTitle);
+}
+
+// ---- Start-up ----------------------------------------------------------------------------------
+
+void TfrmMain::ApplicationEvents1Idle()
+{
+    if (idleHandled_)
+        return;
+    idleHandled_ = true;
+    const std::string action = GetCmdLineValue("r:", "");
+    if (action == "s" || action == "o") {
+        readAndFormat_ = false;
+        btnReadClick();
+    } else if (action == "f") {
+        readAndFormat_ = true;
+        btnReadClick();
+    } else if (action == "d") {
+        StartDemo();
+    } else {
+        StartPortSearchOnce(Handle());
+    }
+}
+
+void TfrmMain::StartDemo()
+{
+    SetDemoMode(true);
+    SetupPages->setTabVisible(pgIntern, false);
+    title_ += " [" + Lang(text::DemoMode) + "]";
+    setWindowTitle(Q(title_));
+    axo880::FillDemo(Record());
+    PostMessage(Handle(), kMsgJob, evJobDone, TSetupCommThread_AXO880::jobRead);
+}
+
+// ---- Jobs --------------------------------------------------------------------------------------
+
+void TfrmMain::StartJob(const std::string& statusText, int job)
+{
+    if (DemoMode()) {
+        AxoDlg().ShowMsg(Lang(text::DemoRefused), TMsgDlgType::mtInformation);
+        return;
+    }
+    // One job at a time; the job controls are disabled while one runs.
+    if (JobRunning() || !services_.StartJob)
+        return;
+    runningJob_ = job;
+    SetBusy(true);
+    SetStatusText(statusText);
+    std::string port;
+    GetSelectedPortName(cbxInterfacePort, port);
+    commThread_ = services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
+}
+
+void TfrmMain::SetBusy(bool busy)
+{
+    if (busy != busyCursor_) {
+        busyCursor_ = busy;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    cbxInterfacePort->setEnabled(!busy);
+    btnRead->setEnabled(!busy);
+    chkFreeze->setEnabled(!busy);
+    SetupPages->setEnabled(!busy);
+    // A format must run to its end: it is never offered for cancelling.
+    btnCancel->setVisible(busy && runningJob_ != kJobFormat);
+    btnExit->setVisible(!busy);
+}
+
+void TfrmMain::SetStatusText(const std::string& text)
+{
+    setup::SetStatusText(StatusBar1, text);
+    if (Tracing() && !text.empty())
+        std::cout << "status: " << ConvertLineBreaks(text, " ") << std::endl;
+}
+
+std::string TfrmMain::JobResultText(int job)
+{
+    switch (job) {
+    case 1: return Lang(text::ReadDone);
+    case 2: return Lang(text::WriteDone);
+    case 3: return Lang(text::StopDone);
+    case 4:
+    case 6: return "Einstellungen erfolgreich gelesen..";
+    case 5:
+    case 7: return Lang(text::SettingsWritten);
+    case 9: return Lang(text::MemoryFormatted);
+    case 11: return Lang(text::InternalRead);
+    case 12: return Lang(text::InternalWritten);
+    default: return "OK";
+    }
+}
+
+void TfrmMain::Dispatch(const TMessage& m)
+{
+    switch (m.Msg) {
+    case kMsgJob: WMCommThread(m); break;
+    case kMsgPortSearch: WMPortList(); break;
+    case WM_DEVICECHANGE: WMDeviceChange(m); break;
+    default: break;
+    }
+}
+
+void TfrmMain::WMCommThread(const TMessage& m)
+{
+    switch (m.WParam) {
+    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
+    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
+    case evProgress: pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
+    default: break;
+    }
+}
+
+void TfrmMain::JobEnded()
+{
+    commThread_.Reset();
+    runningJob_ = 0;
+}
+
+void TfrmMain::JobDone(int job)
+{
+    StartPortSearchOnce(Handle());
+    JobEnded();
+    SetBusy(false);
+    SetStatusText(JobResultText(job));
+    axo880::TAXO& rec = Record();
+    switch (job) {
+    case 1:
+    case 2:
+    case 3:
+        if (chkFreeze->isChecked()) {
+            MapChannelLabels();
+            ShowInfo();
+            ShowLiveValues();
+        } else {
+            ShowRecord();
+        }
+        if (job == 1 && readAndFormat_)
+            SetupPages->setCurrentIndex(pgFormat);
+        if (Tracing()) {
+            std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
+                      << "\nstate: " << lblState->text().toStdString() << "\nfree: "
+                      << lblFreeMemory->text().toStdString() << "\n";
+            for (size_t i = 0; i < lblCH.size(); ++i)
+                if (!lblCHName[i]->text().isEmpty())
+                    std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString()
+                              << "\n";
+            std::cout.flush();
+        }
+        break;
+    case 4:
+        pageSettings->gbxSettingsAnalog->setVisible(rec.AnalogPresent);
+        pageSettings->ShowMisc(rec);
+        pageSettings->SetRead(true);
+        break;
+    case 5:
+    case 7: break;
+    case 6:
+        pageDisplay->FillDisplayCombos(rec);
+        pageDisplay->ShowDisplay(rec);
+        pageDisplay->SetRead(true);
+        break;
+    case 9:
+        pageFormat->pgbFormat->setValue(pageFormat->pgbFormat->maximum());
+        AxoDlg().MessageDlg(Lang(text::FormatDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        break;
+    case 11: pageIntern->ShowInternal(rec); break;
+    case 12: ShowInfo(); break;
+    default:
+        AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        break;
+    }
+    readAndFormat_ = false;
+    if (closePending_)
+        close();
+}
+
+void TfrmMain::JobFailed(int code)
+{
+    StartPortSearchOnce(Handle());
+    readAndFormat_ = false;
+    JobEnded();
+    QApplication::beep();
+    if (code == err::kCancelled) {
+        SetStatusText(Lang(text::Cancelled));
+    } else {
+        const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
+        const std::string t = known ? ErrorText(code) : Lang(text::InvalidAnswer);
+        // The status bar first, so that it tells the same while the box is open.
+        SetStatusText(t);
+        AxoDlg().ShowError(t);
+    }
+    SetBusy(false);
+    if (closePending_)
+        close();
+}
+
+// ---- Showing the record ------------------------------------------------------------------------
+
+void TfrmMain::ShowRecord()
+{
+    axo880::TAXO& rec = Record();
+    if (chkFreeze->isChecked()) {
+        MapChannelLabels();
+        ShowInfo();
+        ShowLiveValues();
+        return;
+    }
+    SetupPages->setCurrentIndex(pgBase);
+    SetupPages->setVisible(true);
+    pageBase->EndLimitEditing(false);
+    if (rec.FullReadNeeded) {
+        pageSettings->SetRead(false);
+        pageDisplay->SetRead(false);
+    }
+    MapChannelLabels();
+    pageBase->ShowGroups(rec);
+    pageBase->SetupLimitTable(rec);
+    ShowInfo();
+    ShowLiveValues();
+    pageBase->ShowRecordSettings(rec);
+    pageBase->LoadLimitsFromRecord(rec);
+    pageBase->UpdateLimitControls(true);
+    rec.FullReadNeeded = false;
+}
+
+void TfrmMain::MapChannelLabels()
+{
+    const axo880::TAXO& rec = Record();
+    labelSlots_.fill(kNoPair);
+    for (int i = 0; i < kLabelPairs; ++i) {
+        SetChannelNameLabel(i, {});
+        SetChannelValueLabel(i, {});
+    }
+    uint8_t next = 0;
+    for (int ch = 0; ch < kBatteryChannel; ++ch)
+        if (rec.Channels[static_cast<size_t>(ch)].Present)
+            labelSlots_[static_cast<size_t>(ch)] = next++;
+    if (rec.Channels[kBatteryChannel].Present)
+        labelSlots_[kBatteryChannel] = kBatteryChannel;
+    for (int ch = 0; ch < kLabelPairs; ++ch) {
+        const uint8_t pair = labelSlots_[static_cast<size_t>(ch)];
+        if (pair == kNoPair)
+            continue;
+        SetChannelNameLabel(pair, axo880::ChannelName(rec, ch));
+        SetChannelValueLabel(pair, "?");
+    }
+}
+
+void TfrmMain::ShowLiveValues()
+{
+    const axo880::TAXO& rec = Record();
+    for (int ch = 0; ch < kLabelPairs; ++ch) {
+        const uint8_t pair = labelSlots_[static_cast<size_t>(ch)];
+        if (pair == kNoPair)
+            continue;
+        const float value = axo880::ChannelValue(rec, ch);
+        std::string t = "?";
+        if (!axo880::ChannelName(rec, ch).empty() && axo880::InRange(rec, ch, value))
+            t = axo880::FormatValue(rec, ch, value) + " " + axo880::ChannelUnit(rec, ch);
+        SetChannelValueLabel(pair, "= " + t);
+    }
+}
+
+void TfrmMain::ShowInfo()
+{
+    const axo880::TAXO& rec = Record();
+    lblType->setText(Q(ModelName(rec.DeviceClass)));
+    lblDispName->setVisible(true);
+    lblName->setVisible(true);
+    lblName->setText(Q(rec.LoggerName));
+
+    lblStateEx->clear();
+    std::string state = Lang(text::Inactive);
+    if ((rec.MemoryState & 1) == 0) {
+        if (rec.Status & 2) {
+            state = Lang(text::RecordActive);
+        } else if (rec.Status & 1) {
+            state = Lang(text::RecordStarts);
+            switch (rec.StartMode) {
+            case 2: {
+                const QString when = DateTimeToQDateTime(rec.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
+                lblStateEx->setText(Q(Lang(text::At)) + " " + when);
+                break;
+            }
+            case 3: lblStateEx->setText(Q(Lang(text::ByPushButton))); break;
+            case 4: lblStateEx->setText(Q(Lang(text::ByControlInput))); break;
+            default: state = "?"; break;
+            }
+        }
+    }
+    lblState->setText(Q(state));
+    lblVersion->setText(Q(VersionText(rec.FirmwareVersion) + " [" + std::to_string(rec.DeviceClass) + "]"));
+    lblSN->setText(QString::number(rec.SerialNumber));
+    lblFreeMemory->setText(Q(FreeCapacityText()));
+    lblTimeDiff->setText(Q(TimeDiffText()));
+}
+
+std::string TfrmMain::TimeDiffText() const
+{
+    const axo880::TAXO& rec = Record();
+    if (!rec.ClockValid)
+        return "?";
+    const int64_t d = rec.ClockOffset;
+    const int64_t magnitude = d < 0 ? -d : d;
+    if (magnitude < 100)
+        return std::to_string(d) + "s";
+    if (magnitude > 86399)
+        return ">" + std::to_string(d / 3600) + "h";
+    return (d < 0 ? "-" : "") + FormatDateTimeKind(2, static_cast<double>(magnitude) / 86400.0);
+}
+
+std::string TfrmMain::FreeDurationText() const
+{
+    const axo880::TAXO& rec = Record();
+    TForecastInput in;
+    for (size_t k = 0; k < std::size(kForecastGroups); ++k) {
+        const int timer = rec.GroupTimer[static_cast<size_t>(kForecastGroups[k])];
+        if (timer >= 1 && timer <= 8)
+            in.Interval[k] = static_cast<int32_t>(rec.TimerInterval[static_cast<size_t>(timer - 1)]);
+    }
+    for (size_t k = 0; k < in.Entries.size(); ++k)
+        in.Entries[k] = kForecastEntries[k];
+    in.Flag = rec.FastPeakMode == 2 ? 1 : 0;
+    const TForecastModel model{TForecastBuild::Axo880};
+    return "[" + FormatDuration(model.MemoryDuration(in)) + "]";
+}
+
+std::string TfrmMain::FreeCapacityText() const
+{
+    const axo880::TAXO& rec = Record();
+    if (rec.MemoryState & 1)
+        return "100%";
+    if (rec.Status & 0x40)
+        return "0%";
+    if ((rec.Status & 3) == 1)
+        return "100% " + FreeDurationText();
+    const int pages = FreePages(rec.ActualPage, rec.LimitPage);
+    return std::to_string(pages * 100 / 8192) + "% " + FreeDurationText();
+}
+
+void TfrmMain::SetChannelNameLabel(int pair, const std::string& text)
+{
+    setup::SetChannelNameLabel(lblCHName, pair, text);
+}
+
+void TfrmMain::SetChannelValueLabel(int pair, const std::string& text)
+{
+    setup::SetChannelValueLabel(lblCH, pair, text);
+}
+
+void TfrmMain::CheckSilently(QCheckBox* box, bool checked)
+{
+    setup::CheckSilently(box, checked);
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+void TfrmMain::btnReadClick()
+{
+    setup::btnReadClick(forecast_, [this](const std::string& t, int job) { StartJob(t, job); });
+}
+
+void TfrmMain::btnExitClick()
+{
+    close();
+}
+
+void TfrmMain::btnCancelClick()
+{
+    // A running format is never interrupted.
+    if (!JobRunning() || runningJob_ == kJobFormat)
+        return;
+    try {
+        commThread_.Terminate();
+    } catch (...) {
+    }
+}
+
+void TfrmMain::btnFormatClick()
+{
+    const TModalResult answer = AxoDlg().MessageDlg(Lang(text::FormatQuestion), TMsgDlgType::mtWarning,
+                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
+    if (answer == TModalResult::mrYes)
+        StartJob(Lang(text::Formatting), kJobFormat);
+}
+
+void TfrmMain::sbnInterfaceRefreshClick()
+{
+    dropDown_ = true;
+    StartPortSearch(Handle(), kSearchAllPorts);
+}
+
+void TfrmMain::chkFreezeClick()
+{
+    const bool frozen = chkFreeze->isChecked();
+    if (SetupPages->currentIndex() == pgDisplay) {
+        SetFrozenLook(pageDisplay->DisplayPages, frozen);
+        pageDisplay->btnDispRead->setEnabled(!frozen);
+    } else {
+        if (frozen)
+            SetupPages->setCurrentIndex(pgBase);
+        SetFrozenLook(pageBase->Panel7, frozen);
+        if (!frozen)
+            pageBase->UpdateLimitControls(true);
+    }
+    if (!frozen && Record().FullReadNeeded)
+        ShowRecord();
+}
+
+// ---- Ports -------------------------------------------------------------------------------------
+
+void TfrmMain::WMPortList()
+{
+    FillPortCombo(cbxInterfacePort);
+    if (dropDown_ && cbxInterfacePort->isVisible())
+        cbxInterfacePort->showPopup();
+}
+
+void TfrmMain::WMDeviceChange(const TMessage& m)
+{
+    dropDown_ = false;
+    HandleDeviceChange(Handle(), m);
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    // A format that is cut short leaves the logger unable to record: the window closes after it.
+    if (runningJob_ == kJobFormat) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TfrmMain::FormClose()
+{
+    if (forecast_)
+        forecast_->close();
+    pageBase->EndLimitEditing(true);
+    pageBase->SaveDefaults();
+    SaveProgramSettings(TAxoProgram::axo880_set_up);
+}
+
+}  // namespace axo::setup

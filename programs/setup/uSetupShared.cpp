@@ -1,0 +1,63 @@
+#include "programs/setup/uSetupShared.h"
+
+#include "common/uLangText.h"
+#include "programs/setup/uSetupTexts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStatusBar>
+
+namespace axo::setup {
+namespace {
+
+constexpr int kPagesInRing = 8192;
+
+void SetPairLabel(const TLabelRow& row, int pair, const std::string& text)
+{
+    if (pair < 0 || pair >= kLabelPairs || !row[static_cast<size_t>(pair)])
+        return;
+    row[static_cast<size_t>(pair)]->setText(Q(text));
+}
+
+}  // namespace
+
+void SetStatusText(QStatusBar* bar, const std::string& text)
+{
+    if (bar)
+        bar->showMessage(Q(text));
+}
+
+void CheckSilently(QCheckBox* box, bool checked)
+{
+    if (!box)
+        return;
+    const QSignalBlocker blocker(box);
+    box->setChecked(checked);
+}
+
+void SetChannelNameLabel(const TLabelRow& names, int pair, const std::string& text)
+{
+    SetPairLabel(names, pair, text);
+}
+
+void SetChannelValueLabel(const TLabelRow& values, int pair, const std::string& text)
+{
+    SetPairLabel(values, pair, text);
+}
+
+int FreePages(uint16_t first, uint16_t second)
+{
+    if (first < second)
+        return second - first;
+    return second - first + kPagesInRing;
+}
+
+void btnReadClick(QWidget* forecast, const TStartJob& startJob)
+{
+    if (forecast)
+        forecast->close();
+    startJob(LoadLangString(text::Reading), 1);
+}
+
+}  // namespace axo::setup

@@ -1,0 +1,41 @@
+// What the set-up windows of the suite do alike: the status text, setting a check box without its
+// click handler, the channel label pairs, the free pages between two page pointers and the read
+// button. Each window's handler keeps its own name and calls these.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QStatusBar;
+class QWidget;
+
+namespace axo::setup {
+
+inline constexpr int kLabelPairs = 15;
+using TLabelRow = std::array<QLabel*, kLabelPairs>;
+
+inline QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+void SetStatusText(QStatusBar* bar, const std::string& text);
+// Sets the state without a click event (the box's signals are blocked for that moment).
+void CheckSilently(QCheckBox* box, bool checked);
+// The label of pair 0..14; any other pair number changes nothing.
+void SetChannelNameLabel(const TLabelRow& names, int pair, const std::string& text);
+void SetChannelValueLabel(const TLabelRow& values, int pair, const std::string& text);
+// Pages from first to second in the ring of 8192 pages; equal pointers give the whole ring.
+int FreePages(uint16_t first, uint16_t second);
+
+using TStartJob = std::function<void(const std::string& statusText, int job)>;
+// The read button: the forecast window closes, then job 1 starts with the reading text.
+void btnReadClick(QWidget* forecast, const TStartJob& startJob);
+
+}  // namespace axo::setup
