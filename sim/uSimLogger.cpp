@@ -3,9 +3,24 @@
 #include "link/uCrc.h"
 #include "loggers/uLoggerTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace axo::sim {
+
+int16_t LiveRaw(const TSimLiveValue& live, int n)
+{
+    double v = live.Base;
+    switch (live.Wave) {
+    case TSimWave::Still: break;
+    case TSimWave::Ramp: v += static_cast<double>(live.Step) * (live.Period > 0 ? n % live.Period : n); break;
+    case TSimWave::Sine:
+        if (live.Period > 0)
+            v += live.Step * std::sin(2 * 3.14159265358979323846 * (n % live.Period) / live.Period);
+        break;
+    }
+    return static_cast<int16_t>(std::clamp(std::round(v), -32768.0, 32767.0));
+}
 
 uint16_t TSimRequest::Word(std::size_t i) const
 {
@@ -299,6 +314,10 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
             return TAnswer8().Finish();
         case 3:
             s.LastMeasureMask = r.Word(2);
+            // The logger measures now; the next value requests read what it measured.
+            for (std::size_t ch = 0; ch < s.Live.size(); ++ch)
+                if (s.Live[ch].Wave != TSimWave::Still)
+                    s.RawValue[ch] = LiveRaw(s.Live[ch], s.Measures);
             ++s.Measures;
             return TAnswer8().Finish();
         }
