@@ -7,7 +7,7 @@
 #include "common/uSettingsValues.h"
 #include "link/uAxoPortList.h"
 #include "platform/uThread.h"
-#include "programs/reader/uCloseOnSignal.h"
+#include "common/uCloseOnSignal.h"
 #include "programs/reader/uReaderJobs.h"
 #include "programs/reader/uReaderMain.h"
 #include "programs/reader/uReaderTexts.h"

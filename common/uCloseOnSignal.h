@@ -10,7 +10,7 @@
 
 class QSocketNotifier;
 
-namespace axo::reader {
+namespace axo {
 
 class TCloseOnSignal : public QObject {
 public:
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace axo::reader
+}  // namespace axo

@@ -1,4 +1,4 @@
-#include "programs/reader/uCloseOnSignal.h"
+#include "common/uCloseOnSignal.h"
 
 #include <QSocketNotifier>
 
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace axo::reader {
+namespace axo {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -56,4 +56,4 @@ TCloseOnSignal::~TCloseOnSignal()
     g_fds[0] = g_fds[1] = -1;
 }
 
-}  // namespace axo::reader
+}  // namespace axo
