@@ -122,7 +122,11 @@ void TQtLiveChart::RebuildLegend()
         auto* box = new QCheckBox(legendItems_);
         box->setObjectName(QString("chkLegend%1").arg(i));
         legendItemsLayout_->insertWidget(i, box);
-        QObject::connect(box, &QCheckBox::toggled, this, [this, i](bool on) { adapter_->SetSeriesActive(i, on); });
+        QObject::connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
+            adapter_->SetSeriesActive(i, on);
+            if (legendClicked_)
+                legendClicked_();
+        });
         boxes_.push_back(box);
     }
     for (int i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     void SetLegendVisible(bool visible);
     bool LegendVisible() const;
 
+    // Runs after a click on a legend check box has switched its curve.
+    void SetLegendClicked(std::function<void()> onClick) { legendClicked_ = std::move(onClick); }
+
     void SetFootText(const std::string& text);
     std::string FootText() const;
 
@@ -60,6 +64,7 @@ private:
     QLabel* foot_ = nullptr;
     std::vector<QCheckBox*> boxes_;
     std::vector<std::string> legendTitle_;
+    std::function<void()> legendClicked_;
 };
 
 }  // namespace axo

@@ -2,6 +2,7 @@
 
 #include "link/uCrc.h"
 #include "loggers/uLoggerTime.h"
+#include "platform/uClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,10 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
         case 0: return TAnswer8().Byte(6, s.MemoryState).Finish();
         case 1: return TAnswer8().Byte(1, s.Status).Word(3, s.ActualPage).Word(5, s.RamWords).Finish();
         case 2: {
+            if (s.Measuring && Clock()->NowMs() >= s.MeasuredAt) {
+                s.RawValue = *s.Measuring;
+                s.Measuring.reset();
+            }
             TAnswer8 a;
             for (std::size_t i = 0; i < 3; ++i) {
                 const uint8_t ch = r.p[1 + i];
@@ -314,10 +319,19 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
             return TAnswer8().Finish();
         case 3:
             s.LastMeasureMask = r.Word(2);
-            // The logger measures now; the next value requests read what it measured.
-            for (std::size_t ch = 0; ch < s.Live.size(); ++ch)
-                if (s.Live[ch].Wave != TSimWave::Still)
-                    s.RawValue[ch] = LiveRaw(s.Live[ch], s.Measures);
+            // A measurement still running finishes; the new one is read once it has taken its time.
+            if (s.Measuring)
+                s.RawValue = *s.Measuring;
+            s.Measuring.reset();
+            const auto moving = [](const TSimLiveValue& l) { return l.Wave != TSimWave::Still; };
+            if (std::any_of(s.Live.begin(), s.Live.end(), moving)) {
+                std::array<int16_t, 15> next = s.RawValue;
+                for (std::size_t ch = 0; ch < s.Live.size(); ++ch)
+                    if (s.Live[ch].Wave != TSimWave::Still)
+                        next[ch] = LiveRaw(s.Live[ch], s.Measures);
+                s.Measuring = next;
+                s.MeasuredAt = Clock()->NowMs() + s.MeasureMs;
+            }
             ++s.Measures;
             return TAnswer8().Finish();
         }

@@ -47,9 +47,15 @@ struct TSimCommonState {
     uint8_t MemoryState = 1;   // bit 0: no recording in memory
     uint16_t MemoryWord = 0;
     uint16_t LimitPage = 8191;
-    // What the value requests answer: the words latched by the latest measure request.
+    // What the value requests answer: the words of the latest finished measurement.
     std::array<int16_t, 15> RawValue{};
+    // Channels whose measurement moves; a measure request latches their words, which the value
+    // requests answer once the measurement has taken MeasureMs (nominal ms on the suite's clock)
+    // or the next measure request came.
     std::array<TSimLiveValue, 15> Live{};
+    int64_t MeasureMs = 900;
+    std::optional<std::array<int16_t, 15>> Measuring;
+    int64_t MeasuredAt = 0;  // when Measuring is finished
 
     // Logger clock = PC clock + this many seconds; [13:0] sets it.
     double ClockOffsetSeconds = 0;
