@@ -10,6 +10,7 @@
 #include "link/uAxoPortList.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uThread.h"
+#include "programs/online/uOnlineDemo.h"
 #include "programs/online/uOnlineMain.h"
 #include "programs/online/uOnlineTexts.h"
 
@@ -41,6 +42,7 @@ int OnlineProgram(TOnlineFamily family, int argc, char** argv)
         AxoDlg().SetMainWindow(&window);
         TCloseOnSignal closeOnSignal([&window] { window.close(); });
         window.show();
+        StartDemoWhenAsked(window);
         rc = QApplication::exec();
         AxoDlg().SetMainWindow(nullptr);
     }
