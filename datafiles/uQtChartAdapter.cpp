@@ -67,6 +67,7 @@ void TQtChartAdapter::RemoveAllSeries()
 {
     if (!chart_)
         return;
+    stores_.clear();
     chart_->removeAllSeries();
     Rescale();
 }
@@ -77,7 +78,10 @@ void TQtChartAdapter::Watch(QXYSeries& series)
     QObject* ctx = context_.get();
     QObject::connect(s, &QXYSeries::pointAdded, ctx, [this, s](int index) { ExtendAxes(*s, index); });
     QObject::connect(s, &QXYSeries::pointReplaced, ctx, [this](int) { Rescale(); });
-    QObject::connect(s, &QXYSeries::pointsReplaced, ctx, [this]() { Rescale(); });
+    QObject::connect(s, &QXYSeries::pointsReplaced, ctx, [this]() {
+        if (!batch_)
+            Rescale();
+    });
     QObject::connect(s, &QXYSeries::pointRemoved, ctx, [this](int) { Rescale(); });
     QObject::connect(s, &QXYSeries::pointsRemoved, ctx, [this](int, int) { Rescale(); });
     QObject::connect(s, &QAbstractSeries::visibleChanged, ctx, [this]() { Rescale(); });
@@ -162,6 +166,8 @@ void TQtChartAdapter::SetSeriesPenWidth(int i, int width)
 
 std::vector<TChartPoint> TQtChartAdapter::SeriesPoints(int i) const
 {
+    if (const TStore* store = Store(i))
+        return store->points;
     std::vector<TChartPoint> points;
     if (const QLineSeries* s = Series(i)) {
         const QList<QPointF> source = s->points();
@@ -301,9 +307,15 @@ void TQtChartAdapter::RescaleAxis(TChartAxisKind axis)
 
 void TQtChartAdapter::ExtendAxes(const QXYSeries& series, int pointIndex)
 {
-    if (!series.isVisible() || pointIndex < 0 || pointIndex >= series.count())
+    if (pointIndex < 0 || pointIndex >= series.count())
         return;
-    const QPointF p = series.at(pointIndex);
+    ExtendAxesWith(series, series.at(pointIndex));
+}
+
+void TQtChartAdapter::ExtendAxesWith(const QXYSeries& series, QPointF p)
+{
+    if (!series.isVisible())
+        return;
     for (int k = 0; k < 3; ++k) {
         const auto kind = static_cast<TChartAxisKind>(k);
         const AxisState& st = State(kind);
@@ -353,6 +365,142 @@ void TQtChartAdapter::ApplyTicks(TChartAxisKind axis)
     } else {
         a->setTickType(QValueAxis::TicksFixed);
     }
+}
+
+TQtChartAdapter::TStore* TQtChartAdapter::Store(int i)
+{
+    const QLineSeries* s = Series(i);
+    if (!s)
+        return nullptr;
+    const auto it = stores_.find(s);
+    return it == stores_.end() ? nullptr : &it->second;
+}
+
+const TQtChartAdapter::TStore* TQtChartAdapter::Store(int i) const
+{
+    const QLineSeries* s = Series(i);
+    if (!s)
+        return nullptr;
+    const auto it = stores_.find(s);
+    return it == stores_.end() ? nullptr : &it->second;
+}
+
+void TQtChartAdapter::AppendPoint(int i, double x, double y)
+{
+    QLineSeries* s = Series(i);
+    if (!s)
+        return;
+    TStore& store = stores_[s];
+    store.points.push_back({x, y});
+    if (!store.decimated && static_cast<int>(store.points.size()) <= drawLimit_) {
+        s->append(x, y);  // the axes follow through pointAdded
+        return;
+    }
+    store.dirty = true;
+    ExtendAxesWith(*s, QPointF(x, y));
+}
+
+int TQtChartAdapter::PointCount(int i) const
+{
+    if (const TStore* store = Store(i))
+        return static_cast<int>(store->points.size());
+    const QLineSeries* s = Series(i);
+    return s ? static_cast<int>(s->count()) : 0;
+}
+
+int TQtChartAdapter::DrawnCount(int i) const
+{
+    const QLineSeries* s = Series(i);
+    return s ? static_cast<int>(s->count()) : 0;
+}
+
+void TQtChartAdapter::ClearPoints()
+{
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (QLineSeries* s = Series(i)) {
+            stores_.erase(s);
+            s->clear();
+        }
+    Rescale();
+}
+
+void TQtChartAdapter::Redraw()
+{
+    batch_ = true;
+    bool replaced = false;
+    for (int i = 0; i < SeriesCount(); ++i) {
+        QLineSeries* s = Series(i);
+        TStore* store = Store(i);
+        if (!s || !store)
+            continue;
+        // A sliding time window changes what is shown without a new point.
+        if (!store->dirty && !(store->decimated && !State(TChartAxisKind::Bottom).autoMin))
+            continue;
+        DrawReduced(*s, *store);
+        store->dirty = false;
+        replaced = true;
+    }
+    batch_ = false;
+    if (replaced)
+        Rescale();
+}
+
+void TQtChartAdapter::DrawReduced(QXYSeries& series, const TStore& store)
+{
+    const std::vector<TChartPoint>& all = store.points;
+    if (static_cast<int>(all.size()) <= drawLimit_) {
+        QList<QPointF> list;
+        list.reserve(static_cast<qsizetype>(all.size()));
+        for (const TChartPoint& p : all)
+            list.append(QPointF(p.X, p.Y));
+        series.replace(list);
+        stores_[&series].decimated = false;
+        return;
+    }
+    // Points come in time order; only the shown time range is drawn, with one point before it.
+    const AxisState& bottom = State(TChartAxisKind::Bottom);
+    auto first = all.begin();
+    if (!bottom.autoMin) {
+        first = std::lower_bound(all.begin(), all.end(), bottom.minimum,
+                                 [](const TChartPoint& p, double x) { return p.X < x; });
+        if (first != all.begin())
+            --first;
+    }
+    const auto count = static_cast<std::size_t>(all.end() - first);
+    QList<QPointF> list;
+    if (static_cast<int>(count) <= drawLimit_) {
+        list.reserve(static_cast<qsizetype>(count));
+        for (auto it = first; it != all.end(); ++it)
+            list.append(QPointF(it->X, it->Y));
+    } else {
+        const std::size_t slices = static_cast<std::size_t>(drawLimit_ / 2);
+        list.reserve(static_cast<qsizetype>(2 * slices + 1));
+        for (std::size_t k = 0; k < slices; ++k) {
+            const auto b = first + static_cast<std::ptrdiff_t>(count * k / slices);
+            const auto e = first + static_cast<std::ptrdiff_t>(count * (k + 1) / slices);
+            if (b == e)
+                continue;
+            auto lo = b;
+            auto hi = b;
+            for (auto it = b; it != e; ++it) {
+                if (it->Y < lo->Y)
+                    lo = it;
+                if (it->Y > hi->Y)
+                    hi = it;
+            }
+            // In time order, so the line runs through both extremes of the slice.
+            const auto a1 = lo < hi ? lo : hi;
+            const auto a2 = lo < hi ? hi : lo;
+            list.append(QPointF(a1->X, a1->Y));
+            if (a2 != a1)
+                list.append(QPointF(a2->X, a2->Y));
+        }
+        // The newest point always shows, so the bottom axis's maximum stays the latest time.
+        if (list.isEmpty() || list.back().x() != all.back().X)
+            list.append(QPointF(all.back().X, all.back().Y));
+    }
+    series.replace(list);
+    stores_[&series].decimated = true;
 }
 
 }  // namespace axo

@@ -4,14 +4,17 @@
 #include "datafiles/uChartAdapter.h"
 
 #include <QChart>
+#include <QPointF>
 #include <QLineSeries>
 #include <QObject>
 #include <QPointer>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace axo {
@@ -30,6 +33,18 @@ public:
     QLineSeries* Series(int i) const;
     QLineSeries* AddSeries(const QString& title);
     void RemoveAllSeries();
+
+    // Live series: every point is kept here (and given to SeriesPoints); the chart draws all of
+    // them up to the drawing limit, beyond it a copy reduced to the lowest and highest point of each
+    // of limit / 2 slices of the shown time range. Redraw brings the drawn copies up to date.
+    void AppendPoint(int i, double x, double y);
+    int PointCount(int i) const;
+    void ClearPoints();
+    void Redraw();
+    void SetDrawLimit(int points) { drawLimit_ = std::max(points, 4); }
+    int DrawLimit() const { return drawLimit_; }
+    // Points the chart draws for series i (at most the drawing limit plus one).
+    int DrawnCount(int i) const;
 
     int SeriesCount() const override;
     bool SeriesActive(int i) const override;
@@ -80,6 +95,15 @@ private:
     void Watch(QXYSeries& series);
     void RescaleAxis(TChartAxisKind axis);
     void ExtendAxes(const QXYSeries& series, int pointIndex);
+    void ExtendAxesWith(const QXYSeries& series, QPointF p);
+    struct TStore {
+        std::vector<TChartPoint> points;
+        bool decimated = false;  // the drawn copy is reduced
+        bool dirty = false;      // the drawn copy lags behind the points
+    };
+    TStore* Store(int i);
+    const TStore* Store(int i) const;
+    void DrawReduced(QXYSeries& series, const TStore& store);
     void SetRange(TChartAxisKind axis, double minimum, double maximum);
     void ApplyTicks(TChartAxisKind axis);
     bool DrawnAgainst(const QXYSeries& series, TChartAxisKind axis) const;
@@ -87,6 +111,9 @@ private:
     QPointer<QChart> chart_;
     std::unique_ptr<QObject> context_;  // receiver of the series' signals; ends them with this adapter
     std::array<AxisState, 3> axes_;
+    std::unordered_map<const QXYSeries*, TStore> stores_;
+    int drawLimit_ = 2000;
+    bool batch_ = false;  // drawn copies are being replaced: one rescale at the end
 };
 
 }  // namespace axo

@@ -29,6 +29,7 @@ constexpr size_t kMaxNameCharacters = 12;
 
 constexpr const char* kUsage =
     "Usage: axo_sim --family axo40|axo42|axo880|axo7 [--serial NUMBER] [--name TEXT] [--recordings N]\n"
+    "               [--live still|ramp|sine]\n"
     "  Starts one simulated logger (axo7: a Ventrio device) on a pseudo-terminal, registers it in the serial-port\n"
     "  device map, prints the port and serves until it is ended (Ctrl+C or SIGTERM).\n"
     "  --family  the logger family\n"
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
     "  --name    logger name, at most 12 characters (default empty)\n"
     "  --recordings  finished recordings in the logger's memory, 0 to 20, one an hour up to now\n"
     "            (default 0)\n"
+    "  --live    how the live values move from one measurement to the next (default sine)\n"
     "  An AXO880 keeps every eighth block of a format busy for one poll, as a real logger takes\n"
     "  its time over the erase, so the set-up program's format page shows its progress.\n";
 
@@ -45,6 +47,7 @@ struct TOptions {
     uint32_t Serial = 12345;
     std::string Name;
     int Recordings = 0;
+    sim::TSimWave Live = sim::TSimWave::Sine;
 };
 
 constexpr int kMaxRecordings = 20;
@@ -117,6 +120,13 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
                 return std::nullopt;
             }
             o.Recordings = static_cast<int>(*n);
+        } else if ((a == "--live" || a == "-l") && hasValue) {
+            const auto w = sim::SimWaveOf(args[++i]);
+            if (!w) {
+                std::cerr << "axo_sim: --live takes still, ramp or sine\n";
+                return std::nullopt;
+            }
+            o.Live = *w;
         } else {
             std::cerr << "axo_sim: unexpected argument \"" << a << "\"\n";
             return std::nullopt;
@@ -176,7 +186,7 @@ int main(int argc, char** argv)
         if (axo7Peer->IsOpen())
             path = axo7Peer->SlavePath();
     } else {
-        const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name);
+        const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name, options->Live);
         const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
         StoreRecordings(memory, options->Recordings);
         std::shared_ptr<sim::ISimDevice> device = logger;

@@ -2,7 +2,9 @@
 
 #include "link/uCrc.h"
 #include "loggers/uLoggerTime.h"
+#include "platform/uClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace axo::sim {
@@ -12,6 +14,20 @@ namespace code = cmd::code;
 namespace sub = cmd::sub;
 
 }  // namespace
+
+int16_t LiveRaw(const TSimLiveValue& live, int n)
+{
+    double v = live.Base;
+    switch (live.Wave) {
+    case TSimWave::Still: break;
+    case TSimWave::Ramp: v += static_cast<double>(live.Step) * (live.Period > 0 ? n % live.Period : n); break;
+    case TSimWave::Sine:
+        if (live.Period > 0)
+            v += live.Step * std::sin(2 * 3.14159265358979323846 * (n % live.Period) / live.Period);
+        break;
+    }
+    return static_cast<int16_t>(std::clamp(std::round(v), -32768.0, 32767.0));
+}
 
 uint16_t TSimRequest::Word(std::size_t i) const
 {
@@ -220,6 +236,10 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
         case sub::state::kReadStatus:
             return TAnswer8().Byte(1, s.Status).Word(3, s.ActualPage).Word(5, s.RamWords).Finish();
         case sub::state::kReadValues: {
+            if (s.Measuring && Clock()->NowMs() >= s.MeasuredAt) {
+                s.RawValue = *s.Measuring;
+                s.Measuring.reset();
+            }
             TAnswer8 a;
             for (std::size_t i = 0; i < 3; ++i) {
                 const uint8_t ch = r.p[1 + i];
@@ -306,6 +326,19 @@ TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
             return TAnswer8().Finish();
         case sub::recording::kMeasureNow:
             s.LastMeasureMask = r.Word(2);
+            // A measurement still running finishes; the new one is read once it has taken its time.
+            if (s.Measuring)
+                s.RawValue = *s.Measuring;
+            s.Measuring.reset();
+            const auto moving = [](const TSimLiveValue& l) { return l.Wave != TSimWave::Still; };
+            if (std::any_of(s.Live.begin(), s.Live.end(), moving)) {
+                std::array<int16_t, 15> next = s.RawValue;
+                for (std::size_t ch = 0; ch < s.Live.size(); ++ch)
+                    if (s.Live[ch].Wave != TSimWave::Still)
+                        next[ch] = LiveRaw(s.Live[ch], s.Measures);
+                s.Measuring = next;
+                s.MeasuredAt = Clock()->NowMs() + s.MeasureMs;
+            }
             ++s.Measures;
             return TAnswer8().Finish();
         }

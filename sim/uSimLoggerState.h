@@ -16,6 +16,21 @@ struct TSimLimit {
     int16_t Raw2 = 0;
 };
 
+// How a channel's live value moves from one measurement to the next.
+enum class TSimWave : uint8_t { Still, Ramp, Sine };
+
+// The raw word a measurement latches: Still keeps RawValue as set; Ramp goes Base, Base + Step,
+// ... and starts over after Period measurements (never when Period is 0); Sine swings Step around
+// Base, once every Period measurements.
+struct TSimLiveValue {
+    TSimWave Wave = TSimWave::Still;
+    int16_t Base = 0;
+    int16_t Step = 0;
+    int Period = 0;
+};
+// The raw word of measurement n (counted from 0), clamped to the signed word.
+int16_t LiveRaw(const TSimLiveValue& live, int n);
+
 // Registers every family has.
 struct TSimCommonState {
     uint16_t DeviceClass = 0;
@@ -32,7 +47,15 @@ struct TSimCommonState {
     uint8_t MemoryState = 1;   // bit 0: no recording in memory
     uint16_t MemoryWord = 0;
     uint16_t LimitPage = 8191;
+    // What the value requests answer: the words of the latest finished measurement.
     std::array<int16_t, 15> RawValue{};
+    // Channels whose measurement moves; a measure request latches their words, which the value
+    // requests answer once the measurement has taken MeasureMs (nominal ms on the suite's clock)
+    // or the next measure request came.
+    std::array<TSimLiveValue, 15> Live{};
+    int64_t MeasureMs = 900;
+    std::optional<std::array<int16_t, 15>> Measuring;
+    int64_t MeasuredAt = 0;  // when Measuring is finished
 
     // Logger clock = PC clock + this many seconds; [13:0] sets it.
     double ClockOffsetSeconds = 0;

@@ -5,6 +5,7 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimLoggerAXO880.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace axo::sim {
@@ -47,18 +48,65 @@ const char* SimFamilyName(TSimFamily family)
     return "AXO880";
 }
 
-std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name)
+std::array<TSimLiveValue, 15> PlausibleLiveValues(TSimFamily family, TSimWave wave)
+{
+    // Base and swing as raw words; a ramp climbs the swing in a minute of measurements.
+    struct TBaseStep {
+        int ch;
+        int16_t base;
+        int16_t step;
+    };
+    static constexpr TBaseStep kAxo4x[] = {{0, 9800, 200}, {1, 215, 30}, {5, 4500, 1000}, {6, 2200, 300}};
+    constexpr int kPeriod = 60;
+    std::array<TSimLiveValue, 15> live{};
+    if (wave == TSimWave::Still)
+        return live;
+    const auto set = [&](int ch, int16_t base, int16_t step) {
+        live[static_cast<std::size_t>(ch)] = {wave, base, static_cast<int16_t>(wave == TSimWave::Ramp ? std::max(1, step / 30) : step),
+                                              kPeriod};
+    };
+    if (family == TSimFamily::Axo880) {
+        for (int ch = 0; ch < 14; ++ch)
+            set(ch, static_cast<int16_t>(400 + 20 * ch), 150);
+        set(14, 50, 20);  // the battery: 5.0 V
+    } else {
+        for (const auto& b : kAxo4x)
+            set(b.ch, b.base, b.step);
+    }
+    return live;
+}
+
+std::optional<TSimWave> SimWaveOf(std::string_view text)
+{
+    std::string t(text);
+    for (char& c : t)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "still")
+        return TSimWave::Still;
+    if (t == "ramp")
+        return TSimWave::Ramp;
+    if (t == "sine")
+        return TSimWave::Sine;
+    return std::nullopt;
+}
+
+std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name, TSimWave wave)
 {
     using F = TSimAXO4x::TFamily;
+    const auto live = PlausibleLiveValues(family, wave);
+    const auto withLive = [&](auto state) {
+        state.Live = live;
+        for (std::size_t ch = 0; ch < live.size(); ++ch)
+            if (live[ch].Wave != TSimWave::Still)
+                state.RawValue[ch] = live[ch].Base;
+        return WithIdentity(state, serial, name);
+    };
     switch (family) {
-    case TSimFamily::Axo40:
-        return std::make_shared<TSimAXO4x>(F::Axo40, WithIdentity(TSimAXO4x::DefaultState(F::Axo40), serial, name));
-    case TSimFamily::Axo42:
-        return std::make_shared<TSimAXO4x>(F::Axo42, WithIdentity(TSimAXO4x::DefaultState(F::Axo42), serial, name));
-    case TSimFamily::Axo880:
-        break;
+    case TSimFamily::Axo40: return std::make_shared<TSimAXO4x>(F::Axo40, withLive(TSimAXO4x::DefaultState(F::Axo40)));
+    case TSimFamily::Axo42: return std::make_shared<TSimAXO4x>(F::Axo42, withLive(TSimAXO4x::DefaultState(F::Axo42)));
+    case TSimFamily::Axo880: break;
     }
-    return std::make_shared<TSimAXO880>(WithIdentity(TSimAXO880::DefaultState(), serial, name));
+    return std::make_shared<TSimAXO880>(withLive(TSimAXO880::DefaultState()));
 }
 
 TSimRegistration::TSimRegistration(std::string valueName, const std::string& portPath)

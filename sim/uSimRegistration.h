@@ -3,6 +3,9 @@
 #pragma once
 
 #include "sim/uSimDevice.h"
+#include "sim/uSimLoggerState.h"
+
+#include <array>
 
 #include <cstdint>
 #include <memory>
@@ -18,8 +21,14 @@ enum class TSimFamily { Axo40, Axo42, Axo880 };
 std::optional<TSimFamily> SimFamilyOf(std::string_view text);
 const char* SimFamilyName(TSimFamily family);
 
-// The family's default logger with this serial number and name (at most 12 characters are kept).
-std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name);
+// The family's default logger with this serial number and name (at most 12 characters are kept);
+// its channels' live values move by the wave (Still: they keep what a test sets).
+std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name,
+                                          TSimWave wave = TSimWave::Still);
+// Live values of the family's channels that its plausibility ranges accept, moving by the wave.
+std::array<TSimLiveValue, 15> PlausibleLiveValues(TSimFamily family, TSimWave wave);
+// "still", "ramp" or "sine", case ignored.
+std::optional<TSimWave> SimWaveOf(std::string_view text);
 
 // The device-map entry of one simulated port for the object's lifetime.
 class TSimRegistration {

@@ -1,0 +1,59 @@
+// What the two online viewers do differently: one row per logger family and the family's logger
+// records and job threads behind one interface, so the window is built once for both.
+#pragma once
+
+#include "common/uSettingsCatalog.h"
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace axo::online {
+
+enum class TOnlineFamily { Axo40, Axo880 };
+
+struct TOnlineConfig {
+    TOnlineFamily Family;
+    TAxoProgram Program;           // settings key and loader
+    const char* ApplicationTitle;  // before "V" and the version
+    bool ThreePartVersion;         // major, minor and release in the caption
+    const char* SerialPrefix;      // before the serial number in the caption
+    uint16_t DeviceClass;          // the one class the port search accepts
+    int ScanJob;
+    int PollJob;
+    void (*ApplyLanguageToUnits)();  // may be null
+};
+
+const TOnlineConfig& OnlineConfig(TOnlineFamily family);
+
+// The family's records as the window reads them (on its own thread, only between jobs) and its
+// job thread.
+class IOnlineLogger {
+public:
+    virtual ~IOnlineLogger() = default;
+    // Creates the family's records in its program-wide list (reference first).
+    virtual void CreateRecords() = 0;
+    // Frees them again; call only when no job works on them.
+    virtual void ReleaseRecords() = 0;
+    // A new job thread of the family on the port, started with the job.
+    virtual TJobHandle StartJob(TWindowHandle window, const std::string& portName, int job) = 0;
+
+    virtual uint32_t SerialNumber() const = 0;
+    virtual std::string LoggerName() const = 0;
+    virtual uint16_t DeviceClass() const = 0;
+    virtual uint16_t FirmwareVersion() const = 0;
+    virtual uint8_t MemoryState() const = 0;
+    virtual uint8_t Status() const = 0;
+    virtual bool ChannelPresent(int channel) const = 0;
+    virtual std::string ChannelName(int channel) const = 0;
+    virtual std::string ChannelUnit(int channel) const = 0;
+    virtual float ChannelValue(int channel) const = 0;
+    virtual bool InRange(int channel, float value) const = 0;
+    virtual std::string FormatValue(int channel, float value) const = 0;
+};
+
+std::unique_ptr<IOnlineLogger> MakeOnlineLogger(TOnlineFamily family);
+
+}  // namespace axo::online

@@ -1,0 +1,198 @@
+// The online viewer: one window on a notebook of five pages. The user picks the port of a logger
+// found by the port search, the scan reads the logger and lists its channels, the user ticks
+// channels, and the window polls the logger's live values once per refresh interval on a job
+// thread and draws them as curves and as numbers in the monitor grid. Driven by its buttons, its
+// poll timer and the events of the job thread (WM_USER) and the port search (WM_USER+2).
+#pragma once
+
+#include "datafiles/uChannelSettings.h"
+#include "platform/uDeviceNotify.h"
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
+#include "programs/online/uOnlineConfig.h"
+
+#include <QMainWindow>
+#include <QProperty>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace axo {
+class TQtLiveChart;
+}
+
+namespace axo::online {
+
+enum TOnlinePage : int { pgSearch = 0, pgOnline = 1, pgSave = 2, pgCfg = 3, pgMonitor = 4 };
+
+using TMakeDeviceNotify = std::function<std::unique_ptr<TDeviceNotify>(TWindowHandle window)>;
+
+class TForm1 : public QMainWindow {
+public:
+    // deviceNotify: empty for no device-change notifications.
+    TForm1(const TOnlineConfig& config, TMakeDeviceNotify deviceNotify = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    TWindowHandle Handle() const;
+    const TOnlineConfig& Config() const { return config_; }
+    int PageIndex() const;
+    TQtLiveChart& Chart() const { return *Chart1; }
+    TSettings& ChartSettings() const { return *settings_; }
+    const TChannelList& AllChannels() const { return allChannels_; }
+    const TChannelList& SelectedChannels() const { return selected_; }
+    const std::string& BaseCaption() const { return baseCaption_; }
+    // The poll timer as the window sees it: on or off, interval in nominal milliseconds.
+    bool TimerEnabled() const { return timerEnabled_; }
+    int TimerInterval() const;
+    // The busy flag of the poll cycle: 1 while a poll job runs.
+    int PollBusy() const { return timerTag_; }
+    bool JobRunning() const;
+    int JobsStarted() const { return jobsStarted_; }
+
+    // Operations the handlers and the configuration, save and monitor pages use.
+    void SetPage(int page, int state);
+    void SetSelectAll(int mode);
+    void AddChannelItem(int number, const std::string& label, const std::string& name, const std::string& unit);
+    void SetTexts();
+    void SetCaption(const std::string& serial);
+    void SetMinSize();
+    void SetStatus(const std::string& text);
+    void RestoreWindow();
+    void StoreWindow();
+    // OnTimer of Timer1 (a test may tick it at once).
+    void Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    void FormCreate();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+
+    void btnScanStopClick();
+    void btnSelectClick();
+    void btnShowClick();
+    void btnExitClick();
+    void btnBackClick();
+    void btnStartStopClick();
+    void btnClearClick();
+    void btnPropertiesClick();
+    void ListViewChange();
+    void PortChange() {}
+    void sbnInterfaceRefreshClick();
+    void meRateClick(QAction* item);
+    void meGraphRateClick();
+    void meDTClick(QAction* item);
+    void meGraphDisptimeClick();
+    void meViewClick();
+    void meViewGraphClick();
+    void meViewMonitorClick();
+
+    void Dispatch(const TMessage& m);
+    void WMCommThread(const TMessage& m);
+    void WMPortList();
+    void WMDeviceChange(const TMessage& m);
+    void ScanDone();
+    void PollDone();
+    void JobFailed(int code);
+    void EnterMonitorPage();
+
+    void StartJob(int job);
+    void EnableTimer(bool on);
+    void SetTimerInterval(int ms);
+    void RestartRealTimer();
+    void StopRunningJob();
+    void AppException(std::exception_ptr e);
+    template <class F>
+    void Guarded(F&& f);
+    std::string SerialText() const;
+
+    const TOnlineConfig& config_;
+    std::unique_ptr<IOnlineLogger> logger_;
+    TMakeDeviceNotify makeDeviceNotify_;
+    std::unique_ptr<TMessageWindow> messages_;
+    std::unique_ptr<TDeviceNotify> deviceNotify_;
+
+    bool dropDown_ = false;
+    std::string baseCaption_;
+    TJobHandle job_;
+    bool pollJob_ = false;          // job_ is a poll
+    bool cancelledByWindow_ = false;  // the window asked job_ to end
+    TChannelList allChannels_{true};
+    TChannelList selected_{false};
+    int startMode_ = 0;
+    std::unique_ptr<TSettings> settings_;
+    std::string dataFileName_;
+    std::string templateFileName_;
+    double pollTime_ = 0;
+    int monitorRefresh_ = 2;
+    int timerTag_ = 0;
+    bool timerEnabled_ = false;
+    int jobsStarted_ = 0;
+    int page_ = 0;
+
+    QStackedWidget* OvcNotebook1 = nullptr;
+    QComboBox* cbxPort = nullptr;
+    QToolButton* sbnInterfaceRefresh = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* btnScanStop = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QPushButton* btnShow = nullptr;
+    QPushButton* btnExit0 = nullptr;
+    TQtLiveChart* Chart1 = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnStartStop = nullptr;
+    QPushButton* btnExit = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    int btnScanStopTag_ = 0;
+    int btnSelectTag_ = 0;
+    int btnStartStopTag_ = 0;
+
+    // Timer1 keeps the interval in nominal milliseconds; tick_ runs it on the clock's time base.
+    QTimer* Timer1 = nullptr;
+    QTimer* tick_ = nullptr;
+    QPropertyNotifier intervalNotifier_;
+
+    QMenu* meFile = nullptr;
+    QAction* meFileTemplateUse = nullptr;
+    QAction* meFileTemplateSaveAs = nullptr;
+    QAction* meFileSaveAs = nullptr;
+    QMenu* meView = nullptr;
+    QAction* meViewGraph = nullptr;
+    QAction* meViewMonitor = nullptr;
+    QMenu* meGraph = nullptr;
+    QAction* meGraphClear = nullptr;
+    QAction* meGraphProperties = nullptr;
+    QMenu* meGraphGrid = nullptr;
+    QAction* meGraphGridLeft = nullptr;
+    QAction* meGraphGridRight = nullptr;
+    QAction* meGraphLegend = nullptr;
+    QAction* meGraphStarttime = nullptr;
+    QMenu* meGraphRate = nullptr;
+    QMenu* meGraphDisptime = nullptr;
+    QAction* meDTAutomatic = nullptr;
+    QAction* meDTManual = nullptr;
+    QMenu* meMonitor = nullptr;
+    QAction* meMonitorFont = nullptr;
+};
+
+}  // namespace axo::online

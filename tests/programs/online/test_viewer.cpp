@@ -1,0 +1,420 @@
+// The online viewers against simulated loggers of both families on pseudo-terminals: scan, channel
+// list, polling with moving values, the sliding time window, failing and silent loggers, stop and
+// start, the three languages and closing while a poll runs.
+#include "common/uAxoDlgFake.h"
+#include "common/uLanguage1V2.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "datafiles/uQtLiveChart.h"
+#include "link/uAxoPortList.h"
+#include "link/uErrorTextRows.h"
+#include "link/uExceptions1V0.h"
+#include "loggers/axo40/uAXO40.h"
+#include "loggers/axo880/uAXO880.h"
+#include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "platform/uClock.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/online/uOnlineMain.h"
+#include "programs/online/uOnlineTexts.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimLoggerAXO880.h"
+#include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace axo::online::test {
+namespace {
+
+using sim::TSimFamily;
+
+// The simulated AXO40 reports every channel fitted; its firmware has no channel 13 of its own.
+constexpr int kAxo40Channels = 14;
+
+// One simulated logger on a pseudo-terminal, listed in the device map.
+class TRig {
+public:
+    TRig(TOnlineFamily family, uint32_t serial, const std::string& name)
+        : family_(family == TOnlineFamily::Axo880 ? TSimFamily::Axo880 : TSimFamily::Axo40),
+          device_(sim::MakeSimLogger(family_, serial, name))
+    {
+        peer_.SetDevice(device_);
+        registration_ = std::make_unique<sim::TSimRegistration>(
+            std::string(kUsbPortValuePrefix) + "AXOONLINE" + std::to_string(serial), peer_.SlavePath());
+    }
+    sim::TSimPeer& Peer() { return peer_; }
+    // Changes the registers of either family.
+    void Update(const std::function<void(sim::TSimCommonState&)>& change)
+    {
+        if (auto m = std::dynamic_pointer_cast<sim::TSimAXO880>(device_))
+            m->Update([&](sim::TSimAxo880State& s) { change(s); });
+        else if (auto m4 = std::dynamic_pointer_cast<sim::TSimAXO4x>(device_))
+            m4->Update([&](sim::TSimAxo4xState& s) { change(s); });
+    }
+    // Channel 0 ramps from base by step with each measurement; every other channel stays.
+    void Ramp(int16_t base, int16_t step, int64_t measureMs)
+    {
+        Update([&](sim::TSimCommonState& s) {
+            s.Live = {};
+            s.Live[0] = {sim::TSimWave::Ramp, base, step, 0};
+            s.MeasureMs = measureMs;
+            s.RawValue[0] = base;
+        });
+    }
+    int Measures()
+    {
+        int n = 0;
+        Update([&](sim::TSimCommonState& s) { n = s.Measures; });
+        return n;
+    }
+
+private:
+    TSimFamily family_;
+    sim::TSimPeer peer_;
+    std::shared_ptr<sim::ISimDevice> device_;
+    std::unique_ptr<sim::TSimRegistration> registration_;
+};
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ttyDir_.isValid());
+        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+        RestoreStartSettings();
+        RegOnline().ScreenFull = false;
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        axo880::AXOList().Clear();
+        axo40::AXOList().Clear();
+        TSetupCommThread_AXO880::SetLastPollTime(std::nullopt);
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+        SetTtyFolders({}, {});
+        ResetPortSearch();
+        RestoreStartSettings();
+        ResetLanguageModule();
+    }
+
+    TForm1& MakeWindow(TOnlineFamily family)
+    {
+        window_ = std::make_unique<TForm1>(OnlineConfig(family));
+        window_->show();
+        return *window_;
+    }
+    TForm1& W() { return *window_; }
+    template <class T = QAbstractButton>
+    T* Find(const char* name)
+    {
+        auto* w = window_->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(const char* name)
+    {
+        auto* b = Find(name);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
+        b->click();
+    }
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    QTreeWidget* List() { return Find<QTreeWidget>("ListView1"); }
+    int Points(int series) { return W().Chart().Adapter().PointCount(series); }
+    // Port search done, scan of the one logger done, its channels listed.
+    void ScanOne(int channels)
+    {
+        auto* box = Find<QComboBox>("cbxPort");
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && box->count() == 1; }));
+        Click("btnScanStop");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+        ASSERT_EQ(List()->topLevelItemCount(), channels);
+    }
+    // Ticks the first channel and shows the chart: polling starts.
+    void TickFirstAndShow()
+    {
+        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        Click("btnShow");
+        ASSERT_EQ(W().PageIndex(), pgOnline);
+        ASSERT_TRUE(W().TimerEnabled());
+    }
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : dialogs_->Calls())
+            out.push_back(c.Message.Text);
+        return out;
+    }
+
+    TScopedClock clock_{0.1};
+    TScopedDialogFake dialogs_;
+    QTemporaryDir ttyDir_;
+    std::unique_ptr<TForm1> window_;
+};
+
+// Channel 0 ramps; each poll adds the value the logger answered. The AXO40 poll reads right after
+// its measure request, so it gets the measurement of the previous poll; the AXO880 measures first
+// on every poll (its record asks for a full read for ever) and reads after its wait.
+TEST_F(ViewerTest, PollsDrawTheMovingValuesOfBothFamilies)
+{
+    struct TCase {
+        TOnlineFamily family;
+        int channels;       // present channels with names
+        int64_t measureMs;  // how long the simulated measurement takes
+        int behind;         // measurements the first poll's value lies behind the poll count
+        double raw0, step;  // physical value of measurement 0 and its step
+        const char* seriesTitle;
+        const char* caption;
+    };
+    const TCase cases[] = {
+        {TOnlineFamily::Axo40, 14, 1'000'000'000, 1, 100.0, 1.0, "p1= ", "AXO40 Online V"},
+        {TOnlineFamily::Axo880, 15, 900, 0, 10.0, 1.0, "CH0= ", "AXO880 Online V"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family));
+        TRig rig(c.family, 4711, "Halle");
+        // AXO40 p1: raw / 10 mbar; AXO880 channel 0: gain 0.1.
+        rig.Ramp(1000, 10, c.measureMs);
+        if (c.family == TOnlineFamily::Axo880)
+            rig.Ramp(100, 10, c.measureMs);
+        MakeWindow(c.family);
+        EXPECT_EQ(W().windowTitle().toStdString().rfind(c.caption, 0), 0u) << W().windowTitle().toStdString();
+        ScanOne(c.channels);
+        EXPECT_EQ(List()->topLevelItem(0)->text(1).toStdString(), "Halle, AXO4711");
+        EXPECT_EQ(W().Chart().LegendTitle(), (std::vector<std::string>{"AXO4711", "Halle"}));
+        EXPECT_FALSE(Find("btnShow")->isEnabled()) << "nothing ticked yet";
+        TickFirstAndShow();
+        const std::string serialPart = c.family == TOnlineFamily::Axo880 ? " [SN4711]" : " [AXO4711]";
+        EXPECT_NE(W().windowTitle().toStdString().find(serialPart), std::string::npos);
+
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 4; }));
+        const auto points = W().Chart().Adapter().SeriesPoints(0);
+        const int scanMeasures = 1;
+        for (int k = 0; k < 4; ++k) {
+            const int measurement = scanMeasures + k - c.behind;
+            EXPECT_NEAR(points[static_cast<std::size_t>(k)].Y, c.raw0 + c.step * measurement, 1e-4) << "poll " << k;
+            if (k > 0) {
+                EXPECT_GT(points[static_cast<std::size_t>(k)].X, points[static_cast<std::size_t>(k - 1)].X);
+            }
+        }
+        EXPECT_EQ(points[0].X, 0.0);
+        EXPECT_EQ(W().Chart().SeriesTitle(0).rfind(c.seriesTitle, 0), 0u) << W().Chart().SeriesTitle(0);
+        EXPECT_NE(W().Chart().FootText().find("Startzeit: "), std::string::npos);
+        EXPECT_EQ(W().statusBar()->currentMessage().toStdString(), "Recordstatus:  inaktiv");
+
+        Click("btnStartStop");  // stop
+        EXPECT_FALSE(W().TimerEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning(); }));
+        EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
+        window_.reset();
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        ResetPortSearch();
+    }
+}
+
+TEST_F(ViewerTest, TimeWindowSlidesAndClearStartsOver)
+{
+    TRig rig(TOnlineFamily::Axo40, 77, "");
+    rig.Ramp(1000, 10, 1'000'000'000);
+    MakeWindow(TOnlineFamily::Axo40);
+    ScanOne(kAxo40Channels);
+    W().ChartSettings().DispTime.Value = 3;  // as the "10 s" item does, shorter for the test
+    TickFirstAndShow();
+    TQtChartAdapter& chart = W().Chart().Adapter();
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 7; }));
+    Click("btnStartStop");
+    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+    EXPECT_FALSE(chart.AxisAutomatic(TChartAxisKind::Bottom));
+    EXPECT_NEAR(chart.AxisMaximum(TChartAxisKind::Bottom) - chart.AxisMinimum(TChartAxisKind::Bottom), 3.0, 1e-9);
+    EXPECT_GT(chart.AxisMinimum(TChartAxisKind::Bottom), 0.0);
+
+    Find<QMenu>("meGraph");
+    W().findChild<QAction*>("meGraphClear")->trigger();
+    EXPECT_EQ(Points(0), 0);
+    EXPECT_EQ(W().Chart().FootText(), " ");
+    EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "S&tart");
+    Click("btnStartStop");
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    EXPECT_EQ(chart.SeriesPoints(0)[0].X, 0.0);
+    EXPECT_LE(chart.AxisMinimum(TChartAxisKind::Bottom), 0.0) << "the first new point is shown";
+    Click("btnStartStop");
+}
+
+TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
+{
+    struct TCase {
+        TOnlineFamily family;
+        bool vanish;  // the logger is gone, else another logger answers
+    };
+    for (const TCase c : {TCase{TOnlineFamily::Axo40, false}, TCase{TOnlineFamily::Axo880, false},
+                          TCase{TOnlineFamily::Axo880, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.family) * 10 + c.vanish);
+        auto rig = std::make_unique<TRig>(c.family, 1234, "");
+        MakeWindow(c.family);
+        ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15);
+        TickFirstAndShow();
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        if (c.vanish)
+            rig.reset();
+        else
+            rig->Update([](sim::TSimCommonState& s) { s.SerialNumber = 999; });
+        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return W().PageIndex() == pgSearch; }));
+        EXPECT_FALSE(W().TimerEnabled());
+        const std::string shown = Messages().at(0);
+        if (c.vanish)
+            EXPECT_TRUE(shown == ErrorText(err::kPortOpen) || shown == ErrorText(err::kPortIo)) << shown;
+        else
+            EXPECT_EQ(shown, ErrorText(err::kOtherSerial));
+        EXPECT_FALSE(Find("btnShow")->isEnabled());
+        window_.reset();
+        rig.reset();
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        ResetPortSearch();
+    }
+}
+
+TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
+{
+    TRig rig(TOnlineFamily::Axo880, 55, "");
+    MakeWindow(TOnlineFamily::Axo880);
+    ScanOne(15);
+    TickFirstAndShow();
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+    const size_t seen = rig.Peer().Requests().size();
+    ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 3, std::chrono::seconds(30))) << "the poll retries the silent logger";
+    dialogs_->Clear();
+    Click("btnStartStop");  // stop
+    Click("btnBack");
+    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning(); }));
+    EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
+    EXPECT_EQ(W().PageIndex(), pgSearch);
+    EXPECT_TRUE(Find("btnShow")->isEnabled());
+
+    rig.Peer().ClearFaults();
+    const int started = W().JobsStarted();
+    Click("btnScanStop");
+    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() == started + 1 && List()->topLevelItemCount() > 0; }));
+    EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
+    EXPECT_EQ(List()->topLevelItemCount(), 15);
+}
+
+TEST_F(ViewerTest, StopThenStartNeverRunsTwoPolls)
+{
+    TRig rig(TOnlineFamily::Axo880, 56, "");
+    MakeWindow(TOnlineFamily::Axo880);
+    ScanOne(15);
+    TickFirstAndShow();
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    // A slow answer keeps the next poll running while the user stops and starts again.
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, 1, uint8_t{2}, 0, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return W().PollBusy() == 1 && W().JobRunning(); }));
+    const int started = W().JobsStarted();
+    Click("btnStartStop");  // stop: the poll is told to end
+    Click("btnStartStop");  // start while it still runs
+    EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the running poll";
+    W().Timer();            // a tick now starts nothing
+    EXPECT_EQ(W().JobsStarted(), started);
+    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started + 1 && Points(0) >= 2; }));
+    EXPECT_EQ(RunningJobCount() <= 1, true);
+    EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
+    Click("btnStartStop");
+}
+
+TEST_F(ViewerTest, LanguagesSwitchEveryCaption)
+{
+    struct TCase {
+        int language;
+        const char* search;
+        const char* next;
+        const char* exit;
+        const char* graph;
+        const char* rate;
+        const char* selectAll;
+    };
+    const TCase cases[] = {
+        {0, "&Suchen", "&Weiter >", "E&nde", "Graph", "Aktualisierungsrate", "Alle &ein"},
+        {1, "&Search", "Nex&t >", "E&xit", "Graph", "Refresh rate", "Select &all"},
+        {2, "&Rechercher", "&Suivant >", "&Quitter", "Graphique", "Taux de mise à jour", "Sélectionner &tout"},
+    };
+    EXPECT_EQ(OnlineLanguageTable().Rows().size(), 91u);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        ApplyLanguage(OnlineLanguageTable(), c.language);
+        MakeWindow(TOnlineFamily::Axo880);
+        EXPECT_EQ(Find("btnScanStop")->text().toStdString(), c.search);
+        EXPECT_EQ(Find("btnShow")->text().toStdString(), c.next);
+        EXPECT_EQ(Find("btnExit0")->text().toStdString(), c.exit);
+        EXPECT_EQ(Find<QMenu>("meGraph")->title().toStdString(), c.graph);
+        EXPECT_EQ(Find<QMenu>("meGraphRate")->title().toStdString(), c.rate);
+        EXPECT_EQ(Find("btnSelect")->text().toStdString(), c.selectAll);
+        EXPECT_EQ(List()->headerItem()->text(2).toStdString(), c.language == 2 ? "Capteur" : "Sensor");
+        window_.reset();
+        ResetPortSearch();
+        ResetLanguageModule();
+    }
+}
+
+TEST_F(ViewerTest, ClosingWhilePollRuns)
+{
+    TRig rig(TOnlineFamily::Axo880, 57, "");
+    MakeWindow(TOnlineFamily::Axo880);
+    ScanOne(15);
+    TickFirstAndShow();
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    ASSERT_TRUE(WaitUntil([&] { return W().JobRunning(); }));
+    W().close();
+    window_.reset();
+    EXPECT_EQ(RunningJobCount(), 0u) << "the running poll was ended with the window";
+    EXPECT_EQ(axo880::AXOList().Count(), 0u);
+}
+
+TEST_F(ViewerTest, RefreshIntervalOfZeroIsUsedAsOneSecond)
+{
+    TRig rig(TOnlineFamily::Axo40, 58, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ScanOne(kAxo40Channels);
+    TickFirstAndShow();
+    W().ChartSettings().OnlineRate.Value = 0;
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    EXPECT_EQ(W().TimerInterval(), 1000);
+    Click("btnStartStop");
+}
+
+}  // namespace
+}  // namespace axo::online::test
