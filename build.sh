@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Build entry point of the AXO suite.
-#   ./build.sh test   install missing packages, build with sanitizers, run every test
+#   ./build.sh test   install missing packages, build with sanitizers and run every test, build optimised
+#                     without sanitizers and run every test again, then fuzz briefly
 #   ./build.sh run    install missing packages, build, read a simulated logger with axo880_reader
 #   ./build.sh run P  the same for program P against a simulated device of its family (scripts/run_P.sh)
 #   ./build.sh bench  build optimised and run the benchmarks
@@ -42,6 +43,10 @@ case "$cmd" in
     cmake --build build/test -j "$JOBS"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     ctest --test-dir build/test --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
+    # The optimiser warns and inlines differently: the same tests once more as the programs are shipped.
+    configure build/test-release -DCMAKE_BUILD_TYPE=Release -DAXO_INTERN_CODE=4711
+    cmake --build build/test-release -j "$JOBS"
+    ctest --test-dir build/test-release --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
     if [ -f fuzz/run.sh ] && install_packages "${FUZZ_PACKAGES[@]}"; then
       bash fuzz/run.sh "$ROOT" build/fuzz
     fi

@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     axo::RegMain().CheckRange = size % 2 == 0;
     auto page = axo::TPage::PageClass();
     page->SetData(static_cast<uint16_t>(size), std::span(data, size));
+    // The parse takes every whole entry after the header, the limit entries and the two skipped
+    // bytes, as far as the content goes: 261 on a plain page of 1056 bytes, more on longer content.
+    const std::size_t entriesFrom = axo::kPageHeaderSize + 6 * static_cast<std::size_t>(page->LimitEntryCount()) + 2;
+    const std::size_t maxSamples = page->Size() > entriesFrom ? (page->Size() - entriesFrom) / 4 : 0;
     (void)page->SampleInterval();
     (void)page->PageFlags();
     (void)page->TimeHighByte();
@@ -32,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& logger : loggers) {
         axo::TRecord record;
         page->ParsePage(record, logger, INT64_MAX, page->RecordId());
-        int samples = 0;
+        std::size_t samples = 0;
         for (int c = 0; c < 15; ++c)
-            samples += record.GetChannel(c)->Count();
-        if (samples > 261)
-            std::abort();  // more samples than a page has entries
+            samples += static_cast<std::size_t>(record.GetChannel(c)->Count());
+        if (samples > maxSamples)
+            std::abort();  // more samples than the content has entries
     }
     return 0;
 }

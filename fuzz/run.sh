@@ -36,6 +36,10 @@ printf "\x21\x00\x00\x10\x00\x00\x05\x00${limits}\x00\x00\x05\x00\x34\x12\x01\x1
   >"$SEEDS/fuzz_page/start"
 printf '\x01\x01\x02\x03\x04\x05\x06\x07\x03\x12\x02\x01\xfe\xff\x00\x00\xff\x07\x00\x00\x01\x28\x00\x00\xff\xf0\xff\xff\xff\x0f\x00\x00' \
   >"$SEEDS/fuzz_page/plain"
+# Content longer than one page: the parse takes its entries to the end.
+long=''
+for _ in $(seq 300); do long+='\x05\x00\x34\x12'; done
+printf "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00${long}" >"$SEEDS/fuzz_page/long"
 
 # The data-file target writes each input to a file: keep it in memory where the machine allows.
 FUZZ_TMP=/dev/shm

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,19 +85,30 @@ Bytes ZlibInflate(const Bytes& compressed)
     return out;
 }
 
+namespace {
+
+// Sized once and filled: GCC 12 takes the growth of a small vector by insert for an out-of-bounds copy.
+template <class It>
+Bytes Prefixed(std::initializer_list<uint8_t> head, It first, It last)
+{
+    Bytes b(head.size() + static_cast<std::size_t>(std::distance(first, last)));
+    std::copy(first, last, std::copy(head.begin(), head.end(), b.begin()));
+    return b;
+}
+
+}  // namespace
+
 Bytes Block(uint16_t type, const Bytes& payload)
 {
-    Bytes b = {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
-               static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8)};
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
+    return Prefixed({static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
+                     static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8)},
+                    payload.begin(), payload.end());
 }
 
 Bytes StringBytes(const std::string& ansi)
 {
-    Bytes b = {static_cast<uint8_t>(ansi.size()), static_cast<uint8_t>(ansi.size() >> 8)};
-    b.insert(b.end(), ansi.begin(), ansi.end());
-    return b;
+    return Prefixed({static_cast<uint8_t>(ansi.size()), static_cast<uint8_t>(ansi.size() >> 8)}, ansi.begin(),
+                    ansi.end());
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts)

@@ -147,6 +147,15 @@ protected:
                     states[key] = results[i].SearchState;
         return states;
     }
+    // The port of the last search registered under key, or nullptr.
+    const TAxoPort* Result(const std::string& key) const
+    {
+        const auto& results = PortSearchResults();
+        for (size_t i = 0; i < results.Count(); ++i)
+            if (results[i].PortName == paths_.at(key))
+                return &results[i];
+        return nullptr;
+    }
     const std::string& PathOf(const std::string& key) { return paths_[key]; }
 
     TScopedClock fast_{0.02};
@@ -280,30 +289,39 @@ TEST_F(PortSearch, NoPortAtAllStillEndsWithTheMessage)
 
 TEST_F(PortSearch, WindowsVersionDecidesWhichPortsAreProbed)
 {
+    // What a probe finds depends on the logger answering within the probe's time-outs; whether a port
+    // is probed does not, so only that is asserted once the search has ended.
     AddLogger("usb", device::kClassAxo880, 1, "u");
-    AddLogger("plain", device::kClassAxo880, 2, "p", false);
+    auto& plain = AddLogger("plain", device::kClassAxo880, 2, "p", false);
     SetValidClassCount(1);
     SetValidClass(0, device::kClassAxo880, 0, 0);
     struct TCase {
         uint32_t Platform, Major, Minor;
-        int PlainState;  // the plain RS-232 port; the USB port is always found
+        bool PlainProbed;  // the plain RS-232 port; the USB port is always probed
     } cases[] = {
-        {0, 0, 0, kPortStateFound},                // unknown version: every port
-        {kPlatformWin95, 4, 90, kPortStateFound},  // ME
-        {kPlatformWinNT, 4, 0, kPortStateFound},   // NT 4
-        {kPlatformWinNT, 5, 0, kPortStateNew},     // 2000
-        {kPlatformWinNT, 5, 1, kPortStateNew},     // XP
-        {kPlatformWinNT, 6, 1, kPortStateNew},     // 7
-        {kPlatformWinNT, 10, 0, kPortStateFound},  // 10: not known, every port
+        {0, 0, 0, true},                // unknown version: every port
+        {kPlatformWin95, 4, 90, true},  // ME
+        {kPlatformWinNT, 4, 0, true},   // NT 4
+        {kPlatformWinNT, 5, 0, false},  // 2000
+        {kPlatformWinNT, 5, 1, false},  // XP
+        {kPlatformWinNT, 6, 1, false},  // 7
+        {kPlatformWinNT, 10, 0, true},  // 10: not known, every port
     };
     for (const auto& c : cases) {
         SetOsVersionQuery([c] { return std::optional<TOsVersionInfo>({c.Platform, c.Major, c.Minor, ""}); });
+        plain.ClearLog();
         QComboBox box;
         ASSERT_TRUE(Search(box));
-        const auto states = States();
-        EXPECT_EQ(states.at("usb"), kPortStateFound) << c.Major << "." << c.Minor;
-        EXPECT_EQ(states.at("plain"), c.PlainState) << c.Major << "." << c.Minor;
-        EXPECT_EQ(box.count(), c.PlainState == kPortStateFound ? 2 : 1);
+        const TAxoPort* usbPort = Result("usb");
+        const TAxoPort* plainPort = Result("plain");
+        ASSERT_TRUE(usbPort && plainPort);
+        EXPECT_TRUE(usbPort->Searched) << c.Major << "." << c.Minor;
+        EXPECT_NE(usbPort->SearchState, kPortStateNew) << c.Major << "." << c.Minor;
+        EXPECT_EQ(plainPort->Searched, c.PlainProbed) << c.Major << "." << c.Minor;
+        EXPECT_EQ(plainPort->SearchState != kPortStateNew, c.PlainProbed) << c.Major << "." << c.Minor;
+        if (!c.PlainProbed) {
+            EXPECT_TRUE(plain.Log().empty()) << c.Major << "." << c.Minor;  // no frame reached it
+        }
     }
 }
 

@@ -24,7 +24,8 @@ class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string templ = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path().string() + "/run-XXXXXX";
+        // A socket path has at most 107 bytes: below a deep build folder the lock would come without one.
+        std::string templ = "/tmp/axo-run-XXXXXX";
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         folder_ = templ;
     }
