@@ -13,31 +13,24 @@
 #include "link/uJobEvents.h"
 #include "platform/uClock.h"
 #include "programs/reader/uReaderLoggers.h"
+#include "programs/reader/uReaderPages.h"
 #include "programs/reader/uReaderTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -62,113 +55,6 @@ QString Q(const std::string& s)
 std::string Lang(const TTextRef& ref)
 {
     return LoadLangString(ref);
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    // Enter presses the focused button, as in a dialog.
-    b->setAutoDefault(true);
-    return b;
-}
-
-QToolButton* MakeRefreshButton(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
-    return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly)
-{
-    auto* e = new QPlainTextEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    e->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return e;
-}
-
-QProgressBar* MakeMeter(QWidget* parent, const char* name)
-{
-    auto* m = new QProgressBar(parent);
-    m->setObjectName(name);
-    m->setRange(0, 100);
-    m->setValue(0);
-    m->setTextVisible(true);
-    return m;
-}
-
-// A port box right of its refresh button, one pixel apart and as high as the button.
-QHBoxLayout* PortRow(QToolButton* refresh, QComboBox* box)
-{
-    auto* row = new QHBoxLayout;
-    row->setSpacing(1);
-    row->addWidget(refresh);
-    row->addWidget(box, 1);
-    box->setFixedHeight(refresh->sizeHint().height());
-    return row;
-}
-
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (auto* b : buttons)
-        row->addWidget(b);
-    return row;
-}
-
-// Appends a line and keeps the start of the lines in view: names are read from the left.
-void AppendLine(QPlainTextEdit* editor, const std::string& text)
-{
-    editor->appendPlainText(Q(text));
-    QTextCursor cursor = editor->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    editor->setTextCursor(cursor);
-}
-
-// The viewport width the editor needs to show its longest line whole.
-int EditorContentWidth(const QPlainTextEdit* editor)
-{
-    int widest = 0;
-    const QFontMetrics metrics(editor->font());
-    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
-        widest = std::max(widest, metrics.horizontalAdvance(b.text()));
-    const auto margin = static_cast<int>(std::ceil(editor->document()->documentMargin()));
-    return widest + 2 * margin + editor->cursorWidth() + metrics.averageCharWidth();
-}
-
-// The width the record list needs to show every column whole, scroll bar and frame included.
-int ListContentWidth(const QTreeWidget* list)
-{
-    const QAbstractItemView* view = list;  // the tree's own column hint is protected
-    int width = 0;
-    for (int c = 0; c < list->columnCount(); ++c)
-        width += std::max(view->sizeHintForColumn(c), list->header()->sectionSizeHint(c));
-    return width + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
-}
-
-// The widest start time the record list can show (month names differ in width).
-QString WidestStartTime(const QFontMetrics& metrics)
-{
-    QString widest;
-    for (int month = 1; month <= 12; ++month) {
-        const QDateTime t(QDate(2000, month, 28), QTime(23, 59, 59), Qt::UTC);
-        const QString text = Q(FormatDateTimeKind(0, QDateTimeToDateTime(t)));
-        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
-            widest = text;
-    }
-    return widest;
 }
 
 int HorizontalMargins(const QWidget* page)
@@ -209,6 +95,7 @@ TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidge
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
     texts_ = std::make_shared<TTextRelay>(messages_->Handle(), kMsgReaderText);
     BuildPages();
+    ConnectHandlers();
     FormCreate();
     if (services_.DeviceNotify)
         deviceNotify_ = services_.DeviceNotify(messages_->Handle());
@@ -256,150 +143,54 @@ void TfrmMain::BuildPages()
     Notebook = new QStackedWidget(this);
     Notebook->setObjectName("Notebook");
     setCentralWidget(Notebook);
-
-    auto page = [this](const char* name) {
-        auto* p = new QWidget(Notebook);
-        p->setObjectName(name);
-        Notebook->addWidget(p);
-        return p;
+    auto add = [this](auto* page) {
+        Notebook->addWidget(page);
+        return page;
     };
-    pgStart = page("pgStart");
-    pgInfo = page("pgInfo");
-    pgFinish = page("pgFinish");
-    pgProgress = page("pgProgress");
-    pgReport = page("pgReport");
-    pgSave = page("pgSave");
-    pgNext = page("pgNext");
-
-    {  // 0: port choice
-        lblPort = MakeLabel(pgStart, "lblPort");
-        sbnInterfaceRefresh = MakeRefreshButton(pgStart, "sbnInterfaceRefresh");
-        cbxPort = new QComboBox(pgStart);
-        cbxPort->setObjectName("cbxPort");
-        btnStart = MakeButton(pgStart, "btnStart");
-        btnExit = MakeButton(pgStart, "btnExit");
-        btnStartReport = MakeButton(pgStart, "btnStartReport");
-        auto* v = new QVBoxLayout(pgStart);
-        v->addWidget(lblPort);
-        v->addLayout(PortRow(sbnInterfaceRefresh, cbxPort));
-        v->addStretch(1);
-        v->addLayout(ButtonRow({btnStartReport, btnStart, btnExit}));
-    }
-    {  // 1: record list
-        lblInfoRecords = MakeLabel(pgInfo, "lblInfoRecords");
-        lvwInfoRecords = new QTreeWidget(pgInfo);
-        lvwInfoRecords->setObjectName("lvwInfoRecords");
-        lvwInfoRecords->setRootIsDecorated(false);
-        lvwInfoRecords->setItemsExpandable(false);
-        lvwInfoRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        lvwInfoRecords->setSelectionMode(QAbstractItemView::SingleSelection);
-        lvwInfoRecords->header()->setSectionsClickable(false);
-        btnInfoSelect = MakeButton(pgInfo, "btnInfoSelect");
-        btnInfoDeselect = MakeButton(pgInfo, "btnInfoDeselect");
-        btnInfoOK = MakeButton(pgInfo, "btnInfoOK");
-        btnInfoCancel = MakeButton(pgInfo, "btnInfoCancel");
-        cbxMultipleQRT = new QCheckBox(pgInfo);
-        cbxMultipleQRT->setObjectName("cbxMultipleQRT");
-        auto* v = new QVBoxLayout(pgInfo);
-        v->addWidget(lblInfoRecords);
-        v->addWidget(lvwInfoRecords, 1);
-        auto* select = new QHBoxLayout;
-        select->addWidget(btnInfoSelect);
-        select->addWidget(btnInfoDeselect);
-        select->addStretch(1);
-        v->addLayout(select);
-        v->addWidget(cbxMultipleQRT);
-        v->addLayout(ButtonRow({btnInfoOK, btnInfoCancel}));
-    }
-    {  // 2: files made
-        lblResult = MakeLabel(pgFinish, "lblResult");
-        oedResult = MakeEditor(pgFinish, "oedResult", true);
-        btnFinishOk = MakeButton(pgFinish, "btnFinishOk");
-        auto* v = new QVBoxLayout(pgFinish);
-        v->addWidget(lblResult);
-        v->addWidget(oedResult, 1);
-        v->addLayout(ButtonRow({btnFinishOk}));
-    }
-    {  // 3: reading
-        lblInfo = MakeLabel(pgProgress, "lblInfo");
-        omeProgress = MakeMeter(pgProgress, "omeProgress");
-        lblBaudrate = MakeLabel(pgProgress, "lblBaudrate");
-        btnProgressCancel = MakeButton(pgProgress, "btnProgressCancel");
-        auto* v = new QVBoxLayout(pgProgress);
-        v->addStretch(1);
-        v->addWidget(lblInfo);
-        v->addWidget(omeProgress);
-        v->addWidget(lblBaudrate);
-        v->addStretch(1);
-        v->addLayout(ButtonRow({btnProgressCancel}));
-    }
-    {  // 4: exchange log
-        lblReport = MakeLabel(pgReport, "lblReport");
-        oedReport = MakeEditor(pgReport, "oedReport", false);
-        btnReportOK = MakeButton(pgReport, "btnReportOK");
-        auto* v = new QVBoxLayout(pgReport);
-        v->addWidget(lblReport);
-        v->addWidget(oedReport, 1);
-        v->addLayout(ButtonRow({btnReportOK}));
-    }
-    {  // 5: saving
-        lblSave = MakeLabel(pgSave, "lblSave");
-        omeSave = MakeMeter(pgSave, "omeSave");
-        btnSaveCancel = MakeButton(pgSave, "btnSaveCancel");
-        auto* v = new QVBoxLayout(pgSave);
-        v->addStretch(1);
-        v->addWidget(lblSave);
-        v->addWidget(omeSave);
-        v->addStretch(1);
-        v->addLayout(ButtonRow({btnSaveCancel}));
-    }
-    {  // 6: next logger
-        lblNext = MakeLabel(pgNext, "lblNext");
-        oedNext = MakeEditor(pgNext, "oedNext", true);
-        sbnInterfaceRefresh2 = MakeRefreshButton(pgNext, "sbnInterfaceRefresh2");
-        cbxPort2 = new QComboBox(pgNext);
-        cbxPort2->setObjectName("cbxPort2");
-        btnNextContinue = MakeButton(pgNext, "btnNextContinue");
-        btnNextSave = MakeButton(pgNext, "btnNextSave");
-        btnNextCancel = MakeButton(pgNext, "btnNextCancel");
-        auto* v = new QVBoxLayout(pgNext);
-        v->addWidget(lblNext);
-        v->addWidget(oedNext, 1);
-        v->addLayout(PortRow(sbnInterfaceRefresh2, cbxPort2));
-        v->addLayout(ButtonRow({btnNextContinue, btnNextSave, btnNextCancel}));
-    }
+    // In the order of the page indices.
+    pgStart = add(new TStartPage(Notebook));
+    pgInfo = add(new TInfoPage(Notebook));
+    pgFinish = add(new TFinishPage(Notebook));
+    pgProgress = add(new TProgressPage(Notebook));
+    pgReport = add(new TReportPage(Notebook));
+    pgSave = add(new TSavePage(Notebook));
+    pgNext = add(new TNextPage(Notebook));
 
     CloseTimer = new QTimer(this);
     CloseTimer->setObjectName("CloseTimer");
     CloseTimer->setSingleShot(true);
+}
 
+void TfrmMain::ConnectHandlers()
+{
     auto on = [this](QAbstractButton* b, void (TfrmMain::*handler)()) {
         connect(b, &QAbstractButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
-    on(btnStart, &TfrmMain::btnStartClick);
-    on(btnExit, &TfrmMain::btnExitClick);
-    on(btnStartReport, &TfrmMain::btnStartReportClick);
-    on(btnInfoSelect, &TfrmMain::btnInfoSelectClick);
-    on(btnInfoDeselect, &TfrmMain::btnInfoDeselectClick);
-    on(btnInfoOK, &TfrmMain::btnInfoOKClick);
-    on(btnInfoCancel, &TfrmMain::btnInfoCancelClick);
-    on(btnProgressCancel, &TfrmMain::btnProgressCancelClick);
-    on(btnSaveCancel, &TfrmMain::btnSaveCancelClick);
-    on(btnFinishOk, &TfrmMain::btnFinishOkClick);
-    on(btnReportOK, &TfrmMain::btnReportOKClick);
-    on(btnNextContinue, &TfrmMain::btnNextContinueClick);
-    on(btnNextSave, &TfrmMain::btnNextSaveClick);
-    on(btnNextCancel, &TfrmMain::btnNextCancelClick);
-    on(sbnInterfaceRefresh, &TfrmMain::sbnInterfaceRefreshClick);
-    on(sbnInterfaceRefresh2, &TfrmMain::sbnInterfaceRefreshClick);
-    connect(cbxPort, &QComboBox::activated, this, [this](int) { RegMain().Comport = cbxPort->currentText().toStdString(); });
+    on(pgStart->btnStart, &TfrmMain::btnStartClick);
+    on(pgStart->btnExit, &TfrmMain::btnExitClick);
+    on(pgStart->btnStartReport, &TfrmMain::btnStartReportClick);
+    on(pgInfo->btnInfoSelect, &TfrmMain::btnInfoSelectClick);
+    on(pgInfo->btnInfoDeselect, &TfrmMain::btnInfoDeselectClick);
+    on(pgInfo->btnInfoOK, &TfrmMain::btnInfoOKClick);
+    on(pgInfo->btnInfoCancel, &TfrmMain::btnInfoCancelClick);
+    on(pgProgress->btnProgressCancel, &TfrmMain::btnProgressCancelClick);
+    on(pgSave->btnSaveCancel, &TfrmMain::btnSaveCancelClick);
+    on(pgFinish->btnFinishOk, &TfrmMain::btnFinishOkClick);
+    on(pgReport->btnReportOK, &TfrmMain::btnReportOKClick);
+    on(pgNext->btnNextContinue, &TfrmMain::btnNextContinueClick);
+    on(pgNext->btnNextSave, &TfrmMain::btnNextSaveClick);
+    on(pgNext->btnNextCancel, &TfrmMain::btnNextCancelClick);
+    on(pgStart->sbnInterfaceRefresh, &TfrmMain::sbnInterfaceRefreshClick);
+    on(pgNext->sbnInterfaceRefresh2, &TfrmMain::sbnInterfaceRefreshClick);
+    connect(pgStart->cbxPort, &QComboBox::activated, this,
+            [this](int) { RegMain().Comport = pgStart->cbxPort->currentText().toStdString(); });
     connect(CloseTimer, &QTimer::timeout, this, [this] { Guarded([&] { CloseTimerTimer(); }); });
 }
 
 void TfrmMain::FormCreate()
 {
-    lblInfo->clear();
-    lblBaudrate->clear();
+    pgProgress->lblInfo->clear();
+    pgProgress->lblBaudrate->clear();
     SetTexts();
     SetupListColumns();
     Notebook->setFocusPolicy(Qt::NoFocus);
@@ -413,15 +204,15 @@ void TfrmMain::FormCreate()
     SetCaption({});
     resize(DefaultSize());
 
-    btnStartReport->setVisible(RegReader().Report);
-    cbxMultipleQRT->setVisible(config_.SeveralLoggers);
-    cbxMultipleQRT->setChecked(config_.SeveralLoggers && RegReader().MultipleAXO);
+    pgStart->btnStartReport->setVisible(RegReader().Report);
+    pgInfo->cbxMultipleQRT->setVisible(config_.SeveralLoggers);
+    pgInfo->cbxMultipleQRT->setChecked(config_.SeveralLoggers && RegReader().MultipleAXO);
 
     SetValidClassCount(1);
     SetValidClass(0, config_.PortClass, 0, 0);
 
     if (GetCmdLineValue("r:", "") == "r") {
-        lblInfo->setText(Q(Lang(text::ReadingHeader)));
+        pgProgress->lblInfo->setText(Q(Lang(text::ReadingHeader)));
         ShowPage(pgProgressIndex);
         idleArmed_ = true;
         QTimer::singleShot(0, this, [this] { Guarded([&] { ApplicationEvents1Idle(); }); });
@@ -432,34 +223,18 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::SetTexts()
 {
-    lblPort->setText(Q(Lang(text::SerialPort)));
-    btnStart->setText(Q(Lang(text::Start)));
-    btnExit->setText(Q(Lang(text::Exit)));
-    btnStartReport->setText(Q(Lang(text::ReportButton)));
-    lblInfoRecords->setText(Q(Lang(text::SelectRecords)));
-    btnInfoSelect->setText(Q(Lang(text::SelectAll)));
-    btnInfoDeselect->setText(Q(Lang(text::SelectNone)));
-    btnInfoOK->setText(Q(Lang(text::OK)));
-    btnInfoCancel->setText(Q(Lang(text::Cancel)));
-    cbxMultipleQRT->setText(Q(Lang(text::MultipleAxo)));
-    lblResult->setText(Q(Lang(text::FilesGenerated)));
-    btnFinishOk->setText(Q(Lang(text::OK)));
-    btnProgressCancel->setText(Q(Lang(text::Cancel)));
-    lblReport->setText(Q(Lang(text::Report)));
-    btnReportOK->setText(Q(Lang(text::OK)));
-    lblSave->setText(Q(Lang(text::CreatingFiles)));
-    btnSaveCancel->setText(Q(Lang(text::Cancel)));
-    lblNext->setText(Q(Lang(text::ReadSoFar)));
-    btnNextContinue->setText(Q(Lang(text::ContinueReading)));
-    btnNextSave->setText(Q(Lang(text::Save)));
-    btnNextCancel->setText(Q(Lang(text::Cancel)));
+    pgStart->SetTexts();
+    pgInfo->SetTexts();
+    pgFinish->SetTexts();
+    pgProgress->SetTexts();
+    pgReport->SetTexts();
+    pgSave->SetTexts();
+    pgNext->SetTexts();
 }
 
 void TfrmMain::SetupListColumns()
 {
-    lvwInfoRecords->setColumnCount(5);
-    lvwInfoRecords->setHeaderLabels({Q(Lang(text::Record)), Q(Lang(text::StartTime)), Q(Lang(text::Modules)),
-                                     Q(Lang(text::Pages)), Q(Lang(text::Status))});
+    pgInfo->SetupListColumns();
 }
 
 void TfrmMain::ApplicationEvents1Idle()
@@ -491,14 +266,7 @@ void TfrmMain::ShowTitle()
 // Wide enough for the record list with its widest row, so no column is cut off.
 QSize TfrmMain::DefaultSize()
 {
-    const QFontMetrics metrics(lvwInfoRecords->font());
-    auto sample = std::make_unique<QTreeWidgetItem>(
-        QStringList{QStringLiteral("88"), WidestStartTime(metrics), QStringLiteral("1"), QStringLiteral("8888"),
-                    QStringLiteral("OK")});
-    sample->setCheckState(0, Qt::Checked);
-    lvwInfoRecords->addTopLevelItem(sample.get());
-    const int listWidth = ListContentWidth(lvwInfoRecords);
-    lvwInfoRecords->takeTopLevelItem(lvwInfoRecords->indexOfTopLevelItem(sample.get()));
+    const int listWidth = pgInfo->WidestListWidth();
     QSize size = sizeHint();
     size.setWidth(std::max(size.width(), listWidth + HorizontalMargins(pgInfo)));
     if (const QScreen* s = screen())
@@ -518,8 +286,7 @@ void TfrmMain::WidenFor(const QWidget* page, int controlWidth)
 
 void TfrmMain::FitFinishPage()
 {
-    WidenFor(pgFinish, EditorContentWidth(oedResult) + 2 * oedResult->frameWidth() +
-                           oedResult->verticalScrollBar()->sizeHint().width());
+    WidenFor(pgFinish, pgFinish->ContentWidth());
 }
 
 // Enter that no control took presses the page's default button.
@@ -568,36 +335,36 @@ void TfrmMain::ShowPage(int page)
     switch (page) {
     case pgStartIndex:
         SetBusyCursor(false);
-        btnStart->setEnabled(true);
-        btnStartReport->setEnabled(true);
+        pgStart->btnStart->setEnabled(true);
+        pgStart->btnStartReport->setEnabled(true);
         StartPortSearchOnce(Handle());
         SetCaption({});
-        focus = btnStart;
+        focus = pgStart->btnStart;
         break;
     case pgInfoIndex:
         SetBusyCursor(false);
-        SetRecordPageButtons(true);
-        focus = btnInfoOK;
+        pgInfo->SetButtonsEnabled(true);
+        focus = pgInfo->btnInfoOK;
         break;
     case pgFinishIndex:
         SetBusyCursor(false);
-        btnFinishOk->setEnabled(true);
-        focus = btnFinishOk;
+        pgFinish->btnFinishOk->setEnabled(true);
+        focus = pgFinish->btnFinishOk;
         break;
     case pgProgressIndex:
         SetBusyCursor(true);
-        btnProgressCancel->setEnabled(true);
-        omeProgress->setValue(0);
-        focus = btnProgressCancel;
+        pgProgress->btnProgressCancel->setEnabled(true);
+        pgProgress->omeProgress->setValue(0);
+        focus = pgProgress->btnProgressCancel;
         break;
     case pgReportIndex:
-        focus = btnReportOK;
+        focus = pgReport->btnReportOK;
         break;
     case pgSaveIndex:
         SetBusyCursor(true);
-        btnSaveCancel->setEnabled(true);
-        omeSave->setValue(0);
-        focus = btnSaveCancel;
+        pgSave->btnSaveCancel->setEnabled(true);
+        pgSave->omeSave->setValue(0);
+        focus = pgSave->btnSaveCancel;
         break;
     case pgNextIndex:
         SetBusyCursor(false);
@@ -609,15 +376,9 @@ void TfrmMain::ShowPage(int page)
     SetDefaultButton(focus);
     SetFocusIfPossible(focus);
     if (page == pgInfoIndex)
-        WidenFor(pgInfo, ListContentWidth(lvwInfoRecords));
+        WidenFor(pgInfo, pgInfo->ListContentWidth());
     else if (page == pgFinishIndex)
         FitFinishPage();
-}
-
-void TfrmMain::SetRecordPageButtons(bool enabled)
-{
-    for (auto* b : {btnInfoOK, btnInfoCancel, btnInfoSelect, btnInfoDeselect})
-        b->setEnabled(enabled);
 }
 
 void TfrmMain::OperationDone()
@@ -633,7 +394,7 @@ void TfrmMain::OperationDone()
 
 bool TfrmMain::SeveralLoggerMode() const
 {
-    return config_.SeveralLoggers && cbxMultipleQRT->isChecked();
+    return config_.SeveralLoggers && pgInfo->cbxMultipleQRT->isChecked();
 }
 
 void TfrmMain::StartReader(const std::string& portName, const std::string& portText)
@@ -664,18 +425,19 @@ void TfrmMain::WMReader(const TMessage& m)
 {
     switch (m.WParam) {
     case evJobStarted:
-        lblInfo->setText(Q(Lang(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader)));
+        pgProgress->lblInfo->setText(Q(Lang(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader)));
         switchCount_ = 0;
         ShowPage(pgProgressIndex);
         break;
     case evProgress:
-        omeProgress->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
+        pgProgress->omeProgress->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
         if (m.LParam >= 0 && m.LParam <= 100)
             SetApplicationTitle(std::to_string(m.LParam) + " %");
         break;
     case evBaudRate:
         ++switchCount_;
-        lblBaudrate->setText(Q("BR= " + std::to_string(m.LParam) + " /" + std::to_string(switchCount_)));
+        pgProgress->lblBaudrate->setText(
+            Q("BR= " + std::to_string(m.LParam) + " /" + std::to_string(switchCount_)));
         break;
     case evSerialNumber:
         break;
@@ -701,7 +463,7 @@ void TfrmMain::WMReader(const TMessage& m)
                 const std::string name = LoggerName(last->Logger);
                 if (!name.empty())
                     line += ", " + name;
-                AppendLine(oedNext, line);
+                AppendLine(pgNext->oedNext, line);
             }
             ShowPage(pgNextIndex);
         } else {
@@ -781,43 +543,32 @@ void TfrmMain::Job1Decision()
 
 void TfrmMain::BuildRecordList()
 {
-    lvwInfoRecords->clear();
+    pgInfo->lvwInfoRecords->clear();
     TModul& m = *loggers_->GetModul(0);
     for (int i = 0; i < m.Count(); ++i) {
         TRecord* r = m.GetRecord(i);
         if (!r)
             continue;
-        auto* item = new QTreeWidgetItem(lvwInfoRecords);
-        item->setText(0, QString::number(i + 1));
-        item->setText(1, Q(FormatDateTimeKind(0, kDays2000 + r->StartTimeDays())));
-        item->setText(2, QStringLiteral("1"));
-        item->setText(3, QString::number(m.RecordPageCount(i)));
-        item->setText(4, QStringLiteral("OK"));
-        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-        item->setCheckState(0, i == 0 ? Qt::Checked : Qt::Unchecked);
+        const std::string startTime = FormatDateTimeKind(0, kDays2000 + r->StartTimeDays());
+        pgInfo->AddRecordRow(i + 1, startTime, m.RecordPageCount(i), i == 0);
         r->Selected = true;
     }
-    if (auto* first = lvwInfoRecords->topLevelItem(0)) {
-        lvwInfoRecords->setCurrentItem(first);
-        first->setSelected(true);
-    }
-    for (int c = 0; c < lvwInfoRecords->columnCount(); ++c)
-        lvwInfoRecords->resizeColumnToContents(c);
+    pgInfo->FinishRecordRows();
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------
 
 void TfrmMain::btnStartClick()
 {
-    btnStart->setEnabled(false);
-    btnStartReport->setEnabled(false);
+    pgStart->btnStart->setEnabled(false);
+    pgStart->btnStartReport->setEnabled(false);
     loggers_->Clear();
     files_->Clear();
-    oedReport->clear();
-    oedNext->clear();
+    pgReport->oedReport->clear();
+    pgNext->oedNext->clear();
     std::string portText;
     std::string portName;
-    GetSelectedPort(cbxPort, portText, portName);
+    GetSelectedPort(pgStart->cbxPort, portText, portName);
     StartReader(portName, portText);
 }
 
@@ -828,41 +579,32 @@ void TfrmMain::btnExitClick()
 
 void TfrmMain::btnStartReportClick()
 {
-    btnStartReport->setEnabled(false);
+    pgStart->btnStartReport->setEnabled(false);
     ShowPage(pgReportIndex);
 }
 
 void TfrmMain::btnInfoSelectClick()
 {
-    for (int i = 0; i < lvwInfoRecords->topLevelItemCount(); ++i)
-        lvwInfoRecords->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    pgInfo->CheckAll(true);
 }
 
 void TfrmMain::btnInfoDeselectClick()
 {
-    for (int i = 0; i < lvwInfoRecords->topLevelItemCount(); ++i)
-        lvwInfoRecords->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    pgInfo->CheckAll(false);
 }
 
 void TfrmMain::btnInfoOKClick()
 {
-    auto checked = [this](int i) {
-        const QTreeWidgetItem* item = lvwInfoRecords->topLevelItem(i);
-        return item && item->checkState(0) == Qt::Checked;
-    };
-    int checkedRows = 0;
-    for (int i = 0; i < lvwInfoRecords->topLevelItemCount(); ++i)
-        checkedRows += checked(i) ? 1 : 0;
-    if (SeveralLoggerMode() && checkedRows > 1) {
+    if (SeveralLoggerMode() && pgInfo->CheckedCount() > 1) {
         AxoDlg().ShowError(Lang(text::OnlyOneRecord));
         return;
     }
-    SetRecordPageButtons(false);
+    pgInfo->SetButtonsEnabled(false);
     int records = 0;
     for (const auto& m : *loggers_)
         records = std::max(records, m ? m->Count() : 0);
     for (int i = 0; i < records; ++i) {
-        if (checked(i))
+        if (pgInfo->IsChecked(i))
             continue;
         for (const auto& m : *loggers_)
             if (m && i < m->Count() && m->GetRecord(i))
@@ -873,25 +615,25 @@ void TfrmMain::btnInfoOKClick()
 
 void TfrmMain::btnInfoCancelClick()
 {
-    SetRecordPageButtons(false);
+    pgInfo->SetButtonsEnabled(false);
     ShowPage(pgStartIndex);
 }
 
 void TfrmMain::btnProgressCancelClick()
 {
-    btnProgressCancel->setEnabled(false);
+    pgProgress->btnProgressCancel->setEnabled(false);
     readerJob_.Terminate();
 }
 
 void TfrmMain::btnSaveCancelClick()
 {
-    btnSaveCancel->setEnabled(false);
+    pgSave->btnSaveCancel->setEnabled(false);
     saveJob_.Terminate();
 }
 
 void TfrmMain::btnFinishOkClick()
 {
-    btnFinishOk->setEnabled(false);
+    pgFinish->btnFinishOk->setEnabled(false);
     ShowPage(pgStartIndex);
 }
 
@@ -904,7 +646,7 @@ void TfrmMain::btnNextContinueClick()
 {
     std::string portText;
     std::string portName;
-    GetSelectedPort(cbxPort2, portText, portName);
+    GetSelectedPort(pgNext->cbxPort2, portText, portName);
     StartReader(portName, portText);
 }
 
@@ -929,12 +671,12 @@ void TfrmMain::sbnInterfaceRefreshClick()
 void TfrmMain::AddReportLine(const std::string& text)
 {
     if (RegReader().Report)
-        AppendLine(oedReport, text);
+        AppendLine(pgReport->oedReport, text);
 }
 
 void TfrmMain::AddResultLine(const std::string& text)
 {
-    AppendLine(oedResult, text);
+    AppendLine(pgFinish->oedResult, text);
     if (PageIndex() == pgFinishIndex)
         FitFinishPage();
 }
@@ -981,7 +723,7 @@ void TfrmMain::StartSave()
         SetBusyCursor(false);
         return;
     }
-    oedResult->clear();
+    pgFinish->oedResult->clear();
     if (services_.StartSaveJob)
         saveJob_ = services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_);
 }
@@ -1040,7 +782,7 @@ void TfrmMain::WMSaver(const TMessage& m)
 {
     switch (m.WParam) {
     case svProgress:
-        omeSave->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
+        pgSave->omeSave->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
         SetApplicationTitle(std::to_string(m.LParam) + " %");
         break;
     case svDone:
@@ -1082,17 +824,17 @@ void TfrmMain::StartFollowUpPrograms()
 
 void TfrmMain::WMPortSearch()
 {
-    FillPortCombo(cbxPort);
-    cbxPort2->clear();
-    for (int i = 0; i < cbxPort->count(); ++i)
-        cbxPort2->addItem(cbxPort->itemText(i), cbxPort->itemData(i));
-    if (cbxPort2->count() > 0)
-        cbxPort2->setCurrentIndex(0);
+    FillPortCombo(pgStart->cbxPort);
+    pgNext->cbxPort2->clear();
+    for (int i = 0; i < pgStart->cbxPort->count(); ++i)
+        pgNext->cbxPort2->addItem(pgStart->cbxPort->itemText(i), pgStart->cbxPort->itemData(i));
+    if (pgNext->cbxPort2->count() > 0)
+        pgNext->cbxPort2->setCurrentIndex(0);
     if (dropList_ && isVisible()) {
         if (PageIndex() == pgStartIndex)
-            cbxPort->showPopup();
+            pgStart->cbxPort->showPopup();
         else if (PageIndex() == pgNextIndex)
-            cbxPort2->showPopup();
+            pgNext->cbxPort2->showPopup();
     }
     dropList_ = false;
 }
@@ -1131,7 +873,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::FormCloseQuery(bool& canClose)
 {
-    btnExit->setEnabled(false);
+    pgStart->btnExit->setEnabled(false);
     if (closeState_ == kCloseNone) {
         closeState_ = kCloseAsked;
         const bool reading = ReaderRunning();
@@ -1163,7 +905,7 @@ void TfrmMain::FormDestroy()
     messages_.reset();
     deviceNotify_.reset();
     if (config_.SeveralLoggers)
-        RegReader().MultipleAXO = cbxMultipleQRT->isChecked();
+        RegReader().MultipleAXO = pgInfo->cbxMultipleQRT->isChecked();
     SaveProgramSettings(config_.Program);
     SetBusyCursor(false);
 

@@ -22,18 +22,19 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
-class QToolButton;
-class QTreeWidget;
 
 namespace axo::reader {
+
+class TStartPage;
+class TInfoPage;
+class TFinishPage;
+class TProgressPage;
+class TReportPage;
+class TSavePage;
+class TNextPage;
 
 // Notebook pages.
 enum TReaderPage : int {
@@ -93,7 +94,16 @@ public:
     void NameFilesAuto();
     void NameFilesAsk();
 
-    // Buttons.
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildPages();
+    void ConnectHandlers();
+    void FormCreate();
+
+    // Buttons; the tests press them by their object names.
     void btnStartClick();
     void btnExitClick();
     void btnStartReportClick();
@@ -110,13 +120,6 @@ public:
     void btnNextCancelClick();
     void sbnInterfaceRefreshClick();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void FormCreate();
-    void BuildPages();
     void SetTexts();
     void SetupListColumns();
     void ApplicationEvents1Idle();
@@ -135,7 +138,6 @@ private:
     void StartJob(int job);
     bool SeveralLoggerMode() const;
     void SelectFirstRecords();
-    void SetRecordPageButtons(bool enabled);
     void SetBusyCursor(bool busy);
     void SetApplicationTitle(const std::string& text);
     void ShowTitle();
@@ -174,53 +176,13 @@ private:
     bool busyCursor_ = false;
 
     QStackedWidget* Notebook = nullptr;
-    QWidget* pgStart = nullptr;
-    QWidget* pgInfo = nullptr;
-    QWidget* pgFinish = nullptr;
-    QWidget* pgProgress = nullptr;
-    QWidget* pgReport = nullptr;
-    QWidget* pgSave = nullptr;
-    QWidget* pgNext = nullptr;
-
-    QLabel* lblPort = nullptr;
-    QToolButton* sbnInterfaceRefresh = nullptr;
-    QComboBox* cbxPort = nullptr;
-    QPushButton* btnStart = nullptr;
-    QPushButton* btnExit = nullptr;
-    QPushButton* btnStartReport = nullptr;
-
-    QLabel* lblInfoRecords = nullptr;
-    QTreeWidget* lvwInfoRecords = nullptr;
-    QPushButton* btnInfoSelect = nullptr;
-    QPushButton* btnInfoDeselect = nullptr;
-    QPushButton* btnInfoOK = nullptr;
-    QPushButton* btnInfoCancel = nullptr;
-    QCheckBox* cbxMultipleQRT = nullptr;
-
-    QLabel* lblResult = nullptr;
-    QPlainTextEdit* oedResult = nullptr;
-    QPushButton* btnFinishOk = nullptr;
-
-    QLabel* lblInfo = nullptr;
-    QProgressBar* omeProgress = nullptr;
-    QLabel* lblBaudrate = nullptr;
-    QPushButton* btnProgressCancel = nullptr;
-
-    QLabel* lblReport = nullptr;
-    QPlainTextEdit* oedReport = nullptr;
-    QPushButton* btnReportOK = nullptr;
-
-    QLabel* lblSave = nullptr;
-    QProgressBar* omeSave = nullptr;
-    QPushButton* btnSaveCancel = nullptr;
-
-    QLabel* lblNext = nullptr;
-    QPlainTextEdit* oedNext = nullptr;
-    QToolButton* sbnInterfaceRefresh2 = nullptr;
-    QComboBox* cbxPort2 = nullptr;
-    QPushButton* btnNextContinue = nullptr;
-    QPushButton* btnNextSave = nullptr;
-    QPushButton* btnNextCancel = nullptr;
+    TStartPage* pgStart = nullptr;
+    TInfoPage* pgInfo = nullptr;
+    TFinishPage* pgFinish = nullptr;
+    TProgressPage* pgProgress = nullptr;
+    TReportPage* pgReport = nullptr;
+    TSavePage* pgSave = nullptr;
+    TNextPage* pgNext = nullptr;
 
     QTimer* CloseTimer = nullptr;
     QPushButton* defaultButton_ = nullptr;

@@ -1,0 +1,49 @@
+#include "common/uWidgetBuild.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace axo {
+
+QPushButton* MakeButton(QWidget* parent, const char* name)
+{
+    auto* b = MakeNamed<QPushButton>(parent, name);
+    b->setAutoDefault(true);
+    return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name)
+{
+    return MakeNamed<QLabel>(parent, name);
+}
+
+QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* e = MakeNamed<QPlainTextEdit>(parent, name);
+    e->setReadOnly(readOnly);
+    e->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return e;
+}
+
+QProgressBar* MakeMeter(QWidget* parent, const char* name)
+{
+    auto* m = MakeNamed<QProgressBar>(parent, name);
+    m->setRange(0, 100);
+    m->setValue(0);
+    m->setTextVisible(true);
+    return m;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (auto* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+}  // namespace axo

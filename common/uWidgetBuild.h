@@ -1,0 +1,36 @@
+// Makers for the controls that windows build in code: every control gets its object name, so a
+// test finds it by the name its window gives it.
+#pragma once
+
+#include <QWidget>
+
+#include <initializer_list>
+
+class QHBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace axo {
+
+// A control of any kind under its parent, with its object name.
+template <class W>
+W* MakeNamed(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// A push button that Enter presses while it has the focus, as in a dialog.
+QPushButton* MakeButton(QWidget* parent, const char* name);
+QLabel* MakeLabel(QWidget* parent, const char* name);
+// A text editor without line wrap: its lines are read from the left.
+QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly);
+// A progress meter from 0 to 100 % that shows its percent.
+QProgressBar* MakeMeter(QWidget* parent, const char* name);
+// The buttons in a row at the right, in the given order.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+
+}  // namespace axo
