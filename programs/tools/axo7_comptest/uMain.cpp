@@ -212,7 +212,8 @@ QWidget* TfrmMain::BuildRecordGroup()
     auto* group = Named(new QGroupBox("Record", this), "GroupBoxRecord");
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(new QLabel("Verhalten bei vollem Modul-Speicher", group));
-    RadioButton1_ = Named(new QRadioButton("fährt weiter (älteste Messdaten werden überschr.)", group), "RadioButton1");
+    RadioButton1_ =
+        Named(new QRadioButton("fährt weiter (älteste Messdaten werden überschr.)", group), "RadioButton1");
     RadioButton2_ = Named(new QRadioButton("stoppt alle Module", group), "RadioButton2");
     layout->addWidget(RadioButton1_);
     layout->addWidget(RadioButton2_);
@@ -230,8 +231,10 @@ QWidget* TfrmMain::BuildEventGroup()
         TDigitalRow& r = digital_[static_cast<size_t>(i)];
         const std::string fixed = "D" + std::to_string(i + 1);
         r.Check = Named(new QCheckBox(Q(fixed), group), ("CheckBox" + std::to_string(i + 2)).c_str());
-        r.Low = Named(new QRadioButton(i == 0 ? "Low" : "", group), ("RadioButton" + std::to_string(3 + 2 * i)).c_str());
-        r.High = Named(new QRadioButton(i == 0 ? "High" : "", group), ("RadioButton" + std::to_string(4 + 2 * i)).c_str());
+        const std::string low = "RadioButton" + std::to_string(3 + 2 * i);
+        const std::string high = "RadioButton" + std::to_string(4 + 2 * i);
+        r.Low = Named(new QRadioButton(i == 0 ? "Low" : "", group), low.c_str());
+        r.High = Named(new QRadioButton(i == 0 ? "High" : "", group), high.c_str());
         // Each Low/High pair is exclusive on its own.
         auto* pair = new QButtonGroup(group);
         pair->addButton(r.Low);

@@ -284,7 +284,8 @@ TEST_F(Comptest, HalvedIntervalOfTypeTwoIsReadBeforeItIsWritten)
         std::vector<uint8_t> module1;
         for (const auto& r : peer.Requests())
             if (r.Command == kModuleCommand && r.Params[0] == 1 && r.Params[1] != kModuleIdentity)
-                module1.push_back(static_cast<uint8_t>(r.Params[1] == kRegisterRead ? r.Params[3] : 0x80 | r.Params[3]));
+                module1.push_back(
+                    static_cast<uint8_t>(r.Params[1] == kRegisterRead ? r.Params[3] : 0x80 | r.Params[3]));
         ASSERT_GE(module1.size(), 3u);
         EXPECT_EQ(module1[0], 21);
         EXPECT_EQ(module1[1], 0x80 | 16);

@@ -98,7 +98,10 @@ protected:
         return Find<QLabel>(name)->text().toStdString();
     }
     bool Checked(const char* name) const { return Find<QAbstractButton>(name)->isChecked(); }
-    void Type(const char* edit, const std::string& text) { Find<TValidateEdit>(edit)->setText(QString::fromStdString(Dec(text))); }
+    void Type(const char* edit, const std::string& text)
+    {
+        Find<TValidateEdit>(edit)->setText(QString::fromStdString(Dec(text)));
+    }
 
     TScopedClock clock{0.1};
     TScopedDialogFake dialogs;
@@ -128,8 +131,8 @@ TEST_F(ComptestWindow, ReadShowsEverySetting)
                                         Text("CheckBox9"), Text("CheckBox10"), Text("CheckBox11")}),
               (std::vector<std::string>{"D1", "D2 (Door)", "A1", "A2 (Flow)", "P", "RH", "T"}));
     // D enable 0b00101, level 0b00001.
-    EXPECT_EQ((std::vector<bool>{Checked("CheckBox2"), Checked("CheckBox3"), Checked("CheckBox4"), Checked("RadioButton4"),
-                                 Checked("RadioButton5"), Checked("RadioButton8")}),
+    EXPECT_EQ((std::vector<bool>{Checked("CheckBox2"), Checked("CheckBox3"), Checked("CheckBox4"),
+                                 Checked("RadioButton4"), Checked("RadioButton5"), Checked("RadioButton8")}),
               (std::vector<bool>{true, false, true, true, true, false}));
     EXPECT_TRUE(Checked("CheckBox7"));
     EXPECT_EQ(Text("ComboBoxA1"), "<");
@@ -242,7 +245,7 @@ TEST_F(ComptestWindow, BoundaryValuesAreWrittenAsTheRegistersHoldThem)
     Run("btnWrite");
     EXPECT_TRUE(dialogs->Calls().empty());
     const auto r = device->State().Modules;
-    const auto word = [&](int m, int a) { return (r[size_t(m)].Registers[size_t(a)] << 8) | r[size_t(m)].Registers[size_t(a + 1)]; };
+    const auto word = [&](size_t m, size_t a) { return (r[m].Registers[a] << 8) | r[m].Registers[a + 1]; };
     EXPECT_EQ(word(3, 88), 1250);
     EXPECT_EQ(word(3, 90), 65535);
     EXPECT_EQ(r[3].Registers[87], 5);
