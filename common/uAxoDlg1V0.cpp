@@ -299,6 +299,13 @@ TModalResult TAxoDlg::ShowError(const std::string& text)
     return ShowMsg(text, TMsgDlgType::mtError);
 }
 
+void TAxoDlg::ShowMessage(const std::string& text)
+{
+    const TMessageRequest request{MsgDlgCaption(TMsgDlgType::mtCustom), text, TMsgDlgType::mtCustom,
+                                  {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK};
+    Dialogs().ShowMessage(request, MainWindow());
+}
+
 bool TAxoDlg::RunFileDialog(TFileRequest request, std::string& fileName)
 {
     SaveMousePos();

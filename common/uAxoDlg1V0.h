@@ -131,6 +131,8 @@ public:
     TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
     TModalResult ShowMsg(const std::string& text, TMsgDlgType type);
     TModalResult ShowError(const std::string& text);
+    // The platform's simple notice: the application title as caption, no icon, one OK button.
+    void ShowMessage(const std::string& text);
 
     // fileName: in, the file whose folder the dialog starts in; out, the chosen file (empty after a cancel).
     bool OpenDialog(const std::string& title, std::string& fileName, const std::string& defaultExt,

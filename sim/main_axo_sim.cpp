@@ -28,11 +28,12 @@ constexpr int kExitFailure = 1;
 constexpr size_t kMaxNameCharacters = 12;
 
 constexpr const char* kUsage =
-    "Usage: axo_sim --family axo40|axo42|axo880|axo7 [--serial NUMBER] [--name TEXT] [--recordings N]\n"
-    "               [--live still|ramp|sine]\n"
+    "Usage: axo_sim --family axo40|axo42|axo880|axo7 [--valve-tester] [--serial NUMBER] [--name TEXT]\n"
+    "               [--recordings N] [--live still|ramp|sine]\n"
     "  Starts one simulated logger (axo7: a Ventrio device) on a pseudo-terminal, registers it in the serial-port\n"
     "  device map, prints the port and serves until it is ended (Ctrl+C or SIGTERM).\n"
     "  --family  the logger family\n"
+    "  --valve-tester  with axo7: a valve tester with its five modules instead of a Ventrio device\n"
     "  --serial  serial number, 0 to 4294967295 (default 12345)\n"
     "  --name    logger name, at most 12 characters (default empty)\n"
     "  --recordings  finished recordings in the logger's memory, 0 to 20, one an hour up to now\n"
@@ -43,6 +44,7 @@ constexpr const char* kUsage =
 
 struct TOptions {
     bool Axo7 = false;  // a Ventrio device instead of a logger
+    bool ValveTester = false;  // with Axo7: a valve tester instead of a Ventrio device
     sim::TSimFamily Family = sim::TSimFamily::Axo880;
     uint32_t Serial = 12345;
     std::string Name;
@@ -92,6 +94,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
             o.Axo7 = true;
             family = true;
             ++i;
+        } else if (a == "--valve-tester") {
+            o.ValveTester = true;
         } else if ((a == "--family" || a == "-f") && hasValue) {
             const auto f = sim::SimFamilyOf(args[++i]);
             if (!f) {
@@ -134,6 +138,10 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
     }
     if (!family) {
         std::cerr << "axo_sim: --family is missing\n";
+        return std::nullopt;
+    }
+    if (o.ValveTester && !o.Axo7) {
+        std::cerr << "axo_sim: --valve-tester needs --family axo7\n";
         return std::nullopt;
     }
     return o;
@@ -182,7 +190,9 @@ int main(int argc, char** argv)
     std::unique_ptr<sim::TSimAxo7Peer> axo7Peer;
     std::string path;
     if (options->Axo7) {
-        axo7Peer = std::make_unique<sim::TSimAxo7Peer>(std::make_shared<sim::TSimAxo7>());
+        auto device = options->ValveTester ? std::make_shared<sim::TSimAxo7>(sim::TSimAxo7::ValveTesterState())
+                                           : std::make_shared<sim::TSimAxo7>();
+        axo7Peer = std::make_unique<sim::TSimAxo7Peer>(std::move(device));
         if (axo7Peer->IsOpen())
             path = axo7Peer->SlavePath();
     } else {
@@ -210,7 +220,7 @@ int main(int argc, char** argv)
         return kExitFailure;
     }
     if (options->Axo7)
-        std::cerr << "axo_sim: AXO7 Ventrio serving on\n";
+        std::cerr << "axo_sim: AXO7 " << (options->ValveTester ? "valve tester" : "Ventrio") << " serving on\n";
     else
         std::cerr << "axo_sim: " << sim::SimFamilyName(options->Family) << " SN" << options->Serial << " serving on\n";
     std::cout << path << std::endl;

@@ -3,6 +3,7 @@
 #include "link/uDeviceConstants.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace axo::sim {
 namespace {
@@ -43,7 +44,76 @@ std::vector<uint8_t> Echo(uint8_t command, bool echoes, const TAxo7Request& r)
     return Plain(command);
 }
 
+void Put(TSimAxo7Module& m, uint8_t a, std::initializer_list<uint8_t> bytes)
+{
+    for (uint8_t b : bytes)
+        m.Registers[a++] = b;
+}
+
+void PutWord(TSimAxo7Module& m, uint8_t a, uint16_t w)
+{
+    Put(m, a, {static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)});
+}
+
+TSimAxo7Module Module(uint16_t type, uint16_t version, uint8_t flagsRegister, uint8_t flags)
+{
+    TSimAxo7Module m;
+    m.Type = type;
+    m.Version = version;
+    PutWord(m, 16, 1024);
+    m.Registers[flagsRegister] = flags;
+    return m;
+}
+
 }  // namespace
+
+TSimAxo7State TSimAxo7::ValveTesterState(TValveTesterLayout layout)
+{
+    TSimAxo7State s;
+    s.BaseType = 16;
+    s.BaseVersion = 0x0100;
+    auto m2 = Module(2, 0x0122, 32, 0x01);
+    auto m3 = Module(3, 0x0114, 32, 0x03);
+    auto m8 = Module(8, 0x0118, 32, 0x01);
+    Put(m8, 128, {'R', 'H', ' ', ' '});
+    Put(m8, 144, {'%', ' ', ' ', ' '});
+    Put(m8, 149, {1});
+    Put(m8, 156, {' ', 'T', ' ', ' '});
+    Put(m8, 172, {16, 'C', ' ', ' '});
+    Put(m8, 177, {1});
+    Put(m8, 50, {0x80, 0x41});
+    PutWord(m8, 52, 800);
+    PutWord(m8, 54, 800);
+    PutWord(m8, 56, 0xFF9C);
+    PutWord(m8, 58, 0xFF9C);
+    auto m13 = Module(13, 0x0100, 21, 0x01);
+    Put(m13, 81, {4, 5, 1});
+    PutWord(m13, 84, 1500);
+    Put(m13, 87, {50});
+    PutWord(m13, 88, 250);
+    PutWord(m13, 90, 600);
+    Put(m13, 111, {10});
+    auto m15 = Module(15, 0x0104, 32, 0x00);
+    Put(m15, 160, {'D', '1', ' ', ' ', 'D', 'o', 'o', 'r', 'D', '3', ' ', ' ', 'D', '4', ' ', ' ', 'D', '5', ' ', ' '});
+    Put(m15, 208, {'v', '1', '.', '0'});
+    Put(m15, 128, {'A', '1', ' ', ' '});
+    Put(m15, 184, {'b', 'a', 'r', ' ', 0, 2});
+    Put(m15, 144, {'F', 'l', 'o', 'w'});
+    Put(m15, 196, {'l', '/', 'm', ' ', 0, 0});
+    Put(m15, 96, {0x05, 0x01, 0x40, 0x00});
+    PutWord(m15, 100, 150);
+    PutWord(m15, 102, 150);
+    PutWord(m15, 104, 20);
+    PutWord(m15, 106, 20);
+    switch (layout) {
+    case TValveTesterLayout::Five: s.Modules = {m2, m3, m8, m13, m15}; break;
+    case TValveTesterLayout::Four: s.Modules = {m2, m3, m8, m13}; break;
+    case TValveTesterLayout::Six: s.Modules = {m2, m3, m8, m13, m15, Module(5, 0x0100, 32, 0)}; break;
+    case TValveTesterLayout::TwoOfOneType: s.Modules = {m2, m3, m8, m13, m3}; break;
+    case TValveTesterLayout::None: break;
+    }
+    return s;
+}
 
 TSimAxo7State TSimAxo7::VentrioState()
 {
@@ -68,6 +138,13 @@ void TSimAxo7::InjectException(const TSimAxo7Exception& exception)
     std::lock_guard lock(mutex_);
     if (exception.Count != 0)
         exceptions_.push_back(exception);
+}
+
+void TSimAxo7::FailModuleWrite(int k, uint8_t code)
+{
+    std::lock_guard lock(mutex_);
+    writesToFail_ = k;
+    writeFailCode_ = code;
 }
 
 TSimAxo7State TSimAxo7::State() const
@@ -142,6 +219,8 @@ std::vector<uint8_t> TSimAxo7::Result(const TAxo7Request& r)
             return Plain(c, 0, 0, g[a], g[uint8_t(a + 1)], g[uint8_t(a + 2)]);
         }
         case 23:
+            if (writesToFail_ > 0 && --writesToFail_ == 0)
+                return Exception(c, writeFailCode_);
             module.Registers[a] = p[4];
             writes_.push_back({p[0], a, p[4]});
             return Plain(c);

@@ -50,6 +50,9 @@ struct TSimAxo7Exception {
     int Count = 1;
 };
 
+// The module sets of a valve tester: the five it is built with, and four that the tool must refuse.
+enum class TValveTesterLayout { Five, Four, Six, TwoOfOneType, None };
+
 class TSimAxo7 {
 public:
     explicit TSimAxo7(TSimAxo7State state = VentrioState());
@@ -60,11 +63,15 @@ public:
     static constexpr uint8_t kFileNumberHigh = 98;
     static constexpr uint8_t kFlowYear = 100;
     static constexpr uint8_t kAirYear = 103;
+    // A valve tester: modules of the types 2, 3, 8, 13 and 15 with set registers (all intervals 1 s).
+    static TSimAxo7State ValveTesterState(TValveTesterLayout layout = TValveTesterLayout::Five);
 
     // Answer bytes 0 to 5 (the peer adds the CRC), or no value for no answer.
     std::optional<std::vector<uint8_t>> Handle(const TAxo7Request& request);
 
     void InjectException(const TSimAxo7Exception& exception);
+    // The k-th module register write from now (k >= 1) is refused with the device code and not taken.
+    void FailModuleWrite(int k, uint8_t code);
     TSimAxo7State State() const;
     void SetState(const TSimAxo7State& state);
     std::vector<TSimAxo7Write> Writes() const;
@@ -80,6 +87,8 @@ private:
     std::optional<std::vector<uint8_t>> pending_;  // the result the polls deliver
     uint8_t pendingCommand_ = 0;
     std::vector<TSimAxo7Write> writes_;
+    int writesToFail_ = 0;  // 0: none
+    uint8_t writeFailCode_ = 0;
 };
 
 // The Ventrio values as the device stores them.

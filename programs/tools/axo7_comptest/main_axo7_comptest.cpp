@@ -1,0 +1,7 @@
+// axo7_comptest: reads, checks and writes the settings of the five modules of an AXO7 valve tester.
+#include "programs/tools/axo7_comptest/uComptestProgram.h"
+
+int main(int argc, char** argv)
+{
+    return axo::comptest::Axo7ComptestProgram(argc, argv);
+}

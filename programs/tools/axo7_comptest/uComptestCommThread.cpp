@@ -1,0 +1,247 @@
+#include "programs/tools/axo7_comptest/uComptestCommThread.h"
+
+#include "link/uExceptions1V0.h"
+#include "link/uVersion.h"
+#include "programs/tools/axo7_comptest/uKModuls.h"
+
+#include <algorithm>
+
+namespace axo::comptest {
+namespace {
+
+std::string Trimmed(const std::string& s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Register addresses of the interval and the flags.
+constexpr uint8_t kIntervalRegister = 16;
+constexpr uint8_t kFlagsRegister = 32;
+constexpr uint8_t kValveFlagsRegister = 21;
+// Type 2: register 21 holding 1 halves the interval the device keeps.
+constexpr uint8_t kHalfIntervalRegister = 21;
+constexpr int kHalvingType = 2;
+
+}  // namespace
+
+void TComptestCommThread::Process()
+{
+    PostProgress(0);
+    Identify(IsBaseType);
+    ExecuteCommand(43, 0, 0, 0, 0, 1);
+    if (AnswerByte(5) & 0x03)
+        throw EAxo(err::kRecording);
+    ExecuteCommand(44, 0, 0, 0, 0, 1);
+    Enumerate();
+    if (!IsValveTester())
+        throw EAxo(err::kNoValveTester);
+    if (Mode() != kAxo7ModeRead && Mode() != kAxo7ModeWrite)
+        throw EAxo(err::kUnknownCommand);
+    TKModuls& list = KModuls();
+    TAxoData& data = AxoData();
+    const int count = list.Count();
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<uint8_t>(i + 1);
+        if (Mode() == kAxo7ModeRead)
+            ReadModule(n, list.Items(i).Type, data);
+        else
+            WriteModule(n, list.Items(i).Type, data);
+        PostProgress((i + 1) * 100 / count);
+    }
+    if (Mode() == kAxo7ModeWrite)
+        SendCommand(16, kAxo7AnswerLength);
+    PostProgress(100);
+}
+
+void TComptestCommThread::Enumerate()
+{
+    TKModuls& list = KModuls();
+    list.Clear();
+    ExecuteCommand(42, 0, 0, 0, 0, 0);
+    const int count = AnswerByte(4) + AnswerByte(5);
+    if (count == 0)
+        throw EAxo(err::kNoModules);
+    for (int n = 1; n <= count; ++n) {
+        ExecuteCommand(kModuleCommand, static_cast<uint8_t>(n), kModuleIdentity, 0, 0, 1);
+        list.Add(TKModul(AnswerWord(2), AnswerWord(4)));
+    }
+}
+
+bool TComptestCommThread::IsValveTester() const
+{
+    const TKModuls& list = KModuls();
+    if (list.Count() != static_cast<int>(kValveTesterTypes.size()))
+        return false;
+    return std::all_of(kValveTesterTypes.begin(), kValveTesterTypes.end(),
+                       [&](int type) { return list.IndexOfType(type) >= 0; });
+}
+
+void TComptestCommThread::ReadRegisters(uint8_t n, uint8_t a)
+{
+    ExecuteCommand(kModuleCommand, n, kRegisterRead, 0, a, 0);
+}
+
+std::string TComptestCommThread::ReadText(uint8_t n, uint8_t a)
+{
+    ReadRegisters(n, a);
+    std::string s{AnswerChar(3), AnswerChar(4), AnswerChar(5)};
+    ReadRegisters(n, static_cast<uint8_t>(a + 3));
+    s += AnswerChar(3);
+    return Trimmed(s);
+}
+
+void TComptestCommThread::WriteByte(uint8_t n, uint8_t a, int32_t value)
+{
+    ExecuteCommand(kModuleCommand, n, kRegisterWrite, 0, a, static_cast<uint8_t>(value & 0xFF));
+}
+
+void TComptestCommThread::WriteWord(uint8_t n, uint8_t a, int32_t value)
+{
+    WriteByte(n, a, (value >> 8) & 0xFF);
+    WriteByte(n, static_cast<uint8_t>(a + 1), value & 0xFF);
+}
+
+void TComptestCommThread::ReadModule(uint8_t n, int type, TAxoData& d)
+{
+    const auto slot = SlotOfType(type);
+    if (!slot)
+        return;
+    ReadRegisters(n, kIntervalRegister);
+    d.Interval[*slot] = IntervalValue(AnswerWord(3));
+    if (type == kHalvingType) {
+        ReadRegisters(n, kHalfIntervalRegister);
+        if (B(3) == 1)
+            d.Interval[*slot] *= 2;
+    }
+    ReadRegisters(n, type == kTypeValve ? kValveFlagsRegister : kFlagsRegister);
+    d.Flags[*slot] = B(3);
+
+    if (type == kTypeHumidity) {
+        d.RhName = ReadText(n, 128);
+        d.RhUnit = ReadText(n, 144);
+        ReadRegisters(n, 149);
+        d.RhDivisor = DecimalDivisor(B(3));
+        d.TName = ReadText(n, 156);
+        // The unit of T lies at 172..175, read two registers at a time.
+        ReadRegisters(n, 172);
+        std::string unit{AnswerChar(3), AnswerChar(4)};
+        ReadRegisters(n, 174);
+        unit += AnswerChar(3);
+        unit += AnswerChar(4);
+        d.TUnit = Trimmed(unit);
+        ReadRegisters(n, 177);
+        d.TDivisor = DecimalDivisor(B(3));
+        ReadRegisters(n, 50);
+        d.RhTrigger = B(3);
+        d.TTrigger = B(4);
+        int32_t* thresholds[] = {&d.RhThreshold1, &d.RhThreshold2, &d.TThreshold1, &d.TThreshold2};
+        uint8_t a = 52;
+        for (int32_t* t : thresholds) {
+            ReadRegisters(n, a);
+            *t = SignedW(3);
+            a = static_cast<uint8_t>(a + 2);
+        }
+    } else if (type == kTypeValve) {
+        ReadRegisters(n, 81);
+        d.Variant = B(3);
+        d.TriggerConfig = B(4);
+        d.WorkOutputEdge = B(5);
+        ReadRegisters(n, 84);
+        d.LimitTime = AnswerWord(3);
+        ReadRegisters(n, 87);
+        d.ThresholdPercent = B(3);
+        d.LowPressure = AnswerWord(4);
+        ReadRegisters(n, 90);
+        d.HighPressure = AnswerWord(3);
+        ReadRegisters(n, 111);
+        d.Timeout = B(3);
+    } else if (type == kTypeDigitalAnalog) {
+        // The five D names: twenty characters of the registers 160..179.
+        std::string names;
+        for (uint8_t a = 160; a <= 175; a = static_cast<uint8_t>(a + 3)) {
+            ReadRegisters(n, a);
+            names += {AnswerChar(3), AnswerChar(4), AnswerChar(5)};
+        }
+        ReadRegisters(n, 178);
+        names += {AnswerChar(3), AnswerChar(4)};
+        for (size_t k = 0; k < d.DName.size(); ++k)
+            d.DName[k] = Trimmed(names.substr(k * 4, 4));
+        d.Unused = ReadText(n, 208);
+        d.A1Name = ReadText(n, 128);
+        d.A1Unit = ReadText(n, 184);
+        d.A1Divisor = DecimalDivisor(B(5));  // register 189
+        d.A2Name = ReadText(n, 144);
+        d.A2Unit = ReadText(n, 196);
+        d.A2Divisor = DecimalDivisor(B(5));  // register 201
+        ReadRegisters(n, 96);
+        d.DEnable = B(3);
+        d.DLevel = B(4);
+        ReadRegisters(n, 98);
+        d.A1Trigger = B(3);
+        d.A2Trigger = B(4);
+        int32_t* thresholds[] = {&d.A1Threshold1, &d.A1Threshold2, &d.A2Threshold1, &d.A2Threshold2};
+        uint8_t a = 100;
+        for (int32_t* t : thresholds) {
+            ReadRegisters(n, a);
+            *t = SignedW(3);
+            a = static_cast<uint8_t>(a + 2);
+        }
+    }
+}
+
+void TComptestCommThread::WriteModule(uint8_t n, int type, const TAxoData& d)
+{
+    const auto slot = SlotOfType(type);
+    if (!slot)
+        return;
+    const int32_t interval = d.Interval[*slot];
+    if (interval != kIntervalNotWritten) {
+        int32_t word = interval;
+        if (type == kHalvingType) {
+            ReadRegisters(n, kHalfIntervalRegister);
+            if (B(3) == 1)
+                word = interval / 2;
+        }
+        // 65536 is kept as 0.
+        WriteWord(n, kIntervalRegister, word & 0xFFFF);
+    }
+    const uint8_t flagsRegister = type == kTypeValve ? kValveFlagsRegister : kFlagsRegister;
+    ReadRegisters(n, flagsRegister);
+    const uint8_t held = B(3);
+    if (held & kFlagMemoryFullChoice) {
+        const uint8_t bit = static_cast<uint8_t>(d.Flags[*slot] & kFlagMemoryFullBit);
+        WriteByte(n, flagsRegister, (held & ~kFlagMemoryFullBit) | bit);
+    }
+
+    if (type == kTypeHumidity) {
+        WriteByte(n, 50, d.RhTrigger);
+        WriteByte(n, 51, d.TTrigger);
+        WriteWord(n, 52, d.RhThreshold1);
+        WriteWord(n, 54, d.RhThreshold2);
+        WriteWord(n, 56, d.TThreshold1);
+        WriteWord(n, 58, d.TThreshold2);
+    } else if (type == kTypeValve) {
+        WriteByte(n, 81, d.Variant);
+        WriteByte(n, 82, d.TriggerConfig);
+        WriteByte(n, 83, d.WorkOutputEdge);
+        WriteWord(n, 84, d.LimitTime);
+        WriteByte(n, 87, d.ThresholdPercent);
+        WriteWord(n, 88, d.LowPressure);
+        WriteWord(n, 90, d.HighPressure);
+        WriteByte(n, 111, d.Timeout);
+    } else if (type == kTypeDigitalAnalog) {
+        WriteByte(n, 96, d.DEnable);
+        WriteByte(n, 97, d.DLevel);
+        WriteByte(n, 98, d.A1Trigger);
+        WriteByte(n, 99, d.A2Trigger);
+        WriteWord(n, 100, d.A1Threshold1);
+        WriteWord(n, 102, d.A1Threshold2);
+        WriteWord(n, 104, d.A2Threshold1);
+        WriteWord(n, 106, d.A2Threshold2);
+    }
+}
+
+}  // namespace axo::comptest

@@ -1,0 +1,358 @@
+// The valve-tester window against a simulated valve tester: what a read shows, the input checks and
+// their notice, a refused write, the memory-full choice written and read back, cancel and close.
+#include "common/uAxoDlgFake.h"
+#include "common/uRegional.h"
+#include "common/uValidateEdit1V0.h"
+#include "link/uExceptions1V0.h"
+#include "link/uJobEvents.h"
+#include "platform/uClock.h"
+#include "programs/tools/axo7_comptest/uAxoData.h"
+#include "programs/tools/axo7_comptest/uMain.h"
+#include "sim/uSimAxo7Peer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace axo;
+using namespace axo::comptest;
+using axo::sim::TSimAxo7;
+using axo::sim::TSimAxo7State;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::string Dec(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c == '.')
+            c = FormatSettings().DecimalSeparator.front();
+    return out;
+}
+
+class ComptestWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.IsOpen());
+        AxoData() = TAxoData{};
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+    }
+    void TearDown() override
+    {
+        if (window) {
+            WaitUntil([&] { return !window->JobRunning(); });
+            window.reset();
+        }
+    }
+    template <class T>
+    T* Find(const char* name) const
+    {
+        auto* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Presses the button and waits for the job's end (the idle state).
+    void Run(const char* button)
+    {
+        Find<QPushButton>(button)->click();
+        ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+    }
+    void Change(const std::function<void(TSimAxo7State&)>& change)
+    {
+        auto s = device->State();
+        change(s);
+        device->SetState(s);
+    }
+    std::string Text(const char* name) const
+    {
+        if (auto* b = window->findChild<QAbstractButton*>(name))
+            return b->text().toStdString();
+        if (auto* c = window->findChild<QComboBox*>(name))
+            return c->currentText().toStdString();
+        if (auto* e = window->findChild<TValidateEdit*>(name))
+            return e->Text();
+        return Find<QLabel>(name)->text().toStdString();
+    }
+    bool Checked(const char* name) const { return Find<QAbstractButton>(name)->isChecked(); }
+    void Type(const char* edit, const std::string& text)
+    {
+        Find<TValidateEdit>(edit)->setText(QString::fromStdString(Dec(text)));
+    }
+
+    TScopedClock clock{0.1};
+    TScopedDialogFake dialogs;
+    std::shared_ptr<TSimAxo7> device = std::make_shared<TSimAxo7>(TSimAxo7::ValveTesterState());
+    sim::TSimAxo7Peer peer{device};
+    std::unique_ptr<TfrmMain> window;
+};
+
+}  // namespace
+
+TEST_F(ComptestWindow, ReadShowsEverySetting)
+{
+    EXPECT_EQ(window->windowTitle().left(19).toStdString(), "AXO AXO7 Comptest V");
+    EXPECT_EQ(Text("btnStop"), "Be&enden");
+    Find<QPushButton>("btnRead")->click();
+    EXPECT_EQ(Text("btnStop"), "&Abbrechen");
+    EXPECT_FALSE(Find<QWidget>("SettingsArea")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+    EXPECT_TRUE(dialogs->Calls().empty());
+    EXPECT_EQ(ApplicationTitle().toStdString(), "AXO7 Comptest ");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 100);
+    EXPECT_EQ(Text("btnStop"), "Be&enden");
+    EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
+    EXPECT_EQ(Text("ComboBox5"), "1/s");
+    EXPECT_TRUE(Checked("RadioButton1"));
+    EXPECT_EQ((std::vector<std::string>{Text("CheckBox2"), Text("CheckBox3"), Text("CheckBox7"), Text("CheckBox8"),
+                                        Text("CheckBox9"), Text("CheckBox10"), Text("CheckBox11")}),
+              (std::vector<std::string>{"D1", "D2 (Door)", "A1", "A2 (Flow)", "P", "RH", "T"}));
+    // D enable 0b00101, level 0b00001.
+    EXPECT_EQ((std::vector<bool>{Checked("CheckBox2"), Checked("CheckBox3"), Checked("CheckBox4"),
+                                 Checked("RadioButton4"), Checked("RadioButton5"), Checked("RadioButton8")}),
+              (std::vector<bool>{true, false, true, true, true, false}));
+    EXPECT_TRUE(Checked("CheckBox7"));
+    EXPECT_EQ(Text("ComboBoxA1"), "<");
+    EXPECT_EQ(Text("ValidateEditA1"), Dec("1.5"));
+    EXPECT_EQ(Text("Label_7"), "bar");
+    EXPECT_FALSE(Checked("CheckBox8"));
+    EXPECT_EQ(Text("ComboBoxA2"), "");
+    EXPECT_EQ(Text("ComboBoxRH"), ">");
+    EXPECT_EQ(Text("ValidateEditRH"), "80");
+    // T is shown unticked with its direction; P is disabled and empty.
+    EXPECT_FALSE(Checked("CheckBox11"));
+    EXPECT_EQ(Text("ComboBoxT"), "<");
+    EXPECT_EQ(Text("ValidateEditT"), "-10");
+    EXPECT_EQ(Text("Label_11"), "\u00B0C");
+    EXPECT_FALSE(Find<QCheckBox>("CheckBox9")->isEnabled());
+    // Variant 4, configuration 5: T2, 01, falling; the work output edge 1.
+    EXPECT_EQ((std::vector<std::string>{Text("ComboBox1"), Text("ComboBox2"), Text("ComboBox3"), Text("ComboBox4")}),
+              (std::vector<std::string>{"T2", "abfallend", "01", "abfallend"}));
+    EXPECT_EQ((std::vector<std::string>{Text("ValidateEdit1"), Text("ValidateEdit2"), Text("ValidateEdit3"),
+                                        Text("ValidateEdit4"), Text("ValidateEdit5")}),
+              (std::vector<std::string>{Dec("2.5"), "6", "50", "1500", "10"}));
+}
+
+TEST_F(ComptestWindow, ChannelTextsAndTheRateOfDifferentIntervals)
+{
+    Change([](auto& s) {
+        for (uint8_t i = 0; i < 7; ++i)
+            s.Modules[2].Registers[128 + i] = static_cast<uint8_t>("Feuchte"[i]);
+        s.Modules[0].Registers[16] = 0x08;  // module 1 at 2048
+    });
+    Run("btnRead");
+    EXPECT_EQ(Text("CheckBox10"), "RH (Feuc)");  // four characters of the register text
+    EXPECT_EQ(Text("ComboBox5"), "unterschiedlich");
+    // Written with "unterschiedlich": the valve module's interval stays, the others as read.
+    device->ClearWrites();
+    Run("btnWrite");
+    EXPECT_TRUE(dialogs->Calls().empty());
+    for (const auto& w : device->Writes())
+        EXPECT_FALSE(w.Module == 4 && (w.Address == 16 || w.Address == 17));
+    const auto s = device->State();
+    EXPECT_EQ(s.Modules[0].Registers[16], 0x08);
+    EXPECT_EQ(s.Modules[1].Registers[16], 0x04);
+    // With "1/s" all five get 1024.
+    Find<QComboBox>("ComboBox5")->setCurrentIndex(1);
+    Change([](auto& s) { s.Modules[3].Registers[16] = 0x10; });
+    Run("btnWrite");
+    for (const auto& m : device->State().Modules)
+        EXPECT_EQ((m.Registers[16] << 8) | m.Registers[17], 1024) << m.Type;
+}
+
+TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
+{
+    Run("btnRead");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"no rate", [&] { Find<QComboBox>("ComboBox5")->setCurrentIndex(-1); }, "ComboBox5"},
+        {"A1 without direction", [&] { Find<QComboBox>("ComboBoxA1")->setCurrentIndex(-1); }, "ComboBoxA1"},
+        {"A1 beyond 32000", [&] { Type("ValidateEditA1", "320.01"); }, "ValidateEditA1"},
+        {"A1 below -32000", [&] { Type("ValidateEditA1", "-320.01"); }, "ValidateEditA1"},
+        {"RH beyond 32000", [&] { Type("ValidateEditRH", "3200.1"); }, "ValidateEditRH"},
+        {"A2 ticked without direction", [&] { Find<QCheckBox>("CheckBox8")->setChecked(true); }, "ComboBoxA2"},
+        {"no trigger input", [&] { Find<QComboBox>("ComboBox1")->setCurrentIndex(-1); }, "ComboBox1"},
+        {"no work output edge", [&] { Find<QComboBox>("ComboBox4")->setCurrentIndex(-1); }, "ComboBox4"},
+        {"low 20000", [&] { Type("ValidateEdit1", "20000"); }, "ValidateEdit1"},
+        {"low 700 wraps the register", [&] { Type("ValidateEdit1", "700"); }, "ValidateEdit1"},
+        {"high 655.36", [&] { Type("ValidateEdit2", "655.36"); }, "ValidateEdit2"},
+        {"high below 0", [&] { Type("ValidateEdit2", "-0.5"); }, "ValidateEdit2"},
+        {"threshold 4", [&] { Type("ValidateEdit3", "4"); }, "ValidateEdit3"},
+        {"threshold 96", [&] { Type("ValidateEdit3", "96"); }, "ValidateEdit3"},
+        {"limit 30001", [&] { Type("ValidateEdit4", "30001"); }, "ValidateEdit4"},
+        {"timeout 32", [&] { Type("ValidateEdit5", "32"); }, "ValidateEdit5"},
+    };
+    for (const auto& c : cases) {
+        window.reset();
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        Run("btnRead");
+        c.spoil();
+        dialogs->Clear();
+        peer.ClearLog();
+        Find<QPushButton>("btnWrite")->click();
+        ASSERT_EQ(dialogs->Calls().size(), 1u) << c.name;
+        EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !") << c.name;
+        EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtCustom) << c.name;
+        EXPECT_EQ(dialogs->Last().Message.Caption, "AXO7 Comptest ") << c.name;
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "",
+                  c.focused)
+            << c.name;
+        EXPECT_FALSE(window->JobRunning()) << c.name;
+        EXPECT_TRUE(peer.Requests().empty()) << c.name;
+    }
+}
+
+TEST_F(ComptestWindow, BoundaryValuesAreWrittenAsTheRegistersHoldThem)
+{
+    Run("btnRead");
+    Type("ValidateEdit1", "12.5");
+    Type("ValidateEdit2", "655.35");
+    Type("ValidateEditA1", "-320");
+    Type("ValidateEditRH", "0.05");  // 0.5 rounds to even: 0
+    Type("ValidateEdit3", "5");
+    Type("ValidateEdit4", "30000");
+    Type("ValidateEdit5", "31");
+    device->ClearWrites();
+    Run("btnWrite");
+    EXPECT_TRUE(dialogs->Calls().empty());
+    const auto r = device->State().Modules;
+    const auto word = [&](size_t m, size_t a) { return (r[m].Registers[a] << 8) | r[m].Registers[a + 1]; };
+    EXPECT_EQ(word(3, 88), 1250);
+    EXPECT_EQ(word(3, 90), 65535);
+    EXPECT_EQ(r[3].Registers[87], 5);
+    EXPECT_EQ(word(3, 84), 30000);
+    EXPECT_EQ(r[3].Registers[111], 31);
+    EXPECT_EQ(word(4, 100), 0x8300);  // -32000
+    EXPECT_EQ(word(4, 102), 0x8300);
+    EXPECT_EQ(word(2, 52), 0);
+    // T: its row unticked gives bit 0 only.
+    EXPECT_EQ(r[2].Registers[51], 1);
+}
+
+TEST_F(ComptestWindow, VariantFiveLeavesTheValveListsEmpty)
+{
+    Change([](auto& s) { s.Modules[3].Registers[81] = 5; });
+    Run("btnRead");
+    EXPECT_EQ(Find<QComboBox>("ComboBox1")->count(), 0);
+    EXPECT_EQ(Find<QComboBox>("ComboBox3")->count(), 0);
+    Find<QPushButton>("btnWrite")->click();
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !");
+}
+
+TEST_F(ComptestWindow, ExceptionDuringAWriteShowsItsTextAndKeepsEarlierModules)
+{
+    Run("btnRead");
+    Find<QComboBox>("ComboBox5")->setCurrentIndex(0);
+    Type("ValidateEdit5", "20");
+    // Module 1 takes three writes; the 4th (module 2's interval) is refused.
+    device->FailModuleWrite(4, 5);
+    Find<QRadioButton>("RadioButton2")->setChecked(true);
+    Run("btnWrite");
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Last().Message.Text, Axo7ErrorText(err::kWrongParameters));
+    EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtError);
+    EXPECT_EQ(Text("btnStop"), "Be&enden");
+    EXPECT_TRUE(Find<QWidget>("SettingsArea")->isEnabled());
+    const auto s = device->State();
+    EXPECT_EQ(s.Modules[0].Registers[32], 0x01);  // module 1's flags written (bit 1 cleared)
+    EXPECT_EQ(s.Modules[1].Registers[32], 0x03);  // module 2 untouched
+    EXPECT_EQ(s.Modules[3].Registers[111], 10);
+    EXPECT_EQ(Text("ValidateEdit5"), "20");  // the controls keep what they showed
+}
+
+TEST_F(ComptestWindow, MemoryFullChoiceIsWrittenAndReadBack)
+{
+    Run("btnRead");
+    for (const char* choice : {"RadioButton2", "RadioButton1", "RadioButton2"}) {
+        Find<QRadioButton>(choice)->setChecked(true);
+        Run("btnWrite");
+        Find<QRadioButton>(choice == std::string("RadioButton1") ? "RadioButton2" : "RadioButton1")->setChecked(true);
+        Run("btnRead");
+        EXPECT_TRUE(Checked(choice)) << choice;
+    }
+    // Module 5 offers no choice: its flags register is never written.
+    for (const auto& w : device->Writes())
+        EXPECT_FALSE(w.Module == 5 && w.Address == 32);
+    EXPECT_TRUE(dialogs->Calls().empty());
+}
+
+TEST_F(ComptestWindow, ProgressAndTheExceptionHandler)
+{
+    window->WMCommThread(TMessage{kMsgJob, evProgress, 40});
+    EXPECT_EQ(ApplicationTitle().toStdString(), "40 %");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 40);
+    window->WMCommThread(TMessage{kMsgJob, evProgress, 101});
+    EXPECT_EQ(ApplicationTitle().toStdString(), "40 %");
+    window->WMCommThread(TMessage{kMsgJob, evJobError, err::kCancelled});
+    EXPECT_EQ(ApplicationTitle().toStdString(), "AXO7 Comptest ");
+    EXPECT_TRUE(dialogs->Calls().empty());
+
+    window->ApplicationException(std::make_exception_ptr(EAxo(err::kCancelled)));
+    window->ApplicationException(std::make_exception_ptr(EAxo(err::kNamingCancelled)));
+    EXPECT_TRUE(dialogs->Calls().empty());
+    window->ApplicationException(std::make_exception_ptr(EAxo(err::kUnknownModule)));
+    window->ApplicationException(std::make_exception_ptr(std::runtime_error("kaputt")));
+    ASSERT_EQ(dialogs->Calls().size(), 2u);
+    EXPECT_EQ(dialogs->Calls()[0].Message.Text, Axo7ErrorText(err::kUnknownModule));
+    EXPECT_EQ(dialogs->Calls()[1].Message.Text, ExceptionText("kaputt"));
+    EXPECT_EQ(dialogs->Calls()[1].Message.Type, TMsgDlgType::mtError);
+}
+
+TEST_F(ComptestWindow, CancelLeavesTheStopButtonReadyAndShowsNothing)
+{
+    peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, std::nullopt});
+    Find<QPushButton>("btnRead")->click();
+    ASSERT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(30)));
+    Find<QPushButton>("btnStop")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+    EXPECT_EQ(Text("btnStop"), "Be&enden");
+    EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
+    EXPECT_TRUE(dialogs->Calls().empty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ComptestWindow, ClosingDuringAJobClosesASecondLater)
+{
+    peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, std::nullopt});
+    Find<QPushButton>("btnRead")->click();
+    ASSERT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(30)));
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CloseState(), csAsked);
+    EXPECT_FALSE(Find<QPushButton>("btnStop")->isEnabled());
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(window->CloseState(), csTimerFired);
+    EXPECT_TRUE(dialogs->Calls().empty());
+}
