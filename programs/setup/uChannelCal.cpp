@@ -3,6 +3,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uColor.h"
 #include "common/uNumbers.h"
+#include "common/uRegional.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
 #include "link/uExceptions1V0.h"
@@ -40,6 +41,15 @@ W* Make(QWidget* parent, const char* name)
 axo880::TChannelRecord& ChannelOf(int channel)
 {
     return axo880::AXOList()[0].Channels[static_cast<size_t>(channel)];
+}
+
+// A number text in the regional decimal separator, the one the edits read.
+QString Regional(std::string text)
+{
+    const std::string sep = FormatSettings().DecimalSeparator;
+    if (const auto at = text.find('.'); at != std::string::npos)
+        text.replace(at, 1, sep);
+    return Q(text);
 }
 
 }  // namespace
@@ -154,10 +164,10 @@ void TfrmChannelCal::LoadPoints()
     }
     for (QLabel* l : {lblU1, lblU2, lblU3, lblU4})
         l->setText(Q(c.Unit));
-    vedA1L_out->setText(Q(axo880::FormatRawDecimals(decimals_, c.CalLowOut)));
-    vedA1L_adc->setText(Q(axo880::FormatRawDecimals(decimals_, c.CalLowAdc)));
-    vedA1H_out->setText(Q(axo880::FormatRawDecimals(decimals_, c.CalHighOut)));
-    vedA1H_adc->setText(Q(axo880::FormatRawDecimals(decimals_, c.CalHighAdc)));
+    vedA1L_out->setText(Regional(axo880::FormatRawDecimals(decimals_, c.CalLowOut)));
+    vedA1L_adc->setText(Regional(axo880::FormatRawDecimals(decimals_, c.CalLowAdc)));
+    vedA1H_out->setText(Regional(axo880::FormatRawDecimals(decimals_, c.CalHighOut)));
+    vedA1H_adc->setText(Regional(axo880::FormatRawDecimals(decimals_, c.CalHighAdc)));
     for (TValidateEdit* e : {vedA1L_out, vedA1L_adc, vedA1H_out, vedA1H_adc})
         e->Validate();
     chkUserCal->setChecked(c.UserCalOn);
@@ -259,7 +269,7 @@ void TfrmChannelCal::ShowMeasured()
     const axo880::TChannelRecord& c = ChannelOf(channel_);
     const double value = c.RawValue * c.BaseGain + c.BaseOffset;
     TValidateEdit* edit = pointOne_ ? vedA1L_adc : vedA1H_adc;
-    edit->setText(Q(axo880::FormatDecimals(decimals_, value)));
+    edit->setText(Regional(axo880::FormatDecimals(decimals_, value)));
     edit->Validate();
 }
 
