@@ -77,10 +77,11 @@ std::string FormatRawDecimals(int decimals, int16_t raw)
 
 bool ValueToRawDecimals(int decimals, double value, int16_t& raw)
 {
-    const double q = value * Scale(decimals);
+    // The rounded count is what must fit: 320.004 with two decimals is 32000.
+    const double q = std::nearbyint(value * Scale(decimals));
     if (std::isnan(q) || q < -32000 || q > 32000)
         return false;
-    raw = static_cast<int16_t>(std::nearbyint(q));
+    raw = static_cast<int16_t>(q);
     return true;
 }
 

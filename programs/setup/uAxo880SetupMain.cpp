@@ -13,7 +13,10 @@
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "loggers/uLoggerCommon.h"
 #include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uAxo880SetupTexts.h"
 #include "programs/setup/uAxoID.h"
+#include "programs/setup/uChannelCal.h"
+#include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupTexts.h"
 
@@ -218,8 +221,8 @@ void TfrmMain::BuildWindow()
     }
 
     SetupPages = Make<QTabWidget>(central, "SetupPages");
-    pageBase = new TBasePage(SetupPages);
     pageLimits = new TLimitsPage(SetupPages);
+    pageBase = new TBasePage(SetupPages, pageLimits);
     pageSettings = new TSettingsPage(SetupPages);
     pageDisplay = new TDisplayPage(SetupPages);
     pageFormat = new TFormatPage(SetupPages);
@@ -255,11 +258,24 @@ void TfrmMain::BuildWindow()
             forecast_->close();
         StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadDisplay);
     });
-    // While frozen only the base page may be shown.
-    connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (chkFreeze->isChecked() && index != pgBase)
-            SetupPages->setCurrentIndex(pgBase);
-    });
+    connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) { SetupPagesPageChanged(index); });
+    pageBase->ShowPage = [this](int page) { SetupPages->setCurrentIndex(page); };
+    pageBase->EnableLimitsPage = [this](bool on) { SetupPages->setTabEnabled(pgLimits, on); };
+    connect(pageBase->btnRecStart, &QPushButton::clicked, this, [this] { btnRecStartClick(); });
+    connect(pageBase->btnRecStop, &QPushButton::clicked, this, [this] { btnRecStopClick(); });
+    connect(pageBase->btnForecast, &QPushButton::clicked, this, [this] { btnForecastClick(); });
+    connect(pageLimits->btnLimitsBack, &QPushButton::clicked, this, [this] { SetupPages->setCurrentIndex(pgBase); });
+    connect(pageSettings->btnCfgWrite, &QPushButton::clicked, this, [this] { btnCfgWriteClick(); });
+    connect(pageSettings->btnCfgFormat, &QPushButton::clicked, this,
+            [this] { pageSettings->btnCfgFormatClick(Record(), *frmChannelFormat); });
+    connect(pageSettings->btnCfgCal, &QPushButton::clicked, this,
+            [this] { pageSettings->btnCfgCalClick(Record(), *frmChannelCal, SelectedPort()); });
+    connect(pageDisplay->btnDispWrite, &QPushButton::clicked, this, [this] { btnDispWriteClick(); });
+    connect(pageIntern->btnInternRead, &QPushButton::clicked, this,
+            [this] { StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadInternal); });
+    connect(pageIntern->btnInternWrite, &QPushButton::clicked, this, [this] { btnInternWriteClick(); });
+    frmChannelFormat = new TfrmChannelFormat(this);
+    frmChannelCal = new TfrmChannelCal(DefaultStartMeasure(), this);
     connect(cbxInterfacePort, &QComboBox::activated, this, [this](int) {
         std::string name;
         GetSelectedPortName(cbxInterfacePort, name);
@@ -506,10 +522,16 @@ void TfrmMain::JobFailed(int code)
 {
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
+    const int job = runningJob_;
     JobEnded();
     QApplication::beep();
     if (code == err::kCancelled) {
         SetStatusText(Lang(text::Cancelled));
+    } else if (code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart) {
+        // The job refused a limit before writing anything: say which one.
+        const std::string t = LimitFailureText();
+        SetStatusText(t);
+        AxoDlg().ShowError(t);
     } else {
         const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
         const std::string t = known ? ErrorText(code) : Lang(text::InvalidAnswer);
@@ -520,6 +542,31 @@ void TfrmMain::JobFailed(int code)
     SetBusy(false);
     if (closePending_)
         close();
+}
+
+std::string TfrmMain::LimitFailureText() const
+{
+    const axo880::TAXO& rec = Record();
+    std::string which;
+    for (int ch = 0; ch < kChannelCount && which.empty(); ++ch) {
+        const axo880::TChannelRecord& c = rec.Channels[static_cast<size_t>(ch)];
+        if (!c.Present || !c.LimitCapable)
+            continue;
+        try {
+            axo880::PhysToRaw(rec, ch, c.L1);
+            axo880::PhysToRaw(rec, ch, c.L2);
+        } catch (const EAxo&) {
+            which = std::to_string(ch + 1) + " (" + axo880::ChannelName(rec, ch) + ")";
+        }
+    }
+    // Another logger's own gain refused it: its reason names the channel.
+    if (which.empty())
+        which = LastExceptionMessage();
+    std::string t = Lang(text::LimitOutOfRange);
+    const auto at = t.find("%s");
+    if (at != std::string::npos)
+        t.replace(at, 2, which);
+    return t;
 }
 
 // ---- Showing the record ------------------------------------------------------------------------
@@ -733,6 +780,65 @@ void TfrmMain::chkFreezeClick()
     }
     if (!frozen && Record().FullReadNeeded)
         ShowRecord();
+}
+
+void TfrmMain::SetupPagesPageChanged(int index)
+{
+    // While frozen only the base page may be shown.
+    if (chkFreeze->isChecked() && index != pgBase) {
+        SetupPages->setCurrentIndex(pgBase);
+        return;
+    }
+    if (shownPage_ == pgLimits && index != pgLimits)
+        pageBase->EndLimitEditing(true);
+    shownPage_ = index;
+    if (index == pgBase)
+        pageBase->UpdateLimitControls(true);
+    else if (index == pgLimits)
+        pageLimits->StartEditing();
+}
+
+std::string TfrmMain::SelectedPort() const
+{
+    std::string port;
+    GetSelectedPortName(cbxInterfacePort, port);
+    return port;
+}
+
+void TfrmMain::btnRecStartClick()
+{
+    axo880::TAXO& rec = Record();
+    if (pageBase->CollectRecordConfig(rec) && pageBase->CollectLimits(rec))
+        StartJob(Lang(text::Starting), TSetupCommThread_AXO880::jobWriteAndStart);
+}
+
+void TfrmMain::btnRecStopClick()
+{
+    StartJob(Lang(text::Stopping), TSetupCommThread_AXO880::jobStop);
+}
+
+void TfrmMain::btnForecastClick()
+{
+    if (forecast_)
+        forecast_->ShowForecast(pageBase->ForecastInput(), Record().HardwareInfo);
+}
+
+void TfrmMain::btnCfgWriteClick()
+{
+    pageSettings->CollectMisc(Record());
+    StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteMisc);
+}
+
+void TfrmMain::btnDispWriteClick()
+{
+    pageDisplay->CollectDisplay(Record());
+    StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteDisplay);
+}
+
+void TfrmMain::btnInternWriteClick()
+{
+    if (pageIntern->CollectInternal(Record()))
+        StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteInternal);
 }
 
 // ---- Ports -------------------------------------------------------------------------------------

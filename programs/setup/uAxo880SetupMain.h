@@ -27,6 +27,8 @@ class QToolButton;
 namespace axo::setup {
 
 class TfrmForecast;
+class TfrmChannelCal;
+class TfrmChannelFormat;
 class TBasePage;
 class TLimitsPage;
 class TSettingsPage;
@@ -94,6 +96,14 @@ public:
     void btnFormatClick();
     void sbnInterfaceRefreshClick();
     void chkFreezeClick();
+    void btnRecStartClick();
+    void btnRecStopClick();
+    void btnForecastClick();
+    void btnCfgWriteClick();
+    void btnDispWriteClick();
+    void btnInternWriteClick();
+    TfrmChannelFormat& ChannelFormatDialog() const { return *frmChannelFormat; }
+    TfrmChannelCal& ChannelCalDialog() const { return *frmChannelCal; }
     // The start-up action of the command line, once.
     void ApplicationEvents1Idle();
 
@@ -112,6 +122,9 @@ private:
     void JobFailed(int code);
     void JobEnded();
     void StartDemo();
+    void SetupPagesPageChanged(int index);
+    std::string LimitFailureText() const;
+    std::string SelectedPort() const;
 
     TSetupServices services_;
     TfrmForecast* forecast_;
@@ -126,6 +139,7 @@ private:
     bool closePending_ = false;
     bool busyCursor_ = false;
     std::string title_;
+    int shownPage_ = pgBase;
 
     QGroupBox* gbxGeneral = nullptr;
     QLabel* lblPort = nullptr;
@@ -162,6 +176,8 @@ private:
     TDisplayPage* pageDisplay = nullptr;
     TFormatPage* pageFormat = nullptr;
     TInternPage* pageIntern = nullptr;
+    TfrmChannelFormat* frmChannelFormat = nullptr;
+    TfrmChannelCal* frmChannelCal = nullptr;
 };
 
 }  // namespace axo::setup

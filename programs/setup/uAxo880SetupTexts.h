@@ -1,10 +1,16 @@
 // The text table of the AXO880 set-up program: the shared set-up window texts, the device error
-// texts and the platform's dialog texts (163 rows, line breaks as carriage return + line feed).
+// texts, the platform's dialog texts and the program's own texts (line breaks as carriage return +
+// line feed).
 #pragma once
 
 #include "common/uLanguage1V2.h"
 
 namespace axo::setup {
+
+namespace text {
+// "%s": the channel number and name.
+extern TTextRef LimitOutOfRange;
+}  // namespace text
 
 const TLanguageTable& Axo880SetupLanguageTable();
 

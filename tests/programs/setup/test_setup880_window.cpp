@@ -10,7 +10,13 @@
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
+#include "common/uAxoReg1V0.h"
+#include "common/uRegional.h"
+#include "common/uValidateEdit1V0.h"
 #include "programs/setup/uAxo880SetupMain.h"
+#include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uChannelCal.h"
+#include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uAxo880SetupProgram.h"
 #include "programs/setup/uForecast.h"
 #include "sim/uSimLoggerAXO880.h"
@@ -20,6 +26,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -434,6 +446,463 @@ TEST_F(Setup880Window, FormatQuestionAnsweredWithCancelStartsNothing)
     EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtWarning);
     EXPECT_FALSE(Window().JobRunning());
     EXPECT_TRUE(peer_.Requests().empty());
+}
+
+// ---- Configuration pages -----------------------------------------------------------------------
+
+template <class W>
+W* Find(QWidget& w, const char* name)
+{
+    auto* c = w.findChild<W*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+TEST_F(Setup880Window, EveryPageWrittenAndReadBackByAFreshRead)
+{
+    logger_->Update([](sim::TSimAxo880State& s) {
+        s.MemoryState = 0;
+        s.DisplayPresent = true;
+    });
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    auto& w = Window();
+    // User settings.
+    Find<QPushButton>(w, "btnCfgRead")->click();
+    ASSERT_TRUE(WaitIdle());
+    Find<QLineEdit>(w, "edtAXOName")->setText("Kühlhaus 3");
+    Find<QLineEdit>(w, "edtCalInfo")->setText("PTB-17");
+    Button("btnCfgWrite")->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..");
+
+    // Display.
+    Find<QPushButton>(w, "btnDispRead")->click();
+    ASSERT_TRUE(WaitIdle());
+    auto* page = w.findChild<TDisplayPage*>("pageDisplay");
+    Find<QRadioButton>(w, "rbnDispView")->click();
+    Find<QComboBox>(w, "cbxDMV_VIEW")->setCurrentIndex(2);
+    TDisplayPage::SelectLineCode(page->cbxDispA[0], page->cbxDispB[0], 0x85);
+    TDisplayPage::SelectLineCode(page->cbxDispA[1], page->cbxDispB[1], 0xFE);
+    TDisplayPage::SelectLineCode(page->cbxDispA[2], page->cbxDispB[2], 0x43);
+    Button("btnDispWrite")->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..");
+
+    RunJob(1);
+    // Base page and limits.
+    Find<QComboBox>(w, "cbx0")->setCurrentIndex(2);
+    Find<QComboBox>(w, "cbx2")->setCurrentIndex(1);
+    Find<TValidateEdit>(w, "vedH")->SetAsInteger(0);
+    Find<TValidateEdit>(w, "vedM")->SetAsInteger(0);
+    Find<TValidateEdit>(w, "vedS")->SetAsInteger(3);
+    Find<TValidateEdit>(w, "vedH2")->SetAsInteger(1);
+    Find<TValidateEdit>(w, "vedM2")->SetAsInteger(1);
+    Find<TValidateEdit>(w, "vedS2")->SetAsInteger(1);
+    Find<QCheckBox>(w, "CheckBox2")->setChecked(false);
+    Find<QCheckBox>(w, "CheckBox1")->setChecked(true);
+    Find<QRadioButton>(w, "rbnRecStart2")->click();
+    Find<QCheckBox>(w, "chkOnlyStart")->setChecked(false);
+    auto* limitEn = Find<QCheckBox>(w, "chkLimitEn");
+    ASSERT_TRUE(limitEn->isEnabled());
+    if (!limitEn->isChecked())
+        limitEn->click();
+    auto* limits = w.findChild<TLimitsPage*>("pageLimits");
+    limits->LimitTableDoneEdit(0, 1, 2);
+    limits->LimitTableDoneEdit(0, 2, 1);
+    limits->LimitTableDoneEdit(0, 3, 1.5);
+    limits->LimitTableDoneEdit(0, 4, 3.0);
+    Button("btnRecStart")->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Status(), "AXO erfolgreich beschrieben..") << (Messages().empty() ? "" : Messages()[0]);
+    const auto st = logger_->State();
+    EXPECT_EQ(st.Options & 1, 1) << "ring buffer off";
+    EXPECT_EQ(st.Interval[0], 3u * 512);
+    EXPECT_EQ(st.Interval[1], 3661u * 512);
+    EXPECT_TRUE(st.RateFlag) << "group 2 on 3 s";
+    EXPECT_EQ(st.Interval[6], 153600u) << "the battery at least every 300 s";
+
+    // A fresh window reads it all back.
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    auto& f = Window();
+    RunJob(3);  // the settings pages are written only while no recording runs
+    EXPECT_EQ(Find<QComboBox>(f, "cbx0")->currentIndex(), 2);
+    EXPECT_EQ(Find<QComboBox>(f, "cbx2")->currentIndex(), 1);
+    EXPECT_EQ(Find<TValidateEdit>(f, "vedS")->AsInteger(), 3);
+    EXPECT_EQ(Find<TValidateEdit>(f, "vedH2")->AsInteger(), 1);
+    EXPECT_EQ(Find<TValidateEdit>(f, "vedM2")->AsInteger(), 1);
+    EXPECT_EQ(Find<TValidateEdit>(f, "vedS2")->AsInteger(), 1);
+    EXPECT_FALSE(Find<QCheckBox>(f, "CheckBox2")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(f, "CheckBox1")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(f, "rbnRecStart2")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(f, "chkLimitEn")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(f, "chkLimit0")->isChecked());
+    const TLimitRow row = f.findChild<TLimitsPage*>("pageLimits")->Grid[0];
+    EXPECT_EQ(row.Mode1, 2);
+    EXPECT_EQ(row.Mode2, 1);
+    EXPECT_FLOAT_EQ(row.L1, 1.5f);
+    EXPECT_FLOAT_EQ(row.L2, 3.0f);
+    Find<QPushButton>(f, "btnCfgRead")->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Find<QLineEdit>(f, "edtAXOName")->text(), "Kühlhaus 3");
+    EXPECT_EQ(Find<QLineEdit>(f, "edtCalInfo")->text(), "PTB-17");
+    Find<QPushButton>(f, "btnDispRead")->click();
+    ASSERT_TRUE(WaitIdle());
+    auto* shown = f.findChild<TDisplayPage*>("pageDisplay");
+    EXPECT_TRUE(Find<QRadioButton>(f, "rbnDispView")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(f, "cbxDMV_VIEW")->currentIndex(), 2);
+    EXPECT_EQ(TDisplayPage::LineCode(shown->cbxDispA[0], shown->cbxDispB[0]), 0x85);
+    EXPECT_EQ(shown->cbxDispB[0]->currentText(), "L1-Wert");
+    EXPECT_EQ(TDisplayPage::LineCode(shown->cbxDispA[1], shown->cbxDispB[1]), 0xFE);
+    EXPECT_EQ(TDisplayPage::LineCode(shown->cbxDispA[2], shown->cbxDispB[2]), 0x43);
+}
+
+TEST_F(Setup880Window, ValuesTheBasePageComputes)
+{
+    struct Case {
+        const char* name;
+        int cbx;
+        int item;
+        int t1;  // seconds
+        bool ring;
+        bool batteryPresent;
+        uint8_t options, group, groupTimer, fastPeak;
+        bool rateFlag;
+        uint32_t batteryInterval;
+    };
+    const Case cases[] = {
+        {"ring buffer on", 0, 1, 60, true, true, 0, 0, 1, 0, false, 153600},
+        {"ring buffer off", 0, 1, 600, false, true, 1, 0, 1, 0, false, 307200},
+        {"fast peak on t2", 1, 4, 60, true, true, 0, 1, 2, 2, false, 153600},
+        {"group 2 on 3 s", 2, 1, 3, true, true, 0, 2, 1, 0, true, 153600},
+        {"group 2 on 4 s", 2, 1, 4, true, false, 0, 2, 1, 0, false, 153600},
+    };
+    logger_->Update([](sim::TSimAxo880State& s) { s.FastPeakPresent = true; });
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    auto* base = Window().findChild<TBasePage*>("pageBase");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        axo880::TAXO rec = Window().Record();
+        rec.Channels[14].Present = c.batteryPresent;
+        for (QComboBox* b : base->cbx)
+            b->setCurrentIndex(0);
+        base->cbx[static_cast<size_t>(c.cbx)]->setCurrentIndex(c.item);
+        base->SetRate(1, static_cast<uint32_t>(c.t1) * 512);
+        base->SetRate(2, 512);
+        base->SetStartMode(0);
+        base->CheckBox2->setChecked(c.ring);
+        ASSERT_TRUE(base->CollectRecordConfig(rec));
+        EXPECT_EQ(rec.Options & 1, c.options);
+        EXPECT_EQ(rec.GroupTimer[c.group], c.groupTimer);
+        EXPECT_EQ(rec.FastPeakMode, c.fastPeak);
+        EXPECT_EQ(rec.RateFlag, c.rateFlag);
+        EXPECT_EQ(rec.GroupTimer[4], c.batteryPresent ? 7 : 0);
+        EXPECT_EQ(rec.TimerInterval[6], c.batteryInterval);
+        EXPECT_EQ(rec.TimerInterval[7], static_cast<uint32_t>(c.t1) * 512);
+    }
+    EXPECT_TRUE(dialogs_->Calls().empty());
+
+    // The rate rule and its edges.
+    base->SetRate(1, 1843200 + 30720 + 512);
+    EXPECT_EQ(base->vedH->AsInteger(), 1);
+    EXPECT_EQ(base->vedM->AsInteger(), 1);
+    EXPECT_EQ(base->vedS->AsInteger(), 1);
+    const std::tuple<const char*, const char*, bool> rates[] = {{"0", "1", true}, {"0", "0", false}, {"13", "1", false}};
+    for (const auto& [h, sec, ok] : rates) {
+        SCOPED_TRACE(std::string(h) + " h " + sec + " s");
+        dialogs_->Clear();
+        base->vedH->setText(h);
+        base->vedM->setText("0");
+        base->vedS->setText(sec);
+        base->vedH2->setText("0");
+        base->vedM2->setText("0");
+        base->vedS2->setText("99");
+        base->cbx[0]->setCurrentIndex(1);
+        if (!ok)
+            dialogs_->PressEnter();
+        axo880::TAXO rec = Window().Record();
+        EXPECT_EQ(base->CollectRecordConfig(rec), ok);
+        EXPECT_EQ(Messages(), ok ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"Abbruch, da die Speicherrate t1 oder t2 ungültig ist!"});
+        if (ok) {
+            EXPECT_EQ(rec.TimerInterval[1], 99u * 512);
+        }
+    }
+
+    // No group on a timer.
+    dialogs_->Clear();
+    for (QComboBox* b : base->cbx)
+        b->setCurrentIndex(0);
+    base->SetRate(1, 512);
+    base->CheckBox1->setChecked(false);
+    axo880::TAXO rec = Window().Record();
+    rec.GroupTimer[7] = 0;
+    dialogs_->PressEnter();
+    EXPECT_FALSE(base->CollectRecordConfig(rec));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Abbruch, da kein Sensor gewählt ist!"});
+
+    // The forecast's input from the page.
+    base->cbx[1]->setCurrentIndex(4);
+    base->SetRate(2, 10 * 512);
+    base->CheckBox1->setChecked(true);
+    const TForecastInput in = base->ForecastInput();
+    EXPECT_EQ(in.Interval[1], 10 * 512);
+    EXPECT_EQ(in.Interval[5], 512);
+    EXPECT_EQ(in.Flag, 1);
+    EXPECT_EQ(in.Entries, (std::array<int32_t, 6>{2, 3, 4, 1, 4, 0}));
+}
+
+TEST(Setup880Pages, TimeChecksAndRowHeights)
+{
+    const double now = 45000.5;
+    const double minute = 1.0 / 1440;
+    EXPECT_TRUE(StartTimeValid(now + minute + 1.0 / 86400, now));
+    EXPECT_FALSE(StartTimeValid(now + 30.0 / 86400, now));
+    EXPECT_FALSE(StartTimeValid(now + 28 + minute, now));
+    EXPECT_FALSE(StopTimeValid(now + 1, now + 1, now)) << "stop equal to start";
+    EXPECT_TRUE(StopTimeValid(now + 1, now + 2, now));
+
+    const std::tuple<int, int, int, bool> heights[] = {
+        {40 + 15 * 40, 14, 30, false}, {40 + 15 * 27, 14, 27, false}, {40 + 15 * 25, 14, 25, false},
+        {40 + 15 * 20, 14, 25, true},
+    };
+    for (const auto& [client, rows, h, bar] : heights) {
+        const TRowHeight r = LimitRowHeight(client, rows);
+        EXPECT_EQ(r.Height, h) << client;
+        EXPECT_EQ(r.ScrollBar, bar) << client;
+    }
+    EXPECT_EQ(LimitCode(6, true), 6);
+    EXPECT_EQ(LimitCode(7, true), 0);
+    EXPECT_EQ(LimitCode(5, false), 0);
+    EXPECT_EQ(LimitCode(-1, false), 0);
+}
+
+TEST_F(Setup880Window, RememberedDefaultsSurviveARestart)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();  // the simulated memory is empty: the defaults are shown
+    auto* base = Window().findChild<TBasePage*>("pageBase");
+    base->cbx[0]->setCurrentIndex(2);
+    base->cbx[3]->setCurrentIndex(1);
+    base->SetRate(1, 75 * 512);
+    base->SetRate(2, 7 * 512);
+    base->SetStartMode(2);
+    base->CheckBox1->setChecked(false);
+    base->CheckBox2->setChecked(true);
+    Window().findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(2, 1, 5);
+    Window().close();
+    RestoreStartSettings();
+    LoadProgramSettings(TAxoProgram::axo880_set_up);
+    EXPECT_EQ(RegSetup880().RecRate1, 75);
+    EXPECT_EQ(RegSetup880().Limit_RL_EXT[2], 5);
+
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    base = Window().findChild<TBasePage*>("pageBase");
+    EXPECT_EQ(base->cbx[0]->currentIndex(), 2);
+    EXPECT_EQ(base->cbx[3]->currentIndex(), 0) << "group 3 starts off with the defaults";
+    EXPECT_EQ(base->RateTicks(1), 75 * 512);
+    EXPECT_EQ(base->RateTicks(2), 7 * 512);
+    EXPECT_EQ(base->StartModeIndex(), 2);
+    EXPECT_FALSE(base->CheckBox1->isChecked());
+    EXPECT_TRUE(base->CheckBox2->isChecked());
+    EXPECT_EQ(Window().findChild<TLimitsPage*>("pageLimits")->Grid[2].Mode1, 5);
+}
+
+TEST_F(Setup880Window, GroupLimitBoxOpensTheLimitsPageAndFreezeKeepsPageZero)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    auto* base = Window().findChild<TBasePage*>("pageBase");
+    base->chkLimitEn->click();
+    ASSERT_TRUE(base->chkLimitEn->isChecked());
+    ASSERT_TRUE(base->chkLimit[0]->isEnabled());
+    const bool before = base->chkLimit[0]->isChecked();
+    base->chkLimit[0]->click();
+    EXPECT_EQ(base->chkLimit[0]->isChecked(), before);
+    EXPECT_EQ(Window().Notebook()->currentIndex(), pgLimits);
+    Window().findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(1, 2, 3);
+    Button("btnLimitsBack")->click();
+    EXPECT_EQ(Window().Notebook()->currentIndex(), pgBase);
+    EXPECT_TRUE(base->chkLimit[0]->isChecked()) << "channel 1 of group 0 has a mode";
+}
+
+TEST_F(Setup880Window, LimitThatDoesNotFitNamesTheChannel)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    auto* base = Window().findChild<TBasePage*>("pageBase");
+    base->cbx[0]->setCurrentIndex(1);
+    base->SetRate(1, 512);
+    base->SetStartMode(0);
+    base->chkLimitEn->click();
+    Window().findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(3, 1, 1);
+    Window().findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(3, 3, 1e9);
+    peer_.ClearLog();
+    dialogs_->PressEnter();
+    Button("btnRecStart")->click();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Abbruch, da ein Limit ausserhalb des Messbereichs liegt: Kanal 4 (CH3)");
+    EXPECT_EQ(logger_->State().Starts, 0) << "nothing written";
+}
+
+TEST_F(Setup880Window, InternalPageMasksAndBatteryCapacity)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    auto* page = Window().findChild<TInternPage*>("pageIntern");
+    axo880::TAXO rec;
+    rec.SerialNumber = 4321;
+    rec.ActiveChannels = 0x4000 | 0x0003 | 0x0200;
+    rec.HardwareChannels = 0x4000 | 0x0003 | 0x0200 | 0x3C00 | 0x0010;  // x, y, z only in part
+    rec.InternalFlags = 5;
+    rec.BatteryCapacity = 65535;
+    page->ShowInternal(rec);
+    const Qt::CheckState active[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked,
+                                     Qt::Unchecked};
+    const Qt::CheckState hardware[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked,
+                                       Qt::Checked};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(page->clbChannelsActive->item(k)->checkState(), active[k]) << k;
+        EXPECT_EQ(page->clbChannelsHW->item(k)->checkState(), hardware[k]) << k;
+    }
+    EXPECT_TRUE(page->rbn14->isChecked());
+    EXPECT_FALSE(page->chkInternTK->isChecked());
+    EXPECT_TRUE(page->chkInternNeg->isChecked());
+    axo880::TAXO out;
+    ASSERT_TRUE(page->CollectInternal(out));
+    EXPECT_EQ(out.NewSerialNumber, 4321u);
+    EXPECT_EQ(out.ActiveChannels, 0x4203);
+    EXPECT_EQ(out.HardwareChannels, 0x7E03);
+    EXPECT_EQ(out.InternalFlags, 5);
+    EXPECT_EQ(out.BatteryCapacity, 65535);
+
+    // Five digits that do not fit the word: the edit shows it, nothing is collected.
+    page->vedInternAccu->setText("65536");
+    EXPECT_FALSE(page->CollectInternal(out));
+    EXPECT_EQ(page->vedInternAccu->palette().color(QPalette::Base), ColorToQColor(page->vedInternAccu->ColorError()));
+    page->vedInternAccu->setText("0");
+
+    // Light active without the hardware: refused.
+    for (int k = 0; k < 6; ++k) {
+        page->clbChannelsActive->item(k)->setCheckState(k == 4 ? Qt::Checked : Qt::Unchecked);
+        page->clbChannelsHW->item(k)->setCheckState(Qt::Unchecked);
+    }
+    dialogs_->PressEnter();
+    EXPECT_FALSE(page->CollectInternal(out));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Nicht vorhandene Sensoren können nicht aktiviert werden !"});
+    page->clbChannelsActive->item(4)->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(page->CollectInternal(out));
+    EXPECT_EQ(out.ActiveChannels, 0x4000);
+    EXPECT_EQ(out.HardwareChannels, 0x4000);
+}
+
+TEST_F(Setup880Window, InternalPageOnlyWithTheAccessCodeAndNeverInDemoMode)
+{
+    struct Case {
+        int intern;
+        bool demo;
+        bool shown;
+    };
+    const Case cases[] = {{4711, false, true}, {4712, false, false}, {0, false, false}, {4711, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intern);
+        RegMain().intern = c.intern;
+        SetDemoMode(false);
+        SetCommandLine(c.demo ? std::vector<std::string>{"r:d"} : std::vector<std::string>{});
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Window().Notebook()->isTabVisible(pgIntern), c.shown);
+    }
+    RegMain().intern = 0;
+}
+
+TEST_F(Setup880Window, ChannelDialogsCalculateAsTheExamples)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    axo880::TChannelRecord& c = Window().Record().Channels[3];
+    c.UserFormat = false;
+    c.BaseName = "pH";
+    c.BaseUnit = "bar";
+    c.BaseDecimals = 2;
+    c.CalLowOut = 1234;
+    TfrmChannelCal& cal = Window().ChannelCalDialog();
+    cal.Prepare({"", 3});
+    EXPECT_EQ(cal.windowTitle(), "Justierung von Kanal 3 : pH");
+    const QString sep = QString::fromStdString(FormatSettings().DecimalSeparator);
+    EXPECT_EQ(cal.vedA1L_out->text(), "12" + sep + "34");
+    EXPECT_EQ(cal.lblU1->text(), "bar");
+    EXPECT_EQ(c.Unit, "bar");
+    cal.vedA1L_out->setText("320" + sep + "004");
+    EXPECT_TRUE(cal.CheckPointEdit(cal.vedA1L_out));
+    cal.vedA1H_out->setText("320" + sep + "006");
+    EXPECT_FALSE(cal.CheckPointEdit(cal.vedA1H_out));
+    cal.vedA1H_out->setText("1");
+    cal.StorePoints();
+    EXPECT_EQ(c.CalLowOut, 32000);
+
+    TfrmChannelFormat& fmt = Window().ChannelFormatDialog();
+    fmt.Prepare({3, false, "pH", "bar", 2, "", "", 0});
+    EXPECT_EQ(fmt.windowTitle(), "Eigenschaften von Kanal 3 ändern");
+    ASSERT_EQ(fmt.cbxUserFmt->count(), 5);
+    EXPECT_EQ(fmt.cbxUserFmt->itemText(4), "0.0000");
+    EXPECT_EQ(fmt.edtBaseFmt->text(), "0.00");
+
+    // Measuring in demo mode is refused.
+    SetDemoMode(true);
+    dialogs_->PressEnter();
+    cal.btnMeasureClick(true);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Abbruch, da Demo-Modus !"});
+    EXPECT_FALSE(cal.Measuring());
+    SetDemoMode(false);
+}
+
+TEST_F(Setup880Window, MeasuringFillsTheActualValueOfItsPoint)
+{
+    logger_->Update([](sim::TSimAxo880State& s) { s.RawValue[2] = 250; });
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    RunJob(4);  // the base descriptions
+    TfrmChannelCal& cal = Window().ChannelCalDialog();
+    cal.Prepare({peer_.SlavePath(), 2});
+    cal.btnMeasureClick(false);
+    EXPECT_FALSE(cal.btnOK->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !cal.Measuring(); }));
+    EXPECT_EQ(cal.vedA1H_adc->text(), "25" + QString::fromStdString(FormatSettings().DecimalSeparator) + "0");
+    EXPECT_TRUE(cal.btnOK->isEnabled());
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(Setup880Window, ChannelListRows)
+{
+    logger_->Update([](sim::TSimAxo880State& s) {
+        s.Channels[1].InputByte = 1;
+        s.Channels[2].InputByte = 3;
+    });
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    Find<QPushButton>(Window(), "btnCfgRead")->click();
+    ASSERT_TRUE(WaitIdle());
+    auto* list = Find<QTreeWidget>(Window(), "lvwChannels");
+    ASSERT_GE(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "2");
+    EXPECT_EQ(list->topLevelItem(1)->text(5), "nicht änderbar");
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "4") << "channel 3 (input byte 3) has no row";
 }
 
 // ---- Single instance -------------------------------------------------------------------------
