@@ -21,6 +21,16 @@ TState WithIdentity(TState state, uint32_t serial, const std::string& name)
     return state;
 }
 
+TSimAxo4xState Axo4xState(TSimAXO4x::TFamily family, uint32_t serial, const std::string& name,
+                           std::optional<uint16_t> firmware)
+{
+    TSimAxo4xState s = WithIdentity(TSimAXO4x::DefaultState(family), serial, name);
+    if (firmware)
+        s.FirmwareVersion = *firmware;
+    s.RestartSilenceMs = kSimRestartSilenceMs;
+    return s;
+}
+
 }  // namespace
 
 std::optional<TSimFamily> SimFamilyOf(std::string_view text)
@@ -47,14 +57,13 @@ const char* SimFamilyName(TSimFamily family)
     return "AXO880";
 }
 
-std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name)
+std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name,
+                                          std::optional<uint16_t> firmware)
 {
     using F = TSimAXO4x::TFamily;
     switch (family) {
-    case TSimFamily::Axo40:
-        return std::make_shared<TSimAXO4x>(F::Axo40, WithIdentity(TSimAXO4x::DefaultState(F::Axo40), serial, name));
-    case TSimFamily::Axo42:
-        return std::make_shared<TSimAXO4x>(F::Axo42, WithIdentity(TSimAXO4x::DefaultState(F::Axo42), serial, name));
+    case TSimFamily::Axo40: return std::make_shared<TSimAXO4x>(F::Axo40, Axo4xState(F::Axo40, serial, name, firmware));
+    case TSimFamily::Axo42: return std::make_shared<TSimAXO4x>(F::Axo42, Axo4xState(F::Axo42, serial, name, firmware));
     case TSimFamily::Axo880:
         break;
     }

@@ -18,8 +18,13 @@ enum class TSimFamily { Axo40, Axo42, Axo880 };
 std::optional<TSimFamily> SimFamilyOf(std::string_view text);
 const char* SimFamilyName(TSimFamily family);
 
-// The family's default logger with this serial number and name (at most 12 characters are kept).
-std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name);
+// The family's default logger with this serial number and name (at most 12 characters are kept);
+// an AXO40 or AXO42 with this firmware version when one is given. AXO40 and AXO42 loggers stay
+// silent for a short while after a restart, as the real ones do.
+std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name,
+                                          std::optional<uint16_t> firmware = std::nullopt);
+// Nominal milliseconds of that silence.
+inline constexpr int kSimRestartSilenceMs = 500;
 
 // The device-map entry of one simulated port for the object's lifetime.
 class TSimRegistration {
