@@ -151,8 +151,6 @@ void TForm4::BuildControls()
     sbnInterfaceRefresh->setObjectName("sbnInterfaceRefresh");
     sbnInterfaceRefresh->setText("...");
     connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { sbnInterfaceRefreshClick(); });
-    lblComport = new QLabel;
-    lblComport->setObjectName("lblComport");
     lblState = new QLabel;
     lblState->setObjectName("lblState");
 
@@ -249,6 +247,8 @@ void TForm4::BuildAxo40(QWidget* central)
 {
     auto* layout = static_cast<QVBoxLayout*>(central->layout());
     auto* portRow = new QHBoxLayout;
+    lblComport = new QLabel;
+    lblComport->setObjectName("lblComport");
     portRow->addWidget(lblComport);
     portRow->addWidget(cbxInterfacePort, 1);
     portRow->addWidget(sbnInterfaceRefresh);
@@ -295,7 +295,6 @@ void TForm4::BuildAxo40(QWidget* central)
 void TForm4::SetTexts()
 {
     const TCompactTexts& t = config_.Texts;
-    lblComport->setText(t.Comport);
     btnStart->setText(t.Start);
     btnStop->setText(t.Stop);
     btnRead->setText(t.Read);
@@ -313,6 +312,7 @@ void TForm4::SetTexts()
         chkStopTime->setText(text42::StopAt);
         CheckBox1->setText(text42::AirPressure);
     } else {
+        lblComport->setText(t.Comport);
         lblStateTitle->setText(text40::State);
         lblRecordState->setText(text40::RecordState);
         lblStartMode->setText(text40::StartMode);
