@@ -5,4 +5,4 @@
 # one the demo driver opens the same window on the offscreen platform, reads, starts and stops the
 # logger and prints what the window showed. Settings go to a scratch folder, never to the user's own.
 set -euo pipefail
-exec bash "$(dirname "$0")/run_compact_set_up.sh" axo40 "${1:-build/release}"
+exec bash "$(dirname "$0")/lib/compact_set_up_demo.sh" axo40 "${1:-build/release}"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo of the two compact set-up programs: bash scripts/run_compact_set_up.sh axo42|axo40 BUILD
+# The demo of the two compact set-up programs: bash scripts/lib/compact_set_up_demo.sh axo42|axo40 BUILD
 # (called by run_axo42_set_up.sh and run_axo40_set_up.sh).
 set -euo pipefail
 
