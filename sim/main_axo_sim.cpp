@@ -29,7 +29,7 @@ constexpr size_t kMaxNameCharacters = 12;
 
 constexpr const char* kUsage =
     "Usage: axo_sim --family axo40|axo42|axo880|axo7 [--valve-tester] [--serial NUMBER] [--name TEXT]\n"
-    "               [--recordings N] [--live still|ramp|sine]\n"
+    "               [--recordings N] [--live still|ramp|sine] [--firmware VERSION]\n"
     "  Starts one simulated logger (axo7: a Ventrio device) on a pseudo-terminal, registers it in the serial-port\n"
     "  device map, prints the port and serves until it is ended (Ctrl+C or SIGTERM).\n"
     "  --family  the logger family\n"
@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "  --recordings  finished recordings in the logger's memory, 0 to 20, one an hour up to now\n"
     "            (default 0)\n"
     "  --live    how the live values move from one measurement to the next (default sine)\n"
+    "  --firmware  AXO40 or AXO42 firmware version as major.minor, e.g. 1.05 (default: AXO40 1.06, AXO42 3.06)\n"
     "  An AXO880 keeps every eighth block of a format busy for one poll, as a real logger takes\n"
     "  its time over the erase, so the set-up program's format page shows its progress.\n";
 
@@ -50,6 +51,7 @@ struct TOptions {
     std::string Name;
     int Recordings = 0;
     sim::TSimWave Live = sim::TSimWave::Sine;
+    std::optional<uint16_t> Firmware;
 };
 
 constexpr int kMaxRecordings = 20;
@@ -72,6 +74,19 @@ std::optional<uint32_t> SerialOf(std::string_view text)
     if (v > UINT32_MAX)
         return std::nullopt;
     return static_cast<uint32_t>(v);
+}
+
+// "1.05" as 0x0105: major and minor from 0 to 255, the minor with two digits.
+std::optional<uint16_t> FirmwareOf(std::string_view text)
+{
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos || text.size() - dot - 1 != 2)
+        return std::nullopt;
+    const auto major = SerialOf(text.substr(0, dot));
+    const auto minor = SerialOf(text.substr(dot + 1));
+    if (!major || !minor || *major > 255 || *minor > 255)
+        return std::nullopt;
+    return static_cast<uint16_t>(*major << 8 | *minor);
 }
 
 size_t Utf8Characters(std::string_view text)
@@ -131,6 +146,12 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
                 return std::nullopt;
             }
             o.Live = *w;
+        } else if (a == "--firmware" && hasValue) {
+            o.Firmware = FirmwareOf(args[++i]);
+            if (!o.Firmware) {
+                std::cerr << "axo_sim: the firmware version must be major.minor with two minor digits, e.g. 1.05\n";
+                return std::nullopt;
+            }
         } else {
             std::cerr << "axo_sim: unexpected argument \"" << a << "\"\n";
             return std::nullopt;
@@ -142,6 +163,10 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
     }
     if (o.ValveTester && !o.Axo7) {
         std::cerr << "axo_sim: --valve-tester needs --family axo7\n";
+        return std::nullopt;
+    }
+    if (o.Firmware && (o.Axo7 || o.Family == sim::TSimFamily::Axo880)) {
+        std::cerr << "axo_sim: --firmware is only for axo40 and axo42\n";
         return std::nullopt;
     }
     return o;
@@ -196,7 +221,8 @@ int main(int argc, char** argv)
         if (axo7Peer->IsOpen())
             path = axo7Peer->SlavePath();
     } else {
-        const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name, options->Live);
+        const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name, options->Live,
+                                               options->Firmware);
         const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
         StoreRecordings(memory, options->Recordings);
         std::shared_ptr<sim::ISimDevice> device = logger;

@@ -88,8 +88,13 @@ TReply TSimLogger<TState>::Handle(const TFrame& frame)
 {
     std::lock_guard lock(mutex_);
     log_.push_back(frame);
+    if (silentUntilMs_ != 0 && Clock()->NowMs() < silentUntilMs_)
+        return NoAnswer();
+    silentUntilMs_ = 0;
     TSimRequest r{static_cast<uint8_t>(frame[0] & 0x3F), {}};
     std::copy(frame.begin() + 1, frame.begin() + 7, r.p.begin());
+    previous_ = current_;
+    current_ = r;
     return HandleCommon(r);
 }
 
@@ -191,6 +196,9 @@ void TSimLogger<TState>::Restart()
     staged_.reset();
     live_.Formatting = false;
     ++live_.Restarts;
+    OnRestart(live_, previous_);
+    if (live_.RestartSilenceMs > 0)
+        silentUntilMs_ = Clock()->NowMs() + live_.RestartSilenceMs;
 }
 
 template <class TState>

@@ -95,6 +95,9 @@ protected:
     // The block the recording set-up belongs to, or -1 when it is always written directly.
     virtual int RecordingBlock() const = 0;
     virtual device::Guard RestartGuard() const = 0;
+    // What the family's logger does with its registers when it restarts right after `previous`;
+    // called with the lock held.
+    virtual void OnRestart(TState& /*live*/, const TSimRequest& /*previous*/) {}
 
     TState& Live() { return live_; }
     // Registers a write of `block` goes to: the staged copy while the block is open, else the
@@ -120,6 +123,10 @@ private:
     std::shared_ptr<ISimMemory> memory_;
     std::function<double()> now_;
     int erasePollsLeft_ = 0;
+    // Nominal clock time until which the restarting logger stays silent.
+    int64_t silentUntilMs_ = 0;
+    TSimRequest previous_{};
+    TSimRequest current_{};
 };
 
 }  // namespace axo::sim

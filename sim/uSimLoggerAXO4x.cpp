@@ -87,6 +87,16 @@ void TSimAXO4x::CommitBlock(const TSimAxo4xState& from, TSimAxo4xState& to, int 
     }
 }
 
+void TSimAXO4x::OnRestart(TSimAxo4xState& live, const TSimRequest& previous)
+{
+    if (previous.command != code::kSystem || previous.sub() != sub::system::kStoreBlock ||
+        previous.p[1] != kRecordingBlock)
+        return;
+    // Start mode 1 records at once, the others wait for their time, button or input.
+    live.Status = static_cast<uint8_t>((live.Status & ~3) | (live.StartMode == 1 ? 2 : 1));
+    live.MemoryState &= static_cast<uint8_t>(~1);
+}
+
 TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
 {
     TSimAxo4xState& s = Live();

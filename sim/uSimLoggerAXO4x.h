@@ -22,6 +22,8 @@ protected:
     void CommitBlock(const TSimAxo4xState& from, TSimAxo4xState& to, int block) override;
     int RecordingBlock() const override { return kRecordingBlock; }
     device::Guard RestartGuard() const override { return device::kRestartGuardAxo4x; }
+    // A restart right after the recording set-up was stored starts that set-up.
+    void OnRestart(TSimAxo4xState& live, const TSimRequest& previous) override;
 
 private:
     TReply HandleCalibration(const TSimRequest& r);

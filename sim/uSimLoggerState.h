@@ -79,6 +79,9 @@ struct TSimCommonState {
     bool Formatting = false;
     int ErasedBlocks = 0;
 
+    // After the restart request the logger answers nothing for this many nominal milliseconds.
+    int RestartSilenceMs = 0;
+
     // Counters of requests whose effect is outside the registers.
     int Starts = 0;
     int Stops = 0;

@@ -22,6 +22,16 @@ TState WithIdentity(TState state, uint32_t serial, const std::string& name)
     return state;
 }
 
+TSimAxo4xState Axo4xState(TSimAXO4x::TFamily family, uint32_t serial, const std::string& name,
+                           std::optional<uint16_t> firmware)
+{
+    TSimAxo4xState s = WithIdentity(TSimAXO4x::DefaultState(family), serial, name);
+    if (firmware)
+        s.FirmwareVersion = *firmware;
+    s.RestartSilenceMs = kSimRestartSilenceMs;
+    return s;
+}
+
 }  // namespace
 
 std::optional<TSimFamily> SimFamilyOf(std::string_view text)
@@ -90,7 +100,8 @@ std::optional<TSimWave> SimWaveOf(std::string_view text)
     return std::nullopt;
 }
 
-std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name, TSimWave wave)
+std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name, TSimWave wave,
+                                          std::optional<uint16_t> firmware)
 {
     using F = TSimAXO4x::TFamily;
     const auto live = PlausibleLiveValues(family, wave);
@@ -102,8 +113,10 @@ std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, co
         return WithIdentity(state, serial, name);
     };
     switch (family) {
-    case TSimFamily::Axo40: return std::make_shared<TSimAXO4x>(F::Axo40, withLive(TSimAXO4x::DefaultState(F::Axo40)));
-    case TSimFamily::Axo42: return std::make_shared<TSimAXO4x>(F::Axo42, withLive(TSimAXO4x::DefaultState(F::Axo42)));
+    case TSimFamily::Axo40:
+        return std::make_shared<TSimAXO4x>(F::Axo40, withLive(Axo4xState(F::Axo40, serial, name, firmware)));
+    case TSimFamily::Axo42:
+        return std::make_shared<TSimAXO4x>(F::Axo42, withLive(Axo4xState(F::Axo42, serial, name, firmware)));
     case TSimFamily::Axo880: break;
     }
     return std::make_shared<TSimAXO880>(withLive(TSimAXO880::DefaultState()));

@@ -22,9 +22,14 @@ std::optional<TSimFamily> SimFamilyOf(std::string_view text);
 const char* SimFamilyName(TSimFamily family);
 
 // The family's default logger with this serial number and name (at most 12 characters are kept);
-// its channels' live values move by the wave (Still: they keep what a test sets).
+// its channels' live values move by the wave (Still: they keep what a test sets); an AXO40 or AXO42
+// with this firmware version when one is given. AXO40 and AXO42 loggers stay silent for a short
+// while after a restart, as the real ones do.
 std::shared_ptr<ISimDevice> MakeSimLogger(TSimFamily family, uint32_t serial, const std::string& name,
-                                          TSimWave wave = TSimWave::Still);
+                                          TSimWave wave = TSimWave::Still,
+                                          std::optional<uint16_t> firmware = std::nullopt);
+// Nominal milliseconds of that silence.
+inline constexpr int kSimRestartSilenceMs = 500;
 // Live values of the family's channels that its plausibility ranges accept, moving by the wave.
 std::array<TSimLiveValue, 15> PlausibleLiveValues(TSimFamily family, TSimWave wave);
 // "still", "ramp" or "sine", case ignored.

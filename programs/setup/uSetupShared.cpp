@@ -11,8 +11,6 @@
 namespace axo::setup {
 namespace {
 
-constexpr int kPagesInRing = 8192;
-
 void SetPairLabel(const TLabelRow& row, int pair, const std::string& text)
 {
     if (pair < 0 || pair >= kLabelPairs || !row[static_cast<size_t>(pair)])

@@ -31,6 +31,7 @@ void CheckSilently(QCheckBox* box, bool checked);
 // The label of pair 0..14; any other pair number changes nothing.
 void SetChannelNameLabel(const TLabelRow& names, int pair, const std::string& text);
 void SetChannelValueLabel(const TLabelRow& values, int pair, const std::string& text);
+inline constexpr int kPagesInRing = 8192;
 // Pages from first to second in the ring of 8192 pages; equal pointers give the whole ring.
 int FreePages(uint16_t first, uint16_t second);
 

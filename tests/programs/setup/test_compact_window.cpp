@@ -1,0 +1,469 @@
+// The window of axo42_set_up and axo40_set_up against a simulated logger of its family on a
+// pseudo-terminal: read, start and stop with their follow-up reads, the refused inputs, the
+// displays of the Part's examples, both AXO40 firmware paths and the start-up read.
+#include "programs/setup/uCompactMain.h"
+
+#include "common/uAxoDateTime.h"
+#include "common/uAxoDlgFake.h"
+#include "common/uLangText.h"
+#include "common/uSettingsValues.h"
+#include "common/uValidateEdit1V0.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "loggers/axo40/uAXO40.h"
+#include "loggers/axo42/uAXO42.h"
+#include "platform/uClock.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace axo;
+using namespace axo::setup;
+using sim::TSimAxo4xState;
+
+namespace {
+
+constexpr std::chrono::milliseconds kHangGuard{120000};
+constexpr uint32_t kSerial = 4711;
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class CompactWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ttyDir.isValid());
+        // No real serial port is probed: the device map lists only the simulated logger.
+        SetTtyFolders(ttyDir.path().toStdString(), ttyDir.path().toStdString());
+        RestoreStartSettings();
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        axo42::AXOList().Clear();
+        axo42::AXOList().Add();
+        axo40::AXOList().Clear();
+        axo40::AXOList().Add();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            EXPECT_TRUE(WaitUntil([&] { return Idle(); }));
+        }
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
+        registration.reset();
+        SetTtyFolders({}, {});
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        TTextRef::ResetAll();
+    }
+
+    // The logger of the family on a registered port and the window, which finds it by its port search.
+    void Start(TCompactFamily family, std::optional<uint16_t> firmware = std::nullopt, bool search = true)
+    {
+        const auto simFamily = family == TCompactFamily::Axo42 ? sim::TSimFamily::Axo42 : sim::TSimFamily::Axo40;
+        logger = std::dynamic_pointer_cast<sim::TSimAXO4x>(sim::MakeSimLogger(simFamily, kSerial, "", sim::TSimWave::Still, firmware));
+        peer = std::make_unique<sim::TSimPeer>(logger);
+        ASSERT_TRUE(peer->IsOpen());
+        registration = std::make_unique<sim::TSimRegistration>(std::string(kUsbPortValuePrefix) + "AXOCOMPACT",
+                                                               peer->SlavePath());
+        ASSERT_TRUE(registration->Registered());
+        window = std::make_unique<TForm4>(CompactConfig(family));
+        window->show();
+        if (search) {
+            ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && !PortSearchRunning(); }));
+            ASSERT_TRUE(WaitUntil([&] { return Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
+        }
+    }
+
+    template <class T>
+    T* Find(const char* name) const
+    {
+        auto* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::string Text(const char* label) const { return Find<QLabel>(label)->text().toStdString(); }
+    bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
+    // Presses the button and waits until the job and its follow-up read have ended.
+    void Press(const char* button)
+    {
+        Find<QPushButton>(button)->click();
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    }
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> out;
+        for (const TDialogCall& c : dialogs->Calls())
+            out.push_back(c.Message.Text);
+        return out;
+    }
+    void Logger(const std::function<void(TSimAxo4xState&)>& change) { logger->Update(change); }
+    int Identifies() const
+    {
+        int n = 0;
+        for (const sim::TFrame& f : peer->Requests())
+            n += (f[0] & 0x3F) == 1 && f[1] == 0;
+        return n;
+    }
+
+    TScopedClock clock{1.0};
+    TScopedDialogFake dialogs;
+    QTemporaryDir ttyDir;
+    std::shared_ptr<sim::TSimAXO4x> logger;
+    std::unique_ptr<sim::TSimPeer> peer;
+    std::unique_ptr<sim::TSimRegistration> registration;
+    std::unique_ptr<TForm4> window;
+};
+
+// ---- axo42_set_up
+
+TEST_F(CompactWindow, Axo42ReadShowsStateCapacityClockAndBattery)
+{
+    Start(TCompactFamily::Axo42);
+    EXPECT_EQ(window->windowTitle().toStdString().rfind("AXO42 Setup  V", 0), 0u);
+    Logger([](TSimAxo4xState& s) {
+        s.Status = 0;
+        s.ActualPage = 0;
+        s.LimitPage = 4096;
+        s.ClockOffsetSeconds = -42;
+        s.RawValue[14] = 2048;
+    });
+    Press("btnRead");
+    EXPECT_EQ(Text("lblState"), "inaktiv");
+    EXPECT_EQ(Text("lblFreeMemory"), "50% ");
+    EXPECT_EQ(Text("lblTimeDiff"), "42s");
+    const axo42::TAXO& rec = axo42::AXOList().GetItem(0);
+    EXPECT_EQ(Text("lblCH14"), axo42::FormatValue(rec, 14, axo42::ChannelValue(rec, 14)) + " " +
+                                   axo42::ChannelUnit(rec, 14));
+    EXPECT_NE(Text("lblCH14"), "?");
+}
+
+TEST_F(CompactWindow, Axo42CapacityAndClockTexts)
+{
+    Start(TCompactFamily::Axo42, std::nullopt, false);
+    axo42::TAXO& rec = axo42::AXOList().GetItem(0);
+    struct Capacity {
+        uint8_t status;
+        uint16_t actual, limit;
+        const char* text;
+    };
+    const Capacity capacities[] = {
+        {0x40, 0, 4096, "0%"},      // memory full
+        {0x01, 4000, 4096, "100% "}, // armed, not yet recording
+        {0x00, 100, 100, "100% "},   // equal pointers: all 8192 pages free
+        {0x02, 0, 4096, "50% "},
+        {0x00, 5000, 904, "50% "},   // the limit lies behind the write pointer
+        {0x00, 10, 11, "0% "},
+    };
+    for (const Capacity& c : capacities) {
+        rec.Status = c.status;
+        rec.ActualPage = c.actual;
+        rec.LimitPage = c.limit;
+        EXPECT_EQ(window->FreeCapacityText(), c.text) << int{c.status} << " " << c.actual << " " << c.limit;
+    }
+    struct Offset {
+        bool valid;
+        int32_t seconds;
+        std::string text;
+    };
+    const Offset offsets[] = {
+        {false, 42, "?"},
+        {true, 42, "42s"},
+        {true, -99, "-99s"},
+        {true, -150, "-" + FormatDateTimeKind(2, 150 / 86400.0)},
+        {true, 3600, FormatDateTimeKind(2, 3600 / 86400.0)},
+        {true, 90000, ">25h"},
+        {true, -90000, ">-25h"},
+    };
+    for (const Offset& o : offsets) {
+        rec.ClockValid = o.valid;
+        rec.ClockOffset = o.seconds;
+        EXPECT_EQ(window->TimeDiffText(), o.text) << o.seconds;
+    }
+}
+
+TEST_F(CompactWindow, Axo42ImmediateStartIsFollowedByARead)
+{
+    Start(TCompactFamily::Axo42);
+    ASSERT_TRUE(Find<QRadioButton>("rbnRecStart0")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("chkStopTime")->isEnabled());
+    Press("btnStart");
+    EXPECT_EQ(logger->State().StartMode, 1);
+    EXPECT_EQ(logger->State().Status & 3, 2);
+    EXPECT_EQ(Text("lblState"), "Aufzeichnung aktiv");
+    EXPECT_EQ(Identifies(), 2);  // the start and its read
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(CompactWindow, Axo42TimedStartWithAndWithoutStopTime)
+{
+    Start(TCompactFamily::Axo42);
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        const QDateTime start = QDateTime::currentDateTime().addSecs(2 * 3600);
+        const QDateTime end = start.addDays(1);
+        Find<QRadioButton>("rbnRecStart1")->click();
+        Find<QDateEdit>("DateTimePicker1")->setDate(start.date());
+        Find<QTimeEdit>("DateTimePicker2")->setTime(QTime(start.time().hour(), start.time().minute()));
+        Find<QCheckBox>("chkStopTime")->setChecked(stop);
+        Find<QCheckBox>("chkStopTime")->click();
+        Find<QCheckBox>("chkStopTime")->click();
+        EXPECT_EQ(Find<QDateEdit>("DateTimePicker3")->isEnabled(), stop);
+        Find<QDateEdit>("DateTimePicker3")->setDate(end.date());
+        Find<QTimeEdit>("DateTimePicker4")->setTime(QTime(end.time().hour(), end.time().minute()));
+        Press("btnStart");
+        const TSimAxo4xState s = logger->State();
+        EXPECT_EQ(s.StartMode, 2);
+        EXPECT_EQ(s.StopMode, stop ? 2 : 0);
+        EXPECT_EQ(s.StartTime.Hour, start.time().hour());
+        EXPECT_EQ(s.StartTime.Minute, start.time().minute());
+        EXPECT_EQ(s.StartTime.Day, start.date().day() - 1);
+        // The follow-up read shows the armed logger and its times.
+        const double startAt = QDateTimeToDateTime(QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
+        EXPECT_EQ(Text("lblState"), "Aufzeichnung startet am  " + FormatDateTimeKind(6, startAt));
+        EXPECT_TRUE(Find<QRadioButton>("rbnRecStart1")->isChecked());
+        EXPECT_EQ(Find<QCheckBox>("chkStopTime")->isChecked(), stop);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(CompactWindow, Axo42InvalidStartAndStopTimesAreRefused)
+{
+    Start(TCompactFamily::Axo42);
+    struct Case {
+        const char* name;
+        int64_t startSeconds;  // from now
+        bool stop;
+        int64_t stopAfterStart;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"start 30 s ahead", 30, false, 0, "Abbruch, da die Startzeit ungültig ist!"},
+        {"start 29 days ahead", 29 * 86400, false, 0, "Abbruch, da die Startzeit ungültig ist!"},
+        {"stop at the start time", 3600, true, 0, "Abbruch, da die Stoppzeit ungültig ist!"},
+        {"stop before the start time", 3600, true, -60, "Abbruch, da die Stoppzeit ungültig ist!"},
+    };
+    peer->ClearLog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->Clear();
+        dialogs->PressEnter();
+        // Whole seconds: the pickers keep the seconds of the time they are given.
+        const QDateTime start = QDateTime::currentDateTime().addSecs(c.startSeconds);
+        const QDateTime end = start.addSecs(c.stopAfterStart);
+        Find<QRadioButton>("rbnRecStart1")->click();
+        Find<QDateEdit>("DateTimePicker1")->setDate(start.date());
+        Find<QTimeEdit>("DateTimePicker2")->setTime(start.time());
+        Find<QCheckBox>("chkStopTime")->setChecked(c.stop);
+        Find<QDateEdit>("DateTimePicker3")->setDate(end.date());
+        Find<QTimeEdit>("DateTimePicker4")->setTime(end.time());
+        Find<QPushButton>("btnStart")->click();
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.text});
+        EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtError);
+        EXPECT_TRUE(Idle());
+    }
+    EXPECT_TRUE(peer->Requests().empty());
+}
+
+TEST_F(CompactWindow, Axo42StopIsFollowedByARead)
+{
+    Start(TCompactFamily::Axo42);
+    Logger([](TSimAxo4xState& s) { s.Status = 2; });
+    Press("btnStop");
+    EXPECT_EQ(logger->State().Status & 3, 0);
+    EXPECT_EQ(logger->State().Stops, 1);
+    EXPECT_EQ(Text("lblState"), "inaktiv");
+}
+
+TEST_F(CompactWindow, Axo42PortOpenFailureAndUnexpectedEvents)
+{
+    Start(TCompactFamily::Axo42);
+    dialogs->PressEnter().PressEnter().PressEnter();
+    window->WMCommThread(2, 2);
+    window->WMCommThread(2, 14);
+    window->WMCommThread(31, 7);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !", "Fehler 14 !",
+                                                 "Unerwarteter Fehler 7 !"}));
+    EXPECT_EQ(Text("lblState"), "?");
+}
+
+// ---- axo40_set_up
+
+TEST_F(CompactWindow, Axo40LimitsAreWrittenInTenthsAndReadBack)
+{
+    Start(TCompactFamily::Axo40);
+    EXPECT_EQ(window->windowTitle().toStdString().rfind("AXO40 Setup  V", 0), 0u);
+    struct Case {
+        const char* l1;
+        int16_t tenths;
+        const char* shown;
+    };
+    const Case cases[] = {{"12.5", 125, "12.5"}, {"0.25", 2, "0.2"}, {"0.75", 8, "0.8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.l1);
+        dialogs->Clear();
+        dialogs->PressEnter();
+        Find<TValidateEdit>("vedL1")->setText(c.l1);
+        Find<TValidateEdit>("vedL2")->setText("180");
+        Press("btnStart");
+        const TSimAxo4xState s = logger->State();
+        EXPECT_EQ(s.Limits[9].Raw1, c.tenths);
+        EXPECT_EQ(s.Limits[9].Raw2, 1800);
+        EXPECT_EQ(s.Status & 3, 1);
+        EXPECT_EQ(Find<TValidateEdit>("vedL1")->Text(), c.shown);
+        EXPECT_EQ(Find<TValidateEdit>("vedL2")->Text(), "180");
+        EXPECT_EQ(Text("lblState"), "active");
+        EXPECT_EQ(Text("lblMode"), "OK");
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Starting record successfully completed !"});
+        EXPECT_EQ(dialogs->Last().Message.Caption, "Information");
+    }
+}
+
+TEST_F(CompactWindow, Axo40LimitOutsideTheWordIsRefused)
+{
+    Start(TCompactFamily::Axo40);
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {{"3276", true}, {"3277", false}, {"-3276", true}, {"-3277", false}, {"x", false}, {"", false}};
+    peer->ClearLog();
+    auto* l1 = Find<TValidateEdit>("vedL1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        l1->setText(c.text);
+        EXPECT_EQ(l1->Validate(), c.valid);
+        if (!c.valid) {
+            Find<QPushButton>("btnStart")->click();
+            EXPECT_TRUE(Idle());
+        }
+    }
+    EXPECT_TRUE(peer->Requests().empty());
+    EXPECT_EQ(LimitTenths(3276.7), 32767);
+    EXPECT_EQ(LimitTenths(-3276.8), -32768);
+    EXPECT_EQ(LimitTenths(3276.8), std::nullopt);
+}
+
+TEST_F(CompactWindow, Axo40StopIsConfirmedOnlyWhenTheLoggerIsInactive)
+{
+    Start(TCompactFamily::Axo40);
+    Logger([](TSimAxo4xState& s) {
+        s.Status = 1;
+        s.StartMode = 4;
+        s.StopMode = 4;
+    });
+    // A logger that answers the stop but keeps recording gets no confirmation.
+    peer->SetHandler(6, [](const sim::TFrame&) { return std::optional(sim::Answer8(0x01)); });
+    Press("btnStop");
+    EXPECT_EQ(Text("lblState"), "active");
+    EXPECT_TRUE(Boxes().empty());
+    peer->ClearHandlers();
+    dialogs->PressEnter();
+    Press("btnStop");
+    EXPECT_EQ(Text("lblState"), "inactive");
+    EXPECT_EQ(Text("lblMode"), "OK");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Stopping record successfully completed !"});
+}
+
+TEST_F(CompactWindow, Axo40OldFirmwareCannotReadButStarts)
+{
+    Start(TCompactFamily::Axo40, 0x0105);
+    dialogs->PressEnter();
+    Press("btnRead");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Read function ist not supported !"});
+    EXPECT_EQ(dialogs->Last().Message.Caption, "Error");
+    EXPECT_EQ(Text("lblState"), "?");
+    dialogs->Clear();
+    dialogs->PressEnter();
+    Find<TValidateEdit>("vedL1")->setText("5");
+    Find<TValidateEdit>("vedL2")->setText("180");
+    peer->ClearLog();
+    Press("btnStart");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Starting record successfully completed !"});
+    EXPECT_EQ(Identifies(), 1);  // no follow-up read
+    EXPECT_EQ(logger->State().Limits[0].Raw1, 50);
+    EXPECT_EQ(logger->State().Starts, 1);
+}
+
+// ---- start-up
+
+TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
+{
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        // The read uses the port of the command line; a port that cannot be opened fails it.
+        const std::string port = fails ? ttyDir.path().toStdString() + "/missing" : std::string();
+        Start(TCompactFamily::Axo42, std::nullopt, false);
+        window.reset();
+        QCoreApplication::processEvents();
+        ResetPortSearch();
+        peer->ClearLog();
+        dialogs->Clear();
+        if (fails)
+            dialogs->PressEnter();
+        SetCmdLineArgs({"r:s", "p:" + (fails ? port : peer->SlavePath())});
+        ResetPortSearch();
+        window = std::make_unique<TForm4>(CompactConfig(TCompactFamily::Axo42));
+        window->show();
+        ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() != suFirstIdle; }));
+        if (window->StartupStep() == suStartupRead) {
+            EXPECT_FALSE(PortSearchRunning());
+        }
+        ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
+        // Every request of the read came before the search's first probe.
+        const auto requests = peer->Requests();
+        std::size_t firstProbe = requests.size(), lastRead = 0;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if ((requests[i][0] & 0x3F) == 0 && firstProbe == requests.size())
+                firstProbe = i;
+            if ((requests[i][0] & 0x3F) == 2 && requests[i][1] == 2)
+                lastRead = i;
+        }
+        EXPECT_LT(firstProbe, requests.size());
+        if (fails) {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !"});
+        } else {
+            EXPECT_GT(lastRead, 0u);
+            EXPECT_LT(lastRead, firstProbe);
+            EXPECT_EQ(Text("lblState"), "inaktiv");
+        }
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        SetCmdLineArgs({});
+    }
+}
+
+}  // namespace
