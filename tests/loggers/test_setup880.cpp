@@ -611,15 +611,25 @@ TEST_F(Setup880, WriteDisplay)
         const char* name;
         uint32_t recordSerial;
         bool frozen;
+        bool present;
+        Strings writes;
     };
+    const Strings full{"[5:5 1 79 80]",        "[4:6 0 1 2 3]",        "[4:7 0 20 21 22 23]", "[4:7 1 24 25 26 27]",
+                       "[4:7 2 28 29 30 31]", "[4:7 3 32 33 34 35]", "[5:4 1 83 84]",        kRestart};
     const Case cases[] = {
-        {"same logger", kSerial, false},
-        {"frozen: whatever logger is connected", 99, true},
+        {"same logger", kSerial, false, true, full},
+        {"frozen: whatever logger is connected", 99, true, true, full},
+        // Only the block is opened and stored: a logger without a display gets no display requests.
+        {"without a display", kSerial, false, false, {"[5:5 1 79 80]", "[5:4 1 83 84]", kRestart}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Logger([](TSimAxo880State& s) {
+            s.DisplayView = 0;
+            s.DisplaySlots = {};
+        });
         rec.SerialNumber = c.recordSerial;
-        rec.DisplayPresent = true;
+        rec.DisplayPresent = c.present;
         rec.DisplayMode = 1;
         rec.DisplayView = 2;
         rec.DisplayChannel = 3;
@@ -628,12 +638,10 @@ TEST_F(Setup880, WriteDisplay)
         const TSetupRun r = Run(7, 0, c.frozen);
         ASSERT_EQ(r.Error, std::nullopt);
         ASSERT_TRUE(WaitForSent(peer, kRestart));
-        EXPECT_EQ(Writes(SentRequests(peer)),
-                  (Strings{"[5:5 1 79 80]", "[4:6 0 1 2 3]", "[4:7 0 20 21 22 23]", "[4:7 1 24 25 26 27]",
-                           "[4:7 2 28 29 30 31]", "[4:7 3 32 33 34 35]", "[5:4 1 83 84]", kRestart}));
+        EXPECT_EQ(Writes(SentRequests(peer)), c.writes);
         const TSimAxo880State s = LoggerState();
-        EXPECT_EQ(s.DisplayView, 2);
-        EXPECT_EQ(s.DisplaySlots[15], 35);
+        EXPECT_EQ(s.DisplayView, c.present ? 2 : 0);
+        EXPECT_EQ(s.DisplaySlots[15], c.present ? 35 : 0);
         EXPECT_TRUE(rec.FullReadNeeded);
     }
 }
