@@ -198,6 +198,7 @@ void TfrmCal::ButtonCalClick(int position)
     rbnHigh->setEnabled(false);
     Button13->setEnabled(false);
     Button14->setEnabled(false);
+    measuring_ = true;
     jobThread_ = StartAxo42Job(Handle(), portName_, TSetupCommThread_AXO42::jobMeasureAcc);
 }
 
@@ -206,6 +207,7 @@ void TfrmCal::WMCommThread(const TMessage& m)
     if (m.Msg != kMsgJob || (m.WParam != evJobDone && m.WParam != evJobError))
         return;
     jobThread_.Reset();
+    measuring_ = false;
     rbnLow->setEnabled(true);
     rbnHigh->setEnabled(true);
     Button14->setEnabled(true);

@@ -48,7 +48,7 @@ public:
     // The pairs of every complete range into cal (offset, gain per axis); an incomplete range's
     // pairs keep their values.
     void ApplyTo(TAccCalibration& cal) const;
-    bool Measuring() const { return !jobThread_.Empty(); }
+    bool Measuring() const { return measuring_; }
 
     void ButtonCalClick(int position);
     void RadioButtonClick();
@@ -74,6 +74,8 @@ private:
     std::string portName_;
     std::string baseCaption_;
     TJobHandle jobThread_;
+    // From the start of a measurement to its done or failed message (the thread may be gone earlier).
+    bool measuring_ = false;
     std::array<int, 2> doneMask_{};
 
     std::array<QPushButton*, kCalPositions> btnCal{};

@@ -122,6 +122,7 @@ void TfrmOnline::showEvent(QShowEvent* event)
 void TfrmOnline::FormShow()
 {
     adapter_->SetAxisAutomatic(TChartAxisKind::Bottom, true);
+    slid_ = false;
     SetCloseState(csOpen);
     timer_->start();
 }
@@ -131,9 +132,10 @@ void TfrmOnline::Timer1Timer()
     const int state = CloseState();
     if (state == csOpen) {
         ++tickCount_;
-        if (!jobThread_.Empty())
+        if (polling_)
             return;
         const int job = seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
+        polling_ = true;
         jobThread_ = StartAxo42Job(Handle(), port_, job);
     } else if (state == csCloseAsked) {
         SetCloseState(csReadyToClose);
@@ -161,19 +163,23 @@ void TfrmOnline::JobDone()
         seriesBuilt_ = true;
     }
     UpdateSeries(true);
+    // With its automatic minimum the axis starts at the oldest point, so only a slid window drops any.
     const double m = adapter_->AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks;
-    if (m >= adapter_->AxisMinimum(TChartAxisKind::Bottom)) {
+    if (m >= adapter_->AxisMinimum(TChartAxisKind::Bottom) || slid_) {
         adapter_->SetAxisAutomaticMinimum(TChartAxisKind::Bottom, false);
         adapter_->SetAxisMinimum(TChartAxisKind::Bottom, m);
+        slid_ = true;
     }
-    const double minimum = adapter_->AxisMinimum(TChartAxisKind::Bottom);
-    for (int i = 0; i < adapter_->SeriesCount(); ++i) {
-        QLineSeries* s = adapter_->Series(i);
-        int old = 0;
-        while (old < s->count() && s->at(old).x() < minimum)
-            ++old;
-        if (old > 0)
-            s->removePoints(0, old);
+    if (slid_) {
+        const double minimum = adapter_->AxisMinimum(TChartAxisKind::Bottom);
+        for (int i = 0; i < adapter_->SeriesCount(); ++i) {
+            QLineSeries* s = adapter_->Series(i);
+            int old = 0;
+            while (old < s->count() && s->at(old).x() < minimum)
+                ++old;
+            if (old > 0)
+                s->removePoints(0, old);
+        }
     }
     Chart1->setUpdatesEnabled(true);
     Chart1->viewport()->update();
@@ -182,6 +188,7 @@ void TfrmOnline::JobDone()
 void TfrmOnline::JobFailed()
 {
     jobThread_.Reset();
+    polling_ = false;
     UpdateSeries(false);
 }
 
@@ -231,7 +238,7 @@ void TfrmOnline::UpdateSeries(bool withValues)
 bool TfrmOnline::FormCloseQuery()
 {
     const int state = CloseState();
-    if (state == csOpen && !jobThread_.Empty()) {
+    if (state == csOpen && polling_) {
         SetCloseState(csCloseAsked);
         try {
             jobThread_.Terminate();

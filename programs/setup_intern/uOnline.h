@@ -40,7 +40,7 @@ public:
     int TickCount() const { return tickCount_; }
     void SetTickCount(int ticks) { tickCount_ = ticks; }  // tests
     bool SeriesBuilt() const { return seriesBuilt_; }
-    bool PollRunning() const { return !jobThread_.Empty(); }
+    bool PollRunning() const { return polling_; }
     int CloseState() const;
 
     void Timer1Timer();
@@ -67,7 +67,10 @@ private:
     int tickCount_ = 0;
     std::string port_;
     TJobHandle jobThread_;
+    // A poll is remembered until its done or failed message, even when its thread is gone.
+    bool polling_ = false;
     bool seriesBuilt_ = false;
+    bool slid_ = false;  // the automatic minimum is off: the window slides
     QChart* chart1_ = nullptr;
     QChartView* Chart1 = nullptr;
     std::unique_ptr<TQtChartAdapter> adapter_;
