@@ -18,6 +18,7 @@
 #include "programs/setup/uChannelCal.h"
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupInternShared.h"
 #include "programs/setup/uSetupTexts.h"
 
 #include <QApplication>
@@ -673,15 +674,7 @@ void TfrmMain::ShowInfo()
 std::string TfrmMain::TimeDiffText() const
 {
     const axo880::TAXO& rec = Record();
-    if (!rec.ClockValid)
-        return "?";
-    const int64_t d = rec.ClockOffset;
-    const int64_t magnitude = d < 0 ? -d : d;
-    if (magnitude < 100)
-        return std::to_string(d) + "s";
-    if (magnitude > 86399)
-        return ">" + std::to_string(d / 3600) + "h";
-    return (d < 0 ? "-" : "") + FormatDateTimeKind(2, static_cast<double>(magnitude) / 86400.0);
+    return ClockOffsetText(rec.ClockValid, rec.ClockOffset);
 }
 
 std::string TfrmMain::FreeDurationText() const
@@ -703,14 +696,7 @@ std::string TfrmMain::FreeDurationText() const
 std::string TfrmMain::FreeCapacityText() const
 {
     const axo880::TAXO& rec = Record();
-    if (rec.MemoryState & 1)
-        return "100%";
-    if (rec.Status & 0x40)
-        return "0%";
-    if ((rec.Status & 3) == 1)
-        return "100% " + FreeDurationText();
-    const int pages = FreePages(rec.ActualPage, rec.LimitPage);
-    return std::to_string(pages * 100 / 8192) + "% " + FreeDurationText();
+    return setup::FreeCapacityText(rec.MemoryState, rec.Status, rec.ActualPage, rec.LimitPage, FreeDurationText());
 }
 
 void TfrmMain::SetChannelNameLabel(int pair, const std::string& text)

@@ -1,0 +1,19 @@
+// Info-area texts that the AXO880 set-up window and the internal set-up window show alike: the
+// clock difference and the free capacity of the memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace axo::setup {
+
+// PC time minus logger time: "?" when unknown, "-99s" below 100 s, ">25h" from a day on, else the
+// long time of the magnitude with a leading "-" when negative.
+std::string ClockOffsetText(bool valid, int64_t offsetSeconds);
+
+// "100%" for an empty memory, "0%" when full, "100% " + duration while armed, else the free share
+// of the ring from the page pointers followed by the duration text.
+std::string FreeCapacityText(uint8_t memoryState, uint8_t status, uint16_t actualPage, uint16_t limitPage,
+                             const std::string& durationText);
+
+}  // namespace axo::setup

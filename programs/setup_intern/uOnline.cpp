@@ -1,0 +1,275 @@
+#include "programs/setup_intern/uOnline.h"
+
+#include "datafiles/uQtChartAdapter.h"
+#include "link/uJobEvents.h"
+#include "loggers/axo42/uAXO42.h"
+#include "loggers/axo42/uSetupCommThreadAXO42.h"
+#include "programs/setup/uSetupTexts.h"
+#include "programs/setup_intern/uInternJob.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace axo::intern {
+namespace {
+
+constexpr int kNoCurveChannel = 8;
+
+constexpr TColor Rgb(int r, int g, int b)
+{
+    return static_cast<TColor>(r | (g << 8) | (b << 16));
+}
+
+TColor ChannelColour(int ch)
+{
+    switch (ch) {
+    case 0: return Rgb(255, 0, 0);
+    case 1: return Rgb(0, 0, 255);
+    case 2: return Rgb(0, 0, 128);
+    case 3:
+    case 4: return Rgb(128, 128, 128);
+    case 5: return Rgb(192, 192, 192);
+    case 6: return Rgb(0, 128, 0);
+    case 7: return Rgb(128, 128, 0);
+    default: return Rgb(0, 0, 0);
+    }
+}
+
+axo42::TAXO& Working()
+{
+    return axo42::AXOList().GetItem(0);
+}
+
+}  // namespace
+
+TfrmOnline::TfrmOnline(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmOnline");
+    setWindowTitle("Online");
+    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { WMCommThread(m); }, this);
+    chart1_ = new QChart;
+    chart1_->setBackgroundBrush(Qt::white);
+    chart1_->legend()->setAlignment(Qt::AlignRight);
+    Chart1 = new QChartView(chart1_, this);
+    Chart1->setObjectName("Chart1");
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(Chart1);
+    adapter_ = std::make_unique<TQtChartAdapter>(*chart1_);
+    adapter_->SetAxisGridVisible(TChartAxisKind::Bottom, false);
+    adapter_->SetAxisGridVisible(TChartAxisKind::Right, false);
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer1");
+    timer_->setInterval(1000);
+    timer_->setProperty("Tag", csOpen);
+    connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TfrmOnline::~TfrmOnline()
+{
+    messages_.reset();
+    adapter_.reset();
+}
+
+TWindowHandle TfrmOnline::Handle() const
+{
+    return messages_ ? messages_->Handle() : TWindowHandle::None;
+}
+
+int TfrmOnline::CloseState() const
+{
+    return timer_->property("Tag").toInt();
+}
+
+void TfrmOnline::SetCloseState(int state)
+{
+    timer_->setProperty("Tag", state);
+}
+
+void TfrmOnline::Prepare(const std::string& port)
+{
+    port_ = port;
+    seriesBuilt_ = false;
+    tickCount_ = 0;
+    adapter_->RemoveAllSeries();
+}
+
+void TfrmOnline::ShowOnline(const std::string& port)
+{
+    Prepare(port);
+    showMaximized();
+    exec();
+}
+
+void TfrmOnline::OpenOnline(const std::string& port)
+{
+    Prepare(port);
+    show();
+}
+
+void TfrmOnline::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmOnline::FormShow()
+{
+    adapter_->SetAxisAutomatic(TChartAxisKind::Bottom, true);
+    slid_ = false;
+    SetCloseState(csOpen);
+    timer_->start();
+}
+
+void TfrmOnline::Timer1Timer()
+{
+    const int state = CloseState();
+    if (state == csOpen) {
+        ++tickCount_;
+        if (polling_)
+            return;
+        const int job = seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
+        polling_ = true;
+        jobThread_ = StartAxo42Job(Handle(), port_, job);
+    } else if (state == csCloseAsked) {
+        SetCloseState(csReadyToClose);
+    } else {
+        close();
+    }
+}
+
+void TfrmOnline::WMCommThread(const TMessage& m)
+{
+    if (m.Msg != kMsgJob)
+        return;
+    if (m.WParam == evJobDone)
+        JobDone();
+    else if (m.WParam == evJobError)
+        JobFailed();
+}
+
+void TfrmOnline::JobDone()
+{
+    jobThread_.Reset();
+    Chart1->setUpdatesEnabled(false);
+    if (!seriesBuilt_) {
+        BuildSeries();
+        seriesBuilt_ = true;
+    }
+    UpdateSeries(true);
+    // With its automatic minimum the axis starts at the oldest point, so only a slid window drops any.
+    const double m = adapter_->AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks;
+    if (m >= adapter_->AxisMinimum(TChartAxisKind::Bottom) || slid_) {
+        adapter_->SetAxisAutomaticMinimum(TChartAxisKind::Bottom, false);
+        adapter_->SetAxisMinimum(TChartAxisKind::Bottom, m);
+        slid_ = true;
+    }
+    if (slid_) {
+        const double minimum = adapter_->AxisMinimum(TChartAxisKind::Bottom);
+        for (int i = 0; i < adapter_->SeriesCount(); ++i) {
+            QLineSeries* s = adapter_->Series(i);
+            int old = 0;
+            while (old < s->count() && s->at(old).x() < minimum)
+                ++old;
+            if (old > 0)
+                s->removePoints(0, old);
+        }
+    }
+    Chart1->setUpdatesEnabled(true);
+    Chart1->viewport()->update();
+}
+
+void TfrmOnline::JobFailed()
+{
+    jobThread_.Reset();
+    polling_ = false;
+    UpdateSeries(false);
+}
+
+void TfrmOnline::BuildSeries()
+{
+    adapter_->RemoveAllSeries();
+    const axo42::TAXO& rec = Working();
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        if (ch == kNoCurveChannel || !rec.ChannelPresent[static_cast<size_t>(ch)])
+            continue;
+        QLineSeries* s = adapter_->AddSeries(QString::fromStdString(axo42::ChannelName(rec, ch)));
+        s->setProperty("Tag", ch);
+        const int i = adapter_->SeriesCount() - 1;
+        adapter_->SetSeriesColor(i, ChannelColour(ch));
+        adapter_->SetSeriesActive(i, i == 0);
+    }
+    // A click on a legend entry switches its curve on or off.
+    for (QLegendMarker* marker : chart1_->legend()->markers()) {
+        marker->setVisible(true);
+        connect(marker, &QLegendMarker::clicked, this, [this, marker] {
+            for (int i = 0; i < adapter_->SeriesCount(); ++i)
+                if (adapter_->Series(i) == marker->series())
+                    adapter_->SetSeriesActive(i, !adapter_->SeriesActive(i));
+            marker->setVisible(true);
+        });
+    }
+}
+
+void TfrmOnline::UpdateSeries(bool withValues)
+{
+    const axo42::TAXO& rec = Working();
+    for (int i = 0; i < adapter_->SeriesCount(); ++i) {
+        QLineSeries* s = adapter_->Series(i);
+        const int ch = s->property("Tag").toInt();
+        const float v = axo42::ChannelValue(rec, ch);
+        std::string title = axo42::ChannelName(rec, ch) + "= ";
+        if (withValues && axo42::InRange(rec, ch, v)) {
+            title += axo42::FormatValue(rec, ch, v) + " " + axo42::ChannelUnit(rec, ch);
+            s->append(tickCount_, v);
+        } else {
+            title += "?";
+        }
+        s->setName(QString::fromStdString(title));
+    }
+}
+
+bool TfrmOnline::FormCloseQuery()
+{
+    const int state = CloseState();
+    if (state == csOpen && polling_) {
+        SetCloseState(csCloseAsked);
+        try {
+            jobThread_.Terminate();
+        } catch (...) {
+        }
+        return false;
+    }
+    return state != csCloseAsked;
+}
+
+void TfrmOnline::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    // Ends the modal loop of ShowOnline.
+    QDialog::done(QDialog::Rejected);
+}
+
+void TfrmOnline::reject()
+{
+    // Escape takes the same way as the title bar's close button.
+    close();
+}
+
+void TfrmOnline::FormClose()
+{
+    timer_->stop();
+}
+
+}  // namespace axo::intern

@@ -1,0 +1,80 @@
+// The live chart of the internal set-up program: polls the AXO42 once per tick on a job thread
+// and draws one curve per fitted channel over the last 1800 ticks.
+#pragma once
+
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+class QChart;
+class QChartView;
+class QTimer;
+
+namespace axo {
+class TQtChartAdapter;
+}
+
+namespace axo::intern {
+
+// Close states kept on the timer's tag.
+enum TOnlineClose : int { csOpen = 0, csCloseAsked = 1, csReadyToClose = 2 };
+
+inline constexpr int kSlideTicks = 1800;
+
+class TfrmOnline : public QDialog {
+public:
+    explicit TfrmOnline(QWidget* parent = nullptr);
+    ~TfrmOnline() override;
+
+    // Shows the window modally on the port; returns when it closes.
+    void ShowOnline(const std::string& port);
+    // ShowOnline without entering the modal loop (the window is shown, tests).
+    void OpenOnline(const std::string& port);
+
+    TQtChartAdapter& Chart() const { return *adapter_; }
+    QTimer* Timer1() const { return timer_; }
+    int TickCount() const { return tickCount_; }
+    void SetTickCount(int ticks) { tickCount_ = ticks; }  // tests
+    bool SeriesBuilt() const { return seriesBuilt_; }
+    bool PollRunning() const { return polling_; }
+    int CloseState() const;
+
+    void Timer1Timer();
+    void WMCommThread(const TMessage& m);
+    TWindowHandle Handle() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void Prepare(const std::string& port);
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void SetCloseState(int state);
+    void JobDone();
+    void JobFailed();
+    void BuildSeries();
+    void UpdateSeries(bool withValues);
+
+    std::unique_ptr<TMessageWindow> messages_;
+    int tickCount_ = 0;
+    std::string port_;
+    TJobHandle jobThread_;
+    // A poll is remembered until its done or failed message, even when its thread is gone.
+    bool polling_ = false;
+    bool seriesBuilt_ = false;
+    bool slid_ = false;  // the automatic minimum is off: the window slides
+    QChart* chart1_ = nullptr;
+    QChartView* Chart1 = nullptr;
+    std::unique_ptr<TQtChartAdapter> adapter_;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace axo::intern

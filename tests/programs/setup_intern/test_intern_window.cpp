@@ -1,0 +1,369 @@
+// The internal set-up program against a simulated AXO42 on a pseudo-terminal: the read at start,
+// the info texts, the record kept after a failed read of another logger, demo mode, the
+// acceleration calibration, the shock threshold dialog and the online chart.
+#include "common/uAxoDlgFake.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "datafiles/uQtChartAdapter.h"
+#include "link/uAxoPortList.h"
+#include "loggers/axo42/uSetupCommThreadAXO42.h"
+#include "platform/uClock.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupInternShared.h"
+#include "programs/setup_intern/uCal.h"
+#include "programs/setup_intern/uInternJob.h"
+#include "programs/setup_intern/uInternTexts.h"
+#include "programs/setup_intern/uMain.h"
+#include "programs/setup_intern/uOnline.h"
+#include "programs/setup_intern/uShock.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimPeer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace axo::intern::test {
+namespace {
+
+using TJob = TSetupCommThread_AXO42;
+constexpr uint32_t kSerial = 12345;
+
+// The simulated logger, which refuses one command while told to.
+class TDropDevice : public sim::ISimDevice {
+public:
+    explicit TDropDevice(std::shared_ptr<sim::ISimDevice> inner) : inner_(std::move(inner)) {}
+    std::optional<std::vector<uint8_t>> Handle(const sim::TFrame& request) override
+    {
+        const int drop = drop_;
+        if (drop >= 0 && (request[0] & 0x3F) == drop)
+            return sim::Refused();
+        return inner_->Handle(request);
+    }
+    std::atomic<int> drop_{-1};
+
+private:
+    std::shared_ptr<sim::ISimDevice> inner_;
+};
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class InternWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ttyDir_.isValid());
+        ASSERT_TRUE(peer_.IsOpen());
+        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+        RestoreStartSettings();
+        SetDemoMode(false);
+        SetCommandLine({});
+        logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        SetTtyFolders({}, {});
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        RestoreStartSettings();
+        SetDemoMode(false);
+    }
+    void SetCommandLine(std::vector<std::string> args)
+    {
+        args.push_back("p:" + peer_.SlavePath());
+        SetCmdLineArgs(std::move(args));
+        ResetPortSearch();
+    }
+    TfrmMain& MakeWindow()
+    {
+        window_ = std::make_unique<TfrmMain>(&forecast_, &online_, false);
+        window_->show();
+        return *window_;
+    }
+    bool WaitIdle() { return WaitUntil([&] { return !window_->JobRunning(); }); }
+    bool WaitStartUp()
+    {
+        QCoreApplication::processEvents();
+        return WaitIdle();
+    }
+    void RunJob(int job)
+    {
+        window_->StartJob("läuft..", job);
+        ASSERT_TRUE(WaitIdle()) << "job " << job;
+    }
+    QString Label(const char* name) { return window_->findChild<QLabel*>(name)->text(); }
+    // The port as the window's port box names it.
+    std::string Port()
+    {
+        std::string port;
+        GetSelectedPortName(window_->findChild<QComboBox*>("cbxInterfacePort"), port);
+        return port;
+    }
+    std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
+
+    TScopedClock clock_{0.02};
+    TScopedDialogFake dialogs_;
+    std::shared_ptr<sim::TSimAXO4x> logger_ =
+        std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
+    std::shared_ptr<TDropDevice> device_ = std::make_shared<TDropDevice>(logger_);
+    sim::TSimPeer peer_{device_};
+    QTemporaryDir ttyDir_;
+    setup::TfrmForecast forecast_{setup::TForecastBuild::Reference};
+    TfrmOnline online_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+TEST(InternTexts, TableHas191Rows)
+{
+    EXPECT_EQ(InternLanguageTable().Rows().size(), 191u);
+}
+
+TEST(InternInfo, ClockOffsetTexts)
+{
+    struct Case {
+        bool valid;
+        int64_t offset;
+        std::string text;
+    };
+    const Case cases[] = {{false, 5, "?"},     {true, -99, "-99s"}, {true, 99, "99s"},
+                          {true, 90000, ">25h"}, {true, -90000, ">-25h"}, {true, 86400, ">24h"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(setup::ClockOffsetText(c.valid, c.offset), c.text) << c.offset;
+    const std::string longForm = setup::ClockOffsetText(true, -100);
+    ASSERT_FALSE(longForm.empty());
+    EXPECT_EQ(longForm[0], '-');
+    EXPECT_EQ(longForm.substr(1), setup::ClockOffsetText(true, 100));
+    EXPECT_NE(longForm, "-100s");
+}
+
+TEST_F(InternWindow, ReadAtStartShowsTheLogger)
+{
+    SetCommandLine({"r:s"});
+    TfrmMain& w = MakeWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Label("lblSN") == QString::number(kSerial); }));
+    ASSERT_TRUE(WaitStartUp());
+    EXPECT_EQ(Label("lblType"), "AXO42");
+    EXPECT_EQ(Label("lblVersion").toStdString().find(" [26124]") != std::string::npos, true);
+    EXPECT_EQ(Label("lblFreeMemory"), "100%");
+    EXPECT_TRUE(w.Notebook()->isVisible());
+    EXPECT_FALSE(Label("lblCH0Name").isEmpty());
+    EXPECT_TRUE(Label("lblCH0").startsWith("= "));
+    EXPECT_TRUE(dialogs_->Calls().empty());
+
+    // Channels 0..7, 9 and 14: slots 0..8 and 14, slots 9 to 13 empty.
+    axo42::TAXO& rec = w.Record();
+    rec.ChannelPresent.fill(false);
+    for (int ch : {0, 1, 2, 3, 4, 5, 6, 7, 9, 14})
+        rec.ChannelPresent[static_cast<size_t>(ch)] = true;
+    w.MapChannelLabels();
+    for (int ch = 0; ch <= 7; ++ch)
+        EXPECT_EQ(w.ChannelSlot(ch), ch);
+    EXPECT_EQ(w.ChannelSlot(9), 8);
+    EXPECT_EQ(w.ChannelSlot(14), 14);
+    EXPECT_EQ(w.ChannelSlot(8), 255);
+    for (int slot = 9; slot <= 13; ++slot)
+        EXPECT_TRUE(w.findChild<QLabel*>(QString("lblCH%1Name").arg(slot))->text().isEmpty());
+}
+
+TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError42)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    ASSERT_EQ(window_->Record().SerialNumber, kSerial);
+    const std::string oldName = window_->Record().LoggerName;
+
+    // Another logger whose read stops when the state is asked for.
+    logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = 777; });
+    device_->drop_ = cmd::code::kState;
+    RunJob(TJob::jobReadAll);
+    EXPECT_EQ(window_->Record().SerialNumber, kSerial);
+    EXPECT_EQ(window_->Record().LoggerName, oldName);
+    device_->drop_ = -1;
+    dialogs_->Clear();
+
+    for (int job : {TJob::jobWriteSettings, TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
+        logger_->ClearRequestLog();
+        RunJob(job);
+        EXPECT_EQ(Status(), ErrorText(42)) << job;
+        for (const sim::TFrame& f : logger_->RequestLog()) {
+            const int code = f[0] & 0x3F;
+            EXPECT_TRUE(code != cmd::code::kWriteConfig && code != cmd::code::kSystem &&
+                        code != cmd::code::kWriteHardware && code != cmd::code::kFormat)
+                << "job " << job << " wrote command " << code;
+        }
+    }
+    dialogs_->Clear();
+}
+
+TEST_F(InternWindow, DemoShowsTheDemoRecordAndStartsNoJob)
+{
+    SetCommandLine({"r:d"});
+    TfrmMain& w = MakeWindow();
+    ASSERT_TRUE(WaitUntil([&] { return w.Notebook()->isVisible(); }));
+    EXPECT_TRUE(w.windowTitle().endsWith(" [Demo-Modus]"));
+    EXPECT_FALSE(w.Notebook()->isTabVisible(pgIntern));
+    EXPECT_EQ(Label("lblSN").toUInt(), w.Record().SerialNumber);
+    logger_->ClearRequestLog();
+    w.findChild<QAbstractButton*>("btnRead")->click();
+    EXPECT_FALSE(w.JobRunning());
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Text, "Abbruch, da Demo-Modus !");
+    dialogs_->Clear();
+    EXPECT_TRUE(logger_->RequestLog().empty());
+}
+
+TEST(InternCal, AxisGainAndOffset)
+{
+    float offset = 7, gain = 7;
+    ASSERT_TRUE(CalcAxisGain(1000, -1000, offset, gain));
+    EXPECT_FLOAT_EQ(gain, 0.001f);
+    EXPECT_FLOAT_EQ(offset, 0.0f);
+    ASSERT_TRUE(CalcAxisGain(1100, -900, offset, gain));
+    EXPECT_FLOAT_EQ(gain, 0.001f);
+    EXPECT_FLOAT_EQ(offset, 1.0f - 1100 * 0.001f);
+    offset = 7;
+    gain = 8;
+    EXPECT_FALSE(CalcAxisGain(500, 500, offset, gain));
+    EXPECT_EQ(offset, 7);
+    EXPECT_EQ(gain, 8);
+}
+
+TEST_F(InternWindow, CalibratingTheLowRangeLeavesTheHighRangePairs)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    // The port search that follows a job must not hold the port during a measurement.
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    TfrmCal cal;
+    cal.SetPortName(Port());
+    cal.Prepare();
+    cal.show();
+    // x, y, z at +1 g and -1 g.
+    const int16_t raw[6] = {1000, -1000, 2000, -2000, 500, -1500};
+    for (int p = 1; p <= 6; ++p) {
+        logger_->Update([&](sim::TSimAxo4xState& s) {
+            s.RawValue.fill(0);
+            s.RawValue[static_cast<size_t>(2 + (p - 1) / 2)] = raw[p - 1];
+        });
+        cal.ButtonCalClick(p);
+        EXPECT_TRUE(cal.Measuring());
+        cal.close();  // refused while measuring
+        EXPECT_TRUE(cal.isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return !cal.Measuring(); }));
+        EXPECT_EQ(cal.RangeComplete(crLow), p == 6) << p;
+        EXPECT_EQ(cal.findChild<QLineEdit*>(QString("vedCal%1").arg(p))->text().toInt(), raw[p - 1]) << p;
+        // The thread lets go of the port after its done message.
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30), false));
+    }
+    EXPECT_TRUE(cal.findChild<QAbstractButton*>("Button13")->isEnabled());
+    EXPECT_EQ(cal.findChild<QLabel*>("lblLowState")->text(), "Kalibrierwerte OK");
+    EXPECT_FALSE(cal.RangeComplete(crHigh));
+
+    TAccCalibration pairs{};
+    pairs.fill(9.0f);
+    cal.ApplyTo(pairs);
+    EXPECT_FLOAT_EQ(pairs[0], 0.0f);
+    EXPECT_FLOAT_EQ(pairs[1], 0.001f);
+    EXPECT_FLOAT_EQ(pairs[3], 0.0005f);
+    EXPECT_FLOAT_EQ(pairs[5], 0.001f);
+    EXPECT_FLOAT_EQ(pairs[4], 1.0f - 500 * 0.001f);
+    for (size_t i = 6; i < 12; ++i)
+        EXPECT_EQ(pairs[i], 9.0f) << i;
+    EXPECT_TRUE(dialogs_->Calls().empty());
+    cal.findChild<QAbstractButton*>("Button13")->click();
+    EXPECT_EQ(cal.result(), QDialog::Accepted);
+}
+
+TEST_F(InternWindow, ShockDialogReturnsTheThreshold)
+{
+    MakeWindow();
+    TfrmShock shock;
+    auto answer = [&](const QString& text, const char* button) {
+        QTimer::singleShot(0, &shock, [&shock, text, button] {
+            if (!text.isNull())
+                shock.findChild<QLineEdit*>("vdtLevel")->setText(text);
+            shock.findChild<QAbstractButton*>(button)->click();
+            // A text that is not a number keeps the dialog open: cancel it then.
+            if (shock.isVisible())
+                shock.findChild<QAbstractButton*>("btnCancel")->click();
+        });
+    };
+    double threshold = 5;
+    answer(QString(), "btnOK");
+    ASSERT_TRUE(shock.Execute(threshold));
+    EXPECT_DOUBLE_EQ(threshold, 2.0);
+    EXPECT_FALSE(shock.findChild<QLabel*>("lblUnit")->text().isEmpty());
+    answer("-3", "btnOK");
+    ASSERT_TRUE(shock.Execute(threshold));
+    EXPECT_DOUBLE_EQ(threshold, -3.0);
+    threshold = 5;
+    answer("abc", "btnOK");
+    EXPECT_FALSE(shock.Execute(threshold));
+    EXPECT_DOUBLE_EQ(threshold, 5.0);
+    answer(QString(), "btnCancel");
+    EXPECT_FALSE(shock.Execute(threshold));
+}
+
+TEST_F(InternWindow, OnlineChartBuildsItsCurvesAndClosesDuringAPoll)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    online_.Timer1()->setInterval(50);
+    online_.OpenOnline(Port());
+    ASSERT_TRUE(WaitUntil([&] { return online_.SeriesBuilt(); }));
+    ASSERT_GT(online_.Chart().SeriesCount(), 0);
+    for (int i = 0; i < online_.Chart().SeriesCount(); ++i)
+        EXPECT_NE(online_.Chart().Series(i)->property("Tag").toInt(), 8);
+    EXPECT_EQ(online_.Chart().Series(0)->count(), 1);
+    EXPECT_TRUE(online_.Chart().SeriesActive(0));
+
+    ASSERT_TRUE(WaitUntil([&] { return online_.PollRunning(); }));
+    online_.close();
+    EXPECT_TRUE(online_.isVisible());
+    EXPECT_EQ(online_.CloseState(), csCloseAsked);
+    ASSERT_TRUE(WaitUntil([&] { return !online_.isVisible(); }));
+    EXPECT_FALSE(online_.Timer1()->isActive());
+
+    // Opened again it starts from tick 0 without curves.
+    online_.OpenOnline(Port());
+    EXPECT_EQ(online_.Chart().SeriesCount(), 0);
+    EXPECT_LE(online_.TickCount(), 1);
+    online_.Timer1()->stop();
+    online_.hide();
+}
+
+}  // namespace
+}  // namespace axo::intern::test
