@@ -157,6 +157,7 @@ void TfrmOnline::WMCommThread(const TMessage& m)
 void TfrmOnline::JobDone()
 {
     jobThread_.Reset();
+    polling_ = false;
     Chart1->setUpdatesEnabled(false);
     if (!seriesBuilt_) {
         BuildSeries();

@@ -336,33 +336,69 @@ TEST_F(InternWindow, ShockDialogReturnsTheThreshold)
     EXPECT_FALSE(shock.Execute(threshold));
 }
 
-TEST_F(InternWindow, OnlineChartBuildsItsCurvesAndClosesDuringAPoll)
+TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
 {
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    online_.Timer1()->setInterval(50);
+    online_.Timer1()->setInterval(20);
     online_.OpenOnline(Port());
     ASSERT_TRUE(WaitUntil([&] { return online_.SeriesBuilt(); }));
     ASSERT_GT(online_.Chart().SeriesCount(), 0);
     for (int i = 0; i < online_.Chart().SeriesCount(); ++i)
         EXPECT_NE(online_.Chart().Series(i)->property("Tag").toInt(), 8);
-    EXPECT_EQ(online_.Chart().Series(0)->count(), 1);
     EXPECT_TRUE(online_.Chart().SeriesActive(0));
+    QLineSeries* first = online_.Chart().Series(0);
 
-    ASSERT_TRUE(WaitUntil([&] { return online_.PollRunning(); }));
+    // Every later poll adds one point, its x the tick count of its done message.
+    ASSERT_TRUE(WaitUntil([&] { return first->count() >= 4; }));
+    for (int k = 1; k < first->count(); ++k)
+        EXPECT_GT(first->at(k).x(), first->at(k - 1).x()) << k;
+    EXPECT_TRUE(first->name().contains("= "));
+    EXPECT_FALSE(first->name().endsWith("?"));
+
+    // Past 1800 ticks the window slides: the axis minimum trails the newest point by 1800 ticks.
+    const double oldest = first->at(0).x();
+    online_.SetTickCount(static_cast<int>(oldest) + kSlideTicks + 5);
+    ASSERT_TRUE(WaitUntil([&] { return first->count() > 0 && first->at(0).x() > oldest; }));
+    ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
+    online_.Timer1()->stop();
+    TQtChartAdapter& chart = online_.Chart();
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(TChartAxisKind::Bottom), chart.AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks);
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        for (const QPointF& p : chart.Series(i)->points())
+            EXPECT_GE(p.x(), chart.AxisMinimum(TChartAxisKind::Bottom)) << i;
+
+    // A failed poll shows "?" and adds no point; the next tick tries again.
+    device_->drop_ = cmd::code::kState;
+    const int before = first->count();
+    online_.Timer1()->start();
+    ASSERT_TRUE(WaitUntil([&] { return first->name().endsWith("= ?"); }));
+    EXPECT_EQ(first->count(), before);
+    device_->drop_ = -1;
+    ASSERT_TRUE(WaitUntil([&] { return first->count() > before; }));
+
+    // Closing while a poll runs is refused until the second tick after it.
+    online_.Timer1()->stop();
+    ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
+    online_.Timer1Timer();
+    ASSERT_TRUE(online_.PollRunning());
     online_.close();
     EXPECT_TRUE(online_.isVisible());
     EXPECT_EQ(online_.CloseState(), csCloseAsked);
+    online_.Timer1()->start();
     ASSERT_TRUE(WaitUntil([&] { return !online_.isVisible(); }));
     EXPECT_FALSE(online_.Timer1()->isActive());
+    ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
 
-    // Opened again it starts from tick 0 without curves.
+    // Opened again it starts from tick 0 without curves; closing without a poll is immediate.
     online_.OpenOnline(Port());
     EXPECT_EQ(online_.Chart().SeriesCount(), 0);
     EXPECT_LE(online_.TickCount(), 1);
     online_.Timer1()->stop();
-    online_.hide();
+    ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
+    online_.close();
+    EXPECT_FALSE(online_.isVisible());
 }
 
 }  // namespace
