@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -226,6 +227,176 @@ TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError
     dialogs_->Clear();
 }
 
+// A failed job beeps, names the failure in the status bar and, except for a cancel, in a box.
+TEST_F(InternWindow, FailedJobTexts)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    struct Case {
+        int code;
+        std::string text;
+        bool box;
+    };
+    const Case cases[] = {{2, ErrorText(2), true},
+                          {42, ErrorText(42), true},
+                          {6, "fehlerhafte Antwort !", true},
+                          {0, "fehlerhafte Antwort !", true},
+                          {3, "Aktion abgebrochen !", false}};
+    for (const Case& c : cases) {
+        dialogs_->Clear();
+        window_->WMCommThread(TMessage{kMsgJob, evJobError, c.code});
+        EXPECT_EQ(Status(), c.text) << c.code;
+        ASSERT_EQ(dialogs_->Calls().size(), c.box ? 1u : 0u) << c.code;
+        if (c.box) {
+            EXPECT_EQ(dialogs_->Calls()[0].Message.Text, c.text) << c.code;
+            EXPECT_EQ(dialogs_->Calls()[0].Message.Type, TMsgDlgType::mtError) << c.code;
+        }
+    }
+    dialogs_->Clear();
+}
+
+TEST_F(InternWindow, CancelOfARunningJobShowsNoBox)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    window_->btnReadClick();
+    ASSERT_TRUE(window_->JobRunning());
+    window_->findChild<QAbstractButton*>("btnCancel")->click();
+    ASSERT_TRUE(WaitIdle());
+    peer_.ClearFaults();
+    EXPECT_EQ(Status(), "Aktion abgebrochen !");
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// "f" selects the format page after a read; after a failed read the flag is gone.
+TEST_F(InternWindow, FormatAfterReadAction)
+{
+    struct Case {
+        bool readFails;
+        int pageAfterNextRead;
+    };
+    for (const Case c : {Case{false, pgFormat}, Case{true, pgRecord}}) {
+        SCOPED_TRACE(c.readFails);
+        SetCommandLine({"r:f"});
+        device_->drop_ = c.readFails ? cmd::code::kState : -1;
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        device_->drop_ = -1;
+        dialogs_->Clear();
+        if (c.readFails) {
+            EXPECT_FALSE(window_->Notebook()->isVisible());
+            RunJob(TJob::jobReadAll);
+        }
+        EXPECT_TRUE(window_->Notebook()->isVisible());
+        EXPECT_EQ(window_->Notebook()->currentIndex(), c.pageAfterNextRead);
+        // A later read without the action stays on page 0.
+        RunJob(TJob::jobReadAll);
+        EXPECT_EQ(window_->Notebook()->currentIndex(), pgRecord);
+        window_.reset();
+        ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        ResetPortSearch();
+    }
+}
+
+TEST_F(InternWindow, FreezeKeepsPageZero)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    QTabWidget* pages = window_->Notebook();
+    auto* freeze = window_->findChild<QAbstractButton*>("chkFreeze");
+    pages->setCurrentIndex(pgSettings);
+    freeze->click();
+    EXPECT_EQ(pages->currentIndex(), pgRecord);
+    pages->setCurrentIndex(pgFormat);
+    EXPECT_EQ(pages->currentIndex(), pgRecord);
+    RunJob(TJob::jobReadAll);
+    EXPECT_EQ(pages->currentIndex(), pgRecord);
+    EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
+    freeze->click();
+    pages->setCurrentIndex(pgFormat);
+    EXPECT_EQ(pages->currentIndex(), pgFormat);
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// Every job of the window: its status while running, the busy controls, its done text.
+TEST_F(InternWindow, JobTable)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    struct Case {
+        int job;
+        std::function<void()> start;
+        std::string running;
+        std::string done;
+    };
+    TfrmMain& w = *window_;
+    const Case cases[] = {
+        {TJob::jobReadAll, [&] { w.btnReadClick(); }, "AXO wird gelesen..", "AXO erfolgreich gelesen.."},
+        {TJob::jobWriteAndStart, [&] { w.StartJob("Daten-Aufzeichnung wird gestartet..", TJob::jobWriteAndStart); },
+         "Daten-Aufzeichnung wird gestartet..", "AXO erfolgreich beschrieben.."},
+        {TJob::jobStop, [&] { w.btnRecStopClick(); }, "Daten-Aufzeichnung wird gestoppt..", "AXO erfolgreich gestoppt.."},
+        {TJob::jobWriteSettings, [&] { w.StartJob("AXO wird beschrieben..", TJob::jobWriteSettings); },
+         "AXO wird beschrieben..", "AXO-Einstellungen erfolgreich geschrieben.."},
+        {TJob::jobFormat,
+         [&] {
+             dialogs_->Press(TMsgDlgBtn::mbYes).PressEnter();
+             w.btnFormatClick();
+         },
+         "AXO wird formatiert..", "AXO-Speicher erfolgreich formatiert.."},
+        {TJob::jobSerialCheck, [&] { w.btnInternReadClick(); }, "AXO wird gelesen..",
+         "Interne AXO-Einstellungen erfolgreich gelesen.."},
+        {TJob::jobWriteInternal, [&] { w.StartJob("AXO wird beschrieben..", TJob::jobWriteInternal); },
+         "AXO wird beschrieben..", "Interne AXO-Einstellungen erfolgreich geschrieben.."},
+    };
+    auto shown = [&](const char* name) { return w.findChild<QWidget*>(name)->isVisible(); };
+    auto enabled = [&](const char* name) { return w.findChild<QWidget*>(name)->isEnabled(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        dialogs_->Clear();
+        c.start();
+        ASSERT_TRUE(w.JobRunning());
+        EXPECT_EQ(Status(), c.running);
+        EXPECT_TRUE(shown("btnCancel"));
+        EXPECT_FALSE(shown("btnExit"));
+        for (const char* name : {"cbxInterfacePort", "btnRead", "btnOnline", "chkFreeze", "SetupPages"})
+            EXPECT_FALSE(enabled(name)) << name;
+        EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+                  Qt::WaitCursor);
+        // A second job is not started while one runs.
+        w.StartJob("x", TJob::jobStop);
+        EXPECT_EQ(Status(), c.running);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Status(), c.done);
+        EXPECT_FALSE(shown("btnCancel"));
+        EXPECT_TRUE(shown("btnExit"));
+        for (const char* name : {"cbxInterfacePort", "btnRead", "btnOnline", "chkFreeze", "SetupPages"})
+            EXPECT_TRUE(enabled(name)) << name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (c.job == TJob::jobFormat) {
+            ASSERT_EQ(dialogs_->Calls().size(), 2u);
+            EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");
+            auto* bar = w.findChild<QProgressBar*>("pgbFormat");
+            EXPECT_EQ(bar->value(), bar->maximum());
+        } else {
+            EXPECT_TRUE(dialogs_->Calls().empty()) << dialogs_->Calls()[0].Message.Text;
+        }
+    }
+
+    // The format question answered with Cancel starts no job and sends nothing.
+    dialogs_->Clear();
+    logger_->ClearRequestLog();
+    dialogs_->Cancel();
+    w.btnFormatClick();
+    EXPECT_FALSE(w.JobRunning());
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Calls()[0].Message.Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(logger_->RequestLog().empty());
+    dialogs_->Clear();
+}
+
 TEST_F(InternWindow, DemoShowsTheDemoRecordAndStartsNoJob)
 {
     SetCommandLine({"r:d"});
@@ -240,6 +411,37 @@ TEST_F(InternWindow, DemoShowsTheDemoRecordAndStartsNoJob)
     ASSERT_EQ(dialogs_->Calls().size(), 1u);
     EXPECT_EQ(dialogs_->Calls()[0].Message.Text, "Abbruch, da Demo-Modus !");
     dialogs_->Clear();
+
+    // Every page shows the demo record and refuses its jobs.
+    struct Case {
+        int page;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {pgRecord, [&] { w.btnRecStopClick(); }},
+        {pgRecord, [&] { w.StartJob("Daten-Aufzeichnung wird gestartet..", TJob::jobWriteAndStart); }},
+        {pgSettings, [&] { w.StartJob("AXO wird beschrieben..", TJob::jobWriteSettings); }},
+        {pgFormat,
+         [&] {
+             dialogs_->Press(TMsgDlgBtn::mbYes);
+             w.btnFormatClick();
+         }},
+        {pgIntern, [&] { w.btnInternReadClick(); }},
+        {pgIntern, [&] { w.StartJob("AXO wird beschrieben..", TJob::jobWriteInternal); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        if (w.Notebook()->isTabVisible(c.page)) {
+            w.Notebook()->setCurrentIndex(c.page);
+            EXPECT_EQ(w.Notebook()->currentIndex(), c.page);
+        }
+        c.start();
+        EXPECT_FALSE(w.JobRunning());
+        ASSERT_FALSE(dialogs_->Calls().empty());
+        EXPECT_EQ(dialogs_->Last().Message.Text, "Abbruch, da Demo-Modus !");
+        EXPECT_EQ(Label("lblSN").toUInt(), w.Record().SerialNumber);
+        dialogs_->Clear();
+    }
     EXPECT_TRUE(logger_->RequestLog().empty());
 }
 
