@@ -6,7 +6,6 @@
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
-#include "programs/setup/uAxo880SetupPages.h"
 #include "programs/setup/uSetupRecordShared.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
