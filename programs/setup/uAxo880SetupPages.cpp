@@ -42,8 +42,6 @@ namespace {
 // Shown on the user-settings and display pages until they were read (not translated).
 constexpr const char* kPleaseRead = "Bitte Konfigurationsdaten einlesen..";
 constexpr int kBatteryChannel = 14;
-constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kMaxSpanDays = 28.0;
 constexpr uint32_t kTicksPerSecond = 512;
 constexpr uint32_t kMinBatteryInterval = 153600;  // 300 s
 constexpr uint32_t kFastRate = 1536;              // 3 s
@@ -166,12 +164,6 @@ QGridLayout* GroupGrid(QGroupBox* box)
 
 }  // namespace
 
-uint8_t LimitCode(int value, bool recordLimit)
-{
-    const int modes = recordLimit ? kRecordLimitModes : kAlarmLimitModes;
-    return value >= 0 && value < modes ? static_cast<uint8_t>(value) : 0;
-}
-
 TRowHeight LimitRowHeight(int clientHeight, int shownRows)
 {
     const int h = (clientHeight - kHeaderHeight) / (shownRows + 1);
@@ -180,16 +172,6 @@ TRowHeight LimitRowHeight(int clientHeight, int shownRows)
     if (h >= 25)
         return {h, false};
     return {25, true};
-}
-
-bool StartTimeValid(double start, double now)
-{
-    return start >= now + kMinute && start - now <= kMaxSpanDays;
-}
-
-bool StopTimeValid(double start, double stop, double now)
-{
-    return start < stop && stop - now <= kMaxSpanDays;
 }
 
 // ---- Limits page -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "loggers/axo880/uAXO880.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
@@ -37,8 +38,6 @@ class TfrmChannelCal;
 class TfrmChannelFormat;
 
 inline constexpr int kRecordGroups = 5;  // cbx0 .. cbx4 edit the groups 0, 1, 2, 3 and 5
-inline constexpr int kRecordLimitModes = 7;
-inline constexpr int kAlarmLimitModes = 5;
 
 // One row of the limit grid: record-limit mode, alarm-limit mode, L1, L2.
 struct TLimitRow {
@@ -49,19 +48,12 @@ struct TLimitRow {
 };
 using TLimitGrid = std::array<TLimitRow, kChannelCount>;
 
-// A stored mode as itself when in range (0..6 record limits, 0..4 alarm limits), else 0.
-uint8_t LimitCode(int value, bool recordLimit);
-
 struct TRowHeight {
     int Height = 0;
     bool ScrollBar = false;
 };
 // Rows share the table below its 40-pixel header; 25 to 30 pixels each, a scroll bar below 25.
 TRowHeight LimitRowHeight(int clientHeight, int shownRows);
-
-// A start at time lies one minute to 28 days ahead; a stop at time after the start, within 28 days.
-bool StartTimeValid(double start, double now);
-bool StopTimeValid(double start, double stop, double now);
 
 // Page 1: limit table, one row per channel 0..13 that is present.
 class TLimitsPage : public QWidget {

@@ -11,6 +11,9 @@
 namespace axo::setup {
 namespace {
 
+constexpr double kMinute = 1.0 / 1440.0;
+constexpr double kMaxSpanDays = 28.0;
+
 bool IntegerIn(const std::string& text, int low, int high)
 {
     int v = 0;
@@ -20,6 +23,22 @@ bool IntegerIn(const std::string& text, int low, int high)
 }
 
 }  // namespace
+
+uint8_t LimitCode(int value, bool recordLimit)
+{
+    const int modes = recordLimit ? kRecordLimitModes : kAlarmLimitModes;
+    return value >= 0 && value < modes ? static_cast<uint8_t>(value) : 0;
+}
+
+bool StartTimeValid(double start, double now)
+{
+    return start >= now + kMinute && start - now <= kMaxSpanDays;
+}
+
+bool StopTimeValid(double start, double stop, double now)
+{
+    return start < stop && stop - now <= kMaxSpanDays;
+}
 
 void SetComboIndexSafe(QComboBox* combo, int index)
 {

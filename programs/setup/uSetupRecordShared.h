@@ -3,6 +3,7 @@
 // boxes that only lead to the limits page.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,16 @@ class TValidateEdit;
 }
 
 namespace axo::setup {
+
+inline constexpr int kRecordLimitModes = 7;
+inline constexpr int kAlarmLimitModes = 5;
+
+// A stored mode as itself when in range (0..6 record limits, 0..4 alarm limits), else 0.
+uint8_t LimitCode(int value, bool recordLimit);
+
+// A start at time lies one minute to 28 days ahead; a stop at time after the start, within 28 days.
+bool StartTimeValid(double start, double now);
+bool StopTimeValid(double start, double stop, double now);
 
 // Item index, or item 0 when the index is negative or past the last item.
 void SetComboIndexSafe(QComboBox* combo, int index);

@@ -1,58 +1,965 @@
 #include "programs/setup_intern/uInternPages.h"
 
+#include "common/uAxoDateTime.h"
+#include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uRegional.h"
+#include "common/uSettingsValues.h"
+#include "common/uValidateEdit1V0.h"
+#include "programs/setup/uSetupRecordShared.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
+#include "programs/setup_intern/uInternTexts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace axo::intern {
 namespace {
+
+using setup::CheckSilently;
+using setup::Q;
+namespace st = setup::text;
+
+constexpr uint32_t kTicksPerSecond = 512;
+constexpr uint32_t kMinBatteryInterval = 153600;  // the battery at most every 300 s
+constexpr int kBatteryChannel = 14;
+constexpr int kMarkerChannel = 8;
+constexpr int kShockItem = 8;
+// The first channel of the groups of cbx0 .. cbx3.
+constexpr int kGroupChannel[4] = {0, 2, 5, 7};
+// GroupTimer values of items 1, 2, 3 of every group combo.
+constexpr uint8_t kCommonTimers[4] = {0, 1, 7, 5};
+// Timer 2 intervals of cbx1's items 4 to 8.
+constexpr uint32_t kFastIntervals[5] = {256, 102, 51, 26, 10};
+constexpr uint32_t kPressureFast = 51;
+
 QString L(const TTextRef& ref)
 {
-    return QString::fromStdString(LoadLangString(ref));
+    return Q(LoadLangString(ref));
 }
-QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text)
+
+template <class W>
+W* Make(QWidget* parent, const char* name)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
 }
+
+template <class W>
+W* Make(QWidget* parent, const char* name, const QString& text)
+{
+    auto* w = Make<W>(parent, name);
+    w->setText(text);
+    return w;
+}
+
+TValidateEdit* Edit(QWidget* parent, const char* name, TValidateMode mode, int maxLength)
+{
+    auto* e = Make<TValidateEdit>(parent, name);
+    e->SetMode(mode);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QStringList Items(std::initializer_list<const char*> fixed)
+{
+    QStringList out{L(st::Off)};
+    for (const char* f : fixed)
+        out << QString::fromUtf8(f);
+    return out;
+}
+
+double PickedTime(const QDateEdit* date, const QTimeEdit* time)
+{
+    return QDateTimeToDateTime(QDateTime(date->date(), time->time()));
+}
+
+void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
+{
+    const QDateTime t = DateTimeToQDateTime(value);
+    date->setDate(t.date());
+    time->setTime(t.time());
+}
+
+bool HundredthsFit(float v)
+{
+    const double r = std::nearbyint(double{v} * 100);
+    return r >= std::numeric_limits<int16_t>::min() && r <= std::numeric_limits<int16_t>::max();
+}
+
+// A whole decimal number up to max; no value for anything else.
+std::optional<uint64_t> WholeNumber(const QString& text, uint64_t max)
+{
+    const std::string s = text.trimmed().toStdString();
+    uint64_t v = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v > max)
+        return std::nullopt;
+    return v;
+}
+
+bool Refuse(const TTextRef& message)
+{
+    AxoDlg().ShowError(LoadLangString(message));
+    return false;
+}
+
 }  // namespace
+
+uint8_t LimitCode(TLimitKind kind, int code)
+{
+    switch (kind) {
+    case TLimitKind::Standard: return code >= 0 && code <= 2 ? static_cast<uint8_t>(code) : 0;
+    case TLimitKind::ExtendedAlarm: return setup::LimitCode(code, false);
+    case TLimitKind::ExtendedRecord: return setup::LimitCode(code, true);
+    }
+    return 0;
+}
+
+// ---- Page 0 ------------------------------------------------------------------------------------
 
 TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsBase");
-    Panel7 = new QWidget(this);
-    Panel7->setObjectName("Panel7");
-    btnRecStop = NamedButton(this, "btnRecStop", L(setup::text::StopRecord));
+    Panel7 = Make<QWidget>(this, "Panel7");
+
+    auto* gbxRecChannels = Make<QGroupBox>(Panel7, "gbxRecChannels");
+    gbxRecChannels->setTitle(L(st::Sensors));
+    const QStringList items[kRecordCombos] = {
+        Items({"t1", "t2", "1 Hz", "~10 Hz (51/512 s)"}),
+        Items({"t1", "t2", "1 Hz", "2 Hz", "~5 Hz (102/512 s)", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)",
+               "~50 Hz (10/512 s)"}),
+        Items({"t1", "t2", "1 Hz"}),
+        Items({"t1", "t2", "1 Hz"}),
+        Items({"t1", "t2", "1 Hz", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)", "~50 Hz (10/512 s)"})};
+    const char* rowLabels[kRecordCombos] = {"p, T(p)", "ACC x, y, z", "RH, T(RH)", "T", "A1..A4"};
+    auto* g = new QGridLayout(gbxRecChannels);
+    g->addWidget(Make<QLabel>(gbxRecChannels, "Label6", L(st::LimitsLabel)), 0, 2);
+    for (int k = 0; k < kRecordCombos; ++k) {
+        const std::string n = std::to_string(k);
+        auto* label = Make<QLabel>(gbxRecChannels, ("lblRec" + n).c_str(), QString::fromUtf8(rowLabels[k]));
+        if (k == 4)
+            lblAnalog = label;
+        cbx[k] = Make<QComboBox>(gbxRecChannels, ("cbx" + n).c_str());
+        cbx[k]->addItems(items[k]);
+        chkLimit[k] = Make<QCheckBox>(gbxRecChannels, ("chkLimit" + n).c_str());
+        g->addWidget(label, k + 1, 0);
+        g->addWidget(cbx[k], k + 1, 1);
+        g->addWidget(chkLimit[k], k + 1, 2);
+        connect(chkLimit[k], &QCheckBox::clicked, this, [this, k] {
+            setup::chkLimitClick(chkLimit[k], [this] {
+                if (ShowLimitsPage)
+                    ShowLimitsPage();
+            });
+        });
+    }
+    cbx[4]->setEnabled(false);
+    chk1Peak = Make<QCheckBox>(gbxRecChannels, "chk1Peak", L(text::Peak1kHz));
+    btnForecast = Make<QPushButton>(gbxRecChannels, "btnForecast", L(st::ForecastButton));
+    g->addWidget(chk1Peak, kRecordCombos + 1, 0);
+    g->addWidget(btnForecast, kRecordCombos + 1, 1);
+
+    auto* gbxRecOptions = Make<QGroupBox>(Panel7, "gbxRecOptions");
+    gbxRecOptions->setTitle(L(st::RecordOptions));
+    CheckBox1 = Make<QCheckBox>(gbxRecOptions, "CheckBox1", L(st::BlueLed));
+    CheckBox2 = Make<QCheckBox>(gbxRecOptions, "CheckBox2", L(st::RingBuffer));
+    chkMarker = Make<QCheckBox>(gbxRecOptions, "chkMarker", L(st::Marker));
+    chkMarkerAlarm = Make<QCheckBox>(gbxRecOptions, "chkMarkerAlarm", L(st::AcknowledgeAlarm));
+    {
+        auto* v = new QVBoxLayout(gbxRecOptions);
+        for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, chkMarker, chkMarkerAlarm})
+            v->addWidget(w);
+    }
+
+    auto* gbxRecRate = Make<QGroupBox>(Panel7, "gbxRecRate");
+    gbxRecRate->setTitle(L(st::MainRate));
+    {
+        auto* r = new QGridLayout(gbxRecRate);
+        const auto rateRow = [&](int row, const TTextRef& caption, TValidateEdit*& h, TValidateEdit*& m,
+                                 TValidateEdit*& s, const char* names[3]) {
+            r->addWidget(new QLabel(L(caption), gbxRecRate), row, 0);
+            TValidateEdit** edits[3] = {&h, &m, &s};
+            const TTextRef* units[3] = {&st::Hours, &st::Minutes, &st::Seconds};
+            for (int i = 0; i < 3; ++i) {
+                *edits[i] = Edit(gbxRecRate, names[i], TValidateMode::vmUnsigned, 2);
+                (*edits[i])->OnValidInput = i == 0 ? setup::vedHValidInput : setup::vedMSValidInput;
+                r->addWidget(*edits[i], row, 1 + 2 * i);
+                r->addWidget(new QLabel(L(*units[i]), gbxRecRate), row, 2 + 2 * i);
+            }
+        };
+        const char* t1[3] = {"vedH", "vedM", "vedS"};
+        const char* t2[3] = {"vedH2", "vedM2", "vedS2"};
+        rateRow(0, st::T1Eq, vedH, vedM, vedS, t1);
+        rateRow(1, st::T2Eq, vedH2, vedM2, vedS2, t2);
+        lblT2NotAvailable = Make<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
+        r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
+    }
+
+    auto* gbxRecControl = Make<QGroupBox>(Panel7, "gbxRecControl");
+    gbxRecControl->setTitle(L(st::RecordControl));
+    rbnRecStart0 = Make<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
+    rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
+    DateTimePicker1 = Make<QDateEdit>(gbxRecControl, "DateTimePicker1");
+    DateTimePicker2 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker2");
+    DateTimePicker2->setDisplayFormat("HH:mm:ss");
+    chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime", L(st::StopAt));
+    DateTimePicker3 = Make<QDateEdit>(gbxRecControl, "DateTimePicker3");
+    DateTimePicker4 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker4");
+    DateTimePicker4->setDisplayFormat("HH:mm:ss");
+    rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
+    chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
+    rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
+    cbxRecLevel = Make<QComboBox>(gbxRecControl, "cbxRecLevel");
+    cbxRecLevel->addItems({"L aktiv", "H aktiv"});
+    chkLimitEn = Make<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
+    btnShock = Make<QPushButton>(gbxRecControl, "btnShock", L(text::ShockMeasurement));
+    {
+        auto* c = new QGridLayout(gbxRecControl);
+        c->addWidget(rbnRecStart0, 0, 0);
+        c->addWidget(rbnRecStart1, 1, 0);
+        c->addWidget(DateTimePicker1, 1, 1);
+        c->addWidget(DateTimePicker2, 1, 2);
+        c->addWidget(chkStopTime, 2, 0);
+        c->addWidget(DateTimePicker3, 2, 1);
+        c->addWidget(DateTimePicker4, 2, 2);
+        c->addWidget(rbnRecStart2, 3, 0);
+        c->addWidget(chkOnlyStart, 3, 1);
+        c->addWidget(rbnRecStart3, 4, 0);
+        c->addWidget(cbxRecLevel, 4, 1);
+        c->addWidget(chkLimitEn, 5, 0);
+        c->addWidget(btnShock, 5, 1);
+    }
+
+    btnRecStart = Make<QPushButton>(this, "btnRecStart", L(st::WriteBasicSettings));
+    btnRecStop = Make<QPushButton>(this, "btnRecStop", L(st::StopRecord));
+
+    auto* grid = new QGridLayout(Panel7);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(gbxRecChannels, 0, 0, 2, 1);
+    grid->addWidget(gbxRecRate, 0, 1);
+    grid->addWidget(gbxRecControl, 1, 1);
+    grid->addWidget(gbxRecOptions, 2, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnRecStart);
+    buttons->addWidget(btnRecStop);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Panel7, 1);
-    v->addWidget(btnRecStop, 0, Qt::AlignRight);
+    v->addLayout(buttons);
+
+    connect(rbnRecStart0, &QRadioButton::clicked, this, [this] { SetStartMode(0); });
+    connect(rbnRecStart1, &QRadioButton::clicked, this, [this] { SetStartMode(1); });
+    connect(rbnRecStart2, &QRadioButton::clicked, this, [this] { rbnRecStart2Click(); });
+    connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
+    connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
+    connect(chkMarker, &QCheckBox::clicked, this, [this] { chkMarkerClick(); });
+    connect(chk1Peak, &QCheckBox::clicked, this, [this] { chk1PeakClick(); });
+    connect(cbx[0], &QComboBox::activated, this, [this] { cbx0Change(); });
+    connect(cbx[1], &QComboBox::activated, this, [this] { cbx1Change(); });
+    connect(cbx[4], &QComboBox::activated, this, [this] { cbx4Change(); });
+    connect(chkLimitEn, &QCheckBox::clicked, this, [this] { chkLimitEnClick(); });
+    SetStartMode(0);
 }
+
+void TRecordPage::ShowCapabilities(const axo42::TAXO& rec)
+{
+    for (size_t ch = 0; ch < present_.size(); ++ch)
+        present_[ch] = rec.ChannelPresent[ch];
+    cbx[0]->setEnabled(Present(0) || Present(1));
+    cbx[1]->setEnabled(Present(2) || Present(3) || Present(4));
+    cbx[2]->setEnabled(Present(5) || Present(6));
+    cbx[3]->setEnabled(Present(7));
+    cbx[4]->setEnabled(false);
+    const bool peak = (axo42::PeakVariant() == 1 || axo42::PeakVariant() == 2) && (rec.HardwareFlags & 0x10);
+    chk1Peak->setProperty("Tag", peak ? 1 : 0);
+    chk1Peak->setEnabled(peak);
+    chkMarker->setEnabled(Present(kMarkerChannel));
+    chkMarkerAlarm->setVisible(axo42::MarkerAlarmVisible());
+    chkMarkerAlarm->setEnabled(false);
+    btnShock->setEnabled(cbx[1]->isEnabled() && axo42::HasExtendedFeatures());
+    const bool input = (rec.HardwareFlags & axo42::kHwControlInput) != 0;
+    rbnRecStart3->setEnabled(input);
+    cbxRecLevel->setEnabled(input);
+    chkOnlyStart->setVisible(axo42::HasExtendedFeatures());
+    for (QWidget* w : std::initializer_list<QWidget*>{vedH2, vedM2, vedS2})
+        w->setVisible(axo42::HasRate2());
+    lblT2NotAvailable->setVisible(!axo42::HasRate2());
+    const bool light = axo42::HasLightSensor() && (rec.HardwareFlags & 0x40);
+    lblAnalog->setText(light ? "L1" : axo42::AnalogVariant() != 0 ? "A1..A4" : "A1/A2");
+}
+
+void TRecordPage::SetupLimitTable()
+{
+    // The first refresh takes the limit rows from the settings once more.
+    if (form_ == 0)
+        LoadLimitsFromSettings(1);
+    form_ = !axo42::HasLimitTable() ? 1 : axo42::HasExtendedFeatures() ? 3 : 2;
+    chkLimitEn->setEnabled(form_ == 2 || form_ == 3);
+}
+
+void TRecordPage::ShowRecordSettings(const axo42::TAXO& rec)
+{
+    if (rec.MemoryState & 1)
+        LoadDefaults();
+    else
+        ShowLoggerSettings(rec);
+}
+
+void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
+{
+    SetPickedTime(DateTimePicker1, DateTimePicker2, rec.StartTime);
+    SetPickedTime(DateTimePicker3, DateTimePicker4, rec.StopTime);
+    SetStartMode(rec.StartMode >= 2 && rec.StartMode <= 4 ? rec.StartMode - 1 : 0);
+    chkStopTime->setChecked(rec.StopMode == 2);
+    UpdateStopTimeControls();
+    CheckBox2->setChecked((rec.Options & 1) == 0);
+    cbxRecLevel->setCurrentIndex((rec.Options & 2) ? 1 : 0);
+    for (int k = 0; k < 4; ++k) {
+        QComboBox* c = cbx[static_cast<size_t>(k)];
+        c->setCurrentIndex(0);
+        if (!Present(kGroupChannel[k]))
+            continue;
+        const uint8_t timer = rec.GroupTimer[static_cast<size_t>(k)];
+        for (int item = 1; item <= 3; ++item)
+            if (timer == kCommonTimers[item])
+                c->setCurrentIndex(item);
+        if (k == 0 && timer == 2)
+            // A fast pressure rate other than 51/512 s has no item: the combo shows no selection.
+            c->setCurrentIndex(rec.TimerInterval[1] == kPressureFast ? 4 : -1);
+        if (k == 1 && timer == 3)
+            for (int i = 0; i < 5; ++i)
+                if (rec.TimerInterval[2] == kFastIntervals[i])
+                    c->setCurrentIndex(4 + i);
+    }
+    if (Present(2)) {
+        const bool variant = axo42::PeakVariant() == 1 || axo42::PeakVariant() == 2;
+        chk1Peak->setChecked(variant && (rec.AccOptions & 4));
+        cbx1Change();
+    } else {
+        chk1Peak->setChecked(false);
+    }
+    cbx[4]->setCurrentIndex(0);
+    chkMarker->setChecked(false);
+    if (Present(kMarkerChannel)) {
+        chkMarker->setChecked(rec.MarkerMode == 1);
+        chkMarkerAlarm->setChecked(rec.AlarmAcknowledge != 0);
+    }
+    CheckBox1->setChecked(rec.GroupTimer[15] == 8);
+    SetRate(1, rec.TimerInterval[0]);
+    if (axo42::HasRate2())
+        SetRate(2, rec.TimerInterval[6]);
+}
+
+void TRecordPage::LoadLimitsFromRecord(const axo42::TAXO& rec)
+{
+    if (rec.MemoryState & 1)
+        return;
+    const bool extended = axo42::HasExtendedFeatures();
+    for (size_t ch = 0; ch < Limits.size(); ++ch) {
+        TInternLimitRow& r = Limits[ch];
+        const TLimitEntry& e = rec.Limits[ch];
+        if (extended) {
+            r.RecordExt = LimitCode(TLimitKind::ExtendedRecord, e.Mode1);
+            r.AlarmExt = LimitCode(TLimitKind::ExtendedAlarm, e.Mode2);
+        } else {
+            r.RecordStd = LimitCode(TLimitKind::Standard, e.Mode1);
+            r.AlarmStd = LimitCode(TLimitKind::Standard, e.Mode2);
+        }
+        r.L1 = e.L1;
+        r.L2 = e.L2;
+    }
+}
+
+bool TRecordPage::HasLimit(int ch) const
+{
+    if (ch < 0 || ch >= kChannelCount || !Present(ch))
+        return false;
+    const TInternLimitRow& r = Limits[static_cast<size_t>(ch)];
+    // The rows the logger's limits were read into and are written from.
+    if (form_ != 2)
+        return r.RecordExt != 0 || r.AlarmExt != 0;
+    return r.RecordStd != 0 || r.AlarmStd != 0;
+}
+
+void TRecordPage::UpdateLimitControls(bool update)
+{
+    if (update) {
+        bool any = false;
+        for (int ch = 0; ch < kChannelCount; ++ch)
+            any = any || HasLimit(ch);
+        CheckSilently(chkLimitEn, any);
+    }
+    const bool on = (form_ == 2 || form_ == 3) && chkLimitEn->isChecked();
+    if (EnableLimitsPage)
+        EnableLimitsPage(on);
+    const std::array<std::initializer_list<int>, kRecordCombos> groups{{{0, 1}, {2, 3, 4}, {5, 6}, {7}, {}}};
+    for (size_t k = 0; k < chkLimit.size(); ++k) {
+        bool present = false, limit = false;
+        for (int ch : groups[k]) {
+            present = present || Present(ch);
+            limit = limit || HasLimit(ch);
+        }
+        const bool enabled = on && present;
+        chkLimit[k]->setEnabled(enabled);
+        CheckSilently(chkLimit[k], enabled && limit);
+    }
+}
+
+void TRecordPage::UpdateMarkerAlarm()
+{
+    const bool limits = chkLimitEn->isEnabled() && chkLimitEn->isChecked();
+    chkMarkerAlarm->setEnabled(chkMarker->isEnabled() && chkMarker->isChecked() && limits);
+    if (!limits || rbnRecStart2->isChecked())
+        chkMarkerAlarm->setChecked(false);
+}
+
+void TRecordPage::chkLimitEnClick()
+{
+    UpdateLimitControls(false);
+    UpdateMarkerAlarm();
+}
+
+int TRecordPage::RateTicks(int which) const
+{
+    const bool first = which == 1;
+    const int h = (first ? vedH : vedH2)->AsInteger();
+    const int m = (first ? vedM : vedM2)->AsInteger();
+    const int s = (first ? vedS : vedS2)->AsInteger();
+    return (h * 3600 + m * 60 + s) * static_cast<int>(kTicksPerSecond);
+}
+
+void TRecordPage::SetRate(int which, uint32_t ticks)
+{
+    const bool first = which == 1;
+    (first ? vedH : vedH2)->SetAsInteger(static_cast<int32_t>(ticks / 1843200));
+    (first ? vedM : vedM2)->SetAsInteger(static_cast<int32_t>((ticks / 30720) % 60));
+    (first ? vedS : vedS2)->SetAsInteger(static_cast<int32_t>((ticks / 512) % 60));
+}
+
+void TRecordPage::SetStartMode(int m)
+{
+    QRadioButton* radios[4] = {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3};
+    radios[m >= 1 && m <= 3 ? m : 0]->setChecked(true);
+    chkStopTime->setEnabled(m == 1);
+    DateTimePicker1->setEnabled(m == 1);
+    DateTimePicker2->setEnabled(m == 1);
+    chkOnlyStart->setEnabled(m == 2);
+    cbxRecLevel->setEnabled(m == 3 && rbnRecStart3->isEnabled());
+    UpdateStopTimeControls();
+}
+
+int TRecordPage::StartModeIndex() const
+{
+    if (rbnRecStart1->isChecked())
+        return 1;
+    if (rbnRecStart2->isChecked())
+        return 2;
+    if (rbnRecStart3->isChecked() && rbnRecStart3->isEnabled())
+        return 3;
+    return 0;
+}
+
+void TRecordPage::UpdateStopTimeControls()
+{
+    const bool on = chkStopTime->isEnabled() && chkStopTime->isChecked();
+    DateTimePicker3->setEnabled(on);
+    DateTimePicker4->setEnabled(on);
+}
+
+void TRecordPage::rbnRecStart2Click()
+{
+    setup::rbnRecStart2Click(
+        [this] {
+            chkMarker->setChecked(false);
+            UpdateMarkerAlarm();
+        },
+        [this](int m) { SetStartMode(m); });
+}
+
+void TRecordPage::chkMarkerClick()
+{
+    if (chkMarker->isChecked() && rbnRecStart2->isChecked())
+        SetStartMode(0);
+    UpdateMarkerAlarm();
+}
+
+void TRecordPage::chk1PeakClick()
+{
+    if (!chk1Peak->isChecked())
+        return;
+    for (QComboBox* c : {cbx[0], cbx[4]})
+        if (c->isEnabled() && c->currentIndex() > 3)
+            c->setCurrentIndex(3);
+}
+
+void TRecordPage::cbx0Change()
+{
+    if (chk1Peak->property("Tag").toInt() == 1 && chk1Peak->isChecked() && cbx[0]->currentIndex() > 3)
+        chk1Peak->setChecked(false);
+}
+
+void TRecordPage::cbx4Change()
+{
+    if (chk1Peak->property("Tag").toInt() == 1 && chk1Peak->isChecked() && cbx[4]->currentIndex() > 3)
+        chk1Peak->setChecked(false);
+}
+
+void TRecordPage::cbx1Change()
+{
+    if (chk1Peak->property("Tag").toInt() == 1)
+        chk1Peak->setEnabled(cbx[1]->currentIndex() > 0);
+}
+
+bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
+{
+    const auto fail = [](const TTextRef& message) { return Refuse(message); };
+    const bool t1Valid = vedH->Validate() & vedM->Validate() & vedS->Validate();
+    const int t1 = RateTicks(1);
+    if (!t1Valid || t1 < static_cast<int>(kTicksPerSecond))
+        return fail(st::RateInvalid);
+    rec.TimerInterval[0] = static_cast<uint32_t>(t1);
+    if (axo42::HasRate2()) {
+        const int t2 = RateTicks(2);
+        if (t2 < static_cast<int>(kTicksPerSecond))
+            return fail(st::RateInvalid);
+        rec.TimerInterval[6] = static_cast<uint32_t>(t2);
+    }
+    rec.TimerInterval[4] = kTicksPerSecond;
+    rec.StartTime = PickedTime(DateTimePicker1, DateTimePicker2);
+    rec.StopTime = PickedTime(DateTimePicker3, DateTimePicker4);
+    rec.StartMode = rbnRecStart1->isChecked() ? 2 : rbnRecStart2->isChecked() ? 3 : rbnRecStart3->isChecked() ? 4 : 1;
+    rec.StopMode = 0;
+    if (rec.StartMode == 2 && chkStopTime->isChecked())
+        rec.StopMode = 2;
+    else if (rec.StartMode == 3)
+        rec.StopMode = chkOnlyStart->isVisible() && chkOnlyStart->isEnabled() && chkOnlyStart->isChecked() ? 0 : 3;
+    else if (rec.StartMode == 4)
+        rec.StopMode = 4;
+    rec.Options = 0;
+    if (!CheckBox2->isChecked())
+        rec.Options |= 1;
+    if (cbxRecLevel->currentIndex() == 1)
+        rec.Options |= 2;
+    const double now = DateTimeNow();
+    if (rec.StartMode == 2 && !setup::StartTimeValid(rec.StartTime, now))
+        return fail(st::StartTimeInvalid);
+    if (rec.StopMode == 2 && !setup::StopTimeValid(rec.StartTime, rec.StopTime, now))
+        return fail(st::StopTimeInvalid);
+
+    rec.GroupTimer[0] = 0;
+    if (cbx[0]->isEnabled()) {
+        const int item = cbx[0]->currentIndex();
+        if (item < 0)
+            return fail(text::PressureRateUnmatched);
+        if (item >= 1 && item <= 3)
+            rec.GroupTimer[0] = kCommonTimers[item];
+        if (item == 4) {
+            rec.GroupTimer[0] = 2;
+            rec.TimerInterval[1] = kPressureFast;
+        }
+    }
+    rec.GroupTimer[1] = 0;
+    rec.AccOptions = static_cast<uint8_t>(rec.AccOptions & ~4u);
+    if (cbx[1]->isEnabled()) {
+        const int item = cbx[1]->currentIndex();
+        if (item >= 1 && item <= 3)
+            rec.GroupTimer[1] = kCommonTimers[item];
+        if (item >= 4 && item <= 8) {
+            rec.GroupTimer[1] = 3;
+            rec.TimerInterval[2] = kFastIntervals[item - 4];
+        }
+        if (chk1Peak->property("Tag").toInt() == 1 && chk1Peak->isChecked()) {
+            if (cbx[0]->isEnabled() && cbx[0]->currentIndex() > 3)
+                return fail(text::PeakPressure);
+            if (cbx[4]->isEnabled() && cbx[4]->currentIndex() > 3)
+                return fail(text::PeakAdc);
+            rec.AccOptions |= 4;
+        }
+    }
+    for (int k = 2; k <= 3; ++k) {
+        uint8_t& timer = rec.GroupTimer[static_cast<size_t>(k)];
+        timer = 0;
+        const int item = cbx[static_cast<size_t>(k)]->currentIndex();
+        if (cbx[static_cast<size_t>(k)]->isEnabled() && item >= 1 && item <= 3)
+            timer = kCommonTimers[item];
+    }
+    rec.GroupTimer[4] = 0;
+    if (rec.ChannelPresent[kBatteryChannel]) {
+        rec.GroupTimer[4] = 4;
+        rec.TimerInterval[3] = std::max(rec.TimerInterval[0], kMinBatteryInterval);
+    }
+    rec.GroupTimer[5] = 0;
+    rec.MarkerMode = 0;
+    rec.AlarmAcknowledge = 0;
+    if (chkMarker->isChecked()) {
+        rec.MarkerMode = 1;
+        if (chkMarkerAlarm->isChecked())
+            rec.AlarmAcknowledge = 1;
+    }
+    rec.TimerInterval[7] = rec.TimerInterval[0];
+    rec.GroupTimer[15] = CheckBox1->isChecked() ? 8 : 0;
+    const bool none = rec.GroupTimer[0] == 0 && rec.GroupTimer[1] == 0 && rec.GroupTimer[2] == 0 && rec.GroupTimer[3] == 0;
+    if (none && rec.GroupTimer[7] == 0)
+        return fail(st::NoSensor);
+    return true;
+}
+
+bool TRecordPage::CollectLimits(axo42::TAXO& rec) const
+{
+    rec.LimitKind = 0;
+    const bool extended = form_ != 2;
+    for (size_t ch = 0; ch < Limits.size(); ++ch) {
+        TLimitEntry& e = rec.Limits[ch];
+        const TInternLimitRow& r = Limits[ch];
+        if (rec.ChannelPresent[ch] && chkLimitEn->isChecked()) {
+            e.Mode1 = extended ? LimitCode(TLimitKind::ExtendedRecord, r.RecordExt) : LimitCode(TLimitKind::Standard, r.RecordStd);
+            e.Mode2 = extended ? LimitCode(TLimitKind::ExtendedAlarm, r.AlarmExt) : LimitCode(TLimitKind::Standard, r.AlarmStd);
+            e.L1 = r.L1;
+            e.L2 = r.L2;
+            if (e.Mode1 != 0 || e.Mode2 != 0)
+                rec.LimitKind = 1;
+        } else {
+            e.Mode1 = e.Mode2 = 0;
+            e.L1 = e.L2 = 0;
+        }
+    }
+    if (rec.LimitKind != 0)
+        rec.LimitKind = extended ? 2 : 1;
+    return true;
+}
+
+setup::TForecastInput TRecordPage::ForecastInput(bool lightInput, bool& valid) const
+{
+    setup::TForecastInput in;
+    valid = true;
+    const int32_t t1 = RateTicks(1), t2 = RateTicks(2), hz = static_cast<int32_t>(kTicksPerSecond);
+    const std::array<std::vector<int32_t>, 5> intervals{{{t1, t2, hz, 51},
+                                                         {t1, t2, hz, 256, 102, 51, 26, 10},
+                                                         {t1, t2, hz},
+                                                         {t1, t2, hz},
+                                                         {t1, t2, hz, 51, 26, 10}}};
+    constexpr int32_t kEntries[6] = {2, 6, 2, 1, 0, 0};
+    for (size_t k = 0; k < intervals.size(); ++k) {
+        const QComboBox* c = cbx[k];
+        const int item = c->currentIndex();
+        if (item < 0 || item >= c->count()) {
+            valid = false;
+            continue;
+        }
+        if (c->isEnabled() && item > 0)
+            in.Interval[k] = intervals[k][static_cast<size_t>(item - 1)];
+    }
+    in.Interval[5] = CheckBox1->isChecked() ? t1 : 0;
+    for (size_t k = 0; k < in.Entries.size(); ++k)
+        in.Entries[k] = kEntries[k];
+    in.Flag = lightInput ? 1 : 0;
+    return in;
+}
+
+void TRecordPage::ApplyShock(double threshold)
+{
+    for (size_t ch = 2; ch <= 4; ++ch) {
+        TInternLimitRow& r = Limits[ch];
+        r.RecordExt = 4;  // "<L1 oder >L2"
+        r.AlarmExt = 0;
+        r.L1 = static_cast<float>(-std::fabs(threshold));
+        r.L2 = static_cast<float>(std::fabs(threshold));
+    }
+    cbx[1]->setCurrentIndex(kShockItem);
+    CheckSilently(chkLimitEn, true);
+    chkLimitEnClick();
+}
+
+void TRecordPage::LoadLimitsFromSettings(int source)
+{
+    if (source != 1)
+        return;
+    const TRegSetup& s = RegSetup();
+    for (size_t n = 0; n < Limits.size(); ++n) {
+        TInternLimitRow& r = Limits[n];
+        r.RecordStd = LimitCode(TLimitKind::Standard, s.Limit_RL_STD[n]);
+        r.RecordExt = LimitCode(TLimitKind::ExtendedRecord, s.Limit_RL_EXT[n]);
+        r.AlarmStd = LimitCode(TLimitKind::Standard, s.Limit_AL_STD[n]);
+        r.AlarmExt = LimitCode(TLimitKind::ExtendedAlarm, s.Limit_AL_EXT[n]);
+        r.L1 = s.Limit_Value[n];
+        r.L2 = s.Limit_ValueH[n];
+    }
+}
+
+void TRecordPage::LoadDefaults()
+{
+    TRegSetup& s = RegSetup();
+    for (size_t k = 0; k < cbx.size(); ++k)
+        setup::SetComboIndexSafe(cbx[k], s.Rec[k]);
+    chk1Peak->setChecked(chk1Peak->property("Tag").toInt() == 1 && s.Peak1);
+    for (int k = 0; k < 4; ++k)
+        if (!Present(kGroupChannel[k]))
+            cbx[static_cast<size_t>(k)]->setCurrentIndex(0);
+    cbx[4]->setCurrentIndex(0);
+    const int marker = Present(kMarkerChannel) ? s.Rec[5] : 0;
+    chkMarker->setChecked(marker == 1 || marker == 2);
+    chkMarkerAlarm->setChecked(marker == 2);
+    SetRate(1, static_cast<uint32_t>(std::max(0, s.RecRate1)) * kTicksPerSecond);
+    SetRate(2, static_cast<uint32_t>(std::max(0, s.RecRate2)) * kTicksPerSecond);
+    SetStartMode(s.RecMode);
+    chkStopTime->setChecked(s.RecStop);
+    UpdateStopTimeControls();
+    CheckBox1->setChecked(s.RecLED);
+    CheckBox2->setChecked(s.RecMem);
+    cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
+    const double now = DateTimeNow();
+    if (s.RecStartTime < now)
+        s.RecStartTime = now;
+    if (s.RecStopTime < s.RecStartTime)
+        s.RecStopTime = s.RecStartTime;
+    SetPickedTime(DateTimePicker1, DateTimePicker2, s.RecStartTime);
+    SetPickedTime(DateTimePicker3, DateTimePicker4, s.RecStopTime);
+}
+
+void TRecordPage::SaveDefaults() const
+{
+    TRegSetup& s = RegSetup();
+    for (size_t k = 0; k < cbx.size(); ++k)
+        s.Rec[k] = cbx[k]->currentIndex();
+    s.Peak1 = chk1Peak->isChecked();
+    s.Rec[5] = chkMarker->isChecked() ? 1 : 0;
+    s.RecRate1 = RateTicks(1) / static_cast<int>(kTicksPerSecond);
+    s.RecRate2 = RateTicks(2) / static_cast<int>(kTicksPerSecond);
+    s.RecMode = StartModeIndex();
+    s.RecStop = chkStopTime->isChecked();
+    s.RecLED = CheckBox1->isChecked();
+    s.RecMem = CheckBox2->isChecked();
+    s.RecLevelH = cbxRecLevel->currentIndex() == 1;
+    s.RecStartTime = PickedTime(DateTimePicker1, DateTimePicker2);
+    s.RecStopTime = PickedTime(DateTimePicker3, DateTimePicker4);
+    s.RecLimit = chkLimitEn->isChecked();
+    for (size_t n = 0; n < Limits.size(); ++n) {
+        const TInternLimitRow& r = Limits[n];
+        s.Limit_RL_STD[n] = LimitCode(TLimitKind::Standard, r.RecordStd);
+        s.Limit_RL_EXT[n] = LimitCode(TLimitKind::ExtendedRecord, r.RecordExt);
+        s.Limit_AL_STD[n] = LimitCode(TLimitKind::Standard, r.AlarmStd);
+        s.Limit_AL_EXT[n] = LimitCode(TLimitKind::ExtendedAlarm, r.AlarmExt);
+        s.Limit_Value[n] = r.L1;
+        s.Limit_ValueH[n] = r.L2;
+    }
+}
+
+// ---- Page 1 ------------------------------------------------------------------------------------
 
 TLimitPage::TLimitPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsLimits");
 }
 
+// ---- Page 2 ------------------------------------------------------------------------------------
+
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsSettings");
+    gbxSettingsInfo = Make<QGroupBox>(this, "gbxSettingsInfo");
+    gbxSettingsInfo->setTitle(L(st::Info));
+    edtAXOName = Make<QLineEdit>(gbxSettingsInfo, "edtAXOName");
+    edtAXOName->setMaxLength(12);
+    {
+        auto* h = new QHBoxLayout(gbxSettingsInfo);
+        h->addWidget(new QLabel(L(st::LoggerName), gbxSettingsInfo));
+        h->addWidget(edtAXOName, 1);
+    }
+    gbxSettingsCal = Make<QGroupBox>(this, "gbxSettingsCal");
+    gbxSettingsCal->setTitle(L(st::Calibration));
+    dtpCal = Make<QDateEdit>(gbxSettingsCal, "dtpCal");
+    edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
+    edtCalInfo->setMaxLength(8);
+    {
+        auto* h = new QHBoxLayout(gbxSettingsCal);
+        h->addWidget(new QLabel(L(st::DateAndInfo), gbxSettingsCal));
+        h->addWidget(dtpCal);
+        h->addWidget(edtCalInfo, 1);
+    }
+    gbxSettingsACC = Make<QGroupBox>(this, "gbxSettingsACC");
+    gbxSettingsACC->setTitle(L(st::AccelerationSensor));
+    rbn2g = Make<QRadioButton>(gbxSettingsACC, "rbn2g", L(text::RangeLow));
+    rbn10g = Make<QRadioButton>(gbxSettingsACC, "rbn10g");
+    btnUserDefaultSMB = Make<QPushButton>(gbxSettingsACC, "btnUserDefaultSMB", L(st::FactorySetting));
+    btnUserCal = Make<QPushButton>(gbxSettingsACC, "btnUserCal", L(st::Adjust));
+    {
+        auto* g = new QGridLayout(gbxSettingsACC);
+        g->addWidget(new QLabel(L(st::MeasuringRange), gbxSettingsACC), 0, 0);
+        g->addWidget(rbn2g, 0, 1);
+        g->addWidget(rbn10g, 0, 2);
+        g->addWidget(btnUserDefaultSMB, 1, 1);
+        g->addWidget(btnUserCal, 1, 2);
+    }
+    gbxSettingsRH_T = Make<QGroupBox>(this, "gbxSettingsRH_T");
+    gbxSettingsRH_T->setTitle(L(st::HumidityTemperature));
+    chkSetupCalEn = Make<QCheckBox>(gbxSettingsRH_T, "chkSetupCalEn", L(st::ChangeValues));
+    cbxSetupCalRH = Make<QComboBox>(gbxSettingsRH_T, "cbxSetupCalRH");
+    cbxSetupCalRH->addItems({L(st::Inactive), "RH/%"});
+    cbxSetupCalT = Make<QComboBox>(gbxSettingsRH_T, "cbxSetupCalT");
+    cbxSetupCalT->addItems({L(st::Inactive), QString::fromUtf8("T/°C"), QString::fromUtf8("T(RH)/°C")});
+    const char* names[8] = {"vedCalRH1Set", "vedCalRH1Act", "vedCalRH2Set", "vedCalRH2Act",
+                            "vedCalT1Set",  "vedCalT1Act",  "vedCalT2Set",  "vedCalT2Act"};
+    {
+        auto* g = new QGridLayout(gbxSettingsRH_T);
+        g->addWidget(new QLabel(L(st::Adjustment), gbxSettingsRH_T), 0, 0);
+        g->addWidget(chkSetupCalEn, 0, 1, 1, 2);
+        g->addWidget(new QLabel(L(st::Point1), gbxSettingsRH_T), 1, 1, 1, 2);
+        g->addWidget(new QLabel(L(st::Point2), gbxSettingsRH_T), 1, 3, 1, 2);
+        const TTextRef* heads[4] = {&st::Target, &st::Actual, &st::Target2, &st::Actual2};
+        for (int i = 0; i < 4; ++i)
+            g->addWidget(new QLabel(L(*heads[i]), gbxSettingsRH_T), 2, 1 + i);
+        g->addWidget(cbxSetupCalRH, 3, 0);
+        g->addWidget(cbxSetupCalT, 4, 0);
+        for (int i = 0; i < 8; ++i) {
+            vedCal[static_cast<size_t>(i)] = Edit(gbxSettingsRH_T, names[i], TValidateMode::vmFloat, 0);
+            g->addWidget(vedCal[static_cast<size_t>(i)], 3 + i / 4, 1 + i % 4);
+        }
+    }
+    btnCfgWrite = Make<QPushButton>(this, "btnCfgWrite", L(st::WriteUserSettings));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(gbxSettingsInfo, 0, 0);
+    grid->addWidget(gbxSettingsACC, 1, 0);
+    grid->addWidget(gbxSettingsCal, 0, 1);
+    grid->addWidget(gbxSettingsRH_T, 1, 1);
+    grid->setRowStretch(2, 1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(grid, 1);
+    v->addWidget(btnCfgWrite, 0, Qt::AlignRight);
+    setTabOrder(edtAXOName, rbn2g);
+    setTabOrder(btnUserCal, dtpCal);
+    connect(chkSetupCalEn, &QCheckBox::clicked, this, [this] { chkSetupCalEnClick(); });
+    EnableAdjustment(false);
 }
+
+void TSettingsPage::ArrangeSettingsPage(const axo42::TAXO& rec)
+{
+    gbxSettingsInfo->setVisible(axo42::HasExtendedFeatures());
+    gbxSettingsCal->setVisible(axo42::HasExtendedFeatures());
+    gbxSettingsACC->setVisible(rec.ChannelPresent[2]);
+    gbxSettingsRH_T->setVisible(axo42::HasExtendedFeatures());
+    const int variant = axo42::PeakVariant();
+    const QString range = variant == 1 ? "8" : variant == 2 ? "16" : "10";
+    rbn10g->setText(range + (rbn2g->text().contains('g') ? "g" : "G"));
+}
+
+void TSettingsPage::ShowAcc(const axo42::TAXO& rec)
+{
+    if (rec.AccOptions & 1)
+        rbn10g->setChecked(true);
+    else
+        rbn2g->setChecked(true);
+}
+
+void TSettingsPage::ShowSettings(const axo42::TAXO& rec)
+{
+    ShowAcc(rec);
+    edtAXOName->setText(Q(rec.LoggerName));
+    edtCalInfo->setText(Q(rec.CalibrationText));
+    dtpCal->setDate(DateTimeToQDateTime(rec.CalibrationDate).date());
+    ShowAdjustment(rec);
+}
+
+void TSettingsPage::ShowAdjustment(const axo42::TAXO& rec)
+{
+    chkSetupCalEn->setChecked(false);
+    EnableAdjustment(false);
+    const auto show = [&](size_t first, int channel, bool on) {
+        for (size_t i = first; i < first + 4; ++i)
+            vedCal[i]->setText(on ? Q(axo42::FormatValue(rec, channel, rec.AdjustValues[i])) : "0");
+    };
+    cbxSetupCalRH->setCurrentIndex(rec.AdjustRH ? 1 : 0);
+    show(0, 5, rec.AdjustRH);
+    cbxSetupCalT->setCurrentIndex(rec.AdjustT ? 1 : rec.AdjustTRH ? 2 : 0);
+    show(4, rec.AdjustT ? 7 : 6, rec.AdjustT || rec.AdjustTRH);
+}
+
+void TSettingsPage::EnableAdjustment(bool on)
+{
+    cbxSetupCalRH->setEnabled(on);
+    cbxSetupCalT->setEnabled(on);
+    for (TValidateEdit* e : vedCal)
+        e->setEnabled(on);
+}
+
+void TSettingsPage::chkSetupCalEnClick()
+{
+    EnableAdjustment(chkSetupCalEn->isChecked());
+}
+
+bool TSettingsPage::CollectSettings(axo42::TAXO& rec) const
+{
+    axo42::TAXO collected = rec;
+    CollectAdjustment(collected);
+    // The points go to the logger in hundredths in a signed word.
+    const auto fits = [&](size_t first) {
+        for (size_t i = first; i < first + 4; ++i)
+            if (!HundredthsFit(collected.AdjustValues[i]))
+                return false;
+        return true;
+    };
+    if ((collected.AdjustRH && !fits(0)) || ((collected.AdjustT || collected.AdjustTRH) && !fits(4)))
+        return Refuse(text::AdjustValueRange);
+    if (gbxSettingsACC->isVisibleTo(this) || rec.ChannelPresent[2])
+        collected.AccOptions = static_cast<uint8_t>((collected.AccOptions & ~1u) | (rbn10g->isChecked() ? 1u : 0u));
+    collected.LoggerName = edtAXOName->text().toStdString();
+    collected.CalibrationText = edtCalInfo->text().toStdString();
+    collected.CalibrationDate = QDateTimeToDateTime(QDateTime(dtpCal->date(), QTime(0, 0)));
+    rec = collected;
+    return true;
+}
+
+void TSettingsPage::CollectAdjustment(axo42::TAXO& rec) const
+{
+    const auto take = [&](size_t first) {
+        for (size_t i = first; i < first + 4; ++i)
+            rec.AdjustValues[i] = static_cast<float>(vedCal[i]->AsFloat());
+    };
+    rec.AdjustRH = cbxSetupCalRH->currentIndex() == 1;
+    if (rec.AdjustRH)
+        take(0);
+    rec.AdjustT = cbxSetupCalT->currentIndex() == 1;
+    rec.AdjustTRH = cbxSetupCalT->currentIndex() == 2;
+    if (rec.AdjustT || rec.AdjustTRH)
+        take(4);
+}
+
+void TSettingsPage::CopyFactoryAccCalibration(axo42::TAXO& rec)
+{
+    rec.UserCal = rec.FactoryCal;
+}
+
+// ---- Page 3 ------------------------------------------------------------------------------------
 
 TFormatPage::TFormatPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsFormat");
-    memFormat = new QPlainTextEdit(L(setup::text::FormatWarning), this);
+    memFormat = new QPlainTextEdit(L(st::FormatWarning), this);
     memFormat->setObjectName("memFormat");
     memFormat->setReadOnly(true);
-    pgbFormat = new QProgressBar(this);
-    pgbFormat->setObjectName("pgbFormat");
+    pgbFormat = Make<QProgressBar>(this, "pgbFormat");
     pgbFormat->setRange(0, 100);
-    btnFormat = NamedButton(this, "btnFormat", L(setup::text::Format));
+    btnFormat = Make<QPushButton>(this, "btnFormat", L(st::Format));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 8, 8, 8);
     v->addWidget(memFormat, 1);
@@ -60,12 +967,192 @@ TFormatPage::TFormatPage(QWidget* parent) : QWidget(parent)
     v->addWidget(btnFormat, 0, Qt::AlignRight);
 }
 
+// ---- Page 4 ------------------------------------------------------------------------------------
+
 TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsIntern");
-    btnInternRead = NamedButton(this, "btnInternRead", L(setup::text::Read));
+    // Fixed texts: this page is not translated.
+    auto* gbxIntern = Make<QGroupBox>(this, "gbxIntern");
+    gbxIntern->setTitle("Allgemein");
+    osfSN = Edit(gbxIntern, "osfSN", TValidateMode::vmString, 11);
+    osfSN->setInputMask(QString());
+    {
+        auto* h = new QHBoxLayout(gbxIntern);
+        h->addWidget(new QLabel("SN:", gbxIntern));
+        h->addWidget(osfSN, 1);
+    }
+    auto* GroupBox5 = Make<QGroupBox>(this, "GroupBox5");
+    GroupBox5->setTitle("Intersema");
+    rbnBaro = Make<QRadioButton>(GroupBox5, "rbnBaro", "Barometer");
+    rbn14 = Make<QRadioButton>(GroupBox5, "rbn14", "14 bar");
+    chkInternTK = Make<QCheckBox>(GroupBox5, "chkInternTK", "T-Kompensation 2.Ordnung");
+    chkInternNeg = Make<QCheckBox>(GroupBox5, "chkInternNeg", "negierte Datenleitung");
+    {
+        auto* v = new QVBoxLayout(GroupBox5);
+        for (QWidget* w : std::initializer_list<QWidget*>{rbnBaro, rbn14, chkInternTK, chkInternNeg})
+            v->addWidget(w);
+    }
+    auto* GroupBox6 = Make<QGroupBox>(this, "GroupBox6");
+    GroupBox6->setTitle("SMB");
+    btnInternCal = Make<QPushButton>(GroupBox6, "btnInternCal", "Kalibrieren");
+    chkInternSMBPeak = Make<QCheckBox>(GroupBox6, "chkInternSMBPeak", "SMB380 Peak");
+    {
+        auto* v = new QVBoxLayout(GroupBox6);
+        v->addWidget(btnInternCal);
+        v->addWidget(chkInternSMBPeak);
+    }
+    auto* GroupBox1 = Make<QGroupBox>(this, "GroupBox1");
+    GroupBox1->setTitle(QString::fromUtf8("verfügbare Sensoren"));
+    CheckListBox1 = Make<QListWidget>(GroupBox1, "CheckListBox1");
+    (new QVBoxLayout(GroupBox1))->addWidget(CheckListBox1);
+    GroupBox2 = Make<QGroupBox>(this, "GroupBox2");
+    GroupBox2->setTitle("Hardware Sensoren");
+    CheckListBox2 = Make<QListWidget>(GroupBox2, "CheckListBox2");
+    (new QVBoxLayout(GroupBox2))->addWidget(CheckListBox2);
+    auto* RadioGroup1 = Make<QGroupBox>(this, "RadioGroup1");
+    RadioGroup1->setTitle("T-Sensor");
+    rbnTSIC = Make<QRadioButton>(RadioGroup1, "rbnTSIC", "TSIC");
+    rbnDS620 = Make<QRadioButton>(RadioGroup1, "rbnDS620", "DS620");
+    {
+        auto* v = new QVBoxLayout(RadioGroup1);
+        v->addWidget(rbnTSIC);
+        v->addWidget(rbnDS620);
+    }
+    RadioGroup2 = Make<QGroupBox>(this, "RadioGroup2");
+    RadioGroup2->setTitle(QString::fromUtf8("Analoge Eingänge"));
+    {
+        auto* v = new QVBoxLayout(RadioGroup2);
+        v->addWidget(new QRadioButton("2x (Standard)", RadioGroup2));
+        v->addWidget(new QRadioButton("4x (ohne ACC)", RadioGroup2));
+    }
+    RadioGroup2->setVisible(false);
+    gbxInternLight = Make<QGroupBox>(this, "gbxInternLight");
+    gbxInternLight->setTitle("Lichtsensor");
+    chkInternLight = Make<QCheckBox>(gbxInternLight, "chkInternLight", "ein");
+    {
+        auto* h = new QHBoxLayout(gbxInternLight);
+        h->addWidget(chkInternLight);
+        h->addWidget(new QLabel("= A1", gbxInternLight));
+    }
+    gbxInternAccu = Make<QGroupBox>(this, "gbxInternAccu");
+    gbxInternAccu->setTitle(QString::fromUtf8("Akku-Kapazität"));
+    vedInternAccu = Edit(gbxInternAccu, "vedInternAccu", TValidateMode::vmUnsigned, 5);
+    {
+        auto* h = new QHBoxLayout(gbxInternAccu);
+        h->addWidget(vedInternAccu, 1);
+        h->addWidget(new QLabel("mAh", gbxInternAccu));
+    }
+    auto* GroupBox3 = Make<QGroupBox>(this, "GroupBox3");
+    GroupBox3->setTitle("ADC");
+    chkInternExtRef = Make<QCheckBox>(GroupBox3, "chkInternExtRef", "externe Referenz");
+    // The write job sends no external-reference flag: the box only shows that.
+    chkInternExtRef->setEnabled(false);
+    (new QVBoxLayout(GroupBox3))->addWidget(chkInternExtRef);
+    btnInternRead = Make<QPushButton>(this, "btnInternRead", L(st::Read));
+    btnInternWrite = Make<QPushButton>(this, "btnInternWrite", "Schreiben");
+    auto* hint = Make<QLabel>(this, "lblInternHint",
+                              QString::fromUtf8("Hinweis: Die Einstellungen werden erst nach einem Power-On-Reset "
+                                                "übernommen !"));
+    hint->setWordWrap(true);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(gbxIntern, 0, 0);
+    grid->addWidget(GroupBox5, 1, 0);
+    grid->addWidget(GroupBox6, 2, 0);
+    grid->addWidget(GroupBox1, 0, 1, 3, 1);
+    grid->addWidget(GroupBox2, 0, 2, 3, 1);
+    grid->addWidget(RadioGroup1, 0, 3);
+    grid->addWidget(RadioGroup2, 1, 3);
+    grid->addWidget(gbxInternLight, 1, 3);
+    grid->addWidget(gbxInternAccu, 2, 3);
+    grid->addWidget(GroupBox3, 3, 3);
+    auto* panel = new QHBoxLayout;
+    panel->addWidget(hint, 1);
+    panel->addWidget(btnInternRead);
+    panel->addWidget(btnInternWrite);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(btnInternRead, 0, Qt::AlignLeft | Qt::AlignTop);
+    v->addLayout(grid, 1);
+    v->addLayout(panel);
+}
+
+void TInternPage::ShowInternal(const axo42::TAXO& rec)
+{
+    osfSN->setText(QString::number(rec.SerialNumber));
+    const char* items[7] = {"p, T (p)", "x, y, z", "RH, T (RH)", "T", "Marker", "BAT", "Record Eingang"};
+    const auto fill = [&](QListWidget* list, uint16_t mask, bool withInput) {
+        list->clear();
+        for (size_t i = 0; i < kShownBits.size(); ++i) {
+            auto* item = new QListWidgetItem(QString::fromUtf8(items[i]), list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState((mask & kShownBits[i]) == kShownBits[i] ? Qt::Checked : Qt::Unchecked);
+        }
+        if (withInput) {
+            auto* item = new QListWidgetItem(items[6], list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState((rec.HardwareFlags & axo42::kHwControlInput) ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    GroupBox2->setVisible(axo42::HasSensorLists());
+    fill(CheckListBox1, rec.SensorMask[0], false);
+    if (axo42::HasSensorLists())
+        fill(CheckListBox2, rec.SensorMask[1], true);
+    RadioGroup2->setVisible(false);
+    (rec.HardwareFlags & axo42::kHwPressure14Bar ? rbn14 : rbnBaro)->setChecked(true);
+    chkInternTK->setChecked(rec.HardwareFlags & 0x02);
+    chkInternNeg->setChecked(rec.HardwareFlags & 0x04);
+    (rec.HardwareFlags & axo42::kHwDS620 ? rbnDS620 : rbnTSIC)->setChecked(true);
+    const bool peak = axo42::PeakVariant() == 1 || axo42::PeakVariant() == 2;
+    chkInternSMBPeak->setEnabled(peak);
+    chkInternSMBPeak->setChecked(peak && (rec.HardwareFlags & 0x10));
+    gbxInternLight->setEnabled(axo42::HasLightSensor());
+    chkInternLight->setEnabled(axo42::HasLightSensor());
+    chkInternLight->setChecked(rec.HardwareFlags & 0x40);
+    chkInternExtRef->setChecked(rec.HardwareFlags & 0x80);
+    gbxInternAccu->setEnabled(axo42::HasBatteryCapacity());
+    vedInternAccu->setEnabled(axo42::HasBatteryCapacity());
+    if (axo42::HasBatteryCapacity())
+        vedInternAccu->SetAsInteger(rec.BatteryCapacity);
+    else
+        vedInternAccu->clear();
+}
+
+bool TInternPage::CollectInternal(axo42::TAXO& rec) const
+{
+    const auto serial = WholeNumber(osfSN->text(), std::numeric_limits<uint32_t>::max());
+    if (!serial)
+        return Refuse(text::SerialNumberRange);
+    const bool accu = vedInternAccu->isEnabled();
+    const auto capacity = accu ? WholeNumber(vedInternAccu->text(), std::numeric_limits<uint16_t>::max()) : 0;
+    if (!capacity)
+        return Refuse(text::BatteryCapacityRange);
+    const auto checked = [](const QListWidget* list, int i) {
+        const QListWidgetItem* item = list->item(i);
+        return item && item->checkState() == Qt::Checked;
+    };
+    rec.HardwareFlags = 0;
+    rec.NewSerialNumber = static_cast<uint32_t>(*serial);
+    if (axo42::HasSensorLists()) {
+        rec.SensorMask[1] = 0;
+        for (size_t i = 0; i < kItemBits.size(); ++i)
+            if (checked(CheckListBox2, static_cast<int>(i)))
+                rec.SensorMask[1] |= kItemBits[i];
+        if (checked(CheckListBox2, 6))
+            rec.HardwareFlags |= axo42::kHwControlInput;
+    }
+    rec.SensorMask[0] = 0;
+    for (size_t i = 0; i < kItemBits.size(); ++i)
+        if (checked(CheckListBox1, static_cast<int>(i)))
+            rec.SensorMask[0] |= kItemBits[i];
+    const std::pair<const QAbstractButton*, uint8_t> flags[] = {{rbn14, 0x01},           {chkInternTK, 0x02},
+                                                               {chkInternNeg, 0x04},    {chkInternSMBPeak, 0x10},
+                                                               {rbnDS620, 0x08},        {chkInternExtRef, 0x80},
+                                                               {chkInternLight, 0x40}};
+    for (const auto& [box, bit] : flags)
+        if (box->isChecked())
+            rec.HardwareFlags |= bit;
+    rec.BatteryCapacity = static_cast<uint16_t>(*capacity);
+    return true;
 }
 
 }  // namespace axo::intern

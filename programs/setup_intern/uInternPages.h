@@ -1,31 +1,177 @@
 // The notebook pages of the internal set-up window, each exposing its controls by name: the
-// recording set-up with its stop button, the limit table, the settings, the format page and the
-// internal hardware page.
+// recording set-up with its limit rows and the shock limits, the (hidden) limit table, the
+// settings, the format page and the internal hardware page.
 #pragma once
+
+#include "loggers/axo42/uAXO42.h"
+#include "programs/setup/uForecast.h"
 
 #include <QWidget>
 
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QTimeEdit;
+
+namespace axo {
+class TValidateEdit;
+}
 
 namespace axo::intern {
 
+inline constexpr int kRecordCombos = 5;  // cbx0 .. cbx4
+
+enum class TLimitKind { Standard, ExtendedAlarm, ExtendedRecord };
+// The code when it lies in its kind's range (0..2, 0..4, 0..6), else 0.
+uint8_t LimitCode(TLimitKind kind, int code);
+
+// One channel's limit row: the standard modes stay remembered, the extended ones are written.
+struct TInternLimitRow {
+    uint8_t RecordStd = 0;
+    uint8_t RecordExt = 0;
+    uint8_t AlarmStd = 0;
+    uint8_t AlarmExt = 0;
+    float L1 = 0;
+    float L2 = 0;
+};
+using TInternLimitRows = std::array<TInternLimitRow, kChannelCount>;
+
+// Page 0: the recording set-up on the logger's eight timers.
 class TRecordPage : public QWidget {
 public:
     explicit TRecordPage(QWidget* parent);
     QWidget* Panel7 = nullptr;  // the part the freeze box fixes
+
+    std::array<QComboBox*, kRecordCombos> cbx{};
+    std::array<QCheckBox*, kRecordCombos> chkLimit{};
+    QLabel* lblAnalog = nullptr;
+    QCheckBox* chk1Peak = nullptr;
+    QPushButton* btnForecast = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* chkMarker = nullptr;
+    QCheckBox* chkMarkerAlarm = nullptr;
+    TValidateEdit* vedH = nullptr;
+    TValidateEdit* vedM = nullptr;
+    TValidateEdit* vedS = nullptr;
+    TValidateEdit* vedH2 = nullptr;
+    TValidateEdit* vedM2 = nullptr;
+    TValidateEdit* vedS2 = nullptr;
+    QLabel* lblT2NotAvailable = nullptr;
+    QRadioButton* rbnRecStart0 = nullptr;
+    QRadioButton* rbnRecStart1 = nullptr;
+    QRadioButton* rbnRecStart2 = nullptr;
+    QRadioButton* rbnRecStart3 = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QTimeEdit* DateTimePicker2 = nullptr;
+    QCheckBox* chkStopTime = nullptr;
+    QDateEdit* DateTimePicker3 = nullptr;
+    QTimeEdit* DateTimePicker4 = nullptr;
+    QCheckBox* chkOnlyStart = nullptr;
+    QComboBox* cbxRecLevel = nullptr;
+    QCheckBox* chkLimitEn = nullptr;
+    QPushButton* btnShock = nullptr;
+    QPushButton* btnRecStart = nullptr;
     QPushButton* btnRecStop = nullptr;
+
+    TInternLimitRows Limits{};
+    // The notebook's side: enable the limit page, show it.
+    std::function<void(bool enabled)> EnableLimitsPage;
+    std::function<void()> ShowLimitsPage;
+
+    // Called on every full refresh in this order (the last four unless frozen).
+    void ShowCapabilities(const axo42::TAXO& rec);
+    void SetupLimitTable();
+    void ShowRecordSettings(const axo42::TAXO& rec);
+    void LoadLimitsFromRecord(const axo42::TAXO& rec);
+    void UpdateLimitControls(bool update);
+    void UpdateMarkerAlarm();
+
+    bool HasLimit(int ch) const;
+    int LimitForm() const { return form_; }
+    // The page into the record; false (with its message shown) when a check fails.
+    bool CollectRecordConfig(axo42::TAXO& rec);
+    bool CollectLimits(axo42::TAXO& rec) const;
+    setup::TForecastInput ForecastInput(bool lightInput, bool& valid) const;
+    // The shock limits of a confirmed threshold.
+    void ApplyShock(double threshold);
+
+    // Remembered defaults: source 1 fills the limit rows from the settings, 0 does nothing.
+    void LoadLimitsFromSettings(int source);
+    void LoadDefaults();
+    void SaveDefaults() const;
+
+    int RateTicks(int which) const;
+    void SetRate(int which, uint32_t ticks);
+    void SetStartMode(int m);
+    int StartModeIndex() const;
+    void UpdateStopTimeControls();
+
+    void rbnRecStart2Click();
+    void chkMarkerClick();
+    void chk1PeakClick();
+    void cbx0Change();
+    void cbx1Change();
+    void cbx4Change();
+    void chkLimitEnClick();
+
+private:
+    void ShowLoggerSettings(const axo42::TAXO& rec);
+    bool Present(int ch) const { return present_[static_cast<size_t>(ch)]; }
+
+    int form_ = 0;
+    std::array<bool, kChannelCount> present_{};
 };
 
+// Page 1: the limit table, which this family keeps hidden.
 class TLimitPage : public QWidget {
 public:
     explicit TLimitPage(QWidget* parent);
 };
 
+// Page 2: name, calibration date and text, acceleration range and calibration, adjustment.
 class TSettingsPage : public QWidget {
 public:
     explicit TSettingsPage(QWidget* parent);
+    QGroupBox* gbxSettingsInfo = nullptr;
+    QLineEdit* edtAXOName = nullptr;
+    QGroupBox* gbxSettingsCal = nullptr;
+    QDateEdit* dtpCal = nullptr;
+    QLineEdit* edtCalInfo = nullptr;
+    QGroupBox* gbxSettingsACC = nullptr;
+    QRadioButton* rbn2g = nullptr;
+    QRadioButton* rbn10g = nullptr;
+    QPushButton* btnUserDefaultSMB = nullptr;
+    QPushButton* btnUserCal = nullptr;
+    QGroupBox* gbxSettingsRH_T = nullptr;
+    QCheckBox* chkSetupCalEn = nullptr;
+    QComboBox* cbxSetupCalRH = nullptr;
+    QComboBox* cbxSetupCalT = nullptr;
+    // Humidity row then temperature row: point 1 reference and measured, point 2 likewise.
+    std::array<TValidateEdit*, 8> vedCal{};
+    QPushButton* btnCfgWrite = nullptr;
+
+    void ArrangeSettingsPage(const axo42::TAXO& rec);
+    void ShowSettings(const axo42::TAXO& rec);
+    void ShowAcc(const axo42::TAXO& rec);
+    void ShowAdjustment(const axo42::TAXO& rec);
+    void EnableAdjustment(bool on);
+    // False (with its message shown) when an adjustment value does not fit the logger's word.
+    bool CollectSettings(axo42::TAXO& rec) const;
+    void CollectAdjustment(axo42::TAXO& rec) const;
+    static void CopyFactoryAccCalibration(axo42::TAXO& rec);
+    void chkSetupCalEnClick();
 };
 
 class TFormatPage : public QWidget {
@@ -36,10 +182,38 @@ public:
     QPushButton* btnFormat = nullptr;
 };
 
+// Page 4 (internal mode): serial number, sensor lists, hardware flags, battery capacity.
 class TInternPage : public QWidget {
 public:
+    // The channel bits of the sensor items 0 to 5 when checked, and those that show them checked.
+    static constexpr std::array<uint16_t, 6> kItemBits{0x0003, 0x0E1C, 0x0060, 0x0080, 0x0100, 0x4000};
+    static constexpr std::array<uint16_t, 6> kShownBits{0x0003, 0x001C, 0x0060, 0x0080, 0x0100, 0x4000};
+
     explicit TInternPage(QWidget* parent);
+    TValidateEdit* osfSN = nullptr;
+    QRadioButton* rbnBaro = nullptr;
+    QRadioButton* rbn14 = nullptr;
+    QCheckBox* chkInternTK = nullptr;
+    QCheckBox* chkInternNeg = nullptr;
+    QPushButton* btnInternCal = nullptr;
+    QCheckBox* chkInternSMBPeak = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QListWidget* CheckListBox2 = nullptr;
+    QRadioButton* rbnTSIC = nullptr;
+    QRadioButton* rbnDS620 = nullptr;
+    QGroupBox* RadioGroup2 = nullptr;
+    QGroupBox* gbxInternLight = nullptr;
+    QCheckBox* chkInternLight = nullptr;
+    QGroupBox* gbxInternAccu = nullptr;
+    TValidateEdit* vedInternAccu = nullptr;
+    QCheckBox* chkInternExtRef = nullptr;
     QPushButton* btnInternRead = nullptr;
+    QPushButton* btnInternWrite = nullptr;
+
+    void ShowInternal(const axo42::TAXO& rec);
+    // False (with its message shown) when the serial number or the capacity does not fit its field.
+    bool CollectInternal(axo42::TAXO& rec) const;
 };
 
 }  // namespace axo::intern

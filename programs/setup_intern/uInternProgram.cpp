@@ -47,6 +47,7 @@ int Axo42SetInternProgram(int argc, char** argv)
         TfrmAxisHelp axisHelp(&window);
         TfrmCal cal(&axisHelp, &window);
         TfrmShock shock(&window);
+        window.SetDialogs(&cal, &shock);
         AxoDlg().SetMainWindow(&window);
         TCloseOnSignal closeOnSignal([&] {
             online.close();

@@ -35,6 +35,14 @@ TTextRef AnalogGain("Verstärkung");
 TTextRef Calculate13("Berechnen");
 TTextRef Calculate24("Berechnen");
 TTextRef CalculationError("Berechnungsfehler !\nBitte prüfen Sie die Parameter.");
+TTextRef Peak1kHz("Peak 1kHz");
+TTextRef ShockMeasurement("Schockmessung");
+TTextRef PeakPressure("Peak: p <= 1Hz !");
+TTextRef PeakAdc("Peak: ADC <= 1Hz !");
+TTextRef PressureRateUnmatched("Abbruch, da die Speicherrate von p, T(p) keiner Auswahl entspricht!");
+TTextRef AdjustValueRange("Abbruch, da ein Justierwert ausserhalb von -327.68 bis 327.67 liegt!");
+TTextRef SerialNumberRange("Abbruch, da die Seriennummer keine Zahl von 0 bis 4294967295 ist!");
+TTextRef BatteryCapacityRange("Abbruch, da die Akku-Kapazität keine Zahl von 0 bis 65535 mAh ist!");
 }  // namespace text
 
 namespace {
@@ -75,6 +83,24 @@ const TLanguageRes kRows[] = {
     {&CalculationError, "Calculation error !\nPlease check parameters.",
      "Berechnungsfehler !\nBitte prüfen Sie die Parameter.", "Erreur de calcul !\nVérifiez les paramètres, SVP !"},
 };
+const TLanguageRes kPageRows[] = {
+    {&Peak1kHz, "Peak 1kHz", "Peak 1kHz", "Pic 1kHz"},
+    {&ShockMeasurement, "Shock measurement", "Schockmessung", "Mesure de choc"},
+    {&PeakPressure, "Peak: p <= 1Hz !", "Peak: p <= 1Hz !", "Pic : p <= 1Hz !"},
+    {&PeakAdc, "Peak: ADC <= 1Hz !", "Peak: ADC <= 1Hz !", "Pic : ADC <= 1Hz !"},
+    {&PressureRateUnmatched, "Cancelled, the rate of p, T(p) matches no choice!",
+     "Abbruch, da die Speicherrate von p, T(p) keiner Auswahl entspricht!",
+     "Abandon, le taux de p, T(p) ne correspond à aucun choix !"},
+    {&AdjustValueRange, "Cancelled, an adjustment value lies outside -327.68 to 327.67!",
+     "Abbruch, da ein Justierwert ausserhalb von -327.68 bis 327.67 liegt!",
+     "Abandon, une valeur d'ajustage est hors de -327.68 à 327.67 !"},
+    {&SerialNumberRange, "Cancelled, the serial number is not a number from 0 to 4294967295!",
+     "Abbruch, da die Seriennummer keine Zahl von 0 bis 4294967295 ist!",
+     "Abandon, le numéro de série n'est pas un nombre de 0 à 4294967295 !"},
+    {&BatteryCapacityRange, "Cancelled, the battery capacity is not a number from 0 to 65535 mAh!",
+     "Abbruch, da die Akku-Kapazität keine Zahl von 0 bis 65535 mAh ist!",
+     "Abandon, la capacité de l'accu n'est pas un nombre de 0 à 65535 mAh !"},
+};
 }  // namespace
 
 std::span<const TLanguageRes> InternTextRows()
@@ -82,11 +108,17 @@ std::span<const TLanguageRes> InternTextRows()
     return kRows;
 }
 
+std::span<const TLanguageRes> InternPageTextRows()
+{
+    return kPageRows;
+}
+
 const TLanguageTable& InternLanguageTable()
 {
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
         t.Add(setup::SetupTextRows()).Add(InternTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows());
+        t.Add(InternPageTextRows());
         return t;
     }();
     return table;

@@ -1,5 +1,5 @@
 // The texts of the internal set-up program's own windows and its text table: the shared set-up
-// window texts, these, the device error texts and the platform's dialog texts (191 rows).
+// window texts, these, the device error texts and the platform's dialog texts (199 rows).
 #pragma once
 
 #include "common/uLanguage1V2.h"
@@ -41,10 +41,22 @@ extern TTextRef AnalogGain;
 extern TTextRef Calculate13;
 extern TTextRef Calculate24;
 extern TTextRef CalculationError;
+// Recording set-up page.
+extern TTextRef Peak1kHz;
+extern TTextRef ShockMeasurement;
+extern TTextRef PeakPressure;
+extern TTextRef PeakAdc;
+// Values the logger's fields cannot hold.
+extern TTextRef PressureRateUnmatched;
+extern TTextRef AdjustValueRange;
+extern TTextRef SerialNumberRange;
+extern TTextRef BatteryCapacityRange;
 }  // namespace text
 
-// The 28 rows of the texts above, in table order.
+// The 28 rows of the dialogs' texts, in table order.
 std::span<const TLanguageRes> InternTextRows();
+// The rows of the pages' texts that the table adds after the device error texts.
+std::span<const TLanguageRes> InternPageTextRows();
 const TLanguageTable& InternLanguageTable();
 
 }  // namespace axo::intern

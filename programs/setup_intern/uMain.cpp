@@ -220,6 +220,7 @@ void TfrmMain::BuildWindow()
     connect(pageRecord->btnRecStop, &QPushButton::clicked, this, [this] { btnRecStopClick(); });
     connect(pageFormat->btnFormat, &QPushButton::clicked, this, [this] { btnFormatClick(); });
     connect(pageIntern->btnInternRead, &QPushButton::clicked, this, [this] { btnInternReadClick(); });
+    WirePages();
     // While frozen only the recording page may be shown.
     connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) {
         if (chkFreeze->isChecked() && index != pgRecord)
@@ -254,6 +255,8 @@ void TfrmMain::FormCreate()
 
     SetValidClassCount(1);
     SetValidClass(0, axo42::kDeviceClass, 0, 0);
+    pageRecord->LoadLimitsFromSettings(0);
+    pageRecord->LoadLimitsFromSettings(1);
 }
 
 void TfrmMain::SetTexts()
@@ -421,7 +424,7 @@ void TfrmMain::JobDone(int job)
         pageFormat->pgbFormat->setValue(pageFormat->pgbFormat->maximum());
         AxoDlg().ShowMsg(Lang(st::FormatDone), TMsgDlgType::mtInformation);
         break;
-    case TJob::jobSerialCheck: break;
+    case TJob::jobSerialCheck: pageIntern->ShowInternal(Record()); break;
     case TJob::jobWriteInternal: ShowInfo(); break;
     default:
         AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
@@ -439,6 +442,7 @@ void TfrmMain::FullRefresh()
     MapChannelLabels();
     ShowInfo();
     ShowLiveValues();
+    ShowPages();
 }
 
 void TfrmMain::JobFailed(int code)
@@ -698,6 +702,7 @@ void TfrmMain::FormClose()
 {
     if (forecast_)
         forecast_->close();
+    pageRecord->SaveDefaults();
     SaveProgramSettings(TAxoProgram::axo42_set_intern);
 }
 

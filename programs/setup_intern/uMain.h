@@ -31,7 +31,9 @@ class TfrmForecast;
 
 namespace axo::intern {
 
+class TfrmCal;
 class TfrmOnline;
+class TfrmShock;
 class TRecordPage;
 class TLimitPage;
 class TSettingsPage;
@@ -52,6 +54,11 @@ public:
     bool JobRunning() const { return runningJob_ != 0; }
     bool ClosePending() const { return closePending_; }
     QTabWidget* Notebook() const { return SetupPages; }
+    TRecordPage* RecordPage() const { return pageRecord; }
+    TSettingsPage* SettingsPage() const { return pageSettings; }
+    TInternPage* InternPage() const { return pageIntern; }
+    // The program's calibration and shock dialogs; without them the window makes its own.
+    void SetDialogs(TfrmCal* cal, TfrmShock* shock);
 
     void StartJob(const std::string& statusText, int job);
     void SetBusy(bool busy);
@@ -75,6 +82,14 @@ public:
     void btnRecStopClick();
     void btnFormatClick();
     void btnInternReadClick();
+    void btnRecStartClick();
+    void btnForecastClick();
+    void btnShockClick();
+    void btnCfgWriteClick();
+    void btnUserCalClick();
+    void btnUserDefaultSMBClick();
+    void btnInternWriteClick();
+    void btnInternCalClick();
     void sbnInterfaceRefreshClick();
     void chkFreezeClick();
     void ApplicationEvents1Idle();
@@ -95,9 +110,15 @@ private:
     void FullRefresh();
     void StartDemo();
     void TraceInfo() const;
+    void WirePages();
+    void ShowPages();
+    // The calibration dialog's complete ranges into cal; false when it ended without OK.
+    bool RunCalibration(TAccCalibration& cal);
 
     setup::TfrmForecast* forecast_;
     TfrmOnline* online_;
+    TfrmCal* cal_ = nullptr;
+    TfrmShock* shock_ = nullptr;
     std::unique_ptr<TMessageWindow> messages_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;
     TJobHandle commThread_;

@@ -146,7 +146,7 @@ protected:
 
 TEST(InternTexts, TableHas191Rows)
 {
-    EXPECT_EQ(InternLanguageTable().Rows().size(), 191u);
+    EXPECT_EQ(InternLanguageTable().Rows().size(), 191u + InternPageTextRows().size());
 }
 
 TEST(InternInfo, ClockOffsetTexts)
