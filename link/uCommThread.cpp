@@ -5,7 +5,6 @@
 #include "platform/uClock.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace axo {
 namespace {
@@ -20,7 +19,7 @@ int BaudRateOf(int index)
 }
 
 TCommThread::TCommThread(TWindowHandle window, std::string portName, TLogCallback log, TCommOptions options)
-    : window_(window), log_(std::move(log)), portName_(std::move(portName)), options_(options)
+    : TJobThread(window, std::move(portName), std::move(log)), options_(options)
 {
 }
 
@@ -28,8 +27,7 @@ TCommThread::~TCommThread() = default;
 
 void TCommThread::StartJob(int jobCode)
 {
-    jobCode_ = jobCode;
-    Resume();
+    StartWithCode(jobCode);
 }
 
 void TCommThread::RunJob()
@@ -37,36 +35,14 @@ void TCommThread::RunJob()
     throw EAxo(err::kUnknownCommand);
 }
 
-void TCommThread::Log(const std::string& text) const
-{
-    if (log_)
-        log_(text);
-}
-
-void TCommThread::PostEvent(int event, int64_t value) const
-{
-    PostMessage(window_, kMsgJob, event, value);
-}
-
-void TCommThread::CheckTerminated() const
-{
-    if (Terminated())
-        throw EAxo(err::kCancelled);
-}
-
-uint8_t TCommThread::AnswerByte(uint16_t pos) const
-{
-    return pos < buffer_.size() ? buffer_[pos] : 0;
-}
-
 uint16_t TCommThread::AnswerWord(uint16_t pos) const
 {
-    return LittleEndianWord(buffer_, pos);
+    return LittleEndianWord(Buffer(), pos);
 }
 
 std::span<const uint8_t> TCommThread::AnswerData() const
 {
-    return TLoggerAnswer(std::span<const uint8_t>(buffer_.data(), answerLength_)).Data();
+    return TLoggerAnswer(std::span<const uint8_t>(Buffer().data(), answerLength_)).Data();
 }
 
 bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, uint8_t p1, uint8_t p2, uint8_t p3,
@@ -81,8 +57,8 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
         answerLength = 0;
     else
         frame = TLoggerRequest{command, {p1, p2, p3, p4, p5, p6}}.Encode();
-    std::copy(frame.begin(), frame.end(), buffer_.begin());
-    const auto x = ExchangeLoggerFrame(port_, buffer_, answerLength);
+    std::copy(frame.begin(), frame.end(), Buffer().begin());
+    const auto x = ExchangeLoggerFrame(Port(), Buffer(), answerLength);
     if (x.PortError)
         throw EAxo(err::kPortIo, x.PortError);
     switch (x.Check) {
@@ -107,7 +83,7 @@ void TCommThread::SendCommand(uint8_t command, uint16_t answerLength, uint8_t p1
         if (Transceive(command, false, answerLength, p1, p2, p3, p4, p5, p6)) {
             if (answerLength > 0) {
                 switchAllowed_ = true;
-                if (TLoggerAnswer(std::span<const uint8_t>(buffer_.data(), answerLength)).IsException()) {
+                if (TLoggerAnswer(std::span<const uint8_t>(Buffer().data(), answerLength)).IsException()) {
                     Log("Exception 1");
                     throw EAxo(err::kDeviceException);
                 }
@@ -153,53 +129,23 @@ void TCommThread::SetBaudIndex(int index)
 void TCommThread::SwitchBaud(int index)
 {
     Transceive(5, false, 0, 1, static_cast<uint8_t>(index));
-    CloseComPort(port_);
+    CloseComPort(Port());
     if (options_.ReopenPauseMs > 0)
         Clock()->Sleep(options_.ReopenPauseMs);
     // Not checked here: a failed reopen makes the next exchange fail with "ClearCommError".
-    port_ = OpenComPort(portName_, BaudRateOf(index), kPortModeLogger);
+    Port() = OpenComPort(PortName(), BaudRateOf(index), kPortModeLogger);
     currentBaud_ = index;
     PostEvent(evBaudRate, BaudRateOf(index));
 }
 
-void TCommThread::Fail(int code, const std::string& message)
-{
-    SetLastExceptionMessage(message);
-    Log("Exception #" + std::to_string(code) + " : " + message);
-    PostEvent(evJobError, code);
-}
-
 void TCommThread::Execute()
 {
-    Log("Start..");
     failures_ = 0;
     currentBaud_ = 0;
     wantedBaud_ = 0;
     switchAllowed_ = true;
-    try {
-        // An empty name opens nothing: the first exchange then fails with "ClearCommError".
-        if (!portName_.empty()) {
-            port_ = OpenComPort(portName_, 9600, kPortModeLogger);
-            if (!port_.IsOpen())
-                throw EAxo(err::kPortOpen);
-        }
-        PostEvent(evBaudRate, 9600);
-        PostEvent(evJobStarted, jobCode_);
-        try {
-            RunJob();
-        } catch (...) {
-            CloseComPort(port_);
-            throw;
-        }
-        CloseComPort(port_);
-        PostEvent(evJobDone, jobCode_);
-    } catch (const EAxo& e) {
-        Fail(e.Code, e.what());
-    } catch (const std::exception& e) {
-        Fail(0, e.what());
-    } catch (...) {
-        Fail(0, "");
-    }
+    RunJobOnPort(
+        9600, kPortModeLogger, [this] { RunJob(); }, [this] { PostEvent(evBaudRate, 9600); });
 }
 
 }  // namespace axo

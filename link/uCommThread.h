@@ -2,14 +2,10 @@
 // retries with wake frames, baud switching with fall-back to 9600 baud, events to the window.
 #pragma once
 
-#include "link/uJobEvents.h"
-#include "link/uLogCallback.h"
+#include "link/uJobThread.h"
 #include "link/uLoggerFrame.h"
 #include "link/uRS232c1V2.h"
-#include "platform/uMessages.h"
-#include "platform/uThread.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -27,29 +23,21 @@ struct TCommOptions {
 
 // Create with std::make_shared, then StartJob; the object frees itself when the job has ended.
 // Keep only Handle() (to terminate it).
-class TCommThread : public TThread {
+class TCommThread : public TJobThread {
 public:
-    static constexpr size_t kBufferSize = 2000;
-
     TCommThread(TWindowHandle window, std::string portName, TLogCallback log, TCommOptions options = {});
     ~TCommThread() override;
 
     // Stores the job code and starts the thread.
     virtual void StartJob(int jobCode);
 
-    int JobCode() const { return jobCode_; }
-    const std::string& PortName() const { return portName_; }
-    TWindowHandle Window() const { return window_; }
+    int JobCode() const { return Code(); }
 
 protected:
     // The job body; the base raises EAxo code 4.
     virtual void RunJob();
     void Execute() override;
 
-    void Log(const std::string& text) const;
-
-    // Bytes of the exchange buffer; 0 beyond it.
-    uint8_t AnswerByte(uint16_t pos) const;
     // Little-endian: the byte at pos OR the next one shifted left by 8.
     uint16_t AnswerWord(uint16_t pos) const;
     // Answer bytes 1 to n-2 of the last valid answer (a memory page is copied out from here).
@@ -71,11 +59,6 @@ protected:
     // Switches the logger and the port to the index now.
     void SwitchBaud(int index);
 
-    // Raises EAxo 3 when the thread was asked to terminate.
-    void CheckTerminated() const;
-
-    void PostEvent(int event, int64_t value) const;
-    void PostProgress(int percent) const { PostEvent(evProgress, percent); }
     void PostSerialNumber(uint32_t serial) const { PostEvent(evSerialNumber, serial); }
 
     int CurrentBaudIndex() const { return currentBaud_; }
@@ -83,17 +66,9 @@ protected:
     int FailureCount() const { return failures_; }
 
 private:
-    void Fail(int code, const std::string& message);
-
     int currentBaud_ = 0;
     int wantedBaud_ = 0;
-    std::array<uint8_t, kBufferSize> buffer_{};
     size_t answerLength_ = 0;
-    TWindowHandle window_;
-    TLogCallback log_;
-    int jobCode_ = 0;
-    std::string portName_;
-    TSerialPort port_;
     bool switchAllowed_ = true;
     int failures_ = 0;
     TCommOptions options_;

@@ -7,7 +7,6 @@
 #include "link/uVersion.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace axo {
 namespace {
@@ -24,7 +23,7 @@ bool IsEchoAnswer(uint8_t b1, uint8_t b2)
 }  // namespace
 
 TCommThread1V0::TCommThread1V0(TWindowHandle window, std::string portName, TLogCallback log)
-    : window_(window), log_(std::move(log)), portName_(std::move(portName))
+    : TJobThread(window, std::move(portName), std::move(log))
 {
 }
 
@@ -32,8 +31,7 @@ TCommThread1V0::~TCommThread1V0() = default;
 
 void TCommThread1V0::Start(int mode)
 {
-    mode_ = mode;
-    Resume();
+    StartWithCode(mode);
 }
 
 void TCommThread1V0::Process()
@@ -41,31 +39,9 @@ void TCommThread1V0::Process()
     throw EAxo(err::kUnknownCommand);
 }
 
-void TCommThread1V0::Log(const std::string& text) const
-{
-    if (log_)
-        log_(text);
-}
-
-void TCommThread1V0::PostEvent(int event, int64_t value) const
-{
-    PostMessage(window_, kMsgJob, event, value);
-}
-
-void TCommThread1V0::CheckTerminated() const
-{
-    if (Terminated())
-        throw EAxo(err::kCancelled);
-}
-
-uint8_t TCommThread1V0::AnswerByte(uint16_t pos) const
-{
-    return pos < buffer_.size() ? buffer_[pos] : 0;
-}
-
 uint16_t TCommThread1V0::AnswerWord(uint16_t pos) const
 {
-    return BigEndianWord(buffer_, pos);
+    return BigEndianWord(Buffer(), pos);
 }
 
 char TCommThread1V0::AnswerChar(uint16_t pos) const
@@ -85,11 +61,11 @@ bool TCommThread1V0::Transceive(uint8_t command, uint16_t n, uint8_t p1, uint8_t
     if (length > kBufferSize)
         throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
     const TAxo7Frame frame = TAxo7Request{command, {p1, p2, p3, p4, p5}}.Encode();
-    std::copy(frame.begin(), frame.end(), buffer_.begin());
-    const TFrameExchange x = ExchangeFrame(port_, buffer_, length);
+    std::copy(frame.begin(), frame.end(), Buffer().begin());
+    const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length);
     if (x.PortError)
         throw EAxo(err::kPortIo, x.PortError);
-    switch (CheckAxo7Answer(std::span<const uint8_t>(buffer_.data(), x.Received), length)) {
+    switch (CheckAxo7Answer(std::span<const uint8_t>(Buffer().data(), x.Received), length)) {
     case TAxo7Check::Timeout: Log("Timeout"); return false;
     case TAxo7Check::BadLength: Log("bad length"); return false;
     case TAxo7Check::BadCrcH: Log("bad crc H"); return false;
@@ -167,39 +143,9 @@ void TCommThread1V0::Identify(const std::function<bool(uint16_t type)>& acceptBa
         throw EAxo(err::kUnknownModule);
 }
 
-void TCommThread1V0::Fail(int code, const std::string& message)
-{
-    SetLastExceptionMessage(message);
-    Log("Exception #" + std::to_string(code) + " : " + message);
-    PostEvent(evJobError, code);
-}
-
 void TCommThread1V0::Execute()
 {
-    Log("Start..");
-    try {
-        // An empty name opens nothing: the first exchange then fails with "ClearCommError".
-        if (!portName_.empty()) {
-            port_ = OpenComPort(portName_, kAxo7Baud, kPortModeAxo7);
-            if (!port_.IsOpen())
-                throw EAxo(err::kPortOpen);
-        }
-        PostEvent(evJobStarted, mode_);
-        try {
-            Process();
-        } catch (...) {
-            CloseComPort(port_);
-            throw;
-        }
-        CloseComPort(port_);
-        PostEvent(evJobDone, mode_);
-    } catch (const EAxo& e) {
-        Fail(e.Code, e.what());
-    } catch (const std::exception& e) {
-        Fail(0, e.what());
-    } catch (...) {
-        Fail(0, "");
-    }
+    RunJobOnPort(kAxo7Baud, kPortModeAxo7, [this] { Process(); });
 }
 
 }  // namespace axo

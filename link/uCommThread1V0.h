@@ -3,13 +3,8 @@
 #pragma once
 
 #include "link/uAxo7Frame.h"
-#include "link/uCommThread.h"
-#include "link/uJobEvents.h"
-#include "platform/uMessages.h"
-#include "platform/uSerial.h"
-#include "platform/uThread.h"
+#include "link/uJobThread.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,28 +20,21 @@ inline constexpr uint16_t kAxo7AnswerLength = 6;
 
 // Create with std::make_shared, then Start; the object frees itself when the job has ended. Keep only
 // Handle() (to terminate it).
-class TCommThread1V0 : public TThread {
+class TCommThread1V0 : public TJobThread {
 public:
-    static constexpr size_t kBufferSize = 2000;
-
     TCommThread1V0(TWindowHandle window, std::string portName, TLogCallback log);
     ~TCommThread1V0() override;
 
     // Stores the mode and starts the thread.
     virtual void Start(int mode);
 
-    int Mode() const { return mode_; }
-    const std::string& PortName() const { return portName_; }
+    int Mode() const { return Code(); }
 
 protected:
     // The job body; the base raises EAxo 4.
     virtual void Process();
     void Execute() override;
 
-    void Log(const std::string& text) const;
-
-    // Bytes of the exchange buffer; 0 beyond it.
-    uint8_t AnswerByte(uint16_t pos) const;
     // Big-endian: the byte at pos shifted left by 8 OR the next one.
     uint16_t AnswerWord(uint16_t pos) const;
     // The byte as a display character (Windows-1252): 16 is the degree sign, 32..95 and 97..125 stay,
@@ -70,21 +58,9 @@ protected:
     // firmware newer than known). A device that does not echo is not identified.
     void Identify(const std::function<bool(uint16_t type)>& acceptBaseType);
 
-    void CheckTerminated() const;
-    void PostEvent(int event, int64_t value) const;
-    void PostProgress(int percent) const { PostEvent(evProgress, percent); }
-
 private:
     // A device exception answer: logs it and raises its error; false (nothing raised) for busy.
     bool HandleException();
-    void Fail(int code, const std::string& message);
-
-    std::array<uint8_t, kBufferSize> buffer_{};
-    TWindowHandle window_;
-    TLogCallback log_;
-    int mode_ = 0;
-    std::string portName_;
-    TSerialPort port_;
 };
 
 }  // namespace axo

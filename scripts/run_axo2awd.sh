@@ -5,26 +5,14 @@
 # Without a display axo2awd runs on the offscreen platform; with one, its window opens on the
 # sample file's folder afterwards. Settings and files go to a scratch folder.
 set -euo pipefail
+. "$(dirname "$0")/lib/demo.sh"
 
 BUILD=${1:-build/release}
 SAMPLE="$BUILD/sim/axo_sample_file"
 AWD="$BUILD/programs/tools/axo2awd/axo2awd"
-for prog in "$SAMPLE" "$AWD"; do
-  if [ ! -x "$prog" ]; then
-    echo "run_axo2awd: $prog is missing; build first (./build.sh build)" >&2
-    exit 1
-  fi
-done
 
-SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/axo-awd.XXXXXX")
-export AXO_REGISTRY_DIR="$SCRATCH/registry"
-export XDG_DOCUMENTS_DIR="$SCRATCH/Documents"
-mkdir -p "$AXO_REGISTRY_DIR" "$XDG_DOCUMENTS_DIR"
-
-HEADLESS=0
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  HEADLESS=1
-fi
+demo_require "$SAMPLE" "$AWD"
+demo_scratch awd documents
 
 "$SAMPLE" "$SCRATCH/sample.axo" 40
 echo "Data file written: $SCRATCH/sample.axo ($(stat -c %s "$SCRATCH/sample.axo") bytes)"

@@ -6,64 +6,26 @@
 # channel and prints the curve titles of ten polls; with a display the window opens.
 # Settings go to a scratch folder, never to the user's own.
 set -euo pipefail
+FAMILY=${AXO_DEMO_FAMILY:-axo880}
+DEMO_NAME="run_${FAMILY}_online"
+. "$(dirname "$0")/lib/demo.sh"
 
 BUILD=${1:-build/release}
-FAMILY=${AXO_DEMO_FAMILY:-axo880}
 SIM="$BUILD/sim/axo_sim"
 VIEWER="$BUILD/programs/online/${FAMILY}_online"
 SERIAL=880123
 POLLS=10
 WAIT_S=120
 
-for prog in "$SIM" "$VIEWER"; do
-  if [ ! -x "$prog" ]; then
-    echo "run_${FAMILY}_online: $prog is missing; build first (./build.sh build)" >&2
-    exit 1
-  fi
-done
-
-SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/axo-online.XXXXXX")
-export AXO_REGISTRY_DIR="$SCRATCH/registry"
-export XDG_DOCUMENTS_DIR="$SCRATCH/Documents"
-mkdir -p "$AXO_REGISTRY_DIR" "$XDG_DOCUMENTS_DIR"
-
-SIM_PID=""
-VIEWER_PID=""
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-cleanup() {
-  stop_pid "$VIEWER_PID"
-  stop_pid "$SIM_PID"
-}
-trap cleanup EXIT
-
-"$SIM" --family "$FAMILY" --serial "$SERIAL" --name "Demo" --live sine > "$SCRATCH/sim.out" 2> "$SCRATCH/sim.err" &
-SIM_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-  PORT=$(head -n 1 "$SCRATCH/sim.out" 2>/dev/null || true)
-  [ -n "$PORT" ] && break
-  kill -0 "$SIM_PID" 2>/dev/null || { cat "$SCRATCH/sim.err" >&2; echo "axo_sim ended before it served" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$PORT" ] || { echo "axo_sim gave no port" >&2; exit 1; }
+demo_require "$SIM" "$VIEWER"
+demo_scratch online documents
+demo_start_sim "$SIM" --family "$FAMILY" --serial "$SERIAL" --name "Demo" --live sine
 echo "Simulated ${FAMILY^^} logger SN$SERIAL on $PORT"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ "$HEADLESS" = 1 ]; then
   echo "No display: ${FAMILY}_online scans at start (r:o) on the offscreen platform and polls $POLLS times"
-  AXO_ONLINE_DEMO_POLLS=$POLLS QT_QPA_PLATFORM=offscreen timeout "$WAIT_S" "$VIEWER" "r:o" "p:$PORT" &
-  VIEWER_PID=$!
-  wait "$VIEWER_PID" || { echo "${FAMILY}_online did not finish its polls" >&2; exit 1; }
-  VIEWER_PID=""
+  demo_run_offscreen env AXO_ONLINE_DEMO_POLLS="$POLLS" timeout "$WAIT_S" "$VIEWER" "r:o" "p:$PORT" ||
+    demo_fail "${FAMILY}_online did not finish its polls"
 else
   echo "Opening ${FAMILY}_online; pick the simulated logger, press Search, tick channels and press Next"
   "$VIEWER" "p:$PORT" || true

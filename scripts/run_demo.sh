@@ -6,6 +6,7 @@
 # files it wrote are listed; with a display the wizard opens on the simulated logger.
 # Settings and data go to a scratch folder, never to the user's own.
 set -euo pipefail
+. "$(dirname "$0")/lib/demo.sh"
 
 BUILD=${1:-build/release}
 SIM="$BUILD/sim/axo_sim"
@@ -14,54 +15,16 @@ RECORDINGS=3
 SERIAL=880123
 WAIT_READ_S=60
 
-for prog in "$SIM" "$READER"; do
-  if [ ! -x "$prog" ]; then
-    echo "run_demo: $prog is missing; build first (./build.sh build)" >&2
-    exit 1
-  fi
-done
-
-SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/axo-demo.XXXXXX")
-export AXO_REGISTRY_DIR="$SCRATCH/registry"
-export XDG_DOCUMENTS_DIR="$SCRATCH/Documents"
+demo_require "$SIM" "$READER"
+demo_scratch demo documents
 DATA_DIR="$XDG_DOCUMENTS_DIR/AXO/data"
-mkdir -p "$AXO_REGISTRY_DIR" "$DATA_DIR"
-
-HEADLESS=0
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  HEADLESS=1
-fi
+mkdir -p "$DATA_DIR"
 
 # The reader's settings: without a display nobody picks records, so the newest recording is read
 # ("FileMode" 0); no follow-up programs ("OutputMode" 0).
 FILE_MODE=1
 [ "$HEADLESS" = 1 ] && FILE_MODE=0
-cat > "$AXO_REGISTRY_DIR/HKEY_CURRENT_USER.reg" <<EOF
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]
-"FileMode"=dword:0000000${FILE_MODE}
-"OutputMode"=dword:00000000
-EOF
-
-SIM_PID=""
-READER_PID=""
-stop_pid() {  # stop_pid <pid>: asks it to end, then ends it
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-cleanup() {
-  stop_pid "$READER_PID"
-  stop_pid "$SIM_PID"
-}
-trap cleanup EXIT
+demo_write_registry reader "\"FileMode\"=dword:0000000${FILE_MODE}" '"OutputMode"=dword:00000000'
 
 # The simulated logger, with recordings when this axo_sim can hold them.
 SIM_ARGS=(--family axo880 --serial "$SERIAL" --name "Demo")
@@ -69,48 +32,25 @@ SIM_USAGE=$("$SIM" --help 2>&1 || true)
 if [[ "$SIM_USAGE" == *--recordings* ]]; then
   SIM_ARGS+=(--recordings "$RECORDINGS")
 else
-  echo "run_demo: this axo_sim cannot hold recordings; the logger is empty" >&2
+  echo "$DEMO_NAME: this axo_sim cannot hold recordings; the logger is empty" >&2
 fi
-"$SIM" "${SIM_ARGS[@]}" > "$SCRATCH/sim.out" 2> "$SCRATCH/sim.err" &
-SIM_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-  PORT=$(head -n 1 "$SCRATCH/sim.out" 2>/dev/null || true)
-  [ -n "$PORT" ] && break
-  if ! kill -0 "$SIM_PID" 2>/dev/null; then
-    cat "$SCRATCH/sim.err" >&2
-    echo "run_demo: axo_sim ended before it served" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if [ -z "$PORT" ]; then
-  echo "run_demo: axo_sim gave no port" >&2
-  exit 1
-fi
+demo_start_sim "$SIM" "${SIM_ARGS[@]}"
 echo "Simulated AXO880 logger SN$SERIAL on $PORT"
+
+data_file_written() {  # a data file is complete once it has content: it is written under another name and renamed
+  [ -n "$(find "$DATA_DIR" -maxdepth 1 -name '*.axo' -size +0c -print -quit)" ]
+}
 
 if [ "$HEADLESS" = 1 ]; then
   echo "No display: axo880_reader reads the logger at start (r:r) on the offscreen platform"
-  QT_QPA_PLATFORM=offscreen "$READER" "r:r" "p:$PORT" > "$SCRATCH/reader.log" 2>&1 &
-  READER_PID=$!
-  # A data file is complete once it has content: it is written under another name and renamed.
-  for _ in $(seq 1 $((WAIT_READ_S * 10))); do
-    if [ -n "$(find "$DATA_DIR" -maxdepth 1 -name '*.axo' -size +0c -print -quit)" ]; then
-      break
-    fi
-    kill -0 "$READER_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  stop_pid "$READER_PID"
-  READER_PID=""
+  demo_start_offscreen "$SCRATCH/reader.log" "$READER" "r:r" "p:$PORT"
+  demo_wait_until "$WAIT_READ_S" data_file_written || true
+  demo_stop_program
 else
   echo "Opening the read-out wizard; the simulated logger is preselected in the port box"
   "$READER" "p:$PORT" || true
 fi
-
-stop_pid "$SIM_PID"
-SIM_PID=""
+demo_stop_sim
 
 echo "Data files in $DATA_DIR:"
 FOUND=0

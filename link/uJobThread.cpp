@@ -1,0 +1,82 @@
+#include "link/uJobThread.h"
+
+#include "link/uExceptions1V0.h"
+#include "link/uRS232c1V2.h"
+
+#include <exception>
+
+namespace axo {
+
+TJobThread::TJobThread(TWindowHandle window, std::string portName, TLogCallback log)
+    : window_(window), log_(std::move(log)), portName_(std::move(portName))
+{
+}
+
+TJobThread::~TJobThread() = default;
+
+void TJobThread::StartWithCode(int code)
+{
+    code_ = code;
+    Resume();
+}
+
+void TJobThread::Log(const std::string& text) const
+{
+    if (log_)
+        log_(text);
+}
+
+void TJobThread::PostEvent(int event, int64_t value) const
+{
+    PostMessage(window_, kMsgJob, event, value);
+}
+
+void TJobThread::CheckTerminated() const
+{
+    if (Terminated())
+        throw EAxo(err::kCancelled);
+}
+
+uint8_t TJobThread::AnswerByte(uint16_t pos) const
+{
+    return pos < buffer_.size() ? buffer_[pos] : 0;
+}
+
+void TJobThread::Fail(int code, const std::string& message)
+{
+    SetLastExceptionMessage(message);
+    Log("Exception #" + std::to_string(code) + " : " + message);
+    PostEvent(evJobError, code);
+}
+
+void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<void()>& job,
+                              const std::function<void()>& opened)
+{
+    Log("Start..");
+    try {
+        if (!portName_.empty()) {
+            port_ = OpenComPort(portName_, baud, portMode);
+            if (!port_.IsOpen())
+                throw EAxo(err::kPortOpen);
+        }
+        if (opened)
+            opened();
+        PostEvent(evJobStarted, code_);
+        try {
+            job();
+        } catch (...) {
+            CloseComPort(port_);
+            throw;
+        }
+        CloseComPort(port_);
+        PostEvent(evJobDone, code_);
+    } catch (const EAxo& e) {
+        Fail(e.Code, e.what());
+    } catch (const std::exception& e) {
+        Fail(0, e.what());
+    } catch (...) {
+        Fail(0, "");
+    }
+}
+
+}  // namespace axo
