@@ -340,7 +340,7 @@ void TfrmMain::SetTexts()
     SetupPages->setTabText(pgIntern, "Intern");
     title_ = std::string(kTitle) + "V" + GetFileVersionText3(ProgramFileName());
     setWindowTitle(Q(title_));
-    QGuiApplication::setApplicationDisplayName(kTitle);
+    QCoreApplication::setApplicationName(kTitle);
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------

@@ -285,7 +285,7 @@ void TfrmMain::SetTexts()
     SetupPages->setTabText(pgIntern, "Intern");
     title_ = std::string(kTitle) + "V" + GetFileVersionText(ProgramFileName());
     setWindowTitle(Q(title_));
-    QGuiApplication::setApplicationDisplayName(kTitle);
+    QCoreApplication::setApplicationName(kTitle);
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------

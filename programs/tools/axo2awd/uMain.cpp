@@ -53,7 +53,7 @@ TForm1::TForm1(std::vector<std::string> args, QWidget* parent) : QWidget(parent)
     BuildControls();
     setWindowTitle(Q(std::string(text::CaptionPrefix) + text::CaptionName + text::V +
                      GetFileVersionText(ProgramFileName())));
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(text::ApplicationTitle));
+    QCoreApplication::setApplicationName(QString::fromUtf8(text::ApplicationTitle));
 
     const TRegAwd& reg = RegAwd();
     choice_->button(ClampChannelChoice(reg.Select))->setChecked(true);

@@ -49,7 +49,7 @@ TForm4::TForm4(std::vector<std::string> args, QWidget* parent) : QWidget(parent)
 void TForm4::FormCreate()
 {
     setWindowTitle(QString::fromStdString("AXO Output Manager V" + GetFileVersionText(ProgramFileName())));
-    QGuiApplication::setApplicationDisplayName("Output Manager ");
+    QCoreApplication::setApplicationName("Output Manager ");
     memo_->clear();
     // The path of the program file itself: a relative or missing argv[0] says nothing reliable.
     for (const auto& line : CommandLineLines(ProgramFileName(), args_))
