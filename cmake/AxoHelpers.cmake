@@ -34,16 +34,26 @@ function(axo_library target)
 endfunction()
 
 # axo_tests(<label> DEPS <libs...>): every test_*.cpp in the current folder becomes one test program,
-# registered with ctest under the subsystem's label.
+# registered with ctest under the subsystem's label. The folder's support_*.cpp are built once into a
+# library of their own (named after the folder, e.g. tests_loggers_support) that each program links
+# with the shared tests/support helpers.
 function(axo_tests label)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp)
+  set(support_libs axo_test_support)
+  if(support)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(MAKE_C_IDENTIFIER "${folder}_support" support_lib)
+    add_library(${support_lib} STATIC ${support})
+    target_link_libraries(${support_lib} PUBLIC ${ARG_DEPS} axo_test_support GTest::gtest GTest::gmock)
+    list(PREPEND support_libs ${support_lib})
+  endif()
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(target ${label}_${name})
-    add_executable(${target} ${src} ${support})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock axo_test_main)
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${support_libs} ${ARG_DEPS} GTest::gtest GTest::gmock axo_test_main)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;AXO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

@@ -761,11 +761,6 @@ void TfrmMain::CollectFiles()
         throw EAxo(err::kNoRecords);
 }
 
-std::string TfrmMain::MakeFileName(const std::string& folder, int fileIndex)
-{
-    return reader::MakeFileName(*files_, folder, fileIndex, config_.NameTime, reservations_);
-}
-
 void TfrmMain::NameFilesAuto()
 {
     reader::NameFilesAuto(*files_, RegMain().FileDir, config_.NameTime, reservations_, [this] { ProcessMessages(); });

@@ -90,7 +90,6 @@ public:
     // Saving.
     void StartSave();
     void CollectFiles();
-    std::string MakeFileName(const std::string& folder, int fileIndex);
     void NameFilesAuto();
     void NameFilesAsk();
 

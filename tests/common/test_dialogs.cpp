@@ -5,6 +5,7 @@
 #include "common/uLanguage1V2.h"
 #include "common/uSettingsValues.h"
 #include "common/uSharedTexts.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -252,9 +252,8 @@ TEST_F(DialogTest, AcceptedColourDialogReturnsTheChosenColour)
 
 TEST_F(DialogTest, RealSaveDialogStartsInTheFolderWithTheProposedName)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString() + "/";
+    axo::test::TScratchDir dir;
+    const std::string folder = dir.Path() + "/";
     QString shownDir;
     QStringList filters;
     QString suffix;
@@ -273,7 +272,7 @@ TEST_F(DialogTest, RealSaveDialogStartsInTheFolderWithTheProposedName)
     std::string name = folder + "A4711.axo";
     EXPECT_TRUE(AxoDlg().SaveDataFileDialog(name, false));
     EXPECT_EQ(name, folder + "A4711.axo");
-    EXPECT_EQ(shownDir, dir.path());
+    EXPECT_EQ(shownDir, QString::fromStdString(dir.Path()));
     EXPECT_EQ(filters, QStringList{"AXO Datei (*.axo)"});
     EXPECT_EQ(suffix, "axo");
     EXPECT_TRUE(nonNative);

@@ -1,11 +1,11 @@
 #include "common/uFiles1V1.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,17 +18,10 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* reg = std::getenv("AXO_REGISTRY_DIR");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = (fs::path(reg ? reg : "/tmp").parent_path() / (std::string("files-") + info->name())).string();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void Touch(const std::string& name) { std::ofstream(dir_ + "/" + name) << "x"; }
+    void Touch(const std::string& name) { test::WriteText(scratch_.File(name), "x"); }
 
-    std::string dir_;
+    test::TScratchDir scratch_;
+    std::string dir_ = scratch_.Path();
 };
 
 TEST(FileNameTest, PathParts)

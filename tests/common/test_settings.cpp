@@ -2,6 +2,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,18 +26,12 @@ namespace fs = std::filesystem;
 
 const std::string kBase = "\\Software\\Brevalund\\AXO";
 
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 void WriteText(const fs::path& p, const std::string& text)
 {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
+    test::WriteText(p, text);
 }
 
 using TTree = std::map<std::string, std::vector<std::string>>;
@@ -70,10 +63,6 @@ protected:
     {
         for (const char* name : {"AXO_REGISTRY_DIR", "XDG_DOCUMENTS_DIR"})
             saved_[name] = std::getenv(name) ? std::getenv(name) : "";
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(saved_["AXO_REGISTRY_DIR"]).parent_path() /
-                (std::string("settings-") + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
         setenv("AXO_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (root_ / "Documents").c_str(), 1);
@@ -108,7 +97,8 @@ protected:
         ASSERT_TRUE(reg.CloseKey());
     }
 
-    fs::path root_;
+    test::TScratchDir scratch_;
+    fs::path root_ = scratch_.Path();
     std::map<std::string, std::string> saved_;
 };
 

@@ -5,20 +5,18 @@
 #include "common/uFiles1V1.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uRegistry.h"
+#include "tests/support/support_files.h"
+#include "tests/support/support_wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace axo;
 
 namespace {
@@ -79,9 +77,8 @@ TEST(WinTools, AddDefaultComPorts)
 
 TEST(WinTools, GetComPortNamesListsTheDeviceMap)
 {
-    const fs::path empty = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path() / "no-tty";
-    fs::create_directories(empty);
-    SetTtyFolders(empty.string(), "/dev");
+    const test::TScratchDir empty;
+    SetTtyFolders(empty.Path(), "/dev");
     TArgs list = {"stale"};
     GetComPortNames(list);
     EXPECT_TRUE(list.empty());
@@ -191,9 +188,9 @@ TEST(SingleInstanceChild, SecondStart)
 
 TEST(SingleInstance, SecondProcessEndsAndRaisesTheFirst)
 {
-    std::string run = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path().string() + "/run-XXXXXX";
-    ASSERT_NE(mkdtemp(run.data()), nullptr);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    // The instance lock's socket path has at most 107 bytes.
+    const test::TScratchDir run(test::TScratchBase::ShortTmp);
+    setenv("XDG_RUNTIME_DIR", run.Path().c_str(), 1);
 
     QMainWindow main;
     main.setWindowTitle("AXO880 Setup V1.05.3");
@@ -210,15 +207,11 @@ TEST(SingleInstance, SecondProcessEndsAndRaisesTheFirst)
     };
 
     EXPECT_EQ(child("AXO880 Setup "), 0);  // refused: ends with exit code 0
-    QElapsedTimer t;
-    t.start();
-    while (main.isMinimized() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)test::WaitUntil([&] { return !main.isMinimized(); }, std::chrono::seconds(20));
     EXPECT_FALSE(main.isMinimized());
 
     // Another title is not held: that start goes on.
     EXPECT_EQ(child("AXO42 Setup "), 42);
-    fs::remove_all(run);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Chart templates: defaults, the file's keys and value forms, the curve clamps and curve matching.
 #include "datafiles/uAxsSettings1V2.h"
-#include "tests/datafiles/support_files.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,9 @@
 namespace axo {
 namespace {
 
+using test::ReadText;
 using test::TScratchDir;
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    test::WriteFileBytes(path, test::Bytes(text.begin(), text.end()));
-}
-
-std::string ReadText(const std::string& path)
-{
-    const test::Bytes b = test::ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-}
+using test::WriteText;
 
 std::vector<std::string> Lines(const std::string& text)
 {

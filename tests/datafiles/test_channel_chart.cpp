@@ -1,7 +1,7 @@
 // The Qt Charts side of the viewer's channel settings, on the offscreen platform.
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uQtChartAdapter.h"
-#include "tests/datafiles/support_files.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Viewer channel settings: the channel lists and TSettings between a chart template and a chart,
 // driven against a recording chart fake.
 #include "datafiles/uChannelSettings.h"
-#include "tests/datafiles/support_files.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,7 @@ namespace axo {
 namespace {
 
 using test::TScratchDir;
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    test::WriteFileBytes(path, test::Bytes(text.begin(), text.end()));
-}
+using test::WriteText;
 
 // A chart held as plain state; every change is counted so a test can tell the chart was left alone.
 class TFakeChart final : public IChartAdapter {

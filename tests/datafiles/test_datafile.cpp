@@ -2,7 +2,7 @@
 #include "datafiles/uDataFile1V0.h"
 
 #include "common/uSettingsValues.h"
-#include "tests/datafiles/support_files.h"
+#include "tests/datafiles/support_datafile.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "datafiles/uQtChartAdapter.h"
 #include "link/uExceptions1V0.h"
 #include "loggers/uLoggerTime.h"
-#include "tests/datafiles/support_files.h"
+#include "tests/datafiles/support_datafile.h"
 
 #include <QChart>
 #include <QLineSeries>

@@ -9,13 +9,13 @@
 #include "platform/uRegistry.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QProcess>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -63,9 +63,7 @@ class PortSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path noTty = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path() / "no-tty";
-        fs::create_directories(noTty);
-        SetTtyFolders(noTty.string(), "/dev");
+        SetTtyFolders(noTty_.Path(), "/dev");
         ClearDeviceMap();
         SetCmdLineArgs({});
         ResetPortSearch();
@@ -162,6 +160,7 @@ protected:
     TMessageQueue queue_;
     std::vector<std::unique_ptr<sim::TSimPeer>> peers_;
     std::map<std::string, std::string> paths_;
+    const test::TScratchDir noTty_;
 };
 
 TEST_F(PortSearch, FindsTheLoggersOfTheProgramsFamilyOnSeveralPorts)

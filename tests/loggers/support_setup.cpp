@@ -5,10 +5,10 @@
 #include "link/uLoggerFrame.h"
 #include "platform/uMessages.h"
 #include "sim/uSimLogger.h"
+#include "tests/support/support_wait.h"
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 namespace axo::test {
 namespace {
@@ -71,14 +71,6 @@ std::string RequestText(const cmd::TRequest& request)
     return RequestText(sim::RequestFrame(request));
 }
 
-std::vector<std::string> RequestTexts(std::initializer_list<cmd::TRequest> requests)
-{
-    std::vector<std::string> out;
-    for (const cmd::TRequest& r : requests)
-        out.push_back(RequestText(r));
-    return out;
-}
-
 std::vector<std::string> SentRequests(const sim::TSimPeer& peer)
 {
     const std::vector<sim::TPeerEntry> log = peer.Log();
@@ -103,15 +95,12 @@ std::vector<std::string> SentRequests(const sim::TSimPeer& peer)
 
 bool WaitForSent(const sim::TSimPeer& peer, const std::string& text, std::chrono::milliseconds bound)
 {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        const Strings sent = SentRequests(peer);
-        if (std::find(sent.begin(), sent.end(), text) != sent.end())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return WaitUntil(
+        [&] {
+            const Strings sent = SentRequests(peer);
+            return std::find(sent.begin(), sent.end(), text) != sent.end();
+        },
+        bound);
 }
 
 bool IsWriteRequest(const std::string& text)

@@ -34,14 +34,13 @@ TSetupRun RunSetupJob(const TMakeJob& make, int job);
 // "[c:p1 p2 ...]" in decimal with trailing zero bytes left out.
 std::string RequestText(const sim::TFrame& frame);
 std::string RequestText(const cmd::TRequest& request);
-std::vector<std::string> RequestTexts(std::initializer_list<cmd::TRequest> requests);
 
 // The requests the peer received since its log was last cleared, each once: a retry (the same
 // frame again after the two wake frames of a failed try) is not counted twice.
 std::vector<std::string> SentRequests(const sim::TSimPeer& peer);
 
 // A request without an answer may still be on its way to the peer when the job has ended: waits
-// (real time, bounded) until the peer has received it.
+// (bounded only against a hang) until the peer has received it.
 bool WaitForSent(const sim::TSimPeer& peer, const std::string& text,
                  std::chrono::milliseconds bound = std::chrono::milliseconds(10000));
 

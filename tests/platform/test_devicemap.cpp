@@ -3,10 +3,10 @@
 #include "platform/uDeviceMap.h"
 #include "platform/uRegistry.h"
 #include "platform/uSerial.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,9 +29,6 @@ class DeviceMap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path() /
-                ("sys-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "class/tty");
         ClearRegisteredPorts();
     }
@@ -39,7 +36,6 @@ protected:
     {
         SetTtyFolders({}, {});
         ClearRegisteredPorts();
-        fs::remove_all(root_);
     }
 
     void Add(const TFakeTty& t)
@@ -67,7 +63,8 @@ protected:
             UnregisterSerialPort(name);
     }
 
-    fs::path root_;
+    test::TScratchDir scratch_;
+    fs::path root_ = scratch_.Path();
 };
 
 TEST_F(DeviceMap, RealPortsWithADeviceAreListedAndUsbPortsMarked)

@@ -1,12 +1,9 @@
 #include "platform/uIniFile.h"
-#include "support_files.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,19 +16,11 @@ using test::ReadText;
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* reg = std::getenv("AXO_REGISTRY_DIR");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(reg ? reg : "/tmp").parent_path() / (std::string("ini-") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = (dir_ / "test.ini").string();
-    }
-    void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+    void Write(const std::string& text) { test::WriteText(file_, text); }
 
-    fs::path dir_;
-    std::string file_;
+    test::TScratchDir scratch_;
+    fs::path dir_ = scratch_.Path();
+    std::string file_ = scratch_.File("test.ini");
 };
 
 const char* const kSample =

@@ -1,12 +1,11 @@
 #include "platform/uRegistry.h"
-#include "support_files.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::ReadText;
-
-void WriteText(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
+using test::WriteText;
 
 // Every test gets an empty store of its own.
 class RegistryTest : public ::testing::Test {
@@ -32,9 +27,6 @@ protected:
     {
         const char* old = std::getenv("AXO_REGISTRY_DIR");
         saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(saved_.value_or("/tmp")).parent_path() / (std::string("reg-") + info->name());
-        fs::remove_all(dir_);
         setenv("AXO_REGISTRY_DIR", dir_.c_str(), 1);
     }
     void TearDown() override
@@ -46,7 +38,9 @@ protected:
     }
     fs::path Hive() const { return dir_ / "HKEY_CURRENT_USER.reg"; }
 
-    fs::path dir_;
+    test::TScratchDir scratch_;
+    // Not there yet: the store makes its folder on the first write.
+    fs::path dir_ = scratch_.File("registry");
     std::optional<std::string> saved_;
 };
 

@@ -3,13 +3,11 @@
 #include "platform/uSerial.h"
 #include "link/uLoggerFrame.h"
 #include "sim/uSimPeer.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,16 +24,6 @@ namespace {
 const char* NonRootPort()
 {
     return std::getenv("AXO_TEST_NONROOT_PORT");
-}
-
-std::string ScratchFile()
-{
-    const char* base = std::getenv("AXO_TEST_TMP");
-    std::filesystem::path dir = base && *base ? base : "/tmp";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / ("axo-serial-" + std::to_string(::getpid()) + ".bin");
-    std::ofstream(path) << "not a port";
-    return path.string();
 }
 
 }  // namespace
@@ -70,7 +58,9 @@ TEST(OpenComPort, Failures)
 {
     if (NonRootPort())
         GTEST_SKIP();
-    const std::string file = ScratchFile();
+    const test::TScratchDir dir;
+    const std::string file = dir.File("not-a-port.bin");
+    test::WriteText(file, "not a port");
     struct Case {
         const char* what;
         std::string port;
@@ -91,7 +81,6 @@ TEST(OpenComPort, Failures)
     // A port whose configuration failed was closed: it opens again at once, lock included.
     TSerialPort again;
     EXPECT_TRUE(again.Open(file));
-    std::filesystem::remove(file);
 
     TSimPeer peer;
     ASSERT_TRUE(peer.IsOpen());

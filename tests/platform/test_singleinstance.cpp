@@ -1,10 +1,9 @@
 // The per-user instance lock and the "raise" request of a later start.
 #include "platform/uSingleInstance.h"
+#include "tests/support/support_files.h"
+#include "tests/support/support_wait.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,26 +21,9 @@ namespace {
 
 class SingleInstance : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // A socket path has at most 107 bytes: below a deep build folder the lock would come without one.
-        std::string templ = "/tmp/axo-run-XXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        folder_ = templ;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    // Runs the event loop until flag is set or a generous bound passed.
-    static bool WaitUntil(const bool& flag)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!flag && t.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return flag;
-    }
-
-    std::string folder_;
+    // A socket path has at most 107 bytes: below a deep build folder the lock would come without one.
+    test::TScratchDir scratch_{test::TScratchBase::ShortTmp};
+    const std::string& folder_ = scratch_.Path();
 };
 
 TEST_F(SingleInstance, OnlyOneHolderPerName)
@@ -67,7 +49,7 @@ TEST_F(SingleInstance, RaiseRequestReachesTheFirstInstance)
     bool raised = false;
     first.ServeRaise([&] { raised = true; });
     EXPECT_TRUE(TSingleInstance::RequestRaise("AXO7 Ventrio ", folder_));
-    EXPECT_TRUE(WaitUntil(raised));
+    EXPECT_TRUE(test::WaitUntil([&] { return raised; }));
 }
 
 TEST_F(SingleInstance, OtherTextsOnTheSocketAreIgnored)
@@ -97,7 +79,7 @@ TEST_F(SingleInstance, OtherTextsOnTheSocketAreIgnored)
     bool done = false;
     first.ServeRaise([&] { ++raised; done = true; });
     ASSERT_TRUE(TSingleInstance::RequestRaise("AXO7 Comptest ", folder_));
-    EXPECT_TRUE(WaitUntil(done));
+    EXPECT_TRUE(test::WaitUntil([&] { return done; }));
     EXPECT_EQ(raised, 1);
 }
 
@@ -110,7 +92,8 @@ TEST(PerUserFolder, RuntimeFolderOpenToOthersIsNotUsed)
 {
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = old ? old : "";
-    const std::string open = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path().string() + "/open-run";
+    const test::TScratchDir scratch;
+    const std::string open = scratch.File("open-run");
     fs::create_directories(open);
     chmod(open.c_str(), 0755);
     setenv("XDG_RUNTIME_DIR", open.c_str(), 1);

@@ -21,6 +21,8 @@
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_wait.h"
+#include "tests/support/support_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +31,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -95,8 +96,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ttyDir_.isValid());
-        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
         RestoreStartSettings();
         RegOnline().ScreenFull = false;
         SetCmdLineArgs({});
@@ -141,14 +141,7 @@ protected:
     }
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return axo::test::WaitUntil(condition, timeout);
     }
     QTreeWidget* List() { return Find<QTreeWidget>("ListView1"); }
     int Points(int series) { return W().Chart().Adapter().PointCount(series); }
@@ -179,7 +172,7 @@ protected:
 
     TScopedClock clock_{0.1};
     TScopedDialogFake dialogs_;
-    QTemporaryDir ttyDir_;
+    axo::test::TScratchDir ttyDir_;
     std::unique_ptr<TForm1> window_;
 };
 

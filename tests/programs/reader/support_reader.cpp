@@ -10,6 +10,8 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimRecordings.h"
+#include "tests/support/support_wait.h"
+#include "tests/support/support_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace axo::reader::test {
 
@@ -134,10 +135,8 @@ TDataFileContent ReadDataFile(const std::string& fileName)
 
 void WizardTest::Prepare()
 {
-    ASSERT_TRUE(dataDir_.isValid());
-    ASSERT_TRUE(ttyDir_.isValid());
     // No real serial port is probed: the device map lists only the simulated loggers.
-    SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+    SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
     RestoreStartSettings();
     RegMain().FileDir = DataDir();
     SetCmdLineArgs({});
@@ -207,14 +206,7 @@ void WizardTest::Click(const char* name)
 
 bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard)
 {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return axo::test::WaitUntil(condition, guard);
 }
 
 bool WizardTest::Resting()

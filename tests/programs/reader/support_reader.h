@@ -13,8 +13,9 @@
 #include "sim/uSimFlash.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_wait.h"
+#include "tests/support/support_files.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,6 @@ public:
     const sim::TRecordingSpec& AddRecording(uint64_t start, int n, uint16_t rawBase = 300);
     // The same, still running: its last page waits in the logger's RAM buffer.
     const sim::TRecordingSpec& AddRunningRecording(uint64_t start, int n, uint16_t rawBase = 300);
-    const std::vector<sim::TRecordingSpec>& Recordings() const { return recordings_; }
     // Requests of the given command (byte 0 AND 0x3F) the logger received.
     int RequestsOf(uint8_t command) const;
     // Memory reads of that many bytes (8 for a page header, 1056 for a whole page).
@@ -141,13 +141,12 @@ protected:
     // Waits until the running port search has reached the window; true when it lists count loggers.
     bool WaitForPorts(int count);
 
-    std::string DataDir() const { return dataDir_.path().toStdString() + "/"; }
+    std::string DataDir() const { return dataDir_.Path() + "/"; }
     std::vector<std::string> DataFiles() const;  // names in the data folder, sorted
     std::vector<std::string> ResultLines() const;
     std::vector<std::string> NextLines() const;
 
-    // Only against a hang: every wait ends on the event it waits for.
-    static constexpr std::chrono::milliseconds kHangGuard{120000};
+    static constexpr std::chrono::milliseconds kHangGuard = axo::test::kHangBound;
 
     // The program's own time-outs: a simulated logger on a loaded machine answers well within them,
     // and only a silent one waits them out.
@@ -161,8 +160,8 @@ private:
     void Prepare();
     void Finish();
 
-    QTemporaryDir dataDir_;
-    QTemporaryDir ttyDir_;
+    axo::test::TScratchDir dataDir_;
+    axo::test::TScratchDir ttyDir_;
     std::unique_ptr<TfrmMain> window_;
 };
 

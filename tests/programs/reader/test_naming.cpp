@@ -6,13 +6,12 @@
 #include "datafiles/uMemory.h"
 #include "link/uExceptions1V0.h"
 #include "programs/reader/uReaderFileNames.h"
+#include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,18 +44,11 @@ std::unique_ptr<TFile> MakeFile(const std::vector<TChannelSpec>& channels)
     return f;
 }
 
-std::string Slurp(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class NamingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        folder_ = dir_.path().toStdString() + "/";
+        folder_ = dir_.Path() + "/";
         a_.SerialNumber = 1234;
         b_.SerialNumber = 987;
     }
@@ -70,7 +62,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir_;
+    axo::test::TScratchDir dir_;
     std::string folder_;
     axo880::TAXO a_;
     axo880::TAXO b_;
@@ -105,7 +97,7 @@ TEST_F(NamingTest, FilesOfOneSaveNeverShareAName)
     TFiles files;
     for (int i = 0; i < 3; ++i)
         files.Add(MakeFile({{&a_, {kT0}}}));
-    std::ofstream(Folder() + "AXO1234_240305_140709.axo") << "older data";
+    axo::test::WriteText(Folder() + "AXO1234_240305_140709.axo", "older data");
     TNameReservations reservations;
     NameFilesAuto(files, Folder(), TNameTime::Latest, reservations, {});
 
@@ -114,10 +106,10 @@ TEST_F(NamingTest, FilesOfOneSaveNeverShareAName)
     EXPECT_EQ(files.GetFile(2)->FileName, Folder() + "AXO1234_240305_140709_3.axo");
     // The names are taken on disk at once; the older file is untouched.
     EXPECT_EQ(reservations.Names().size(), 3u);
-    EXPECT_EQ(Slurp(Folder() + "AXO1234_240305_140709.axo"), "older data");
+    EXPECT_EQ(axo::test::ReadText(Folder() + "AXO1234_240305_140709.axo"), "older data");
 
     // An abandoned save gives the names back, and only those still empty.
-    std::ofstream(files.GetFile(1)->FileName) << "written";
+    axo::test::WriteText(files.GetFile(1)->FileName, "written");
     reservations.RemoveUnwritten();
     EXPECT_EQ(DiskFiles(), (std::vector<std::string>{"AXO1234_240305_140709.axo", "AXO1234_240305_140709_2.axo"}));
 }
@@ -152,10 +144,10 @@ TEST_F(NamingTest, NamesGoInsideTheFolderWithOrWithoutItsSeparator)
 TEST_F(NamingTest, NameTestNeverTruncatesAnExistingFile)
 {
     const std::string existing = Folder() + "keep.axo";
-    std::ofstream(existing) << "precious";
+    axo::test::WriteText(existing, "precious");
     TNameReservations reservations;
     EXPECT_TRUE(TestChosenName(existing, reservations));
-    EXPECT_EQ(Slurp(existing), "precious");
+    EXPECT_EQ(axo::test::ReadText(existing), "precious");
     EXPECT_TRUE(reservations.Names().empty()) << "a file that was there before is not ours to remove";
 
     EXPECT_TRUE(TestChosenName(Folder() + "new.axo", reservations));

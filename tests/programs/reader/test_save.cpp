@@ -15,6 +15,7 @@
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
+#include "tests/support/support_files.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -29,7 +30,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -69,10 +69,7 @@ std::string CreateFailure(const std::string& folder)
     return {};
 }
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
+using axo::test::WriteText;
 
 // While it lives, a write past the limit fails as on a full disk, for root too (with its own reason).
 class TFileSizeLimit {

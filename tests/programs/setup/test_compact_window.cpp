@@ -18,6 +18,8 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_wait.h"
+#include "tests/support/support_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -41,28 +42,16 @@ using sim::TSimAxo4xState;
 
 namespace {
 
-constexpr std::chrono::milliseconds kHangGuard{120000};
 constexpr uint32_t kSerial = 4711;
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using axo::test::WaitUntil;
 
 class CompactWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ttyDir.isValid());
         // No real serial port is probed: the device map lists only the simulated logger.
-        SetTtyFolders(ttyDir.path().toStdString(), ttyDir.path().toStdString());
+        SetTtyFolders(ttyDir.Path(), ttyDir.Path());
         RestoreStartSettings();
         SetCmdLineArgs({});
         ResetPortSearch();
@@ -139,7 +128,7 @@ protected:
 
     TScopedClock clock{1.0};
     TScopedDialogFake dialogs;
-    QTemporaryDir ttyDir;
+    axo::test::TScratchDir ttyDir;
     std::shared_ptr<sim::TSimAXO4x> logger;
     std::unique_ptr<sim::TSimPeer> peer;
     std::unique_ptr<sim::TSimRegistration> registration;
@@ -423,7 +412,7 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
     for (bool fails : {false, true}) {
         SCOPED_TRACE(fails);
         // The read uses the port of the command line; a port that cannot be opened fails it.
-        const std::string port = fails ? ttyDir.path().toStdString() + "/missing" : std::string();
+        const std::string port = fails ? ttyDir.Path() + "/missing" : std::string();
         Start(TCompactFamily::Axo42, std::nullopt, false);
         window.reset();
         QCoreApplication::processEvents();

@@ -22,6 +22,8 @@
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimSetupLogger.h"
+#include "tests/support/support_wait.h"
+#include "tests/support/support_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,13 +39,11 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -57,10 +57,9 @@ class Setup880Window : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ttyDir_.isValid());
         ASSERT_TRUE(peer_.IsOpen());
         // No real serial port is probed.
-        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
         RestoreStartSettings();
         SetDemoMode(false);
         TSetupCommThread_AXO880::SetLastPollTime(std::nullopt);
@@ -104,14 +103,7 @@ protected:
 
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return axo::test::WaitUntil(condition, timeout);
     }
     bool WaitIdle() { return WaitUntil([&] { return !Window().JobRunning(); }); }
     // The first idle has been handled and any job it started has ended.
@@ -151,7 +143,7 @@ protected:
     sim::TSimPeer peer_{device_};
 
 private:
-    QTemporaryDir ttyDir_;
+    axo::test::TScratchDir ttyDir_;
     std::unique_ptr<TfrmForecast> forecast_;
     std::unique_ptr<TfrmMain> window_;
 };
@@ -921,10 +913,9 @@ TEST(Setup880InstanceChild, SecondStart)
 
 TEST(Setup880Instance, SecondStartRaisesTheFirstUnlessSeveralAllowed)
 {
-    namespace fs = std::filesystem;
-    std::string run = fs::path(std::getenv("AXO_REGISTRY_DIR")).parent_path().string() + "/run-XXXXXX";
-    ASSERT_NE(mkdtemp(run.data()), nullptr);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    // The instance lock's socket path has at most 107 bytes.
+    const axo::test::TScratchDir run(axo::test::TScratchBase::ShortTmp);
+    setenv("XDG_RUNTIME_DIR", run.Path().c_str(), 1);
 
     QMainWindow first;
     first.setWindowTitle("AXO880 Setup V1.05.3");
@@ -943,11 +934,8 @@ TEST(Setup880Instance, SecondStartRaisesTheFirstUnlessSeveralAllowed)
     EXPECT_EQ(child("1"), 42) << "several instances allowed: the second start goes on";
     EXPECT_TRUE(first.isMinimized());
     EXPECT_EQ(child("0"), 0) << "the second start ends";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (first.isMinimized() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)axo::test::WaitUntil([&] { return !first.isMinimized(); }, std::chrono::seconds(20));
     EXPECT_FALSE(first.isMinimized()) << "the first window comes to the front";
-    fs::remove_all(run);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
+#include "tests/support/support_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -201,8 +201,7 @@ class Setup880Info : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ttyDir_.isValid());
-        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
         RestoreStartSettings();
         SetCmdLineArgs({});
         ResetPortSearch();
@@ -221,7 +220,7 @@ protected:
     axo880::TAXO& Rec() { return window_->Record(); }
 
     TScopedDialogFake dialogs_;
-    QTemporaryDir ttyDir_;
+    axo::test::TScratchDir ttyDir_;
     std::unique_ptr<TfrmMain> window_;
 };
 

@@ -1,11 +1,7 @@
 #include "tests/programs/tools/axo2awd/support_awd.h"
+#include "tests/support/support_wait.h"
 
-#include <QTest>
-
-#include <bit>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace axo::test {
@@ -92,20 +88,14 @@ TConvertRun RunConversion(const awd::TConvertParams& params,
             run->Ended = true;
         }
     });
-    (void)QTest::qWaitFor([&] { return run->Ended; }, 120'000);
+    (void)WaitUntil([&] { return run->Ended; });
     handle->WaitFinished(std::chrono::seconds(120));
     return *run;
 }
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> AwdLines(const std::string& path)
 {
-    const std::string all = FileText(path);
+    const std::string all = ReadText(path);
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < all.size()) {

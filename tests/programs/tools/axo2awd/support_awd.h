@@ -3,7 +3,7 @@
 #pragma once
 
 #include "programs/tools/axo2awd/uConvertThread.h"
-#include "tests/datafiles/support_files.h"
+#include "tests/datafiles/support_datafile.h"
 
 #include <bit>
 #include <cstdint>
@@ -45,6 +45,5 @@ TConvertRun RunConversion(const awd::TConvertParams& params,
 
 // The lines of a text file with CR LF line ends (the bytes as they stand).
 std::vector<std::string> AwdLines(const std::string& path);
-std::string FileText(const std::string& path);
 
 }  // namespace axo::test

@@ -8,12 +8,12 @@
 #include "common/uValidateEdit1V0.h"
 #include "programs/tools/axo2awd/uConvertThread.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
+#include "tests/support/support_wait.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
 #include <filesystem>
 
@@ -46,8 +46,8 @@ protected:
     static QListWidget* List(QWidget& form) { return Find<QListWidget>(form, "ListBox1"); }
     static bool WaitIdle(TForm1& form)
     {
-        return QTest::qWaitFor([&] { return !form.Converting(); }, 60'000) &&
-               QTest::qWaitFor([&] { return !Status(form).starts_with("Block"); }, 60'000);
+        return WaitUntil([&] { return !form.Converting(); }) &&
+               WaitUntil([&] { return !Status(form).starts_with("Block"); });
     }
 
     TScratchDir dir;
@@ -88,7 +88,7 @@ TEST_F(AwdWindow, CommandLineConvertsShowsOnlyTheStatusAndCloses)
     EXPECT_TRUE(form.CommandLineMode());
     EXPECT_FALSE(Find<QWidget>(form, "Panel1")->isVisible());
     EXPECT_EQ(List(form)->count(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 60'000));
+    ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
     EXPECT_EQ(form.ExitStatus(), awd::awdDone);
     EXPECT_EQ(Status(form), "\"2\" Messwerte konvertiert.");
     EXPECT_EQ(AwdLines(dir.File("out.awd")), (std::vector<std::string>{"60", "90"}));
@@ -140,8 +140,8 @@ TEST_F(AwdWindow, StartRunsTheSeriesWithTheEditedValuesAndAFailureDoesNotStopIt)
     Find<TValidateEdit>(form, "edGain")->setText("-1");
     Find<QRadioButton>(form, "RadioGroup1_1")->setChecked(true);
     Find<QPushButton>(form, "btnStart")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Status(form).find("missing.axo") != std::string::npos; }, 60'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ExitStatus() == awd::awdInputError; }, 60'000));
+    ASSERT_TRUE(WaitUntil([&] { return Status(form).find("missing.axo") != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil([&] { return form.ExitStatus() == awd::awdInputError; }));
     EXPECT_EQ(AwdLines(dir.File("a.awd")), (std::vector<std::string>{"0", "-30"}));
     EXPECT_EQ(AwdLines(dir.File("c.awd")), (std::vector<std::string>{"0", "-30"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.awd")));
@@ -162,13 +162,13 @@ TEST_F(AwdWindow, ClosingDuringAConversionCancelsItAndClosesLater)
     List(form)->addItem(QString::fromStdString(SmallFile("next.axo")));
     Find<QPushButton>(form, "btnStart")->click();
     // Each block waits for its report, so the conversion stands at the third block while the test runs.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Status(form) == "Block \"3\" gelesen .."; }, 60'000));
+    ASSERT_TRUE(WaitUntil([&] { return Status(form) == "Block \"3\" gelesen .."; }));
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ExitStatus() == awd::awdCancelled; }, 60'000));
+    ASSERT_TRUE(WaitUntil([&] { return form.ExitStatus() == awd::awdCancelled; }));
     EXPECT_EQ(Status(form), "Abbruch..");
     EXPECT_TRUE(form.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 60'000));
+    ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
     // The lines written before the cancel stay; no further file was started.
     const auto lines = AwdLines(dir.File("big.awd"));
     EXPECT_GE(lines.size(), 2u);

@@ -9,11 +9,11 @@
 #include "programs/tools/axo7_comptest/uAxoData.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
+#include "tests/support/support_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,17 +30,7 @@ using axo::sim::TSimAxo7State;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using axo::test::WaitUntil;
 
 std::string Dec(const std::string& text)
 {

@@ -6,11 +6,11 @@
 #include "programs/tools/axo7_ventrio/uMain.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 #include "sim/uSimAxo7Peer.h"
+#include "tests/support/support_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -28,17 +28,7 @@ using Writes = std::vector<TSimAxo7Write>;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using axo::test::WaitUntil;
 
 class Ventrio : public ::testing::Test {
 protected:

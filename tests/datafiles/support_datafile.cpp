@@ -1,56 +1,12 @@
-#include "tests/datafiles/support_files.h"
+#include "tests/datafiles/support_datafile.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 namespace axo::test {
-
-TScratchDir::TScratchDir()
-{
-    std::string base = "/tmp";
-    if (const char* t = std::getenv("AXO_TEST_TMP"); t && *t) {
-        std::filesystem::create_directories(t);
-        base = t;
-    }
-    std::string templ = base + "/axo-datafiles-XXXXXX";
-    if (!mkdtemp(templ.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-}
-
-TScratchDir::~TScratchDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::vector<std::string> TScratchDir::Entries() const
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-        names.push_back(e.path().filename().string());
-    return names;
-}
-
-Bytes ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 Bytes ZlibCompress(const Bytes& raw, int level)
 {

@@ -11,8 +11,8 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimMemoryLogger.h"
-#include "support_loggers.h"
-#include "support_setup.h"
+#include "tests/loggers/support_loggers.h"
+#include "tests/loggers/support_setup.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,0 +1,41 @@
+// Scratch folders and whole-file reads and writes shared by every test program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace axo::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Where a scratch folder goes: below $AXO_TEST_TMP (the build's, else /tmp), or always below /tmp
+// for paths with a length limit (a local socket's path has at most 107 bytes).
+enum class TScratchBase { TestTmp, ShortTmp };
+
+// A fresh folder for one test, removed with the object.
+class TScratchDir {
+public:
+    explicit TScratchDir(TScratchBase base = TScratchBase::TestTmp);
+    ~TScratchDir();
+    TScratchDir(const TScratchDir&) = delete;
+    TScratchDir& operator=(const TScratchDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the folder, in no particular order.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::string path_;
+};
+
+// The whole file; both throw when it cannot be read.
+Bytes ReadFileBytes(const std::filesystem::path& path);
+std::string ReadText(const std::filesystem::path& path);
+// Replaces the file with exactly these bytes; throws when it cannot be written.
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
+void WriteText(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace axo::test
