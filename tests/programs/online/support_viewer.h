@@ -1,0 +1,179 @@
+// The online viewer tests' rig: a simulated logger of either family on a pseudo-terminal, listed in
+// the device map, and a fixture that opens the viewer window against it with the dialogs scripted.
+#pragma once
+
+#include "common/uAxoDlgFake.h"
+#include "common/uLanguage1V2.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "datafiles/uQtLiveChart.h"
+#include "link/uAxoPortList.h"
+#include "link/uErrorTextRows.h"
+#include "link/uExceptions1V0.h"
+#include "loggers/axo40/uAXO40.h"
+#include "loggers/axo880/uAXO880.h"
+#include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "platform/uClock.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/online/uOnlineMain.h"
+#include "programs/online/uOnlineTexts.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimLoggerAXO880.h"
+#include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
+#include "tests/support/support_wait.h"
+#include "tests/support/support_files.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace axo::online::test {
+
+using sim::TSimFamily;
+
+// The simulated AXO40 reports every channel fitted; its firmware has no channel 13 of its own.
+constexpr int kAxo40Channels = 14;
+
+// One simulated logger on a pseudo-terminal, listed in the device map.
+class TRig {
+public:
+    TRig(TOnlineFamily family, uint32_t serial, const std::string& name)
+        : family_(family == TOnlineFamily::Axo880 ? TSimFamily::Axo880 : TSimFamily::Axo40),
+          device_(sim::MakeSimLogger(family_, serial, name))
+    {
+        peer_.SetDevice(device_);
+        registration_ = std::make_unique<sim::TSimRegistration>(
+            std::string(kUsbPortValuePrefix) + "AXOONLINE" + std::to_string(serial), peer_.SlavePath());
+    }
+    sim::TSimPeer& Peer() { return peer_; }
+    // Changes the registers of either family.
+    void Update(const std::function<void(sim::TSimCommonState&)>& change)
+    {
+        if (auto m = std::dynamic_pointer_cast<sim::TSimAXO880>(device_))
+            m->Update([&](sim::TSimAxo880State& s) { change(s); });
+        else if (auto m4 = std::dynamic_pointer_cast<sim::TSimAXO4x>(device_))
+            m4->Update([&](sim::TSimAxo4xState& s) { change(s); });
+    }
+    // Channel 0 ramps from base by step with each measurement; every other channel stays.
+    void Ramp(int16_t base, int16_t step, int64_t measureMs)
+    {
+        Update([&](sim::TSimCommonState& s) {
+            s.Live = {};
+            s.Live[0] = {sim::TSimWave::Ramp, base, step, 0};
+            s.MeasureMs = measureMs;
+            s.RawValue[0] = base;
+        });
+    }
+    int Measures()
+    {
+        int n = 0;
+        Update([&](sim::TSimCommonState& s) { n = s.Measures; });
+        return n;
+    }
+
+private:
+    TSimFamily family_;
+    sim::TSimPeer peer_;
+    std::shared_ptr<sim::ISimDevice> device_;
+    std::unique_ptr<sim::TSimRegistration> registration_;
+};
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
+        RestoreStartSettings();
+        RegOnline().ScreenFull = false;
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        axo880::AXOList().Clear();
+        axo40::AXOList().Clear();
+        TSetupCommThread_AXO880::SetLastPollTime(std::nullopt);
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+        SetTtyFolders({}, {});
+        ResetPortSearch();
+        RestoreStartSettings();
+        ResetLanguageModule();
+    }
+
+    TForm1& MakeWindow(TOnlineFamily family)
+    {
+        window_ = std::make_unique<TForm1>(OnlineConfig(family));
+        window_->show();
+        return *window_;
+    }
+    TForm1& W() { return *window_; }
+    template <class T = QAbstractButton>
+    T* Find(const char* name)
+    {
+        auto* w = window_->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(const char* name)
+    {
+        auto* b = Find(name);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
+        b->click();
+    }
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        return axo::test::WaitUntil(condition, timeout);
+    }
+    QTreeWidget* List() { return Find<QTreeWidget>("ListView1"); }
+    int Points(int series) { return W().Chart().Adapter().PointCount(series); }
+    // Port search done, scan of the one logger done, its channels listed.
+    void ScanOne(int channels)
+    {
+        auto* box = Find<QComboBox>("cbxPort");
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && box->count() == 1; }));
+        Click("btnScanStop");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+        ASSERT_EQ(List()->topLevelItemCount(), channels);
+    }
+    // Ticks the first channel and shows the chart: polling starts.
+    void TickFirstAndShow()
+    {
+        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        Click("btnShow");
+        ASSERT_EQ(W().PageIndex(), pgOnline);
+        ASSERT_TRUE(W().TimerEnabled());
+    }
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : dialogs_->Calls())
+            out.push_back(c.Message.Text);
+        return out;
+    }
+
+    TScopedClock clock_{0.1};
+    TScopedDialogFake dialogs_;
+    axo::test::TScratchDir ttyDir_;
+    std::unique_ptr<TForm1> window_;
+};
+
+}  // namespace axo::online::test
