@@ -168,6 +168,7 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
     PageControl1->installEventFilter(this);
 
     btnCfgOK = Make<QPushButton>(this, "btnCfgOK");
+    btnCfgOK->setAutoDefault(true);  // Enter presses the focused button
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(otbCurveCfg, 1);

@@ -262,13 +262,15 @@ TEST_F(CfgPageTest, BadNumbersKeepTheTab)
         const char *min, *max, *inc;
         const char* focus;      // nullptr: the change is allowed
         bool rangeApplied;      // the axis took min and max
+        bool byKey;             // the tab bar's arrow key instead of a click
     };
     const TCase cases[] = {
-        {"invalid minimum", "abc", "10", "1", "vedCfgAxisLeftMin", false},
-        {"invalid maximum", "0", "1e", "1", "vedCfgAxisLeftMax", false},
-        {"maximum below minimum", "10", "5", "1", "vedCfgAxisLeftMin", false},
-        {"minimum equal to maximum", "5", "5", "1", nullptr, true},
-        {"invalid increment", "0", "10", "1..", "vedCfgAxisLeftInc", true},
+        {"invalid minimum", "abc", "10", "1", "vedCfgAxisLeftMin", false, false},
+        {"invalid maximum", "0", "1e", "1", "vedCfgAxisLeftMax", false, true},
+        {"maximum below minimum", "10", "5", "1", "vedCfgAxisLeftMin", false, false},
+        {"minimum equal to maximum", "5", "5", "1", nullptr, true, false},
+        {"minimum equal to maximum, by key", "-2", "-2", "1", nullptr, true, true},
+        {"invalid increment", "0", "10", "1..", "vedCfgAxisLeftInc", true, false},
     };
     TQtChartAdapter& chart = Chart();
     for (const TCase& c : cases) {
@@ -280,7 +282,10 @@ TEST_F(CfgPageTest, BadNumbersKeepTheTab)
         const double minBefore = chart.AxisMinimum(TChartAxisKind::Left);
         SetAxisTab(tabAxisLeft, false, c.min, c.max, c.inc, "0.0");
         Page().Axis(tabAxisRight).vedInc->setFocus();  // somewhere else
-        ClickTab(tabAxisRight);
+        if (c.byKey)
+            QTest::keyClick(Page().Tabs()->tabBar(), Qt::Key_Right);
+        else
+            ClickTab(tabAxisRight);
         EXPECT_FALSE(chart.AxisAutomatic(TChartAxisKind::Left)) << "applied before any check";
         EXPECT_EQ(W().ChartSettings().DispTime.Value, 30) << "only the time axis ends the time window";
         if (!c.focus) {
@@ -304,13 +309,15 @@ TEST_F(CfgPageTest, BadNumbersKeepTheTab)
     // "< Zurück" runs the same check for the tab shown.
     Page().Tabs()->setCurrentIndex(tabAxisLeft);
     SetAxisTab(tabAxisLeft, false, "x", "1", "1", "0");
-    Back();
+    Find("btnCfgOK")->setFocus();
+    QTest::keyClick(Find("btnCfgOK"), Qt::Key_Return);
     EXPECT_EQ(W().PageIndex(), pgCfg);
     EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "vedCfgAxisLeftMin");
     EXPECT_TRUE(dialogs_->Calls().empty()) << "no message box";
     // A range of no width is taken, and the chart still draws.
     SetAxisTab(tabAxisLeft, false, "5", "5", "1", "0");
-    Back();
+    Find("btnCfgOK")->setFocus();
+    QTest::keyClick(Find("btnCfgOK"), Qt::Key_Return);  // Enter presses the focused button
     ASSERT_EQ(W().PageIndex(), pgOnline);
     EXPECT_DOUBLE_EQ(chart.AxisMinimum(TChartAxisKind::Left), 5.0);
     EXPECT_DOUBLE_EQ(chart.AxisMaximum(TChartAxisKind::Left), 5.0);
