@@ -141,9 +141,11 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
     otbCurveCfg->setSelectionMode(QAbstractItemView::NoSelection);
     otbCurveCfg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     {
+        // White cells; the area outside them button face.
         QPalette pal = otbCurveCfg->palette();
         pal.setColor(QPalette::Base, Qt::white);
         otbCurveCfg->setPalette(pal);
+        otbCurveCfg->viewport()->setBackgroundRole(QPalette::Button);
     }
     colorCell_ = new TMyTCColor(otbCurveCfg);
     axisCell_ = new TCurveListCell(axisItems_, otbCurveCfg);
@@ -281,6 +283,7 @@ void TOnlineCfgPage::SizeCurveTable(int seriesCount)
                 if (c >= colCfgAxis && r < curveRows_)
                     flags |= Qt::ItemIsEditable;
                 item->setFlags(flags);
+                item->setBackground(Qt::white);
                 if (c != colCfgDescription)
                     item->setTextAlignment(Qt::AlignCenter);
                 otbCurveCfg->setItem(r, c, item);
