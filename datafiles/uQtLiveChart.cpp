@@ -174,4 +174,14 @@ std::string TQtLiveChart::FootText() const
     return foot_->text().toStdString();
 }
 
+void TQtLiveChart::SetFootVisible(bool visible)
+{
+    foot_->setVisible(visible);
+}
+
+bool TQtLiveChart::FootVisible() const
+{
+    return !foot_->isHidden();
+}
+
 }  // namespace axo

@@ -47,6 +47,8 @@ public:
 
     void SetFootText(const std::string& text);
     std::string FootText() const;
+    void SetFootVisible(bool visible);
+    bool FootVisible() const;
 
     // Width of the legend's scroll bar in pixels.
     static constexpr int kLegendScrollBarSize = 12;

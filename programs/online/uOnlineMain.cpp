@@ -11,15 +11,19 @@
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "platform/uClock.h"
+#include "programs/online/uMyOvcTCColor1V0.h"
+#include "programs/online/uOnlineCfgPage.h"
 #include "programs/online/uOnlineTexts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -197,7 +201,7 @@ void TForm1::BuildWindow()
     QWidget* pgCfgPage = page("pgCfg");    // the curve table and axis tabs likewise
     QWidget* pgMonitorPage = page("pgMonitor");
     (void)pgSavePage;
-    (void)pgCfgPage;
+    BuildCfgPage(pgCfgPage);
 
     {  // 0: port and channels
         sbnInterfaceRefresh = new QToolButton(pgSearchPage);
@@ -271,7 +275,7 @@ void TForm1::BuildWindow()
     connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { sbnInterfaceRefreshClick(); }); });
     connect(cbxPort, &QComboBox::currentIndexChanged, this, [this] { PortChange(); });
     connect(ListView1, &QTreeWidget::itemChanged, this, [this] { Guarded([this] { ListViewChange(); }); });
-    Chart1->SetLegendClicked([this] { settings_->UpdateAxes(); });
+    Chart1->SetLegendClicked([this] { Guarded([this] { Chart1ClickLegend(); }); });
 }
 
 void TForm1::BuildMenus()
@@ -340,8 +344,7 @@ void TForm1::BuildMenus()
         if (a != meDTManual)  // "manuell" is only ever checked by the menu's opening
             Guarded([&] { meDTClick(a); });
     });
-    connect(meGraphLegend, &QAction::triggered, this, [this](bool on) { Chart1->SetLegendVisible(on); });
-    connect(meGraph, &QMenu::aboutToShow, this, [this] { meGraphLegend->setChecked(Chart1->LegendVisible()); });
+    ConnectGraphToggles();
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -421,6 +424,7 @@ void TForm1::SetTexts()
     meDTManual->setText(L(Manual));
     meMonitor->setTitle(L(Monitor));
     meMonitorFont->setText(L(SelectFont));
+    cfgPage_->SetTexts();
 }
 
 void TForm1::SetCaption(const std::string& serial)
@@ -511,6 +515,7 @@ void TForm1::SetPage(int page, int state)
             btnExit->setEnabled(false);
         }
         break;
+    case pgCfg: EnterCfgPage(); break;
     case pgMonitor: EnterMonitorPage(); break;
     default: break;
     }
@@ -809,6 +814,166 @@ void TForm1::btnClearClick()
 void TForm1::btnPropertiesClick()
 {
     SetPage(pgCfg, 0);
+}
+
+// ---- Cfg page ----------------------------------------------------------------------------------
+
+void TForm1::BuildCfgPage(QWidget* page)
+{
+    cfgPage_ = new TOnlineCfgPage(page);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(cfgPage_);
+    cfgPage_->FillFormatLists();
+    cfgPage_->OnGetCellData = [this](int row, int col, TCurveCellData& data) { return Cfg_OnGetCellData(row, col, data); };
+    cfgPage_->OnDoneEdit = [this](int row, int col, const TCurveCellData& data) {
+        Guarded([&] { Cfg_OnDoneEdit(row, col, data); });
+    };
+    cfgPage_->OnKeyDown = [this](QKeyEvent& key, bool& handled) { Cfg_OnKeyDown(key, handled); };
+    cfgPage_->OnChanging = [this](bool& allowChange) { PageControl1Changing(allowChange); };
+    cfgPage_->ColorCell().OnGetColorEvent = [this](QObject* sender, TColor& color) {
+        Guarded([&] { Cfg_OnGetColorEvent(sender, color); });
+    };
+    const std::pair<int, void (TForm1::*)()> autoBoxes[] = {{tabAxisBottom, &TForm1::chkCfgAxisBottomAutoClick},
+                                                            {tabAxisLeft, &TForm1::chkCfgAxisLeftAutoClick},
+                                                            {tabAxisRight, &TForm1::chkCfgAxisRightAutoClick}};
+    for (const auto& [tab, handler] : autoBoxes)
+        connect(cfgPage_->Axis(tab).chkAuto, &QCheckBox::clicked, this, [this, handler] { (this->*handler)(); });
+    connect(cfgPage_->OKButton(), &QPushButton::clicked, this, [this] { Guarded([this] { btnCfgOKClick(); }); });
+}
+
+void TForm1::ConnectGraphToggles()
+{
+    auto act = [this](QAction* a, void (TForm1::*handler)()) {
+        connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    act(meGraphGridLeft, &TForm1::meGraphGridLeftClick);
+    act(meGraphGridRight, &TForm1::meGraphGridRightClick);
+    act(meGraphLegend, &TForm1::meGraphLegendClick);
+    act(meGraphStarttime, &TForm1::meGraphStarttimeClick);
+    connect(meGraph, &QMenu::aboutToShow, this, [this] { meGraphClick(); });
+    connect(meGraphGrid, &QMenu::aboutToShow, this, [this] { meGraphGridClick(); });
+}
+
+void TForm1::EnterCfgPage()
+{
+    cfgPage_->SizeCurveTable(Chart1->Adapter().SeriesCount());
+    cfgPage_->FillAxes(Chart1->Adapter(), settings_->DispTime.Value);
+}
+
+bool TForm1::Cfg_OnGetCellData(int row, int col, TCurveCellData& data)
+{
+    if (!settings_ || row < 1 || row > Chart1->Adapter().SeriesCount())
+        return false;
+    const int i = row - 1;
+    switch (col) {
+    case colCfgNumber: data.Text = std::to_string(row); return true;
+    case colCfgDescription: data.Text = settings_->GetCurveTitle(i); return true;
+    case colCfgAxis: data.Index = settings_->GetCurveAxis(i); return true;
+    case colCfgColor: data.Color = settings_->GetCurveColor(i); return true;
+    case colCfgWidth: data.Index = ClampLineWidth(settings_->GetLineWidth(i)) - 1; return true;
+    default: return false;
+    }
+}
+
+void TForm1::Cfg_OnDoneEdit(int row, int col, const TCurveCellData& data)
+{
+    if (row < 1 || row > Chart1->Adapter().SeriesCount())
+        return;
+    const int i = row - 1;
+    // The axes follow the curves only when the page is left.
+    switch (col) {
+    case colCfgAxis: settings_->SetCurveAxis(i, data.Index); break;
+    case colCfgColor: settings_->SetCurveColor(i, data.Color); break;
+    case colCfgWidth: settings_->SetLineWidth(i, ClampLineWidth(data.Index + 1)); break;
+    default: break;
+    }
+}
+
+void TForm1::Cfg_OnGetColorEvent(QObject*, TColor& color)
+{
+    AxoDlg().SelectColor(color);  // a cancel leaves the preset
+}
+
+void TForm1::Cfg_OnKeyDown(QKeyEvent& key, bool& handled)
+{
+    const int k = key.key();
+    if (cfgPage_->Editing() || (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Space))
+        return;
+    handled = true;
+    cfgPage_->EditCurrentCell();
+}
+
+void TForm1::chkCfgAxisBottomAutoClick()
+{
+    cfgPage_->AutoClick(tabAxisBottom);
+}
+
+void TForm1::chkCfgAxisLeftAutoClick()
+{
+    cfgPage_->AutoClick(tabAxisLeft);
+}
+
+void TForm1::chkCfgAxisRightAutoClick()
+{
+    cfgPage_->AutoClick(tabAxisRight);
+}
+
+void TForm1::PageControl1Changing(bool& allowChange)
+{
+    allowChange = cfgPage_->ApplyAxis(cfgPage_->Tabs()->currentIndex(), Chart1->Adapter(), settings_->DispTime.Value);
+}
+
+void TForm1::btnCfgOKClick()
+{
+    cfgPage_->EndEdit(true);
+    bool allowChange = true;
+    PageControl1Changing(allowChange);
+    if (!allowChange)
+        return;
+    settings_->UpdateAxes();
+    SetPage(pgOnline, 2);
+}
+
+void TForm1::meGraphGridClick()
+{
+    meGraphGridLeft->setChecked(settings_->LeftAxis.Grid.Value);
+    meGraphGridRight->setChecked(settings_->RightAxis.Grid.Value);
+}
+
+// A checkable item has already switched its check when it reports the click.
+void TForm1::meGraphGridLeftClick()
+{
+    settings_->LeftAxis.Grid.Value = meGraphGridLeft->isChecked();
+    Chart1->Adapter().SetAxisGridVisible(TChartAxisKind::Left, settings_->LeftAxis.Grid.Value);
+}
+
+void TForm1::meGraphGridRightClick()
+{
+    settings_->RightAxis.Grid.Value = meGraphGridRight->isChecked();
+    Chart1->Adapter().SetAxisGridVisible(TChartAxisKind::Right, settings_->RightAxis.Grid.Value);
+}
+
+void TForm1::meGraphClick()
+{
+    meGraphLegend->setChecked(Chart1->LegendVisible());
+    meGraphStarttime->setChecked(Chart1->FootVisible());
+}
+
+void TForm1::meGraphLegendClick()
+{
+    Chart1->SetLegendVisible(!Chart1->LegendVisible());
+    meGraphLegend->setChecked(Chart1->LegendVisible());
+}
+
+void TForm1::meGraphStarttimeClick()
+{
+    Chart1->SetFootVisible(meGraphStarttime->isChecked());
+}
+
+void TForm1::Chart1ClickLegend()
+{
+    settings_->UpdateAxes();
 }
 
 void TForm1::btnExitClick()

@@ -22,6 +22,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -36,6 +37,9 @@ class TQtLiveChart;
 }
 
 namespace axo::online {
+
+class TOnlineCfgPage;
+struct TCurveCellData;
 
 enum TOnlinePage : int { pgSearch = 0, pgOnline = 1, pgSave = 2, pgCfg = 3, pgMonitor = 4 };
 
@@ -78,6 +82,15 @@ public:
     // OnTimer of Timer1 (a test may tick it at once).
     void Timer();
 
+    // ---- Cfg page: curve table, axis tabs ----
+    TOnlineCfgPage& CfgPage() const { return *cfgPage_; }
+    // row counts from 1 (row 0 is the table's header).
+    bool Cfg_OnGetCellData(int row, int col, TCurveCellData& data);
+    void Cfg_OnDoneEdit(int row, int col, const TCurveCellData& data);
+    void Cfg_OnGetColorEvent(QObject* sender, TColor& color);
+    void Cfg_OnKeyDown(QKeyEvent& key, bool& handled);
+    void PageControl1Changing(bool& allowChange);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -106,6 +119,22 @@ private:
     void meViewClick();
     void meViewGraphClick();
     void meViewMonitorClick();
+
+    // ---- Cfg page and the Graph menu's toggles ----
+    void BuildCfgPage(QWidget* page);
+    void ConnectGraphToggles();
+    void EnterCfgPage();
+    void chkCfgAxisBottomAutoClick();
+    void chkCfgAxisLeftAutoClick();
+    void chkCfgAxisRightAutoClick();
+    void btnCfgOKClick();
+    void meGraphGridClick();
+    void meGraphGridLeftClick();
+    void meGraphGridRightClick();
+    void meGraphClick();
+    void meGraphLegendClick();
+    void meGraphStarttimeClick();
+    void Chart1ClickLegend();
 
     void Dispatch(const TMessage& m);
     void WMCommThread(const TMessage& m);
@@ -163,6 +192,7 @@ private:
     QPushButton* btnStartStop = nullptr;
     QPushButton* btnExit = nullptr;
     QTableWidget* StringGrid1 = nullptr;
+    TOnlineCfgPage* cfgPage_ = nullptr;  // the Cfg page's curve table and axis tabs
     int btnScanStopTag_ = 0;
     int btnSelectTag_ = 0;
     int btnStartStopTag_ = 0;
