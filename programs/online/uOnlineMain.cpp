@@ -528,7 +528,10 @@ void TForm1::SetPage(int page, int state)
             btnExit->setEnabled(false);
         }
         break;
-    case pgSave: savePage_->Reset(); break;
+    case pgSave:
+        savePage_->Reset();
+        savePage_->btnCancel->setFocus();  // the one command the page offers
+        break;
     case pgMonitor: EnterMonitorPage(); break;
     default: break;
     }

@@ -98,6 +98,22 @@ TEST(ProposedDataFileName, FolderOfTheLastNameAndTheStartTime)
     SetProgramFileName({});
 }
 
+// The Save page's button is one of the viewer's own texts, switched with the table.
+TEST_F(ViewerTest, TheSavePageSpeaksTheChosenLanguage)
+{
+    const char* cancel[] = {"&Abbruch", "&Cancel", "&Annuler"};
+    for (int language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(ApplyOnlineLanguage(language), language);
+        MakeWindow(TOnlineFamily::Axo40);
+        EXPECT_EQ(Find("btnCancel")->text().toStdString(), cancel[language]);
+        EXPECT_EQ(Find("btnShow")->text().toStdString(), language == 1 ? "Nex&t >" : language == 2 ? "&Suivant >" : "&Weiter >");
+        window_.reset();
+        ResetPortSearch();
+        ResetLanguageModule();
+    }
+}
+
 class SavingTest : public ViewerTest {
 protected:
     // Two channels polled a few times, then stopped.
