@@ -198,9 +198,10 @@ void TForm1::BuildWindow()
     };
     QWidget* pgSearchPage = page("pgSearch");
     QWidget* pgOnlinePage = page("pgOnline");
-    QWidget* pgSavePage = page("pgSave");
-    QWidget* pgCfgPage = page("pgCfg");    // the curve table and axis tabs come with their own builder
+    QWidget* pgSavePage = page("pgSave");  // saving comes with the save page's own builder
+    QWidget* pgCfgPage = page("pgCfg");    // the curve table and axis tabs likewise
     QWidget* pgMonitorPage = page("pgMonitor");
+    (void)pgSavePage;
     (void)pgCfgPage;
 
     {  // 0: port and channels
