@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -244,6 +245,15 @@ TColorAnswer TQtDialogs::ShowColorDialog(const TColorRequest& request, QWidget* 
     return {true, QColorToColor(dlg.selectedColor())};
 }
 
+TFontAnswer TQtDialogs::ShowFontDialog(const TFontRequest& request, QWidget* owner)
+{
+    QFontDialog dlg(request.Font, owner);
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted)
+        return {false, request.Font};
+    return {true, dlg.selectedFont()};
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TAxoDlg& AxoDlg()
@@ -368,6 +378,16 @@ bool TAxoDlg::SelectColor(TColor& color)
     const TColorAnswer answer = Dialogs().ShowColorDialog(TColorRequest{color}, MainWindow());
     if (answer.Accepted)
         color = answer.Color;
+    RestoreMousePos();
+    return answer.Accepted;
+}
+
+bool TAxoDlg::SelectFont(QFont& font)
+{
+    SaveMousePos();
+    const TFontAnswer answer = Dialogs().ShowFontDialog(TFontRequest{font}, MainWindow());
+    if (answer.Accepted)
+        font = answer.Font;
     RestoreMousePos();
     return answer.Accepted;
 }

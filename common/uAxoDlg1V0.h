@@ -1,10 +1,11 @@
-// The common dialogs of the suite: message boxes, open and save dialogs and the colour dialog, with
+// The common dialogs of the suite: message boxes, open and save dialogs, the colour and font dialogs, with
 // the captions and button texts of the chosen language. Every window shows them through AxoDlg();
 // window tests install the scripted fake of uAxoDlgFake.h instead of the real dialogs.
 #pragma once
 
 #include "common/uColor.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -109,6 +110,14 @@ struct TColorAnswer {
     TColor Color = clBlack;
 };
 
+struct TFontRequest {
+    QFont Font;  // preset
+};
+struct TFontAnswer {
+    bool Accepted = false;
+    QFont Font;
+};
+
 // The layer that really shows the dialogs: Qt widgets in the programs, a scripted fake in tests.
 class IAxoDialogs {
 public:
@@ -116,14 +125,16 @@ public:
     virtual TModalResult ShowMessage(const TMessageRequest& request, QWidget* owner) = 0;
     virtual TFileAnswer ShowFileDialog(const TFileRequest& request, QWidget* owner) = 0;
     virtual TColorAnswer ShowColorDialog(const TColorRequest& request, QWidget* owner) = 0;
+    virtual TFontAnswer ShowFontDialog(const TFontRequest& request, QWidget* owner) = 0;
 };
 
-// QMessageBox, non-native QFileDialog and QColorDialog.
+// QMessageBox, non-native QFileDialog, QColorDialog and QFontDialog.
 class TQtDialogs final : public IAxoDialogs {
 public:
     TModalResult ShowMessage(const TMessageRequest& request, QWidget* owner) override;
     TFileAnswer ShowFileDialog(const TFileRequest& request, QWidget* owner) override;
     TColorAnswer ShowColorDialog(const TColorRequest& request, QWidget* owner) override;
+    TFontAnswer ShowFontDialog(const TFontRequest& request, QWidget* owner) override;
 };
 
 class TAxoDlg {
@@ -149,6 +160,8 @@ public:
     bool SaveTemplateDialog(std::string& fileName, bool startEmpty);
     // color: in, the preset; out, the chosen colour (the preset after a cancel).
     bool SelectColor(TColor& color);
+    // font: in, the preset; out, the chosen font (the preset after a cancel).
+    bool SelectFont(QFont& font);
 
     void SaveMousePos();
     void RestoreMousePos();

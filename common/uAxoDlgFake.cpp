@@ -58,6 +58,12 @@ TAxoDlgFake& TAxoDlgFake::ChooseColor(TColor color)
     return *this;
 }
 
+TAxoDlgFake& TAxoDlgFake::ChooseFont(const QFont& font)
+{
+    script_.push_back(TFontPick{font.toString().toStdString()});
+    return *this;
+}
+
 TAxoDlgFake& TAxoDlgFake::Cancel()
 {
     script_.push_back(TCancel{});
@@ -108,7 +114,7 @@ TModalResult TAxoDlgFake::ShowMessage(const TMessageRequest& request, QWidget* o
         return EscapeResult(request.Buttons);
     }
     if (!std::holds_alternative<TCancel>(*answer))
-        Problem("a file or colour answer for " + what);
+        Problem("a file, colour or font answer for " + what);
     return EscapeResult(request.Buttons);
 }
 
@@ -138,7 +144,7 @@ TFileAnswer TAxoDlgFake::ShowFileDialog(const TFileRequest& request, QWidget* ow
         return result;
     }
     if (!std::holds_alternative<TCancel>(*answer))
-        Problem("a message or colour answer for a file dialog");
+        Problem("a message, colour or font answer for a file dialog");
     return {};
 }
 
@@ -154,8 +160,27 @@ TColorAnswer TAxoDlgFake::ShowColorDialog(const TColorRequest& request, QWidget*
     if (const auto* pick = std::get_if<TColorPick>(&*answer))
         return {true, pick->Color};
     if (!std::holds_alternative<TCancel>(*answer))
-        Problem("a message or file answer for the colour dialog");
+        Problem("a message, file or font answer for the colour dialog");
     return {false, request.Color};
+}
+
+TFontAnswer TAxoDlgFake::ShowFontDialog(const TFontRequest& request, QWidget* owner)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Font;
+    call.Font = request;
+    call.Owner = owner;
+    const auto answer = Next(call, "font dialog");
+    if (!answer)
+        return {false, request.Font};
+    if (const auto* pick = std::get_if<TFontPick>(&*answer)) {
+        QFont font;
+        font.fromString(QString::fromStdString(pick->Font));
+        return {true, font};
+    }
+    if (!std::holds_alternative<TCancel>(*answer))
+        Problem("a message, file or colour answer for the font dialog");
+    return {false, request.Font};
 }
 
 }  // namespace axo

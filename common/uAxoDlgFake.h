@@ -13,11 +13,12 @@
 namespace axo {
 
 struct TDialogCall {
-    enum class TKind { Message, File, Color };
+    enum class TKind { Message, File, Color, Font };
     TKind Kind = TKind::Message;
     TMessageRequest Message;  // Kind Message
     TFileRequest File;        // Kind File
     TColorRequest Color;      // Kind Color
+    TFontRequest Font;        // Kind Font
     QWidget* Owner = nullptr;
 };
 
@@ -29,6 +30,7 @@ public:
     TAxoDlgFake& ChooseFile(std::string name);   // a file dialog: OK with that file (relative to its folder)
     TAxoDlgFake& ChooseFiles(std::vector<std::string> names);  // a multi-select dialog: OK with these
     TAxoDlgFake& ChooseColor(TColor color);      // the colour dialog: OK with that colour
+    TAxoDlgFake& ChooseFont(const QFont& font);  // the font dialog: OK with that font
     TAxoDlgFake& Cancel();                       // any dialog: Escape
 
     const std::vector<TDialogCall>& Calls() const { return calls_; }
@@ -44,6 +46,7 @@ public:
     TModalResult ShowMessage(const TMessageRequest& request, QWidget* owner) override;
     TFileAnswer ShowFileDialog(const TFileRequest& request, QWidget* owner) override;
     TColorAnswer ShowColorDialog(const TColorRequest& request, QWidget* owner) override;
+    TFontAnswer ShowFontDialog(const TFontRequest& request, QWidget* owner) override;
 
 private:
     struct TPress { TMsgDlgBtn Button; };
@@ -51,8 +54,9 @@ private:
     // The names one per line: GCC 12 misreads a container inside the optional answer as uninitialised.
     struct TFile { std::string Names; };
     struct TColorPick { TColor Color; };
+    struct TFontPick { std::string Font; };  // QFont::toString, for the same reason
     struct TCancel {};
-    using TAnswer = std::variant<TPress, TEnter, TFile, TColorPick, TCancel>;
+    using TAnswer = std::variant<TPress, TEnter, TFile, TColorPick, TFontPick, TCancel>;
 
     std::optional<TAnswer> Next(const TDialogCall& call, const std::string& what);
     void Problem(const std::string& text) { problems_.push_back(text); }

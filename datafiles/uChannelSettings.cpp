@@ -315,6 +315,9 @@ void TSettings::CaptureTemplate()
     for (const TAxisBinding& b : kAxes) {
         TAxsSettingsAxis& a = this->*b.Record;
         a.Auto.Value = chart_.AxisAutomatic(b.Kind);
+        // A sliding time window fixes the minimum itself: applied later, a fixed axis would hide new points.
+        if (b.Kind == TChartAxisKind::Bottom && DispTime.Value > 0)
+            a.Auto.Value = true;
         a.Min.Value = chart_.AxisMinimum(b.Kind);
         a.Max.Value = chart_.AxisMaximum(b.Kind);
         a.Inc.Value = chart_.AxisIncrement(b.Kind);

@@ -218,11 +218,20 @@ void TViewerSaveFileThread::Execute()
         data_.Template.Save(ReplaceFileExt(fileName_, RegMain().TemplateExt));
         Post(svDone, 0);
     } catch (const EAxo& e) {
-        Post(svFailed, e.Code);
-    } catch (...) {
+        Fail(e.Code, e.what());
+    } catch (const std::exception& e) {
         // A file that cannot be created or written is a failure, not a finished save.
-        Post(svFailed, 0);
+        Fail(0, e.what());
+    } catch (...) {
+        Fail(0, {});
     }
+}
+
+void TViewerSaveFileThread::Fail(int code, const std::string& message) const
+{
+    // The window's error text appends it: the user reads the system's reason and the file.
+    SetLastExceptionMessage(message);
+    Post(svFailed, code);
 }
 
 // ---------------------------------------------------------------- reader variant

@@ -93,6 +93,8 @@ protected:
 private:
     // False after a cancel.
     bool WriteDataFile(TDataFile& file);
+    // Stores the failure's message as the last exception message and posts 2 with the code.
+    void Fail(int code, const std::string& message) const;
 
     TViewerSaveData data_;
     std::string fileName_;

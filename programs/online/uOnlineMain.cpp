@@ -5,14 +5,18 @@
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
+#include "common/uStringGrid.h"
 #include "common/uWinTools1V4.h"
 #include "datafiles/uQtLiveChart.h"
+#include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "platform/uClock.h"
 #include "programs/online/uMyOvcTCColor1V0.h"
 #include "programs/online/uOnlineCfgPage.h"
+#include "programs/online/uOnlineMonitorGrid.h"
+#include "programs/online/uOnlineSavePage.h"
 #include "programs/online/uOnlineTexts.h"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -241,14 +246,21 @@ void TForm1::BuildWindow()
         v->addWidget(Chart1, 1);
         v->addLayout(ButtonRow({btnBack, btnStartStop, btnExit}));
     }
-    {  // 4: the values as numbers
-        StringGrid1 = new QTableWidget(0, 3, pgMonitorPage);
-        StringGrid1->setObjectName("StringGrid1");
-        StringGrid1->horizontalHeader()->hide();
-        StringGrid1->verticalHeader()->hide();
-        StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // ---- Saving: page 2 ----
+    savePage_ = std::make_unique<TOnlineSavePage>(*pgSavePage);
+    connect(savePage_->btnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelClick(); }); });
+    // ---- Monitor page: page 4 ----
+    {
+        StringGrid1 = BuildMonitorGrid(*pgMonitorPage, [this](QPainter& canvas, const QRect& rect, int column, int row) {
+            Guarded([&] { StringGrid1DrawCell(canvas, rect, column, row); });
+        });
         auto* v = new QVBoxLayout(pgMonitorPage);
         v->addWidget(StringGrid1, 1);
+        ApplicationEvents1 = new QTimer(this);
+        ApplicationEvents1->setObjectName("ApplicationEvents1");
+        ApplicationEvents1->setSingleShot(true);
+        ApplicationEvents1->setInterval(0);
+        connect(ApplicationEvents1, &QTimer::timeout, this, [this] { Guarded([this] { ApplicationEvents1Idle(); }); });
     }
     statusBar()->setObjectName("StatusBar1");
 
@@ -336,6 +348,11 @@ void TForm1::BuildMenus()
     act(meGraphProperties, &TForm1::btnPropertiesClick);
     act(meViewGraph, &TForm1::meViewGraphClick);
     act(meViewMonitor, &TForm1::meViewMonitorClick);
+    // ---- Saving and templates, monitor font ----
+    act(meFileSaveAs, &TForm1::meFileSaveAsClick);
+    act(meFileTemplateUse, &TForm1::meFileTemplateUseClick);
+    act(meFileTemplateSaveAs, &TForm1::meFileTemplateSaveAsClick);
+    act(meMonitorFont, &TForm1::meMonitorFontClick);
     connect(meView, &QMenu::aboutToShow, this, [this] { Guarded([this] { meViewClick(); }); });
     connect(meGraphRate, &QMenu::aboutToShow, this, [this] { Guarded([this] { meGraphRateClick(); }); });
     connect(meGraphDisptime, &QMenu::aboutToShow, this, [this] { Guarded([this] { meGraphDisptimeClick(); }); });
@@ -356,7 +373,7 @@ void TForm1::FormCreate()
     Chart1->SetFootText(" ");
     QApplication::setApplicationName(config_.ApplicationTitle);
 
-    monitorRefresh_ = 2;
+    SetMonitorRefresh(2);
     settings_ = std::make_unique<TSettings>(Chart1->Adapter(), *Timer1, selected_);
     settings_->OnlineRate.Value = std::max(RegOnline().Rate, kMinimumRate);
 
@@ -425,6 +442,7 @@ void TForm1::SetTexts()
     meMonitor->setTitle(L(Monitor));
     meMonitorFont->setText(L(SelectFont));
     cfgPage_->SetTexts();
+    savePage_->SetTexts();
 }
 
 void TForm1::SetCaption(const std::string& serial)
@@ -516,6 +534,10 @@ void TForm1::SetPage(int page, int state)
         }
         break;
     case pgCfg: EnterCfgPage(); break;
+    case pgSave:
+        savePage_->Reset();
+        savePage_->btnCancel->setFocus();  // the one command the page offers
+        break;
     case pgMonitor: EnterMonitorPage(); break;
     default: break;
     }
@@ -538,7 +560,7 @@ void TForm1::EnterMonitorPage()
         StringGrid1->setItem(ch.MonitorRow, 1, new QTableWidgetItem(QString()));
         StringGrid1->setItem(ch.MonitorRow, 2, new QTableWidgetItem(Q(ch.Unit + "  ")));
     }
-    monitorRefresh_ = 2;
+    SetMonitorRefresh(2);
 }
 
 // ---- Channel list ------------------------------------------------------------------------------
@@ -711,7 +733,8 @@ void TForm1::btnShowClick()
             for (int c = 0; c < 3; ++c)
                 StringGrid1->setItem(ch.MonitorRow, c, new QTableWidgetItem(QString()));
     }
-    settings_->LoadTemplate(templateFileName_, false);
+    // An unreadable template is shown and passed over: the curves keep their defaults.
+    ApplyTemplate(templateFileName_, false);
     settings_->UpdateAxes();
     btnStartStopClick();
 }
@@ -1081,6 +1104,7 @@ void TForm1::Dispatch(const TMessage& m)
     Guarded([&] {
         switch (m.Msg) {
         case kMsgJob: WMCommThread(m); break;
+        case kMsgSave: WMSaveThread(m); break;
         case kMsgPortSearch: WMPortList(); break;
         case WM_DEVICECHANGE: WMDeviceChange(m); break;
         default: break;
@@ -1122,6 +1146,179 @@ void TForm1::JobFailed(int code)
     SetPage(pgSearch, 0);
 }
 
+// ---- Saving and templates ----------------------------------------------------------------------
+
+bool TForm1::SaveRunning() const
+{
+    return !saveJob_.Empty() && saveJob_.State() != TJobState::Finished;
+}
+
+int TForm1::SaveProgress() const
+{
+    return savePage_->Progress();
+}
+
+void TForm1::meFileSaveAsClick()
+{
+    if (SaveRunning())
+        return;
+    std::string fileName = ProposedDataFileName(dataFileName_, settings_->StartTime);
+    if (!AxoDlg().SaveDataFileDialog(fileName, false))
+        return;
+    QCoreApplication::processEvents();
+    dataFileName_ = fileName;
+    // The thread writes from a copy, so nothing it reads can change under it.
+    TViewerSaveData data = TakeViewerSnapshot(*settings_, logger_->LoggerName());
+    SetPage(pgSave, 0);
+    try {
+        auto thread = std::make_shared<TViewerSaveFileThread>(Handle());
+        saveJob_ = thread->Handle();
+        thread->Start(std::move(data), fileName);
+    } catch (...) {
+        saveJob_.Reset();
+        SetPage(pgOnline, 0);
+        throw;
+    }
+}
+
+void TForm1::WMSaveThread(const TMessage& m)
+{
+    switch (m.WParam) {
+    case svProgress: savePage_->SetProgress(m.LParam); break;
+    case svDone:
+        saveJob_.Reset();
+        SetPage(pgOnline, 0);
+        break;
+    case svFailed: {
+        saveJob_.Reset();
+        SetPage(pgOnline, 0);
+        const int code = static_cast<int>(m.LParam);
+        if (code == err::kCancelled)
+            break;
+        std::string message = ErrorText(code);
+        const std::string reason = LastExceptionMessage();
+        if (!reason.empty() && message.find(reason) == std::string::npos)
+            message += "\n\r" + reason;
+        AxoDlg().ShowError(message);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TForm1::btnCancelClick()
+{
+    try {
+        saveJob_.Terminate();
+    } catch (...) {
+        // A thread that is already gone needs no request.
+    }
+}
+
+bool TForm1::ApplyTemplate(const std::string& fileName, bool activeOnly)
+{
+    const TAxsSettings before = *settings_;
+    try {
+        settings_->LoadTemplate(fileName, activeOnly);
+        // Ticking channels takes only the active flags: rate, time window and axes stay.
+        if (activeOnly)
+            static_cast<TAxsSettings&>(*settings_) = before;
+        return true;
+    } catch (const std::exception& e) {
+        static_cast<TAxsSettings&>(*settings_) = before;
+        AxoDlg().ShowError(LoadLangString(text::TemplateNotRead) + "\n\n" + e.what());
+        return false;
+    }
+}
+
+void TForm1::meFileTemplateUseClick()
+{
+    std::string fileName = templateFileName_;
+    if (!AxoDlg().OpenTemplateDialog(fileName))
+        return;
+    QCoreApplication::processEvents();
+    templateFileName_ = fileName;
+    // A file gone since the dialog has nothing to apply: the set-up stays as it is.
+    if (!FileExists(fileName) && !DirExists(fileName))
+        return;
+    if (page_ == pgSearch) {
+        PreselectFromTemplate();
+    } else if (page_ == pgOnline) {
+        if (ApplyTemplate(templateFileName_, false))
+            settings_->UpdateAxes();
+    }
+}
+
+void TForm1::meFileTemplateSaveAsClick()
+{
+    std::string fileName = templateFileName_;
+    if (!AxoDlg().SaveTemplateDialog(fileName, true))
+        return;
+    QCoreApplication::processEvents();
+    try {
+        settings_->SaveTemplate(fileName);
+    } catch (const std::exception& e) {
+        AxoDlg().ShowError(LoadLangString(text::TemplateNotSaved) + "\n\n" + e.what());
+    }
+}
+
+void TForm1::PreselectFromTemplate()
+{
+    struct TEmptyAfter {
+        TChannelList& List;
+        ~TEmptyAfter() { List.Clear(); }
+    } emptyAfter{selected_};
+    selected_.Clear();
+    for (int i = 0; i < allChannels_.Count(); ++i)
+        selected_.Add(allChannels_.GetChannel(i));
+    if (!ApplyTemplate(templateFileName_, true))
+        return;
+    const int n = std::min(selected_.Count(), ListView1->topLevelItemCount());
+    for (int k = 0; k < n; ++k)
+        ListView1->topLevelItem(k)->setCheckState(0, selected_.GetChannel(k).Active ? Qt::Checked : Qt::Unchecked);
+}
+
+// ---- Monitor page ------------------------------------------------------------------------------
+
+void TForm1::SetMonitorRefresh(int state)
+{
+    monitorRefresh_ = state;
+    if (state != 0 && ApplicationEvents1 && !ApplicationEvents1->isActive())
+        ApplicationEvents1->start();
+}
+
+void TForm1::StringGrid1DrawCell(QPainter& canvas, const QRect& rect, int column, int row)
+{
+    // A pending refit stays pending: it repaints as well.
+    if (DrawMonitorCell(*StringGrid1, canvas, rect, column, row) && monitorRefresh_ == 0)
+        SetMonitorRefresh(1);
+}
+
+void TForm1::ApplicationEvents1Idle()
+{
+    switch (monitorRefresh_) {
+    case 1:
+        monitorRefresh_ = 0;
+        StringGrid1->viewport()->update();
+        break;
+    case 2:
+        monitorRefresh_ = 0;
+        FitGridHeader(*StringGrid1);
+        StringGrid1->viewport()->update();
+        break;
+    default: break;
+    }
+}
+
+void TForm1::meMonitorFontClick()
+{
+    QFont font = StringGrid1->font();
+    if (!AxoDlg().SelectFont(font))
+        return;
+    StringGrid1->setFont(font);
+    SetMonitorRefresh(2);
+}
+
 // ---- Closing -----------------------------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -1152,6 +1349,10 @@ void TForm1::FormDestroy()
         job_.Terminate();
         ended = job_.WaitFinished(kJobEndBound);
     }
+    // ---- Saving ----
+    // The save works on its own copy of the chart: it gets a bounded time to finish its file.
+    if (SaveRunning())
+        saveJob_.WaitFinished(kJobEndBound);
     settings_.reset();
     selected_.Clear();
     allChannels_.Clear();

@@ -24,7 +24,9 @@ class QActionGroup;
 class QComboBox;
 class QKeyEvent;
 class QMenu;
+class QPainter;
 class QPushButton;
+class QRect;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
@@ -40,6 +42,7 @@ namespace axo::online {
 
 class TOnlineCfgPage;
 struct TCurveCellData;
+class TOnlineSavePage;
 
 enum TOnlinePage : int { pgSearch = 0, pgOnline = 1, pgSave = 2, pgCfg = 3, pgMonitor = 4 };
 
@@ -90,6 +93,14 @@ public:
     void Cfg_OnGetColorEvent(QObject* sender, TColor& color);
     void Cfg_OnKeyDown(QKeyEvent& key, bool& handled);
     void PageControl1Changing(bool& allowChange);
+    // ---- Saving and templates ----
+    bool SaveRunning() const;
+    int SaveProgress() const;
+    const std::string& DataFileName() const { return dataFileName_; }
+    const std::string& TemplateFileName() const { return templateFileName_; }
+    // ---- Monitor page ----
+    // 0 nothing to do, 1 repaint the grid, 2 refit the columns to the first row and repaint.
+    int MonitorRefresh() const { return monitorRefresh_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,6 +155,22 @@ private:
     void PollDone();
     void JobFailed(int code);
     void EnterMonitorPage();
+
+    // ---- Saving and templates ----
+    void meFileSaveAsClick();
+    void WMSaveThread(const TMessage& m);
+    void btnCancelClick();
+    void meFileTemplateUseClick();
+    void meFileTemplateSaveAsClick();
+    void PreselectFromTemplate();
+    // Applies the template; after a read error the error is shown, nothing changed, false.
+    bool ApplyTemplate(const std::string& fileName, bool activeOnly);
+    // ---- Monitor page ----
+    void StringGrid1DrawCell(QPainter& canvas, const QRect& rect, int column, int row);
+    void ApplicationEvents1Idle();
+    void meMonitorFontClick();
+    // Sets the monitor refresh state; a state that asks for work runs the idle handler soon.
+    void SetMonitorRefresh(int state);
 
     void StartJob(int job);
     void EnableTimer(bool on);
@@ -223,6 +250,13 @@ private:
     QAction* meDTManual = nullptr;
     QMenu* meMonitor = nullptr;
     QAction* meMonitorFont = nullptr;
+
+    // ---- Saving and templates ----
+    TJobHandle saveJob_;
+    std::unique_ptr<TOnlineSavePage> savePage_;
+    // ---- Monitor page ----
+    // Zero-time single shot: runs ApplicationEvents1Idle once the queued events are done.
+    QTimer* ApplicationEvents1 = nullptr;
 };
 
 }  // namespace axo::online

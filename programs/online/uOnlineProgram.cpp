@@ -29,7 +29,7 @@ int OnlineProgram(TOnlineFamily family, int argc, char** argv)
     const TOnlineConfig& config = OnlineConfig(family);
     InitAxoReg();
     LoadProgramSettings(config.Program);
-    ApplyLanguage(OnlineLanguageTable(), RegMain().Language);
+    ApplyOnlineLanguage(RegMain().Language);
     if (config.ApplyLanguageToUnits)
         config.ApplyLanguageToUnits();
     // The regional formats stay those of program start.

@@ -61,6 +61,9 @@ TTextRef Modul("Modul");
 TTextRef Sensor("Sensor");
 TTextRef Name("Name");
 TTextRef Unit("Einheit");
+TTextRef Cancel("&Abbruch");
+TTextRef TemplateNotRead("Die Vorlage kann nicht gelesen werden.");
+TTextRef TemplateNotSaved("Die Vorlage kann nicht gespeichert werden.");
 }  // namespace text
 
 namespace {
@@ -124,7 +127,32 @@ const TLanguageRes kWindowRows[] = {
     {&Unit, "Unit", "Einheit", "Unité"},
 };
 
+const TLanguageRes kOwnRows[] = {
+    {&Cancel, "&Cancel", "&Abbruch", "&Annuler"},
+    {&TemplateNotRead, "The template cannot be read.", "Die Vorlage kann nicht gelesen werden.",
+     "Impossible de lire le modèle."},
+    {&TemplateNotSaved, "The template cannot be saved.", "Die Vorlage kann nicht gespeichert werden.",
+     "Impossible d’enregistrer le modèle."},
+};
+
 }  // namespace
+
+std::span<const TLanguageRes> OwnTextRows()
+{
+    return kOwnRows;
+}
+
+int ApplyOnlineLanguage(int setting)
+{
+    static const TLanguageTable own = [] {
+        TLanguageTable t(TLineBreak::LfCr);
+        t.Add(OwnTextRows());
+        return t;
+    }();
+    const int language = ApplyLanguage(OnlineLanguageTable(), setting);
+    ApplyLanguage(own, language);
+    return language;
+}
 
 std::span<const TLanguageRes> WindowTextRows()
 {

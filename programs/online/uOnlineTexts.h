@@ -61,11 +61,19 @@ extern TTextRef Modul;
 extern TTextRef Sensor;
 extern TTextRef Name;
 extern TTextRef Unit;
+// The viewer's own texts beyond the table (Save page, template errors).
+extern TTextRef Cancel;
+extern TTextRef TemplateNotRead;
+extern TTextRef TemplateNotSaved;
 }  // namespace text
 
 // The 53 window texts, in table order.
 std::span<const TLanguageRes> WindowTextRows();
 // The program's whole table (91 rows).
 const TLanguageTable& OnlineLanguageTable();
+// The viewer's own texts that the table does not carry, in three languages.
+std::span<const TLanguageRes> OwnTextRows();
+// Switches the table and the viewer's own texts to the language of the setting; returns it.
+int ApplyOnlineLanguage(int setting);
 
 }  // namespace axo::online

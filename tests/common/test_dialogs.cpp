@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
@@ -248,6 +249,53 @@ TEST_F(DialogTest, AcceptedColourDialogReturnsTheChosenColour)
     TColor color = clRed;
     EXPECT_TRUE(AxoDlg().SelectColor(color));
     EXPECT_EQ(color, 0x563412);
+}
+
+TEST_F(DialogTest, FontDialogShowsThePresetAndReturnsTheChosenFont)
+{
+    QFont preset("Sans Serif", 11);
+    QFont shown;
+    WhenModal cancel([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        shown = dlg->currentFont();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QFont font = preset;
+    EXPECT_FALSE(AxoDlg().SelectFont(font));
+    EXPECT_EQ(font, preset);
+    EXPECT_EQ(shown.pointSize(), 11);
+}
+
+TEST_F(DialogTest, AcceptedFontDialogReturnsTheChosenFont)
+{
+    WhenModal onModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFontDialog*>(w);
+        QFont f = dlg->currentFont();
+        f.setPointSize(23);
+        dlg->setCurrentFont(f);
+        dlg->accept();
+    });
+    QFont font("Sans Serif", 9);
+    EXPECT_TRUE(AxoDlg().SelectFont(font));
+    EXPECT_EQ(font.pointSize(), 23);
+}
+
+TEST_F(DialogTest, FakeFontDialogAnswersFromTheScript)
+{
+    TScopedDialogFake fake;
+    QFont big("Sans Serif", 30);
+    fake->ChooseFont(big).Cancel();
+    QFont font("Sans Serif", 9);
+    EXPECT_TRUE(AxoDlg().SelectFont(font));
+    EXPECT_EQ(font, big);
+    EXPECT_EQ(fake->Last().Kind, TDialogCall::TKind::Font);
+    EXPECT_EQ(fake->Last().Font.Font.pointSize(), 9);
+    EXPECT_FALSE(AxoDlg().SelectFont(font));
+    EXPECT_EQ(font, big);
+    fake->ChooseColor(clRed);
+    EXPECT_FALSE(AxoDlg().SelectFont(font)) << "a colour is no answer for the font dialog";
+    EXPECT_EQ(fake->Problems().size(), 1u);
 }
 
 TEST_F(DialogTest, RealSaveDialogStartsInTheFolderWithTheProposedName)

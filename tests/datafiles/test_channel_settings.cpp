@@ -386,6 +386,26 @@ TEST_F(ChannelSettingsTest, SaveTemplateCapturesCurvesAndAxes)
     EXPECT_EQ(back.BottomAxis.Format.Value, "0");
 }
 
+// The sliding time window turns the bottom axis's automatic minimum off; a template taken then
+// must not fix the axis, or applying it later hides every new point.
+TEST_F(ChannelSettingsTest, ASlidingTimeWindowIsCapturedAsAnAutomaticTimeAxis)
+{
+    Select({0});
+    struct Row {
+        int dispTime;
+        bool autoMin;
+        bool captured;
+    };
+    for (const Row r : {Row{10, false, true}, Row{10, true, true}, Row{0, false, false}, Row{0, true, true}}) {
+        SCOPED_TRACE(r.dispTime * 10 + r.autoMin);
+        chart_.A(TChartAxisKind::Bottom).autoMin = r.autoMin;
+        chart_.A(TChartAxisKind::Bottom).autoMax = true;
+        settings_.DispTime.Value = r.dispTime;
+        settings_.CaptureTemplate();
+        EXPECT_EQ(settings_.BottomAxis.Auto.Value, r.captured);
+    }
+}
+
 TEST_F(ChannelSettingsTest, UpdateAxesShowsTheAxesCurvesUse)
 {
     struct Row {

@@ -526,9 +526,13 @@ TEST_F(SaveThreadTest, ViewerFailureIsReportedAsAFailure)
     TViewerSaveData d;
     d.Channels.resize(1);
     const std::string name = dir.File("no-such-folder/v.axo");
+    SetLastExceptionMessage({});
     const TSaveRun run = SaveViewer(d, name);
     EXPECT_EQ(run.Events, (TEvents{{svStarted, 0}, {svFailed, 0}}));
     EXPECT_TRUE(dir.Entries().empty());
+    // The window's error text appends the reason and the file.
+    EXPECT_NE(LastExceptionMessage().find(name), std::string::npos) << LastExceptionMessage();
+    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the snapshot

@@ -1,0 +1,356 @@
+// Saving what the viewer's chart shows: the file read back gives the chart's channels, times and
+// values; the proposed file names; cancel and failure of a save, and closing while one runs.
+#include "tests/programs/online/support_viewer.h"
+
+#include "common/uAxoDateTime.h"
+#include "common/uFiles1V1.h"
+#include "datafiles/uDataFile1V0.h"
+#include "platform/uIniFile.h"
+#include "programs/online/uOnlineSavePage.h"
+
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+namespace axo::online::test {
+namespace {
+
+// What a data file holds, block by block as the reader finds them.
+struct TReadBack {
+    bool Valid = false;
+    bool Clean = false;
+    std::vector<uint16_t> Types;
+    double StartTime = 0;  // days since 2000-01-01
+    std::vector<std::string> Modules, Names, Units;
+    std::vector<int32_t> Serials;
+    std::vector<double> RowTimes;            // days since the start
+    std::vector<std::vector<float>> Values;  // one per row, one value per channel
+};
+
+TReadBack ReadBack(const std::string& fileName)
+{
+    TReadBack r;
+    const auto f = TDataFile::Open(fileName);
+    r.Valid = f->IsValidFile();
+    if (!r.Valid)
+        return r;
+    auto strings = [&](std::vector<std::string>& out) {
+        while (f->BlockPosition() < f->BlockSize())
+            out.push_back(f->ReadString());
+    };
+    while (f->NextBlock()) {
+        r.Types.push_back(f->BlockType());
+        switch (static_cast<TDataBlockType>(f->BlockType())) {
+        case TDataBlockType::StartTimeBlock: r.StartTime = f->ReadDouble(); break;
+        case TDataBlockType::ModuleBlock: strings(r.Modules); break;
+        case TDataBlockType::ChannelNameBlock: strings(r.Names); break;
+        case TDataBlockType::UnitBlock: strings(r.Units); break;
+        case TDataBlockType::SerialBlock:
+            while (f->BlockPosition() < f->BlockSize())
+                r.Serials.push_back(f->ReadLong());
+            break;
+        case TDataBlockType::DataBlock:
+            while (f->BlockPosition() < f->BlockSize()) {
+                r.RowTimes.push_back(f->ReadDouble());
+                std::vector<float> row;
+                for (std::size_t c = 0; c < r.Names.size(); ++c)
+                    row.push_back(f->ReadSingle());
+                r.Values.push_back(row);
+            }
+            break;
+        default: break;
+        }
+    }
+    r.Clean = f->EndedCleanly();
+    return r;
+}
+
+TDateTime At(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTimeToDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+}
+
+TEST(ProposedDataFileName, FolderOfTheLastNameAndTheStartTime)
+{
+    SetProgramFileName("/opt/axo/axo40_online");
+    struct TCase {
+        const char* dataFileName;
+        TDateTime start;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"/data/run/old.axo", At(2026, 3, 4, 5, 6, 7), "/data/run/AXO_260304_050607.axo"},
+        {"/data/run/", At(2026, 12, 31, 23, 59, 58), "/data/run/AXO_261231_235958.axo"},
+        // A folder without its trailing separator counts as a file: its parent takes the new one.
+        {"/data/run", At(2026, 3, 4, 5, 6, 7), "/data/AXO_260304_050607.axo"},
+        {"", At(2026, 3, 4, 5, 6, 7), "/opt/axo/AXO_260304_050607.axo"},
+        // No poll set a start time yet.
+        {"/data/run/old.axo", -1, "/data/run/AXO_991229_000000.axo"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.dataFileName);
+        EXPECT_EQ(ProposedDataFileName(c.dataFileName, c.start), c.expected);
+    }
+    SetProgramFileName({});
+}
+
+// The Save page's button is one of the viewer's own texts, switched with the table.
+TEST_F(ViewerTest, TheSavePageSpeaksTheChosenLanguage)
+{
+    const char* cancel[] = {"&Abbruch", "&Cancel", "&Annuler"};
+    for (int language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(ApplyOnlineLanguage(language), language);
+        MakeWindow(TOnlineFamily::Axo40);
+        EXPECT_EQ(Find("btnCancel")->text().toStdString(), cancel[language]);
+        EXPECT_EQ(Find("btnShow")->text().toStdString(), language == 1 ? "Nex&t >" : language == 2 ? "&Suivant >" : "&Weiter >");
+        window_.reset();
+        ResetPortSearch();
+        ResetLanguageModule();
+    }
+}
+
+class SavingTest : public ViewerTest {
+protected:
+    // Two channels polled a few times, then stopped.
+    void PollTwoChannels(TRig& rig)
+    {
+        rig.Ramp(1000, 10, 1'000'000'000);
+        MakeWindow(TOnlineFamily::Axo40);
+        ScanOne(kAxo40Channels);
+        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        Click("btnShow");
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 3; }));
+        Stop();
+    }
+    void Stop()
+    {
+        Click("btnStartStop");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+    }
+    QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
+    // Many points at once: fixed axes spare the chart a rescale per point.
+    void AddPoints(int series, int count)
+    {
+        TQtChartAdapter& chart = W().Chart().Adapter();
+        chart.SetAxisAutomatic(TChartAxisKind::Bottom, false);
+        chart.SetAxisAutomatic(TChartAxisKind::Left, false);
+        for (int k = 0; k < count; ++k)
+            chart.AppendPoint(series, 100.0 + k, k);
+    }
+    // The texts of the message boxes shown (file dialogs left out).
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : dialogs_->Calls())
+            if (c.Kind == TDialogCall::TKind::Message)
+                out.push_back(c.Message.Text);
+        return out;
+    }
+    // "Speichern unter.." with the file chosen; waits for the window to come back.
+    void SaveAs(const std::string& fileName)
+    {
+        dialogs_->ChooseFile(fileName);
+        ASSERT_TRUE(Action("meFileSaveAs")->isEnabled());
+        Action("meFileSaveAs")->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline; }));
+    }
+    void ExpectStoppedOnlinePage()
+    {
+        EXPECT_EQ(W().PageIndex(), pgOnline);
+        EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
+        EXPECT_TRUE(Action("meFileSaveAs")->isEnabled());
+        EXPECT_TRUE(Find<QMenu>("meGraph")->menuAction()->isEnabled());
+    }
+
+    axo::test::TScratchDir dir_;
+};
+
+TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
+{
+    TRig rig(TOnlineFamily::Axo40, 4711, "Halle");
+    PollTwoChannels(rig);
+    TQtChartAdapter& chart = W().Chart().Adapter();
+    // An instant only the second channel has.
+    chart.AppendPoint(1, chart.SeriesPoints(1).back().X + 0.25, 7.5);
+    const std::string name = dir_.File("run.axo");
+    SaveAs(name);
+    ExpectStoppedOnlinePage();
+    EXPECT_TRUE(dialogs_->Problems().empty());
+    EXPECT_EQ(W().DataFileName(), name);
+
+    const TReadBack r = ReadBack(name);
+    ASSERT_TRUE(r.Valid);
+    EXPECT_TRUE(r.Clean);
+    EXPECT_EQ(r.Modules, (std::vector<std::string>{"Halle, AXO4711", "Halle, AXO4711"}));
+    EXPECT_EQ(r.Names, (std::vector<std::string>{W().SelectedChannels().GetChannel(0).Name,
+                                                 W().SelectedChannels().GetChannel(1).Name}));
+    EXPECT_EQ(r.Units[0], W().SelectedChannels().GetChannel(0).Unit);
+    EXPECT_EQ(r.Serials, (std::vector<int32_t>{4711, 4711}));
+    EXPECT_NEAR(r.StartTime, W().ChartSettings().StartTime - 36526.0, 1e-9);
+
+    // Every instant of either series is one row, in time order; a channel without a sample there is NaN.
+    std::vector<TChartPoint> a = chart.SeriesPoints(0), b = chart.SeriesPoints(1);
+    std::vector<double> instants;
+    for (const auto* s : {&a, &b})
+        for (const TChartPoint& p : *s)
+            if (std::find(instants.begin(), instants.end(), p.X) == instants.end())
+                instants.push_back(p.X);
+    std::sort(instants.begin(), instants.end());
+    ASSERT_EQ(r.RowTimes.size(), instants.size());
+    for (std::size_t k = 0; k < instants.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(r.RowTimes[k] * 86400.0, instants[k], 1e-6);
+        for (int c = 0; c < 2; ++c) {
+            const auto& pts = c == 0 ? a : b;
+            const auto it = std::find_if(pts.begin(), pts.end(), [&](const TChartPoint& p) { return p.X == instants[k]; });
+            if (it == pts.end())
+                EXPECT_TRUE(std::isnan(r.Values[k][static_cast<std::size_t>(c)]));
+            else
+                EXPECT_EQ(r.Values[k][static_cast<std::size_t>(c)], static_cast<float>(it->Y));
+        }
+    }
+    EXPECT_TRUE(FileExists(dir_.File("run.axs"))) << "the template beside the data file";
+
+    // The next proposal lies in the folder of the file just saved and is named after the start time.
+    const QDateTime start = DateTimeToQDateTime(W().ChartSettings().StartTime);
+    const std::string stamp = QLocale::c().toString(start, "yyMMdd_HHmmss").toStdString();
+    SaveAs(dir_.File("second.axo"));
+    EXPECT_EQ(dialogs_->Last().File.StartFolder, dir_.Path() + "/");
+    EXPECT_EQ(dialogs_->Last().File.FileName, "AXO_" + stamp + ".axo");
+    EXPECT_EQ(dialogs_->Last().File.Kind, TFileDialogKind::Save);
+}
+
+TEST_F(SavingTest, ACancelledDialogSavesNothing)
+{
+    TRig rig(TOnlineFamily::Axo40, 12, "");
+    PollTwoChannels(rig);
+    dialogs_->Cancel();
+    Action("meFileSaveAs")->trigger();
+    EXPECT_FALSE(W().SaveRunning());
+    ExpectStoppedOnlinePage();
+    EXPECT_TRUE(dir_.Entries().empty());
+}
+
+TEST_F(SavingTest, TheTemplateBesideTheFileKeepsASlidingTimeAxisAutomatic)
+{
+    TRig rig(TOnlineFamily::Axo40, 13, "");
+    rig.Ramp(1000, 10, 1'000'000'000);
+    MakeWindow(TOnlineFamily::Axo40);
+    ScanOne(kAxo40Channels);
+    W().ChartSettings().DispTime.Value = 2;
+    TickFirstAndShow();
+    ASSERT_TRUE(WaitUntil([&] { return !W().Chart().Adapter().AxisAutomatic(TChartAxisKind::Bottom); }));
+    Stop();
+    SaveAs(dir_.File("slide.axo"));
+    TIniFile ini(dir_.File("slide.axs"));
+    EXPECT_EQ(ini.ReadString("Axis Bottom", "Auto", "?"), "1");
+    EXPECT_EQ(ini.ReadString("General", "DispTime", "?"), "2");
+}
+
+// A save large enough that the cancel comes while rows are being written.
+TEST_F(SavingTest, CancelKeepsThePartialFileAndItsTemplate)
+{
+    TRig rig(TOnlineFamily::Axo40, 14, "");
+    PollTwoChannels(rig);
+    constexpr int kPoints = 400000;
+    const int before = Points(0);
+    AddPoints(0, kPoints);
+    const std::string name = dir_.File("cut.axo");
+    dialogs_->ChooseFile(name);
+    Action("meFileSaveAs")->trigger();
+    EXPECT_EQ(W().PageIndex(), pgSave);
+    EXPECT_FALSE(Find<QMenu>("meFile")->menuAction()->isEnabled());
+    EXPECT_FALSE(Find<QMenu>("meView")->menuAction()->isEnabled());
+    Click("btnCancel");
+    ASSERT_TRUE(WaitUntil([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline; }));
+    ExpectStoppedOnlinePage();
+    const TReadBack r = ReadBack(name);
+    ASSERT_TRUE(r.Valid);
+    EXPECT_LT(r.RowTimes.size(), static_cast<std::size_t>(kPoints + before)) << "the cancel stopped the rows";
+    EXPECT_EQ(r.Names.size(), 2u);
+    EXPECT_TRUE(FileExists(dir_.File("cut.axs")));
+    EXPECT_TRUE(Boxes().empty()) << "a cancel is no error";
+}
+
+TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
+{
+    TRig rig(TOnlineFamily::Axo40, 15, "");
+    PollTwoChannels(rig);
+    axo::test::WriteText(dir_.File("plain"), "not a folder");
+    struct TCase {
+        std::string fileName;
+        const char* reason;
+    };
+    std::vector<TCase> cases = {
+        {dir_.File("missing/x.axo"), "No such file or directory"},
+        {dir_.File("plain/x.axo"), "Not a directory"},
+    };
+    std::filesystem::create_directory(dir_.File("locked"));
+    std::filesystem::permissions(dir_.File("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (geteuid() != 0)  // the superuser writes into a read-only folder
+        cases.push_back({dir_.File("locked/x.axo"), "Permission denied"});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        dialogs_->Clear();
+        dialogs_->ChooseFile(c.fileName).PressEnter();
+        Action("meFileSaveAs")->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return dialogs_->Calls().size() == 2; }));
+        const std::string shown = dialogs_->Last().Message.Text;
+        EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
+        EXPECT_NE(shown.find(c.fileName), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_FALSE(W().SaveRunning());
+        ExpectStoppedOnlinePage();
+    }
+    std::filesystem::permissions(dir_.File("locked"), std::filesystem::perms::owner_all);
+    std::vector<std::string> left = dir_.Entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"locked", "plain"})) << "no file stays behind";
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.File("locked")));
+}
+
+TEST_F(SavingTest, ClosingWhileASaveRunsLetsItFinishItsFile)
+{
+    TRig rig(TOnlineFamily::Axo40, 16, "");
+    PollTwoChannels(rig);
+    AddPoints(1, 100000);
+    const int rows = Points(1);
+    const std::string name = dir_.File("closing.axo");
+    dialogs_->ChooseFile(name);
+    Action("meFileSaveAs")->trigger();
+    W().close();
+    window_.reset();
+    EXPECT_EQ(RunningJobCount(), 0u) << "the window waited for its save";
+    const TReadBack r = ReadBack(name);
+    ASSERT_TRUE(r.Valid);
+    EXPECT_TRUE(r.Clean);
+    EXPECT_GE(r.RowTimes.size(), static_cast<std::size_t>(rows));
+}
+
+TEST_F(SavingTest, ProgressMovesTheBar)
+{
+    TRig rig(TOnlineFamily::Axo40, 17, "");
+    PollTwoChannels(rig);
+    AddPoints(0, 20000);
+    int highest = 0;
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    ASSERT_NE(bar, nullptr);
+    dialogs_->ChooseFile(dir_.File("p.axo"));
+    Action("meFileSaveAs")->trigger();
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        highest = std::max(highest, bar->value());
+        return !W().SaveRunning() && W().PageIndex() == pgOnline;
+    }));
+    EXPECT_GT(highest, 0);
+    EXPECT_LE(highest, 100);
+}
+
+}  // namespace
+}  // namespace axo::online::test
