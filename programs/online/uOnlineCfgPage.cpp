@@ -2,6 +2,7 @@
 
 #include "common/uLangText.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "datafiles/uChannelSettings.h"
 #include "programs/online/uMyOvcTCColor1V0.h"
 #include "programs/online/uOnlineTexts.h"
@@ -169,8 +170,7 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
     PageControl1->tabBar()->installEventFilter(this);
     PageControl1->installEventFilter(this);
 
-    btnCfgOK = Make<QPushButton>(this, "btnCfgOK");
-    btnCfgOK->setAutoDefault(true);  // Enter presses the focused button
+    btnCfgOK = MakeButton(this, "btnCfgOK");
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(otbCurveCfg, 1);

@@ -6,6 +6,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
 #include "common/uStringGrid.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "datafiles/uQtLiveChart.h"
 #include "datafiles/uSaveFileThread.h"
@@ -75,13 +76,6 @@ QString Q(const std::string& s)
 QString L(const TTextRef& ref)
 {
     return Q(LoadLangString(ref));
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    return b;
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> widgets)

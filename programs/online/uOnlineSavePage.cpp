@@ -3,6 +3,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uLangText.h"
 #include "common/uSettingsValues.h"
+#include "common/uWidgetBuild.h"
 #include "programs/online/uOnlineTexts.h"
 
 #include <QHBoxLayout>
@@ -20,8 +21,7 @@ TOnlineSavePage::TOnlineSavePage(QWidget& page)
     ProgressBar1 = new QProgressBar(&page);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
-    btnCancel = new QPushButton(&page);
-    btnCancel->setObjectName("btnCancel");
+    btnCancel = MakeButton(&page, "btnCancel");
     auto* v = new QVBoxLayout(&page);
     v->addStretch(1);
     v->addWidget(ProgressBar1);
