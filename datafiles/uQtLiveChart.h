@@ -53,6 +53,7 @@ public:
 
 private:
     void RebuildLegend();
+    void UpdateLegendBox(int i);
 
     QChartView* view_ = nullptr;
     std::unique_ptr<TQtChartAdapter> adapter_;

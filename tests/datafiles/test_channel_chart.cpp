@@ -1,11 +1,13 @@
 // The Qt Charts side of the viewer's channel settings, on the offscreen platform.
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uQtChartAdapter.h"
+#include "datafiles/uQtLiveChart.h"
 #include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QCheckBox>
 #include <QColor>
 #include <QLineSeries>
 #include <QTimer>
@@ -306,6 +308,33 @@ TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
     EXPECT_EQ(adapter_.AxisMaximum(kRight), -4);
     EXPECT_EQ(adapter_.PointCount(0), 2);
     EXPECT_EQ(adapter_.DrawnCount(0), 2);
+}
+
+// The live chart's legend: one check box per curve, in its colour, with its title, switching it.
+TEST(LiveChartLegend, CheckBoxesFollowTheirCurves)
+{
+    TQtLiveChart chart;
+    EXPECT_EQ(chart.AddSeries("a= ?"), 0);
+    EXPECT_EQ(chart.AddSeries("b= ?"), 1);
+    QCheckBox* a = chart.LegendCheckBox(0);
+    QCheckBox* b = chart.LegendCheckBox(1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->text(), "b= ?");
+    EXPECT_TRUE(b->isChecked());
+    chart.SetSeriesTitle(1, "b= 4.5 bar");
+    EXPECT_EQ(b->text(), "b= 4.5 bar");
+    EXPECT_EQ(a->text(), "a= ?");
+    chart.Adapter().SetSeriesColor(0, 0x0000FF);  // 0x00BBGGRR: red
+    EXPECT_EQ(a->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    chart.Adapter().SetSeriesActive(1, false);
+    EXPECT_FALSE(b->isChecked());
+    int clicks = 0;
+    chart.SetLegendClicked([&] { ++clicks; });
+    b->click();
+    EXPECT_TRUE(chart.Adapter().SeriesActive(1));
+    EXPECT_EQ(clicks, 1);
+    chart.RemoveAllSeries();
+    EXPECT_EQ(chart.LegendCheckBox(0), nullptr);
 }
 
 TEST_F(QtChartTest, IncrementFormatGridAndVisibility)
