@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QChartView>
-#include <QImage>
+#include <QPixmap>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -43,7 +43,9 @@ void UpdateWithPoints(benchmark::State& state, const char* counter)
         for (int s = 0; s < kSeries; ++s)
             a.AppendPoint(s, k, std::sin(k * 0.01 + s));
     a.Redraw();
-    QImage image(chart.size(), QImage::Format_ARGB32);
+    // A pixmap has the platform's own pixel format, that of the window's backing store; a plain
+    // ARGB32 image would make the painter convert every span of every line, which no window does.
+    QPixmap image(chart.size());
     double totalMs = 0;
     double adapterMs = 0;
     int x = n;

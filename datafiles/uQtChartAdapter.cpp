@@ -458,7 +458,10 @@ void TQtChartAdapter::RebuildSlices(TStore& store) const
 
 void TQtChartAdapter::SetDrawLimit(int points)
 {
-    drawLimit_ = std::max(points, 8);
+    points = std::max(points, 8);
+    if (points == drawLimit_)
+        return;
+    drawLimit_ = points;
     for (auto& [series, store] : stores_)
         RebuildSlices(store);
 }

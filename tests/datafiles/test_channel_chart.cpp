@@ -3,6 +3,7 @@
 #include "datafiles/uQtChartAdapter.h"
 #include "datafiles/uQtLiveChart.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,28 @@ TEST(LiveChartLegend, CheckBoxesFollowTheirCurves)
     EXPECT_EQ(clicks, 1);
     chart.RemoveAllSeries();
     EXPECT_EQ(chart.LegendCheckBox(0), nullptr);
+}
+
+// Long curves are drawn with as many points as the plot is wide in pixels, at any size.
+TEST(LiveChart, DrawLimitFollowsThePlotWidth)
+{
+    TQtLiveChart chart;
+    chart.AddSeries("a");
+    for (int k = 0; k < 5000; ++k)
+        chart.Adapter().AppendPoint(0, k, k % 100);
+    for (const int width : {900, 500}) {
+        chart.resize(width, 400);
+        chart.show();
+        ASSERT_TRUE(test::WaitUntil([&] {
+            const int plot = static_cast<int>(chart.Chart().plotArea().width());
+            return plot > 0 && chart.Adapter().DrawLimit() == std::max(plot, 8);
+        })) << width;
+        EXPECT_LT(chart.Adapter().DrawLimit(), width);
+        chart.Adapter().Redraw();
+        EXPECT_LE(chart.Adapter().DrawnCount(0), chart.Adapter().DrawLimit() + 1);
+        EXPECT_GE(chart.Adapter().DrawnCount(0), chart.Adapter().DrawLimit() / 2);
+        EXPECT_EQ(chart.Adapter().PointCount(0), 5000);
+    }
 }
 
 TEST_F(QtChartTest, IncrementFormatGridAndVisibility)
