@@ -35,11 +35,11 @@ TEST_F(ViewerTest, PollsDrawTheMovingValuesOfBothFamilies)
             rig.Ramp(100, 10, c.measureMs);
         MakeWindow(c.family);
         EXPECT_EQ(W().windowTitle().toStdString().rfind(c.caption, 0), 0u) << W().windowTitle().toStdString();
-        ScanOne(c.channels);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(c.channels));
         EXPECT_EQ(List()->topLevelItem(0)->text(1).toStdString(), "Halle, AXO4711");
         EXPECT_EQ(W().Chart().LegendTitle(), (std::vector<std::string>{"AXO4711", "Halle"}));
         EXPECT_FALSE(Find("btnShow")->isEnabled()) << "nothing ticked yet";
-        TickFirstAndShow();
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         const std::string serialPart = c.family == TOnlineFamily::Axo880 ? " [SN4711]" : " [AXO4711]";
         EXPECT_NE(W().windowTitle().toStdString().find(serialPart), std::string::npos);
 
@@ -73,9 +73,9 @@ TEST_F(ViewerTest, TimeWindowSlidesAndClearStartsOver)
     TRig rig(TOnlineFamily::Axo40, 77, "");
     rig.Ramp(1000, 10, 1'000'000'000);
     MakeWindow(TOnlineFamily::Axo40);
-    ScanOne(kAxo40Channels);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     W().ChartSettings().DispTime.Value = 3;  // as the "10 s" item does, shorter for the test
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     TQtChartAdapter& chart = W().Chart().Adapter();
     ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 7; }));
     Click("btnStartStop");
@@ -108,8 +108,8 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         axo::test::TScratchDir ports;
         auto rig = std::make_unique<TRig>(c.family, 1234, "", ports.Path());
         MakeWindow(c.family);
-        ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15);
-        TickFirstAndShow();
+        ASSERT_NO_FATAL_FAILURE(ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
         dialogs_->Clear();
         dialogs_->PressEnter();
@@ -140,8 +140,8 @@ TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
 {
     TRig rig(TOnlineFamily::Axo880, 55, "");
     MakeWindow(TOnlineFamily::Axo880);
-    ScanOne(15);
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
     rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
     ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
@@ -171,8 +171,8 @@ TEST_F(ViewerTest, StopThenStartNeverRunsTwoPolls)
         SCOPED_TRACE(threadEnded);
         TRig rig(TOnlineFamily::Axo880, 56, "");
         MakeWindow(TOnlineFamily::Axo880);
-        ScanOne(15);
-        TickFirstAndShow();
+        ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
         // A logger that does not answer the measurement read keeps the next poll retrying.
         const size_t seen = rig.Peer().Requests().size();
@@ -243,8 +243,8 @@ TEST_F(ViewerTest, ClosingWhilePollRuns)
 {
     TRig rig(TOnlineFamily::Axo880, 57, "");
     MakeWindow(TOnlineFamily::Axo880);
-    ScanOne(15);
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
     ASSERT_TRUE(WaitUntil([&] { return W().JobRunning(); }));
     W().close();
@@ -257,8 +257,8 @@ TEST_F(ViewerTest, RefreshIntervalOfZeroIsUsedAsOneSecond)
 {
     TRig rig(TOnlineFamily::Axo40, 58, "");
     MakeWindow(TOnlineFamily::Axo40);
-    ScanOne(kAxo40Channels);
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     W().ChartSettings().OnlineRate.Value = 0;
     ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
     EXPECT_EQ(W().TimerInterval(), 1000);
