@@ -1,11 +1,12 @@
 // The live chart of the online viewers with long curves: one poll appended to 15 series that
 // already hold N points each, then the chart drawn offscreen, through the adapter as the window
-// does it. One frame at 60 Hz is 16 ms.
+// does it. One frame at 60 Hz is 16 ms. adapter_ms is the share of the appends and Redraw (the
+// drawn copies and the axes handed to the chart); the rest is painting.
 #include "datafiles/uQtLiveChart.h"
 
 #include <QApplication>
 #include <QChartView>
-#include <QImage>
+#include <QPixmap>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -42,8 +43,11 @@ void UpdateWithPoints(benchmark::State& state, const char* counter)
         for (int s = 0; s < kSeries; ++s)
             a.AppendPoint(s, k, std::sin(k * 0.01 + s));
     a.Redraw();
-    QImage image(chart.size(), QImage::Format_ARGB32);
+    // A pixmap has the platform's own pixel format, that of the window's backing store; a plain
+    // ARGB32 image would make the painter convert every span of every line, which no window does.
+    QPixmap image(chart.size());
     double totalMs = 0;
+    double adapterMs = 0;
     int x = n;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -51,12 +55,14 @@ void UpdateWithPoints(benchmark::State& state, const char* counter)
             a.AppendPoint(s, x, std::sin(x * 0.01 + s));
         ++x;
         a.Redraw();
+        adapterMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         QPainter painter(&image);
         chart.render(&painter);
         painter.end();
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters[counter] = totalMs / static_cast<double>(state.iterations());
+    state.counters["adapter_ms"] = adapterMs / static_cast<double>(state.iterations());
     state.counters["drawn_points"] = a.DrawnCount(0);
 }
 

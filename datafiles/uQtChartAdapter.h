@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,12 +37,14 @@ public:
 
     // Live series: every point is kept here (and given to SeriesPoints); the chart draws all of
     // them up to the drawing limit, beyond it a copy reduced to the lowest and highest point of each
-    // of limit / 2 slices of the shown time range. Redraw brings the drawn copies up to date.
+    // slice of the shown time range, at most limit / 2 slices. AppendPoint keeps the axes' ends and
+    // the slices of the whole series up to date at once (in constant time); Redraw hands the drawn
+    // copies and the axes' new ranges to the chart, once per call.
     void AppendPoint(int i, double x, double y);
     int PointCount(int i) const;
     void ClearPoints();
     void Redraw();
-    void SetDrawLimit(int points) { drawLimit_ = std::max(points, 4); }
+    void SetDrawLimit(int points);
     int DrawLimit() const { return drawLimit_; }
     // Points the chart draws for series i (at most the drawing limit plus one).
     int DrawnCount(int i) const;
@@ -88,6 +91,7 @@ private:
         double maximum = 0;
         double increment = 0;
         std::string format;
+        bool pending = false;  // minimum and maximum changed, the chart's axis not yet
     };
 
     AxisState& State(TChartAxisKind axis) { return axes_[static_cast<int>(axis)]; }
@@ -96,14 +100,38 @@ private:
     void RescaleAxis(TChartAxisKind axis);
     void ExtendAxes(const QXYSeries& series, int pointIndex);
     void ExtendAxesWith(const QXYSeries& series, QPointF p);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The indices of the lowest and highest point of a run of points (finite values first).
+    struct TSlice {
+        std::size_t lo = kNone;
+        std::size_t hi = kNone;
+    };
     struct TStore {
         std::vector<TChartPoint> points;
-        bool decimated = false;  // the drawn copy is reduced
-        bool dirty = false;      // the drawn copy lags behind the points
+        // Extents of the finite values, kept with every point.
+        bool hasX = false;
+        bool hasY = false;
+        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+        // The whole series cut into slices of width points: the completed ones, then the open one.
+        std::size_t width = 1;
+        std::vector<TSlice> slices;
+        TSlice open;
+        // The drawn copy: the first drawnRaw points as they are, else reduced for the state below.
+        bool raw = true;
+        std::size_t drawnRaw = 0;
+        std::size_t drawnCount = 0;  // points the reduced copy was made from
+        bool drawnWindow = false;
+        double drawnFrom = 0;  // start of the shown time range the windowed copy was made for
     };
     TStore* Store(int i);
     const TStore* Store(int i) const;
-    void DrawReduced(QXYSeries& series, const TStore& store);
+    void DrawCopy(QXYSeries& series, TStore& store);
+    void DrawWindow(QXYSeries& series, const TStore& store);
+    void AddToSlices(TStore& store, std::size_t index) const;
+    void RebuildSlices(TStore& store) const;
+    std::size_t SliceCap() const;
+    void ExtendAxesLater(const QXYSeries& series, double x, double y);
+    void ApplyPendingRanges();
     void SetRange(TChartAxisKind axis, double minimum, double maximum);
     void ApplyTicks(TChartAxisKind axis);
     bool DrawnAgainst(const QXYSeries& series, TChartAxisKind axis) const;
@@ -113,7 +141,7 @@ private:
     std::array<AxisState, 3> axes_;
     std::unordered_map<const QXYSeries*, TStore> stores_;
     int drawLimit_ = 2000;
-    bool batch_ = false;  // drawn copies are being replaced: one rescale at the end
+    bool batch_ = false;  // the adapter changes drawn copies itself: the axes follow its extents
 };
 
 }  // namespace axo

@@ -27,6 +27,12 @@ TQtLiveChart::TQtLiveChart(QWidget* parent) : QWidget(parent)
     view_->setInteractive(false);
     view_->setRenderHint(QPainter::Antialiasing, false);
     adapter_ = std::make_unique<TQtChartAdapter>(*chart);
+    // Long curves are drawn with a lowest and a highest point per two pixels of the plot's width:
+    // more would not show with the default pen, and every drawn point costs at every poll.
+    QObject::connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        if (area.width() >= 1)
+            adapter_->SetDrawLimit(static_cast<int>(area.width()));
+    });
     for (auto axis : {TChartAxisKind::Bottom, TChartAxisKind::Left, TChartAxisKind::Right})
         adapter_->SetAxisGridVisible(axis, false);
     adapter_->SetAxisVisible(TChartAxisKind::Right, false);
@@ -81,10 +87,13 @@ QChart& TQtLiveChart::Chart() const
 int TQtLiveChart::AddSeries(const std::string& title)
 {
     QLineSeries* s = adapter_->AddSeries(QString::fromStdString(title));
-    QObject::connect(s, &QAbstractSeries::visibleChanged, this, [this] { RebuildLegend(); });
-    QObject::connect(s, &QAbstractSeries::nameChanged, this, [this] { RebuildLegend(); });
+    const int i = adapter_->SeriesCount() - 1;
+    // The window renames every curve at every poll: only that curve's check box follows.
+    QObject::connect(s, &QAbstractSeries::visibleChanged, this, [this, i] { UpdateLegendBox(i); });
+    QObject::connect(s, &QAbstractSeries::nameChanged, this, [this, i] { UpdateLegendBox(i); });
+    QObject::connect(s, &QXYSeries::colorChanged, this, [this, i] { UpdateLegendBox(i); });
     RebuildLegend();
-    return adapter_->SeriesCount() - 1;
+    return i;
 }
 
 void TQtLiveChart::RemoveAllSeries()
@@ -129,16 +138,22 @@ void TQtLiveChart::RebuildLegend()
         });
         boxes_.push_back(box);
     }
-    for (int i = 0; i < n; ++i) {
-        QCheckBox* box = boxes_[static_cast<std::size_t>(i)];
-        const QSignalBlocker block(box);
-        const QLineSeries* s = adapter_->Series(i);
-        box->setText(s->name());
-        box->setChecked(s->isVisible());
-        QPalette pal = box->palette();
-        pal.setColor(QPalette::WindowText, s->color());
-        box->setPalette(pal);
-    }
+    for (int i = 0; i < n; ++i)
+        UpdateLegendBox(i);
+}
+
+void TQtLiveChart::UpdateLegendBox(int i)
+{
+    QCheckBox* box = LegendCheckBox(i);
+    const QLineSeries* s = adapter_->Series(i);
+    if (!box || !s)
+        return;
+    const QSignalBlocker block(box);
+    box->setText(s->name());
+    box->setChecked(s->isVisible());
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, s->color());
+    box->setPalette(pal);
 }
 
 void TQtLiveChart::SetLegendTitle(const std::vector<std::string>& lines)

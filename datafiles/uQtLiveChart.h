@@ -1,6 +1,7 @@
 // The live chart of the online windows on Qt Charts: a chart without zoom or panning, one line
 // series per channel, a legend beside it whose check boxes switch curves on and off (with its own
 // scroll bar when it is long, a title of its own above the curves) and a foot line under the chart.
+// The adapter's drawing limit follows the plot's width in pixels.
 #pragma once
 
 #include "datafiles/uQtChartAdapter.h"
@@ -55,6 +56,7 @@ public:
 
 private:
     void RebuildLegend();
+    void UpdateLegendBox(int i);
 
     QChartView* view_ = nullptr;
     std::unique_ptr<TQtChartAdapter> adapter_;

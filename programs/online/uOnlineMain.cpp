@@ -737,8 +737,9 @@ void TForm1::btnStartStopClick()
 {
     if (btnStartStopTag_ == 0) {
         SetPage(pgOnline, 1);
-        // A poll still running keeps the flag, so the next tick waits for its end.
-        if (!(pollJob_ && JobRunning()))
+        // A poll whose end the window has not handled yet keeps the flag, so the next tick waits
+        // for that end (its thread may be gone while the end is still queued).
+        if (!pollJob_)
             timerTag_ = 0;
         SetTimerInterval(kFirstPollMs);
         EnableTimer(true);

@@ -1,17 +1,23 @@
 // The Qt Charts side of the viewer's channel settings, on the offscreen platform.
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uQtChartAdapter.h"
+#include "datafiles/uQtLiveChart.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QCheckBox>
 #include <QColor>
 #include <QLineSeries>
 #include <QTimer>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace axo {
 namespace {
@@ -131,6 +137,227 @@ TEST_F(QtChartTest, FixedRangeAndSlidingMinimum)
     EXPECT_FALSE(adapter_.AxisAutomatic(kBottom));
     EXPECT_EQ(adapter_.AxisMinimum(kBottom), 15);
     EXPECT_EQ(adapter_.AxisMaximum(kBottom), 30);
+}
+
+// A reproducible noise between -1 and 1.
+class TNoise {
+public:
+    double Next()
+    {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state_ >> 11) / static_cast<double>(1ULL << 53) * 2 - 1;
+    }
+
+private:
+    uint64_t state_ = 4711;
+};
+
+std::vector<QPointF> Drawn(const QLineSeries& s)
+{
+    const QList<QPointF> list = s.points();
+    return {list.begin(), list.end()};
+}
+
+// The drawn copy of a long series: points of the series in time order, ending with the newest,
+// within the drawing limit, and every short peak still visible.
+TEST_F(QtChartTest, LongSeriesDrawAReducedCopyWithEveryPeak)
+{
+    constexpr int kLimit = 40;
+    constexpr int kCount = 5000;
+    constexpr int kPeakEvery = 700;  // far wider than a slice of kCount / (kLimit / 2) points
+    QLineSeries* s = adapter_.AddSeries("a");
+    adapter_.SetDrawLimit(kLimit);
+    TNoise noise;
+    std::vector<TChartPoint> points;
+    std::vector<double> peaks;
+    for (int k = 0; k < kCount; ++k) {
+        double y = noise.Next();
+        if (k % kPeakEvery == 350)
+            y = (k / kPeakEvery) % 2 ? -50.0 - k : 50.0 + k;  // one point up or down, alternately
+        if (y > 1 || y < -1)
+            peaks.push_back(k);
+        points.push_back({k * 0.5, y});
+        adapter_.AppendPoint(0, k * 0.5, y);
+        if (k % 3 == 0 || k == kCount - 1)
+            adapter_.Redraw();
+        ASSERT_LE(adapter_.DrawnCount(0), kLimit + 1) << k;
+    }
+    ASSERT_EQ(adapter_.PointCount(0), kCount);
+    const auto kept = adapter_.SeriesPoints(0);
+    ASSERT_EQ(kept.size(), points.size());
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        ASSERT_TRUE(kept[k].X == points[k].X && kept[k].Y == points[k].Y) << k;
+
+    const std::vector<QPointF> drawn = Drawn(*s);
+    ASSERT_GE(drawn.size(), static_cast<std::size_t>(kLimit / 2));
+    std::size_t at = 0;  // each drawn point is a point of the series, later than the one before
+    for (const QPointF& d : drawn) {
+        while (at < points.size() && !(points[at].X == d.x() && points[at].Y == d.y()))
+            ++at;
+        ASSERT_LT(at, points.size()) << d.x() << " " << d.y();
+        ++at;
+    }
+    EXPECT_EQ(drawn.back(), QPointF(points.back().X, points.back().Y));
+    for (double k : peaks) {
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const QPointF& d) { return d.x() == k * 0.5; }))
+            << "peak at point " << k;
+    }
+
+    // A copy drawn at every poll is the copy drawn once at the end.
+    QChart other;
+    TQtChartAdapter once(other);
+    QLineSeries* t = once.AddSeries("b");
+    once.SetDrawLimit(kLimit);
+    for (const TChartPoint& p : points)
+        once.AppendPoint(0, p.X, p.Y);
+    once.Redraw();
+    EXPECT_EQ(Drawn(*t), drawn);
+
+    // The viewer's time window: only its points are reduced, with one point before it.
+    adapter_.SetAxisAutomaticMinimum(kBottom, false);
+    adapter_.SetAxisMinimum(kBottom, 1000);
+    adapter_.Redraw();
+    const std::vector<QPointF> shown = Drawn(*s);
+    ASSERT_LE(shown.size(), static_cast<std::size_t>(kLimit + 1));
+    EXPECT_LT(shown.front().x(), 1000);
+    EXPECT_GE(shown[1].x(), 1000);
+    for (double k : peaks) {
+        if (k * 0.5 >= 1000) {
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QPointF& d) { return d.x() == k * 0.5; }))
+                << "peak at point " << k;
+        }
+    }
+    adapter_.SetAxisMinimum(kBottom, 2400);  // the window moves without a new point
+    adapter_.Redraw();
+    ASSERT_LE(adapter_.DrawnCount(0), kLimit + 1);
+    EXPECT_GE(Drawn(*s)[1].x(), 2400);
+    adapter_.SetAxisAutomatic(kBottom, true);
+    adapter_.Redraw();
+    EXPECT_EQ(Drawn(*s), drawn);
+}
+
+// Up to the drawing limit the chart draws every point as it came.
+TEST_F(QtChartTest, ShortSeriesDrawEveryPoint)
+{
+    QLineSeries* s = adapter_.AddSeries("a");
+    adapter_.SetDrawLimit(100);
+    for (int k = 0; k < 100; ++k) {
+        adapter_.AppendPoint(0, k, k % 7);
+        if (k % 10 != 5)
+            adapter_.Redraw();
+        ASSERT_EQ(adapter_.DrawnCount(0), k % 10 == 5 ? k : k + 1);
+    }
+    const std::vector<QPointF> drawn = Drawn(*s);
+    for (int k = 0; k < 100; ++k)
+        EXPECT_EQ(drawn[static_cast<std::size_t>(k)], QPointF(k, k % 7));
+    adapter_.SetDrawLimit(200);  // a new limit draws anew
+    adapter_.Redraw();
+    EXPECT_EQ(Drawn(*s), drawn);
+}
+
+// The automatic ends of the axes are the true lowest and highest values of the active series
+// drawn against them, however many points came and whatever the drawn copies hold.
+TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
+{
+    adapter_.AddSeries("a");
+    adapter_.AddSeries("b");
+    adapter_.SetDrawLimit(50);
+    TNoise noise;
+    double aLo = 1e300, aHi = -1e300, bLo = 1e300, bHi = -1e300;
+    for (int k = 0; k < 3000; ++k) {
+        const double a = noise.Next() * 10;
+        const double b = noise.Next() + 100;
+        adapter_.AppendPoint(0, 10 + k, a);
+        adapter_.AppendPoint(1, 10 + k, b);
+        aLo = std::min(aLo, a);
+        aHi = std::max(aHi, a);
+        bLo = std::min(bLo, b);
+        bHi = std::max(bHi, b);
+        // The window reads the new end before the chart is drawn.
+        ASSERT_EQ(adapter_.AxisMaximum(kBottom), 10 + k);
+        if (k % 100 == 0)
+            adapter_.Redraw();
+    }
+    adapter_.AppendPoint(0, 3010, std::nan(""));  // a gap widens nothing
+    adapter_.Redraw();
+    const auto expectRange = [&](TChartAxisKind axis, double lo, double hi) {
+        EXPECT_EQ(adapter_.AxisMinimum(axis), lo);
+        EXPECT_EQ(adapter_.AxisMaximum(axis), hi);
+        EXPECT_EQ(adapter_.Axis(axis)->min(), lo);
+        EXPECT_EQ(adapter_.Axis(axis)->max(), hi);
+    };
+    expectRange(kBottom, 10, 3010);
+    expectRange(kLeft, std::min(aLo, bLo), std::max(aHi, bHi));
+
+    adapter_.SetSeriesVertAxis(1, TVertAxis::Right);
+    expectRange(kLeft, aLo, aHi);
+    expectRange(kRight, bLo, bHi);
+    adapter_.SetSeriesActive(0, false);
+    expectRange(kBottom, 10, 3009);
+    adapter_.SetSeriesActive(0, true);
+    expectRange(kBottom, 10, 3010);
+
+    // Cleared points leave nothing of their extents behind.
+    adapter_.ClearPoints();
+    adapter_.AppendPoint(0, 0, 2);
+    adapter_.AppendPoint(0, 1, 3);
+    adapter_.AppendPoint(1, 1, -4);
+    adapter_.Redraw();
+    expectRange(kBottom, 0, 1);
+    expectRange(kLeft, 2, 3);
+    EXPECT_EQ(adapter_.AxisMinimum(kRight), -4);
+    EXPECT_EQ(adapter_.AxisMaximum(kRight), -4);
+    EXPECT_EQ(adapter_.PointCount(0), 2);
+    EXPECT_EQ(adapter_.DrawnCount(0), 2);
+}
+
+// The live chart's legend: one check box per curve, in its colour, with its title, switching it.
+TEST(LiveChartLegend, CheckBoxesFollowTheirCurves)
+{
+    TQtLiveChart chart;
+    EXPECT_EQ(chart.AddSeries("a= ?"), 0);
+    EXPECT_EQ(chart.AddSeries("b= ?"), 1);
+    QCheckBox* a = chart.LegendCheckBox(0);
+    QCheckBox* b = chart.LegendCheckBox(1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->text(), "b= ?");
+    EXPECT_TRUE(b->isChecked());
+    chart.SetSeriesTitle(1, "b= 4.5 bar");
+    EXPECT_EQ(b->text(), "b= 4.5 bar");
+    EXPECT_EQ(a->text(), "a= ?");
+    chart.Adapter().SetSeriesColor(0, 0x0000FF);  // 0x00BBGGRR: red
+    EXPECT_EQ(a->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    chart.Adapter().SetSeriesActive(1, false);
+    EXPECT_FALSE(b->isChecked());
+    int clicks = 0;
+    chart.SetLegendClicked([&] { ++clicks; });
+    b->click();
+    EXPECT_TRUE(chart.Adapter().SeriesActive(1));
+    EXPECT_EQ(clicks, 1);
+    chart.RemoveAllSeries();
+    EXPECT_EQ(chart.LegendCheckBox(0), nullptr);
+}
+
+// Long curves are drawn with as many points as the plot is wide in pixels, at any size.
+TEST(LiveChart, DrawLimitFollowsThePlotWidth)
+{
+    TQtLiveChart chart;
+    chart.AddSeries("a");
+    for (int k = 0; k < 5000; ++k)
+        chart.Adapter().AppendPoint(0, k, k % 100);
+    for (const int width : {900, 500}) {
+        chart.resize(width, 400);
+        chart.show();
+        ASSERT_TRUE(test::WaitUntil([&] {
+            const int plot = static_cast<int>(chart.Chart().plotArea().width());
+            return plot > 0 && chart.Adapter().DrawLimit() == std::max(plot, 8);
+        })) << width;
+        EXPECT_LT(chart.Adapter().DrawLimit(), width);
+        chart.Adapter().Redraw();
+        EXPECT_LE(chart.Adapter().DrawnCount(0), chart.Adapter().DrawLimit() + 1);
+        EXPECT_GE(chart.Adapter().DrawnCount(0), chart.Adapter().DrawLimit() / 2);
+        EXPECT_EQ(chart.Adapter().PointCount(0), 5000);
+    }
 }
 
 TEST_F(QtChartTest, IncrementFormatGridAndVisibility)

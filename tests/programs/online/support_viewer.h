@@ -36,7 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -58,6 +62,31 @@ public:
         peer_.SetDevice(device_);
         registration_ = std::make_unique<sim::TSimRegistration>(
             std::string(kUsbPortValuePrefix) + "AXOONLINE" + std::to_string(serial), peer_.SlavePath());
+    }
+    // The same, listed under a link in folder instead of the pseudo-terminal's own name: a port
+    // name that Unplug can take away for good, as the kernel does when a USB adapter is pulled.
+    TRig(TOnlineFamily family, uint32_t serial, const std::string& name, const std::string& folder)
+        : family_(family == TOnlineFamily::Axo880 ? TSimFamily::Axo880 : TSimFamily::Axo40),
+          device_(sim::MakeSimLogger(family_, serial, name)), link_(folder + "/AXOONLINE" + std::to_string(serial))
+    {
+        peer_.SetDevice(device_);
+        if (::symlink(peer_.SlavePath().c_str(), link_.c_str()) != 0)
+            ADD_FAILURE() << "symlink " << link_ << ": " << std::strerror(errno);
+        registration_ = std::make_unique<sim::TSimRegistration>(
+            std::string(kUsbPortValuePrefix) + "AXOONLINE" + std::to_string(serial), link_);
+    }
+    ~TRig()
+    {
+        if (!link_.empty())
+            ::unlink(link_.c_str());
+    }
+    // Takes the listed port name away for good: later opens fail as on a pulled USB adapter and
+    // cannot reach a pseudo-terminal another process gets under the number freed with the rig.
+    void Unplug()
+    {
+        if (!link_.empty() && ::unlink(link_.c_str()) != 0)
+            ADD_FAILURE() << "unlink " << link_ << ": " << std::strerror(errno);
+        link_.clear();
     }
     sim::TSimPeer& Peer() { return peer_; }
     // Changes the registers of either family.
@@ -90,6 +119,7 @@ private:
     sim::TSimPeer peer_;
     std::shared_ptr<sim::ISimDevice> device_;
     std::unique_ptr<sim::TSimRegistration> registration_;
+    std::string link_;  // the listed link, empty when the pseudo-terminal is listed itself
 };
 
 class ViewerTest : public ::testing::Test {
@@ -142,6 +172,18 @@ protected:
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
         return axo::test::WaitUntil(condition, timeout);
+    }
+    // Waits on a condition without serving the event loop, so the window's queued events stay
+    // queued; false only against a hang.
+    static bool WaitOffTheEventLoop(const std::function<bool()>& condition)
+    {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > bound)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     QTreeWidget* List() { return Find<QTreeWidget>("ListView1"); }
     int Points(int series) { return W().Chart().Adapter().PointCount(series); }

@@ -35,11 +35,11 @@ TEST_F(ViewerTest, PollsDrawTheMovingValuesOfBothFamilies)
             rig.Ramp(100, 10, c.measureMs);
         MakeWindow(c.family);
         EXPECT_EQ(W().windowTitle().toStdString().rfind(c.caption, 0), 0u) << W().windowTitle().toStdString();
-        ScanOne(c.channels);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(c.channels));
         EXPECT_EQ(List()->topLevelItem(0)->text(1).toStdString(), "Halle, AXO4711");
         EXPECT_EQ(W().Chart().LegendTitle(), (std::vector<std::string>{"AXO4711", "Halle"}));
         EXPECT_FALSE(Find("btnShow")->isEnabled()) << "nothing ticked yet";
-        TickFirstAndShow();
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         const std::string serialPart = c.family == TOnlineFamily::Axo880 ? " [SN4711]" : " [AXO4711]";
         EXPECT_NE(W().windowTitle().toStdString().find(serialPart), std::string::npos);
 
@@ -73,9 +73,9 @@ TEST_F(ViewerTest, TimeWindowSlidesAndClearStartsOver)
     TRig rig(TOnlineFamily::Axo40, 77, "");
     rig.Ramp(1000, 10, 1'000'000'000);
     MakeWindow(TOnlineFamily::Axo40);
-    ScanOne(kAxo40Channels);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     W().ChartSettings().DispTime.Value = 3;  // as the "10 s" item does, shorter for the test
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     TQtChartAdapter& chart = W().Chart().Adapter();
     ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 7; }));
     Click("btnStartStop");
@@ -105,17 +105,21 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
     for (const TCase c : {TCase{TOnlineFamily::Axo40, false}, TCase{TOnlineFamily::Axo880, false},
                           TCase{TOnlineFamily::Axo880, true}}) {
         SCOPED_TRACE(static_cast<int>(c.family) * 10 + c.vanish);
-        auto rig = std::make_unique<TRig>(c.family, 1234, "");
+        axo::test::TScratchDir ports;
+        auto rig = std::make_unique<TRig>(c.family, 1234, "", ports.Path());
         MakeWindow(c.family);
-        ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15);
-        TickFirstAndShow();
+        ASSERT_NO_FATAL_FAILURE(ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
         dialogs_->Clear();
         dialogs_->PressEnter();
-        if (c.vanish)
+        if (c.vanish) {
+            // Pulled: its port name is gone, then the line hangs up.
+            rig->Unplug();
             rig.reset();
-        else
+        } else {
             rig->Update([](sim::TSimCommonState& s) { s.SerialNumber = 999; });
+        }
         ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty(); }));
         ASSERT_TRUE(WaitUntil([&] { return W().PageIndex() == pgSearch; }));
         EXPECT_FALSE(W().TimerEnabled());
@@ -136,8 +140,8 @@ TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
 {
     TRig rig(TOnlineFamily::Axo880, 55, "");
     MakeWindow(TOnlineFamily::Axo880);
-    ScanOne(15);
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
     rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
     ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
@@ -161,24 +165,44 @@ TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
 
 TEST_F(ViewerTest, StopThenStartNeverRunsTwoPolls)
 {
-    TRig rig(TOnlineFamily::Axo880, 56, "");
-    MakeWindow(TOnlineFamily::Axo880);
-    ScanOne(15);
-    TickFirstAndShow();
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
-    // A slow answer keeps the next poll running while the user stops and starts again.
-    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, 1, uint8_t{2}, 0, 3000));
-    ASSERT_TRUE(WaitUntil([&] { return W().PollBusy() == 1 && W().JobRunning(); }));
-    const int started = W().JobsStarted();
-    Click("btnStartStop");  // stop: the poll is told to end
-    Click("btnStartStop");  // start while it still runs
-    EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the running poll";
-    W().Timer();            // a tick now starts nothing
-    EXPECT_EQ(W().JobsStarted(), started);
-    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started + 1 && Points(0) >= 2; }));
-    EXPECT_EQ(RunningJobCount() <= 1, true);
-    EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
-    Click("btnStartStop");
+    // The start comes while the stopped poll still runs, or after its thread ended but before the
+    // window handled its end: both times the running or queued end keeps the next poll waiting.
+    for (const bool threadEnded : {false, true}) {
+        SCOPED_TRACE(threadEnded);
+        TRig rig(TOnlineFamily::Axo880, 56, "");
+        MakeWindow(TOnlineFamily::Axo880);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        // A logger that does not answer the measurement read keeps the next poll retrying.
+        const size_t seen = rig.Peer().Requests().size();
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, uint8_t{2}));
+        const auto silenced = [&] {
+            const auto requests = rig.Peer().Requests();
+            for (size_t k = seen; k < requests.size(); ++k)
+                if ((requests[k][0] & 0x3F) == 2)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return silenced() && W().PollBusy() == 1 && W().JobRunning(); }));
+        const int started = W().JobsStarted();
+        Click("btnStartStop");  // stop: the poll is told to end
+        if (threadEnded) {
+            ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
+        }
+        Click("btnStartStop");  // start again
+        EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the stopped poll";
+        W().Timer();  // a tick now starts nothing
+        EXPECT_EQ(W().JobsStarted(), started);
+        rig.Peer().ClearFaults();
+        ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started + 1 && Points(0) >= 2; }));
+        EXPECT_LE(RunningJobCount(), 1u);
+        EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
+        Click("btnStartStop");
+        window_.reset();
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        ResetPortSearch();
+    }
 }
 
 TEST_F(ViewerTest, LanguagesSwitchEveryCaption)
@@ -219,8 +243,8 @@ TEST_F(ViewerTest, ClosingWhilePollRuns)
 {
     TRig rig(TOnlineFamily::Axo880, 57, "");
     MakeWindow(TOnlineFamily::Axo880);
-    ScanOne(15);
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
     ASSERT_TRUE(WaitUntil([&] { return W().JobRunning(); }));
     W().close();
@@ -233,8 +257,8 @@ TEST_F(ViewerTest, RefreshIntervalOfZeroIsUsedAsOneSecond)
 {
     TRig rig(TOnlineFamily::Axo40, 58, "");
     MakeWindow(TOnlineFamily::Axo40);
-    ScanOne(kAxo40Channels);
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     W().ChartSettings().OnlineRate.Value = 0;
     ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
     EXPECT_EQ(W().TimerInterval(), 1000);
