@@ -656,8 +656,9 @@ void TForm1::StopRunningJob()
 void TForm1::btnScanStopClick()
 {
     if (btnScanStopTag_ == 0) {
-        // One job at a time on the port: a poll that was told to end first reports its end.
-        if (JobRunning())
+        // One job at a time on the port: a poll that was told to end first reports its end, and
+        // the window handles that end before the port is used again.
+        if (JobRunning() || pollJob_)
             return;
         SetPage(pgSearch, 1);
         {
@@ -707,7 +708,7 @@ void TForm1::ScanDone()
 
 void TForm1::btnShowClick()
 {
-    if (JobRunning())
+    if (JobRunning() || pollJob_)
         return;
     Chart1->RemoveAllSeries();
     settings_->StartTime = -1;

@@ -150,7 +150,14 @@ TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
     dialogs_->Clear();
     Click("btnStartStop");  // stop
     Click("btnBack");
-    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning(); }));
+    // The poll's thread has ended but its end still waits in the queue: a scan now would share the
+    // port with it and lose its own job to that late end, so it starts nothing.
+    ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
+    const int beforeEnd = W().JobsStarted();
+    Click("btnScanStop");
+    EXPECT_EQ(W().JobsStarted(), beforeEnd) << "a scan waits for the stopped poll's end";
+    // The window has handled the end of the poll it ended: the port is free for the scan.
+    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
     EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
     EXPECT_EQ(W().PageIndex(), pgSearch);
     EXPECT_TRUE(Find("btnShow")->isEnabled());
