@@ -351,12 +351,10 @@ void TfrmMain::ApplicationEvents1Idle()
         return;
     idleHandled_ = true;
     const std::string action = GetCmdLineValue("r:", "");
-    if (action == "s" || action == "o") {
-        readAndFormat_ = false;
-        btnReadClick();
-    } else if (action == "f") {
-        readAndFormat_ = true;
-        btnReadClick();
+    if (action == "s" || action == "o" || action == "f") {
+        readAndFormat_ = action == "f";
+        if (startupRead_.Begin(Handle()) == TStartupAction::Run)
+            btnReadClick();
     } else if (action == "d") {
         StartDemo();
     } else {
@@ -834,6 +832,20 @@ void TfrmMain::WMPortList()
     FillPortCombo(cbxInterfacePort);
     if (dropDown_ && cbxInterfacePort->isVisible())
         cbxInterfacePort->showPopup();
+    switch (startupRead_.PortsListed(cbxInterfacePort)) {
+    case TStartupAction::Run: btnReadClick(); break;
+    case TStartupAction::NoLogger: StartupReadRefused(); break;
+    case TStartupAction::Wait: break;
+    }
+}
+
+void TfrmMain::StartupReadRefused()
+{
+    readAndFormat_ = false;
+    QApplication::beep();
+    const std::string t = Lang(text::NoLoggerFound);
+    SetStatusText(t);
+    AxoDlg().ShowError(t);
 }
 
 void TfrmMain::WMDeviceChange(const TMessage& m)

@@ -8,6 +8,7 @@
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/setup/uSetupShared.h"
+#include "programs/setup/uStartupRead.h"
 
 #include <QMainWindow>
 
@@ -117,6 +118,8 @@ private:
     void FormClose();
     void Dispatch(const TMessage& m);
     void WMPortList();
+    // A start-up read without a port found no logger to read.
+    void StartupReadRefused();
     void WMDeviceChange(const TMessage& m);
     void JobDone(int job);
     void JobFailed(int code);
@@ -136,6 +139,7 @@ private:
     bool readAndFormat_ = false;
     bool dropDown_ = false;
     bool idleHandled_ = false;
+    TStartupRead startupRead_;
     bool closePending_ = false;
     bool busyCursor_ = false;
     std::string title_;

@@ -296,14 +296,11 @@ void TfrmMain::ApplicationEvents1Idle()
         return;
     idleHandled_ = true;
     const std::string action = GetCmdLineValue("r:", "");
-    if (action == "s") {
-        readAndFormat_ = false;
-        btnReadClick();
-    } else if (action == "f") {
-        readAndFormat_ = true;
-        btnReadClick();
-    } else if (action == "o") {
-        btnOnlineClick();
+    if (action == "s" || action == "f" || action == "o") {
+        readAndFormat_ = action == "f";
+        startupOnline_ = action == "o";
+        if (startupRead_.Begin(Handle()) == setup::TStartupAction::Run)
+            RunStartupAction();
     } else if (action == "d") {
         StartDemo();
     } else {
@@ -669,6 +666,28 @@ void TfrmMain::WMPortList()
     FillPortCombo(cbxInterfacePort);
     if (dropDown_ && cbxInterfacePort->isVisible())
         cbxInterfacePort->showPopup();
+    switch (startupRead_.PortsListed(cbxInterfacePort)) {
+    case setup::TStartupAction::Run: RunStartupAction(); break;
+    case setup::TStartupAction::NoLogger: StartupReadRefused(); break;
+    case setup::TStartupAction::Wait: break;
+    }
+}
+
+void TfrmMain::RunStartupAction()
+{
+    if (startupOnline_)
+        btnOnlineClick();
+    else
+        btnReadClick();
+}
+
+void TfrmMain::StartupReadRefused()
+{
+    readAndFormat_ = false;
+    QApplication::beep();
+    const std::string t = Lang(setup::text::NoLoggerFound);
+    SetStatusText(t);
+    AxoDlg().ShowError(t);
 }
 
 void TfrmMain::WMDeviceChange(const TMessage& m)

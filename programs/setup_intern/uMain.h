@@ -8,6 +8,7 @@
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/setup/uSetupShared.h"
+#include "programs/setup/uStartupRead.h"
 
 #include <QMainWindow>
 
@@ -104,6 +105,9 @@ private:
     void FormClose();
     void Dispatch(const TMessage& m);
     void WMPortList();
+    // A start-up action without a port found no logger to talk to.
+    void StartupReadRefused();
+    void RunStartupAction();
     void WMDeviceChange(const TMessage& m);
     void JobDone(int job);
     void JobFailed(int code);
@@ -129,6 +133,8 @@ private:
     bool readAndFormat_ = false;
     bool dropDown_ = false;
     bool idleHandled_ = false;
+    setup::TStartupRead startupRead_;
+    bool startupOnline_ = false;  // the start-up action "o" opens the online chart
     bool closePending_ = false;
     bool busyCursor_ = false;
     std::string title_;

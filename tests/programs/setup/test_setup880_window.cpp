@@ -21,6 +21,7 @@
 #include "programs/setup/uForecast.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
 #include "sim/uSimSetupLogger.h"
 #include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
@@ -45,6 +46,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace axo::setup::test {
@@ -198,6 +200,42 @@ TEST_F(Setup880Window, StartUpActionsAreCaseSensitive)
             EXPECT_EQ(Label("lblSN"), "?");
         }
         EXPECT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+    }
+}
+
+TEST_F(Setup880Window, StartUpReadWithoutAPortReadsTheLoggerTheSearchFound)
+{
+    struct Case {
+        const char* arg;
+        bool registered;  // the logger's port is in the device map
+        int page;
+    };
+    const Case cases[] = {{"r:s", true, pgBase}, {"r:f", true, pgFormat}, {"r:s", false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.arg) + (c.registered ? " registered" : " not registered"));
+        std::optional<sim::TSimRegistration> registration;
+        if (c.registered)
+            registration.emplace(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
+        peer_.ClearLog();
+        dialogs_->Clear();
+        if (!c.registered)
+            dialogs_->PressEnter();
+        SetCommandLine({c.arg}, false);
+        MakeWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !Status().empty() && !Window().JobRunning() && !PortSearchRunning(); }));
+        if (c.registered) {
+            EXPECT_EQ(Status(), "AXO erfolgreich gelesen..");
+            EXPECT_EQ(Label("lblSN"), "12345");
+            EXPECT_EQ(Window().Notebook()->currentIndex(), c.page);
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
+            EXPECT_EQ(Status(), refused);
+            EXPECT_EQ(Messages(), std::vector<std::string>{refused});
+            EXPECT_TRUE(peer_.Requests().empty());
+            EXPECT_EQ(Label("lblSN"), "?");
+            EXPECT_TRUE(Button("btnRead")->isEnabled());
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uStartupRead.h"
 #include "programs/setup_intern/uCal.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternTexts.h"
@@ -20,6 +21,7 @@
 #include "programs/setup_intern/uShock.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace axo::intern::test {
@@ -146,7 +149,8 @@ protected:
 
 TEST(InternTexts, TableHas191Rows)
 {
-    EXPECT_EQ(InternLanguageTable().Rows().size(), 191u + InternPageTextRows().size());
+    EXPECT_EQ(InternLanguageTable().Rows().size(),
+              191u + InternPageTextRows().size() + setup::StartupReadRows().size());
 }
 
 TEST(InternInfo, ClockOffsetTexts)
@@ -194,6 +198,34 @@ TEST_F(InternWindow, ReadAtStartShowsTheLogger)
     EXPECT_EQ(w.ChannelSlot(8), 255);
     for (int slot = 9; slot <= 13; ++slot)
         EXPECT_TRUE(w.findChild<QLabel*>(QString("lblCH%1Name").arg(slot))->text().isEmpty());
+}
+
+TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
+{
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered);
+        std::optional<sim::TSimRegistration> registration;
+        if (registered)
+            registration.emplace(std::string(kUsbPortValuePrefix) + "AXO42", peer_.SlavePath());
+        dialogs_->Clear();
+        if (!registered)
+            dialogs_->PressEnter();
+        SetCmdLineArgs({"r:s"});
+        ResetPortSearch();
+        MakeWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !Status().empty() && !window_->JobRunning() && !PortSearchRunning(); }));
+        if (registered) {
+            EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
+            EXPECT_EQ(Port(), peer_.SlavePath());
+            EXPECT_TRUE(dialogs_->Calls().empty());
+        } else {
+            const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
+            EXPECT_EQ(Status(), refused);
+            ASSERT_EQ(dialogs_->Calls().size(), 1u);
+            EXPECT_EQ(dialogs_->Calls()[0].Message.Text, refused);
+            EXPECT_EQ(Label("lblSN"), "?");
+        }
+    }
 }
 
 TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError42)
