@@ -157,6 +157,7 @@ void TfrmMain::BuildWindow()
     gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
     lblPort = Make<QLabel>(gbxGeneral, "lblPort");
     cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
+    FitPortCombo(cbxInterfacePort);
     sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
     sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
@@ -222,6 +223,7 @@ void TfrmMain::BuildWindow()
     }
 
     SetupPages = Make<QTabWidget>(central, "SetupPages");
+    KeepRoomWhenHidden(SetupPages);
     pageLimits = new TLimitsPage(SetupPages);
     pageBase = new TBasePage(SetupPages, pageLimits);
     pageSettings = new TSettingsPage(SetupPages);

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -157,6 +158,20 @@ private:
     TLimitsPage* page_;
 };
 
+// The room a limit column needs: its caption, and in the mode columns the widest choice in its combo.
+int LimitColumnWidth(const QTableWidget* table, int column)
+{
+    const QHeaderView* header = table->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    int width = header->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(column)->text()) + margin;
+    if (column == colRecord || column == colAlarm) {
+        QComboBox probe;
+        probe.addItems(Items(Lang(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+        width = std::max(width, probe.sizeHint().width());
+    }
+    return width;
+}
+
 QGridLayout* GroupGrid(QGroupBox* box)
 {
     return new QGridLayout(box);
@@ -187,7 +202,10 @@ TLimitsPage::TLimitsPage(QWidget* parent) : QWidget(parent)
                                            Q(Lang(text::LimitL2)), Q(Lang(text::Unit2))});
     const int widths[colCount] = {81, 154, 154, 81, 81, 81};
     for (int c = 0; c < colCount; ++c)
-        LimitTable->setColumnWidth(c, widths[c]);
+        LimitTable->setColumnWidth(c, std::max(widths[c], LimitColumnWidth(LimitTable, c)));
+    // Every column in view beside the vertical scroll bar.
+    LimitTable->setMinimumWidth(LimitTable->horizontalHeader()->length() + 2 * LimitTable->frameWidth() +
+                                LimitTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LimitTable));
     LimitTable->horizontalHeader()->setFixedHeight(kHeaderHeight);
     LimitTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     LimitTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

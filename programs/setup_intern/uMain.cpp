@@ -128,6 +128,7 @@ void TfrmMain::BuildWindow()
     gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
     lblPort = Make<QLabel>(gbxGeneral, "lblPort");
     cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
+    setup::FitPortCombo(cbxInterfacePort);
     sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
     sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
@@ -191,6 +192,7 @@ void TfrmMain::BuildWindow()
     }
 
     SetupPages = Make<QTabWidget>(central, "SetupPages");
+    setup::KeepRoomWhenHidden(SetupPages);
     pageRecord = new TRecordPage(SetupPages);
     pageLimits = new TLimitPage(SetupPages);
     pageSettings = new TSettingsPage(SetupPages);

@@ -18,6 +18,7 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_fit.h"
 #include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
 
@@ -495,6 +496,23 @@ TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
         window.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
+    }
+}
+
+// Neither program switches languages: each window's own texts fit as it opens, with a long port name.
+TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
+{
+    for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
+        SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
+        Start(family);
+        Press("btnRead");
+        Find<QComboBox>("cbxInterfacePort")->addItem("/dev/ttyUSB10, SN4294967295");
+        const auto cut = axo::test::CutTextsOnEveryPage(window.get());
+        EXPECT_TRUE(cut.empty()) << axo::test::Lines(cut);
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
     }
 }
 

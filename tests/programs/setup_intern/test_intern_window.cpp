@@ -19,6 +19,11 @@
 #include "programs/setup_intern/uMain.h"
 #include "programs/setup_intern/uOnline.h"
 #include "programs/setup_intern/uShock.h"
+#include "programs/setup_intern/uAnalog.h"
+#include "programs/setup_intern/uAxis.h"
+#include "common/uLanguage1V2.h"
+#include "common/uLangText.h"
+#include "tests/support/support_fit.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
@@ -226,6 +231,55 @@ TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
             EXPECT_EQ(Label("lblSN"), "?");
         }
     }
+}
+
+TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
+{
+    const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO42", peer_.SlavePath());
+    RegMain().intern = 4711;
+    const auto expectFits = [](QWidget* w, bool everyPage) {
+        const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
+        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::Lines(cut);
+    };
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        ApplyLanguage(InternLanguageTable(), language);
+        SetCommandLine({});
+        MakeWindow();
+        // As the window opens: the notebook still hidden, the search's logger in the port box.
+        auto* ports = window_->findChild<QComboBox*>("cbxInterfacePort");
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && ports->count() == 1; }));
+        ports->addItem("/dev/ttyUSB10, SN4294967295");  // a long name of a real port
+        expectFits(window_.get(), false);
+        for (int job : {TJob::jobReadAll, TJob::jobWriteAndStart, TJob::jobStop, TJob::jobWriteSettings,
+                        TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
+            window_->SetStatusText(TfrmMain::JobResultText(job));
+            expectFits(window_->statusBar(), false);
+        }
+        window_->SetStatusText(LoadLangString(setup::text::NoLoggerFound));
+        expectFits(window_->statusBar(), false);
+
+        ports->setCurrentIndex(0);
+        RunJob(TJob::jobReadAll);
+        ASSERT_EQ(Label("lblSN"), QString::number(kSerial));
+        RunJob(TJob::jobSerialCheck);
+        window_->Notebook()->setTabEnabled(1, true);
+        expectFits(window_.get(), true);
+
+        TfrmCal cal;
+        TfrmShock shock;
+        TfrmAxisHelp axis;
+        TfrmAnalog analog;
+        TfrmAnalog3 analog3;
+        TfrmAnalogLight light;
+        for (QWidget* dialog : std::initializer_list<QWidget*>{&cal, &shock, &axis, &analog, &analog3, &light}) {
+            dialog->show();
+            expectFits(dialog, true);
+            dialog->hide();
+        }
+        TTextRef::ResetAll();
+    }
+    RegMain().intern = 0;
 }
 
 TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError42)
