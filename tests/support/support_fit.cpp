@@ -326,7 +326,7 @@ std::vector<std::string> CutTextsOnEveryPage(QWidget* root)
     return out;
 }
 
-std::string Lines(const std::vector<std::string>& lines)
+std::string JoinLines(const std::vector<std::string>& lines)
 {
     std::string out;
     for (const std::string& line : lines)

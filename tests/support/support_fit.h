@@ -19,6 +19,6 @@ std::vector<std::string> CutTexts(const QWidget* root);
 std::vector<std::string> CutTextsOnEveryPage(QWidget* root);
 
 // The lines one to a line, for a test's failure message.
-std::string Lines(const std::vector<std::string>& lines);
+std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace axo::test

@@ -508,7 +508,7 @@ TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
         Press("btnRead");
         Find<QComboBox>("cbxInterfacePort")->addItem("/dev/ttyUSB10, SN4294967295");
         const auto cut = axo::test::CutTextsOnEveryPage(window.get());
-        EXPECT_TRUE(cut.empty()) << axo::test::Lines(cut);
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
         window.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();

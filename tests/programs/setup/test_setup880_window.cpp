@@ -138,7 +138,7 @@ protected:
     static void ExpectFits(QWidget* w, bool everyPage)
     {
         const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
-        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::Lines(cut);
+        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
     }
     QAbstractButton* Button(const char* name) { return Window().findChild<QAbstractButton*>(name); }
     std::string Status() { return Window().findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }

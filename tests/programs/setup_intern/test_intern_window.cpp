@@ -239,7 +239,7 @@ TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
     RegMain().intern = 4711;
     const auto expectFits = [](QWidget* w, bool everyPage) {
         const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
-        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::Lines(cut);
+        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
     };
     for (int language : {0, 1, 2}) {
         SCOPED_TRACE(language);
