@@ -481,35 +481,11 @@ void TfrmMain::ShowLiveValues()
 void TfrmMain::ShowInfo()
 {
     const axo880::TAXO& rec = Record();
-    lblType->setText(Q(ModelName(rec.DeviceClass)));
-    lblDispName->setVisible(true);
-    lblName->setVisible(true);
-    lblName->setText(Q(rec.LoggerName));
-
-    lblStateEx->clear();
-    std::string state = Lang(text::Inactive);
-    if ((rec.MemoryState & 1) == 0) {
-        if (rec.Status & 2) {
-            state = Lang(text::RecordActive);
-        } else if (rec.Status & 1) {
-            state = Lang(text::RecordStarts);
-            switch (rec.StartMode) {
-            case 2: {
-                const QString when = DateTimeToQDateTime(rec.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
-                lblStateEx->setText(Q(Lang(text::At)) + " " + when);
-                break;
-            }
-            case 3: lblStateEx->setText(Q(Lang(text::ByPushButton))); break;
-            case 4: lblStateEx->setText(Q(Lang(text::ByControlInput))); break;
-            default: state = "?"; break;
-            }
-        }
-    }
-    lblState->setText(Q(state));
-    lblVersion->setText(Q(VersionText(rec.FirmwareVersion) + " [" + std::to_string(rec.DeviceClass) + "]"));
-    lblSN->setText(QString::number(rec.SerialNumber));
-    lblFreeMemory->setText(Q(FreeCapacityText()));
-    lblTimeDiff->setText(Q(TimeDiffText()));
+    TLoggerInfo info = LoggerInfoOf(rec);
+    info.TypeName = ModelName(rec.DeviceClass);
+    info.FreeCapacity = FreeCapacityText();
+    info.TimeDiff = TimeDiffText();
+    ShowLoggerInfo(info);
 }
 
 std::string TfrmMain::TimeDiffText() const

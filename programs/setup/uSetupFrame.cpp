@@ -1,9 +1,12 @@
 #include "programs/setup/uSetupFrame.h"
 
+#include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
 #include "link/uAxoPortList.h"
 #include "link/uJobEvents.h"
+#include "loggers/uLoggerCommon.h"
+#include "programs/setup/uSetupTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,6 +226,39 @@ void TSetupFrame::MapLabelPairs(int lastListed, const std::function<bool(int)>& 
         SetChannelNameLabel(pair, name(ch));
         SetChannelValueLabel(pair, "?");
     }
+}
+
+void TSetupFrame::ShowLoggerInfo(const TLoggerInfo& info)
+{
+    lblType->setText(Q(info.TypeName));
+    lblDispName->setVisible(true);
+    lblName->setVisible(true);
+    lblName->setText(Q(info.LoggerName));
+
+    lblStateEx->clear();
+    std::string state = LoadLangString(text::Inactive);
+    if ((info.MemoryState & 1) == 0) {
+        if (info.Status & 2) {
+            state = LoadLangString(text::RecordActive);
+        } else if (info.Status & 1) {
+            state = LoadLangString(text::RecordStarts);
+            switch (info.StartMode) {
+            case 2: {
+                const QString when = DateTimeToQDateTime(info.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
+                lblStateEx->setText(Q(LoadLangString(text::At)) + " " + when);
+                break;
+            }
+            case 3: lblStateEx->setText(Q(LoadLangString(text::ByPushButton))); break;
+            case 4: lblStateEx->setText(Q(LoadLangString(text::ByControlInput))); break;
+            default: state = "?"; break;
+            }
+        }
+    }
+    lblState->setText(Q(state));
+    lblVersion->setText(Q(VersionText(info.FirmwareVersion) + " [" + std::to_string(info.DeviceClass) + "]"));
+    lblSN->setText(QString::number(info.SerialNumber));
+    lblFreeMemory->setText(Q(info.FreeCapacity));
+    lblTimeDiff->setText(Q(info.TimeDiff));
 }
 
 void TSetupFrame::ShowPairValues(const std::function<std::string(int)>& valueText)

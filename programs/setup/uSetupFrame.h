@@ -45,6 +45,37 @@ std::string LiveValueText(const TRecord& rec, int ch)
     return "= " + t;
 }
 
+// What the general and info groups show of a logger.
+struct TLoggerInfo {
+    std::string TypeName;
+    std::string LoggerName;
+    uint8_t MemoryState = 0;
+    uint8_t Status = 0;
+    uint8_t StartMode = 0;
+    double StartTime = 0;
+    uint16_t FirmwareVersion = 0;
+    uint16_t DeviceClass = 0;
+    uint32_t SerialNumber = 0;
+    std::string FreeCapacity;
+    std::string TimeDiff;
+};
+
+// The state fields of a family's logger record.
+template <class TRecord>
+TLoggerInfo LoggerInfoOf(const TRecord& rec)
+{
+    TLoggerInfo i;
+    i.LoggerName = rec.LoggerName;
+    i.MemoryState = rec.MemoryState;
+    i.Status = rec.Status;
+    i.StartMode = rec.StartMode;
+    i.StartTime = rec.StartTime;
+    i.FirmwareVersion = rec.FirmwareVersion;
+    i.DeviceClass = rec.DeviceClass;
+    i.SerialNumber = rec.SerialNumber;
+    return i;
+}
+
 class TSetupFrame : public QMainWindow {
 public:
     explicit TSetupFrame(QWidget* parent = nullptr);
@@ -81,6 +112,9 @@ protected:
     // battery (channel 14) pair 14; each pair shows the channel's name and "?".
     void MapLabelPairs(int lastListed, const std::function<bool(int)>& present,
                        const std::function<std::string(int)>& name);
+    // The type and name, the state (with the start time or start trigger while armed), version,
+    // serial number, free capacity and clock difference.
+    void ShowLoggerInfo(const TLoggerInfo& info);
     // Each mapped channel's value label shows its text.
     void ShowPairValues(const std::function<std::string(int)>& valueText);
     // Starts a start-up read at once when a port was given, else after the port search.

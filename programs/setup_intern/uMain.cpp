@@ -368,35 +368,11 @@ void TfrmMain::ShowLiveValues()
 void TfrmMain::ShowInfo()
 {
     const axo42::TAXO& rec = Record();
-    lblType->setText(Q(axo42::TypeName(rec)));
-    lblDispName->setVisible(true);
-    lblName->setVisible(true);
-    lblName->setText(Q(rec.LoggerName));
-
-    lblStateEx->clear();
-    std::string state = Lang(st::Inactive);
-    if ((rec.MemoryState & 1) == 0) {
-        if (rec.Status & 2) {
-            state = Lang(st::RecordActive);
-        } else if (rec.Status & 1) {
-            state = Lang(st::RecordStarts);
-            switch (rec.StartMode) {
-            case 2: {
-                const QString when = DateTimeToQDateTime(rec.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
-                lblStateEx->setText(Q(Lang(st::At)) + " " + when);
-                break;
-            }
-            case 3: lblStateEx->setText(Q(Lang(st::ByPushButton))); break;
-            case 4: lblStateEx->setText(Q(Lang(st::ByControlInput))); break;
-            default: state = "?"; break;
-            }
-        }
-    }
-    lblState->setText(Q(state));
-    lblVersion->setText(Q(VersionText(rec.FirmwareVersion) + " [" + std::to_string(rec.DeviceClass) + "]"));
-    lblSN->setText(QString::number(rec.SerialNumber));
-    lblFreeMemory->setText(Q(FreeCapacityText()));
-    lblTimeDiff->setText(Q(setup::ClockOffsetText(rec.ClockValid, rec.ClockOffset)));
+    setup::TLoggerInfo info = setup::LoggerInfoOf(rec);
+    info.TypeName = axo42::TypeName(rec);
+    info.FreeCapacity = FreeCapacityText();
+    info.TimeDiff = setup::ClockOffsetText(rec.ClockValid, rec.ClockOffset);
+    ShowLoggerInfo(info);
 }
 
 std::string TfrmMain::FreeDurationText() const
