@@ -649,19 +649,12 @@ void TBasePage::SaveDefaults()
 
 int TBasePage::RateTicks(int rate) const
 {
-    const bool first = rate == 1;
-    const int h = (first ? vedH : vedH2)->AsInteger();
-    const int m = (first ? vedM : vedM2)->AsInteger();
-    const int s = (first ? vedS : vedS2)->AsInteger();
-    return (h * 3600 + m * 60 + s) * static_cast<int>(kTicksPerSecond);
+    return setup::RateTicks(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2});
 }
 
 void TBasePage::SetRate(int rate, uint32_t ticks)
 {
-    const bool first = rate == 1;
-    (first ? vedS : vedS2)->SetAsInteger(static_cast<int32_t>((ticks / 512) % 60));
-    (first ? vedH : vedH2)->SetAsInteger(static_cast<int32_t>(ticks / 1843200));
-    (first ? vedM : vedM2)->SetAsInteger(static_cast<int32_t>((ticks / 30720) % 60));
+    setup::SetRate(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2}, ticks);
 }
 
 void TBasePage::SetStartMode(int index)
@@ -683,13 +676,7 @@ void TBasePage::SetStartMode(int index)
 
 int TBasePage::StartModeIndex() const
 {
-    if (rbnRecStart1->isChecked())
-        return 1;
-    if (rbnRecStart2->isChecked())
-        return 2;
-    if (rbnRecStart3->isChecked() && rbnRecStart3->isEnabled())
-        return 3;
-    return 0;
+    return setup::StartModeIndex(rbnRecStart1, rbnRecStart2, rbnRecStart3);
 }
 
 void TBasePage::UpdateStopTimeControls()
@@ -697,18 +684,6 @@ void TBasePage::UpdateStopTimeControls()
     const bool on = rbnRecStart1->isChecked() && chkStopTime->isChecked();
     DateTimePicker3->setEnabled(on);
     DateTimePicker4->setEnabled(on);
-}
-
-double TBasePage::PickedTime(QDateEdit* date, QTimeEdit* time) const
-{
-    return QDateTimeToDateTime(QDateTime(date->date(), time->time()));
-}
-
-void TBasePage::SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
-{
-    const QDateTime t = DateTimeToQDateTime(value);
-    date->setDate(t.date());
-    time->setTime(t.time());
 }
 
 bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
