@@ -27,6 +27,8 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/programs/setup_intern/support_intern.h"
+#include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,74 +54,10 @@ namespace axo::intern::test {
 namespace {
 
 using TJob = TSetupCommThread_AXO42;
-constexpr uint32_t kSerial = 12345;
+using axo::test::WaitUntil;
 
-// The simulated logger, which refuses one command while told to.
-class TDropDevice : public sim::ISimDevice {
-public:
-    explicit TDropDevice(std::shared_ptr<sim::ISimDevice> inner) : inner_(std::move(inner)) {}
-    std::optional<std::vector<uint8_t>> Handle(const sim::TFrame& request) override
-    {
-        const int drop = drop_;
-        if (drop >= 0 && (request[0] & 0x3F) == drop)
-            return sim::Refused();
-        return inner_->Handle(request);
-    }
-    std::atomic<int> drop_{-1};
-
-private:
-    std::shared_ptr<sim::ISimDevice> inner_;
-};
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-class InternWindow : public ::testing::Test {
+class InternWindow : public TInternFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ttyDir_.isValid());
-        ASSERT_TRUE(peer_.IsOpen());
-        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
-        RestoreStartSettings();
-        SetDemoMode(false);
-        SetCommandLine({});
-        logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        SetTtyFolders({}, {});
-        SetCmdLineArgs({});
-        ResetPortSearch();
-        RestoreStartSettings();
-        SetDemoMode(false);
-    }
-    void SetCommandLine(std::vector<std::string> args)
-    {
-        args.push_back("p:" + peer_.SlavePath());
-        SetCmdLineArgs(std::move(args));
-        ResetPortSearch();
-    }
-    TfrmMain& MakeWindow()
-    {
-        window_ = std::make_unique<TfrmMain>(&forecast_, &online_, false);
-        window_->show();
-        return *window_;
-    }
-    bool WaitIdle() { return WaitUntil([&] { return !window_->JobRunning(); }); }
     bool WaitStartUp()
     {
         QCoreApplication::processEvents();
@@ -140,16 +78,6 @@ protected:
     }
     std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
 
-    TScopedClock clock_{0.02};
-    TScopedDialogFake dialogs_;
-    std::shared_ptr<sim::TSimAXO4x> logger_ =
-        std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
-    std::shared_ptr<TDropDevice> device_ = std::make_shared<TDropDevice>(logger_);
-    sim::TSimPeer peer_{device_};
-    QTemporaryDir ttyDir_;
-    setup::TfrmForecast forecast_{setup::TForecastBuild::Reference};
-    TfrmOnline online_;
-    std::unique_ptr<TfrmMain> window_;
 };
 
 TEST(InternTexts, TableHas191Rows)
