@@ -238,18 +238,7 @@ void TfrmMain::SetTexts()
 
 void TfrmMain::ApplicationEvents1Idle()
 {
-    if (idleHandled_)
-        return;
-    idleHandled_ = true;
-    const std::string action = GetCmdLineValue("r:", "");
-    if (action == "s" || action == "o" || action == "f") {
-        readAndFormat_ = action == "f";
-        BeginStartupAction();
-    } else if (action == "d") {
-        StartDemo();
-    } else {
-        StartPortSearchOnce(Handle());
-    }
+    RunFirstIdle();
 }
 
 void TfrmMain::RunStartupAction()

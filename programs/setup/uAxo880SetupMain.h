@@ -99,6 +99,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
+    void StartDemo() override;
 
 private:
     void BuildWindow();
@@ -108,7 +109,6 @@ private:
     void JobDone(int job);
     void JobFailed(int code);
     void JobEnded();
-    void StartDemo();
     void SetupPagesPageChanged(int index);
     std::string LimitFailureText() const;
     std::string SelectedPort() const;

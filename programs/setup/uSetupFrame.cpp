@@ -3,6 +3,7 @@
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uJobEvents.h"
 #include "loggers/uLoggerCommon.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
@@ -282,10 +284,22 @@ void TSetupFrame::Dispatch(const TMessage& m)
     }
 }
 
-void TSetupFrame::BeginStartupAction()
+void TSetupFrame::RunFirstIdle()
 {
-    if (startupRead_.Begin(Handle()) == TStartupAction::Run)
-        RunStartupAction();
+    if (idleHandled_)
+        return;
+    idleHandled_ = true;
+    const std::string action = GetCmdLineValue("r:", "");
+    if (action == "s" || action == "f" || action == "o") {
+        readAndFormat_ = action == "f";
+        startupAction_ = action;
+        if (startupRead_.Begin(Handle()) == TStartupAction::Run)
+            RunStartupAction();
+    } else if (action == "d") {
+        StartDemo();
+    } else {
+        StartPortSearchOnce(Handle());
+    }
 }
 
 void TSetupFrame::WMPortList()
@@ -319,6 +333,23 @@ void TSetupFrame::sbnInterfaceRefreshClick()
 {
     dropDown_ = true;
     StartPortSearch(Handle(), kSearchAllPorts);
+}
+
+int RunMainWindow(QMainWindow& window)
+{
+    AxoDlg().SetMainWindow(&window);
+    window.show();
+    const int rc = QApplication::exec();
+    AxoDlg().SetMainWindow(nullptr);
+    return rc;
+}
+
+void EndSearchAndJobs()
+{
+    // At exit, how long the program waits for a job or search that was told to stop (real time).
+    constexpr std::chrono::milliseconds kExitBound{5000};
+    StopPortSearch(kExitBound);
+    JoinAllJobs(kExitBound);
 }
 
 }  // namespace axo::setup

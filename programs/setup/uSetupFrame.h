@@ -117,10 +117,13 @@ protected:
     void ShowLoggerInfo(const TLoggerInfo& info);
     // Each mapped channel's value label shows its text.
     void ShowPairValues(const std::function<std::string(int)>& valueText);
-    // Starts a start-up read at once when a port was given, else after the port search.
-    void BeginStartupAction();
-    // The start-up action, once the port for it is known.
+    // The first idle, once: the start-up action of "r:" (case matters): "s", "f" (read, then the
+    // format page) and "o" talk to the logger, on the port given or else after the port search;
+    // "d" starts the demo mode; anything else starts the one port search.
+    void RunFirstIdle();
+    // The start-up action "s", "f" or "o" (startupAction_), once the port for it is known.
     virtual void RunStartupAction() = 0;
+    virtual void StartDemo() = 0;
 
     void WMPortList();
     void WMDeviceChange(const TMessage& m);
@@ -133,6 +136,7 @@ protected:
     bool readAndFormat_ = false;
     bool dropDown_ = false;
     bool idleHandled_ = false;
+    std::string startupAction_;
     bool closePending_ = false;
     std::string title_;
 
@@ -174,5 +178,10 @@ private:
     TStartupRead startupRead_;
     bool busyCursor_ = false;
 };
+
+// The program's last steps: the window is the dialogs' owner while the message loop runs it; then
+// a running search and the jobs get the bound to end. Returns the loop's exit code.
+int RunMainWindow(QMainWindow& window);
+void EndSearchAndJobs();
 
 }  // namespace axo::setup

@@ -191,19 +191,7 @@ void TfrmMain::SetTexts()
 
 void TfrmMain::ApplicationEvents1Idle()
 {
-    if (idleHandled_)
-        return;
-    idleHandled_ = true;
-    const std::string action = GetCmdLineValue("r:", "");
-    if (action == "s" || action == "f" || action == "o") {
-        readAndFormat_ = action == "f";
-        startupOnline_ = action == "o";
-        BeginStartupAction();
-    } else if (action == "d") {
-        StartDemo();
-    } else {
-        StartPortSearchOnce(Handle());
-    }
+    RunFirstIdle();
 }
 
 void TfrmMain::StartDemo()
@@ -469,7 +457,7 @@ void TfrmMain::chkFreezeClick()
 
 void TfrmMain::RunStartupAction()
 {
-    if (startupOnline_)
+    if (startupAction_ == "o")
         btnOnlineClick();
     else
         btnReadClick();

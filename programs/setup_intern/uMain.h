@@ -87,6 +87,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
+    void StartDemo() override;
 
 private:
     void BuildWindow();
@@ -96,7 +97,6 @@ private:
     void JobDone(int job);
     void JobFailed(int code);
     void FullRefresh();
-    void StartDemo();
     void TraceInfo() const;
     void WirePages();
     void ShowPages();
@@ -109,7 +109,6 @@ private:
     TfrmShock* shock_ = nullptr;
     // The working record as it was when the running job started.
     std::optional<axo42::TAXO> recordAtStart_;
-    bool startupOnline_ = false;  // the start-up action "o" opens the online chart
 
     QPushButton* btnOnline = nullptr;
     TRecordPage* pageRecord = nullptr;
