@@ -575,13 +575,8 @@ void TBasePage::LoadDefaults()
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
     cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    const double now = DateTimeNow();
-    if (s.RecStartTime < now)
-        s.RecStartTime = now;
-    if (s.RecStopTime < s.RecStartTime)
-        s.RecStopTime = s.RecStartTime;
-    SetPickedTime(DateTimePicker1, DateTimePicker2, s.RecStartTime);
-    SetPickedTime(DateTimePicker3, DateTimePicker4, s.RecStopTime);
+    ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2, DateTimePicker3,
+                        DateTimePicker4);
 }
 
 void TBasePage::LoadLimitsFromRecord(const axo880::TAXO& rec)

@@ -111,4 +111,16 @@ void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
     time->setTime(t.time());
 }
 
+void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime,
+                         QDateEdit* stopDate, QTimeEdit* stopTime)
+{
+    const double now = DateTimeNow();
+    if (start < now)
+        start = now;
+    if (stop < start)
+        stop = start;
+    SetPickedTime(startDate, startTime, start);
+    SetPickedTime(stopDate, stopTime, stop);
+}
+
 }  // namespace axo::setup

@@ -705,13 +705,8 @@ void TRecordPage::LoadDefaults()
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
     cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    const double now = DateTimeNow();
-    if (s.RecStartTime < now)
-        s.RecStartTime = now;
-    if (s.RecStopTime < s.RecStartTime)
-        s.RecStopTime = s.RecStartTime;
-    SetPickedTime(DateTimePicker1, DateTimePicker2, s.RecStartTime);
-    SetPickedTime(DateTimePicker3, DateTimePicker4, s.RecStopTime);
+    setup::ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2,
+                               DateTimePicker3, DateTimePicker4);
 }
 
 void TRecordPage::SaveDefaults() const
