@@ -45,8 +45,6 @@ namespace axo::setup {
 namespace {
 
 constexpr const char* kTitle = "AXO880 Setup ";
-constexpr uint8_t kNoPair = 255;
-constexpr int kBatteryChannel = 14;
 // The colour of the frozen controls (RGB 0x8E, 0xD2, 0xF0).
 const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
 // Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4, with these entries per sample.
@@ -60,13 +58,6 @@ bool g_demoMode = false;
 std::string Lang(const TTextRef& ref)
 {
     return LoadLangString(ref);
-}
-
-// Every status text and the read logger's info on stdout, for runs without a display.
-bool Tracing()
-{
-    static const bool on = std::getenv("AXO_SETUP_TRACE") != nullptr;
-    return on;
 }
 
 template <class W>
@@ -112,10 +103,8 @@ TSetupServices DefaultSetupServices()
 }
 
 TfrmMain::TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)), forecast_(forecast)
+    : TSetupFrame(parent), services_(std::move(services)), forecast_(forecast)
 {
-    setObjectName("frmMain");
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
     BuildWindow();
     FormCreate();
     if (services_.DeviceNotify)
@@ -123,28 +112,11 @@ TfrmMain::TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* par
     QTimer::singleShot(0, this, [this] { ApplicationEvents1Idle(); });
 }
 
-TfrmMain::~TfrmMain()
-{
-    // Late messages of a job find no window from here on.
-    messages_.reset();
-    deviceNotify_.reset();
-    if (busyCursor_)
-        QApplication::restoreOverrideCursor();
-}
-
-TWindowHandle TfrmMain::Handle() const
-{
-    return messages_ ? messages_->Handle() : TWindowHandle::None;
-}
+TfrmMain::~TfrmMain() = default;
 
 axo880::TAXO& TfrmMain::Record() const
 {
     return axo880::AXOList()[0];
-}
-
-bool TfrmMain::JobRunning() const
-{
-    return runningJob_ != 0;
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -154,74 +126,12 @@ void TfrmMain::BuildWindow()
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
-    lblPort = Make<QLabel>(gbxGeneral, "lblPort");
-    cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
-    sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
-    sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
-    lblType = Make<QLabel>(gbxGeneral, "lblType");
-    lblDispName = Make<QLabel>(gbxGeneral, "lblDispName");
-    lblName = Make<QLabel>(gbxGeneral, "lblName");
-    {
-        auto* g = new QGridLayout(gbxGeneral);
-        g->addWidget(lblPort, 0, 0);
-        auto* port = new QHBoxLayout;
-        port->setSpacing(1);
-        port->addWidget(sbnInterfaceRefresh);
-        port->addWidget(cbxInterfacePort, 1);
-        g->addLayout(port, 0, 1);
-        g->addWidget(lblDispType, 1, 0);
-        g->addWidget(lblType, 1, 1);
-        g->addWidget(lblDispName, 2, 0);
-        g->addWidget(lblName, 2, 1);
-        g->setColumnStretch(1, 1);
-    }
-
-    gbxCommands = Make<QGroupBox>(central, "gbxCommands");
-    btnRead = Make<QPushButton>(gbxCommands, "btnRead");
-    btnRead->setDefault(true);
-    btnExit = Make<QPushButton>(gbxCommands, "btnExit");
-    btnCancel = Make<QPushButton>(gbxCommands, "btnCancel");
-    chkFreeze = Make<QCheckBox>(gbxCommands, "chkFreeze");
-    {
-        auto* v = new QVBoxLayout(gbxCommands);
-        v->addWidget(btnRead);
-        v->addWidget(btnExit);
-        v->addWidget(btnCancel);
-        v->addWidget(chkFreeze);
-    }
-
-    gbxInfo = Make<QGroupBox>(central, "gbxInfo");
-    {
-        auto* g = new QGridLayout(gbxInfo);
-        auto pair = [&](const char* caption, const char* value, int row, QLabel*& c, QLabel*& v) {
-            c = Make<QLabel>(gbxInfo, caption);
-            v = Make<QLabel>(gbxInfo, value);
-            g->addWidget(c, row, 0);
-            g->addWidget(v, row, 1);
-        };
-        pair("lblInfoState", "lblState", 0, lblInfoState, lblState);
-        lblStateEx = Make<QLabel>(gbxInfo, "lblStateEx");
-        g->addWidget(lblStateEx, 0, 2, 1, 4);
-        pair("lblInfoSN", "lblSN", 1, lblInfoSN, lblSN);
-        pair("lblInfoVersion", "lblVersion", 2, lblInfoVersion, lblVersion);
-        pair("lblInfoFree", "lblFreeMemory", 3, lblInfoFree, lblFreeMemory);
-        pair("lblInfoTime", "lblTimeDiff", 4, lblInfoTime, lblTimeDiff);
-        for (int i = 0; i < kLabelPairs; ++i) {
-            const std::string n = "lblCH" + std::to_string(i);
-            lblCHName[static_cast<size_t>(i)] = Make<QLabel>(gbxInfo, (n + "Name").c_str());
-            lblCH[static_cast<size_t>(i)] = Make<QLabel>(gbxInfo, n.c_str());
-            const int row = 5 + i % 5;
-            const int col = 2 * (i / 5);
-            g->addWidget(lblCHName[static_cast<size_t>(i)], row, col);
-            g->addWidget(lblCH[static_cast<size_t>(i)], row, col + 1);
-        }
-        for (int c = 0; c < 6; ++c)
-            g->setColumnStretch(c, 1);
-    }
+    BuildGeneralGroup(central, true);
+    BuildCommandGroup(central, nullptr);
+    BuildInfoGroup(central);
 
     SetupPages = Make<QTabWidget>(central, "SetupPages");
+    KeepRoomWhenHidden(SetupPages);
     pageLimits = new TLimitsPage(SetupPages);
     pageBase = new TBasePage(SetupPages, pageLimits);
     pageSettings = new TSettingsPage(SetupPages);
@@ -232,22 +142,12 @@ void TfrmMain::BuildWindow()
                                                        pageIntern})
         SetupPages->addTab(p, QString());
 
-    StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
-    setStatusBar(StatusBar1);
-
-    auto* v = new QVBoxLayout(central);
-    auto* top = new QHBoxLayout;
-    top->addWidget(gbxGeneral, 1);
-    top->addWidget(gbxCommands);
-    v->addLayout(top);
-    v->addWidget(gbxInfo);
-    v->addWidget(SetupPages, 1);
+    LayOutFrame(central, -1);
 
     connect(btnRead, &QPushButton::clicked, this, [this] { btnReadClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(chkFreeze, &QCheckBox::clicked, this, [this] { chkFreezeClick(); });
-    connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { sbnInterfaceRefreshClick(); });
     connect(pageFormat->btnFormat, &QPushButton::clicked, this, [this] { btnFormatClick(); });
     connect(pageSettings->btnCfgRead, &QPushButton::clicked, this, [this] {
         if (forecast_)
@@ -295,16 +195,7 @@ void TfrmMain::FormCreate()
     SetupPages->setVisible(false);
     SetupPages->setTabEnabled(pgLimits, false);
     SetupPages->setTabVisible(pgIntern, InternalMode());
-    for (QLabel* l : {lblType, lblState, lblSN, lblVersion, lblFreeMemory, lblTimeDiff})
-        l->setText("?");
-    lblStateEx->clear();
-    lblDispName->setVisible(false);
-    lblName->setVisible(false);
-    labelSlots_.fill(kNoPair);
-    for (int i = 0; i < kLabelPairs; ++i) {
-        SetChannelNameLabel(i, {});
-        SetChannelValueLabel(i, {});
-    }
+    ClearInfo();
     pageFormat->pgbFormat->setValue(0);
     pageSettings->SetupChannelColumns();
     SetBusy(false);
@@ -347,21 +238,12 @@ void TfrmMain::SetTexts()
 
 void TfrmMain::ApplicationEvents1Idle()
 {
-    if (idleHandled_)
-        return;
-    idleHandled_ = true;
-    const std::string action = GetCmdLineValue("r:", "");
-    if (action == "s" || action == "o") {
-        readAndFormat_ = false;
-        btnReadClick();
-    } else if (action == "f") {
-        readAndFormat_ = true;
-        btnReadClick();
-    } else if (action == "d") {
-        StartDemo();
-    } else {
-        StartPortSearchOnce(Handle());
-    }
+    RunFirstIdle();
+}
+
+void TfrmMain::RunStartupAction()
+{
+    btnReadClick();
 }
 
 void TfrmMain::StartDemo()
@@ -395,27 +277,9 @@ void TfrmMain::StartJob(const std::string& statusText, int job)
 
 void TfrmMain::SetBusy(bool busy)
 {
-    if (busy != busyCursor_) {
-        busyCursor_ = busy;
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
-    cbxInterfacePort->setEnabled(!busy);
-    btnRead->setEnabled(!busy);
-    chkFreeze->setEnabled(!busy);
-    SetupPages->setEnabled(!busy);
+    SetFrameBusy(busy);
     // A format must run to its end: it is never offered for cancelling.
     btnCancel->setVisible(busy && runningJob_ != kJobFormat);
-    btnExit->setVisible(!busy);
-}
-
-void TfrmMain::SetStatusText(const std::string& text)
-{
-    setup::SetStatusText(StatusBar1, text);
-    if (Tracing() && !text.empty())
-        std::cout << "status: " << ConvertLineBreaks(text, " ") << std::endl;
 }
 
 std::string TfrmMain::JobResultText(int job)
@@ -432,16 +296,6 @@ std::string TfrmMain::JobResultText(int job)
     case 11: return Lang(text::InternalRead);
     case 12: return Lang(text::InternalWritten);
     default: return "OK";
-    }
-}
-
-void TfrmMain::Dispatch(const TMessage& m)
-{
-    switch (m.Msg) {
-    case kMsgJob: WMCommThread(m); break;
-    case kMsgPortSearch: WMPortList(); break;
-    case WM_DEVICECHANGE: WMDeviceChange(m); break;
-    default: break;
     }
 }
 
@@ -481,7 +335,7 @@ void TfrmMain::JobDone(int job)
         }
         if (job == 1 && readAndFormat_)
             SetupPages->setCurrentIndex(pgFormat);
-        if (Tracing()) {
+        if (std::getenv("AXO_SETUP_TRACE")) {
             std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
                       << "\nstate: " << lblState->text().toStdString() << "\nfree: "
                       << lblFreeMemory->text().toStdString() << "\n";
@@ -602,73 +456,25 @@ void TfrmMain::ShowRecord()
 void TfrmMain::MapChannelLabels()
 {
     const axo880::TAXO& rec = Record();
-    labelSlots_.fill(kNoPair);
-    for (int i = 0; i < kLabelPairs; ++i) {
-        SetChannelNameLabel(i, {});
-        SetChannelValueLabel(i, {});
-    }
-    uint8_t next = 0;
-    for (int ch = 0; ch < kBatteryChannel; ++ch)
-        if (rec.Channels[static_cast<size_t>(ch)].Present)
-            labelSlots_[static_cast<size_t>(ch)] = next++;
-    if (rec.Channels[kBatteryChannel].Present)
-        labelSlots_[kBatteryChannel] = kBatteryChannel;
-    for (int ch = 0; ch < kLabelPairs; ++ch) {
-        const uint8_t pair = labelSlots_[static_cast<size_t>(ch)];
-        if (pair == kNoPair)
-            continue;
-        SetChannelNameLabel(pair, axo880::ChannelName(rec, ch));
-        SetChannelValueLabel(pair, "?");
-    }
+    MapLabelPairs(
+        kBatteryChannel - 1, [&](int ch) { return rec.Channels[static_cast<size_t>(ch)].Present; },
+        [&](int ch) { return axo880::ChannelName(rec, ch); });
 }
 
 void TfrmMain::ShowLiveValues()
 {
     const axo880::TAXO& rec = Record();
-    for (int ch = 0; ch < kLabelPairs; ++ch) {
-        const uint8_t pair = labelSlots_[static_cast<size_t>(ch)];
-        if (pair == kNoPair)
-            continue;
-        const float value = axo880::ChannelValue(rec, ch);
-        std::string t = "?";
-        if (!axo880::ChannelName(rec, ch).empty() && axo880::InRange(rec, ch, value))
-            t = axo880::FormatValue(rec, ch, value) + " " + axo880::ChannelUnit(rec, ch);
-        SetChannelValueLabel(pair, "= " + t);
-    }
+    ShowPairValues([&](int ch) { return LiveValueText(rec, ch); });
 }
 
 void TfrmMain::ShowInfo()
 {
     const axo880::TAXO& rec = Record();
-    lblType->setText(Q(ModelName(rec.DeviceClass)));
-    lblDispName->setVisible(true);
-    lblName->setVisible(true);
-    lblName->setText(Q(rec.LoggerName));
-
-    lblStateEx->clear();
-    std::string state = Lang(text::Inactive);
-    if ((rec.MemoryState & 1) == 0) {
-        if (rec.Status & 2) {
-            state = Lang(text::RecordActive);
-        } else if (rec.Status & 1) {
-            state = Lang(text::RecordStarts);
-            switch (rec.StartMode) {
-            case 2: {
-                const QString when = DateTimeToQDateTime(rec.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
-                lblStateEx->setText(Q(Lang(text::At)) + " " + when);
-                break;
-            }
-            case 3: lblStateEx->setText(Q(Lang(text::ByPushButton))); break;
-            case 4: lblStateEx->setText(Q(Lang(text::ByControlInput))); break;
-            default: state = "?"; break;
-            }
-        }
-    }
-    lblState->setText(Q(state));
-    lblVersion->setText(Q(VersionText(rec.FirmwareVersion) + " [" + std::to_string(rec.DeviceClass) + "]"));
-    lblSN->setText(QString::number(rec.SerialNumber));
-    lblFreeMemory->setText(Q(FreeCapacityText()));
-    lblTimeDiff->setText(Q(TimeDiffText()));
+    TLoggerInfo info = LoggerInfoOf(rec);
+    info.TypeName = ModelName(rec.DeviceClass);
+    info.FreeCapacity = FreeCapacityText();
+    info.TimeDiff = TimeDiffText();
+    ShowLoggerInfo(info);
 }
 
 std::string TfrmMain::TimeDiffText() const
@@ -697,16 +503,6 @@ std::string TfrmMain::FreeCapacityText() const
 {
     const axo880::TAXO& rec = Record();
     return setup::FreeCapacityText(rec.MemoryState, rec.Status, rec.ActualPage, rec.LimitPage, FreeDurationText());
-}
-
-void TfrmMain::SetChannelNameLabel(int pair, const std::string& text)
-{
-    setup::SetChannelNameLabel(lblCHName, pair, text);
-}
-
-void TfrmMain::SetChannelValueLabel(int pair, const std::string& text)
-{
-    setup::SetChannelValueLabel(lblCH, pair, text);
 }
 
 void TfrmMain::CheckSilently(QCheckBox* box, bool checked)
@@ -743,12 +539,6 @@ void TfrmMain::btnFormatClick()
                                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
     if (answer == TModalResult::mrYes)
         StartJob(Lang(text::Formatting), kJobFormat);
-}
-
-void TfrmMain::sbnInterfaceRefreshClick()
-{
-    dropDown_ = true;
-    StartPortSearch(Handle(), kSearchAllPorts);
 }
 
 void TfrmMain::chkFreezeClick()
@@ -825,21 +615,6 @@ void TfrmMain::btnInternWriteClick()
 {
     if (pageIntern->CollectInternal(Record()))
         StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteInternal);
-}
-
-// ---- Ports -------------------------------------------------------------------------------------
-
-void TfrmMain::WMPortList()
-{
-    FillPortCombo(cbxInterfacePort);
-    if (dropDown_ && cbxInterfacePort->isVisible())
-        cbxInterfacePort->showPopup();
-}
-
-void TfrmMain::WMDeviceChange(const TMessage& m)
-{
-    dropDown_ = false;
-    HandleDeviceChange(Handle(), m);
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

@@ -7,9 +7,7 @@
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
-#include "programs/setup/uSetupShared.h"
-
-#include <QMainWindow>
+#include "programs/setup/uSetupFrame.h"
 
 #include <functional>
 #include <memory>
@@ -58,33 +56,25 @@ TSetupServices DefaultSetupServices();
 bool DemoMode();
 void SetDemoMode(bool on);  // tests
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public TSetupFrame {
 public:
     TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent = nullptr);
     ~TfrmMain() override;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
-    TWindowHandle Handle() const;
     axo880::TAXO& Record() const;
-    bool JobRunning() const;
     int RunningJob() const { return runningJob_; }
-    // A close asked for while the format runs, done when it ends.
-    bool ClosePending() const { return closePending_; }
-    QTabWidget* Notebook() const { return SetupPages; }
 
     void StartJob(const std::string& statusText, int job);
     void SetBusy(bool busy);
-    void SetStatusText(const std::string& text);
     static std::string JobResultText(int job);
-    void WMCommThread(const TMessage& m);
+    void WMCommThread(const TMessage& m) override;
 
     void ShowRecord();
     void ShowInfo();
     void MapChannelLabels();
     void ShowLiveValues();
-    void SetChannelNameLabel(int pair, const std::string& text);
-    void SetChannelValueLabel(int pair, const std::string& text);
     void CheckSilently(QCheckBox* box, bool checked);
     std::string FreeCapacityText() const;
     std::string FreeDurationText() const;
@@ -94,7 +84,6 @@ public:
     void btnExitClick();
     void btnCancelClick();
     void btnFormatClick();
-    void sbnInterfaceRefreshClick();
     void chkFreezeClick();
     void btnRecStartClick();
     void btnRecStopClick();
@@ -109,67 +98,25 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void RunStartupAction() override;
+    void StartDemo() override;
 
 private:
     void BuildWindow();
     void FormCreate();
     void SetTexts();
     void FormClose();
-    void Dispatch(const TMessage& m);
-    void WMPortList();
-    void WMDeviceChange(const TMessage& m);
     void JobDone(int job);
     void JobFailed(int code);
     void JobEnded();
-    void StartDemo();
     void SetupPagesPageChanged(int index);
     std::string LimitFailureText() const;
     std::string SelectedPort() const;
 
     TSetupServices services_;
     TfrmForecast* forecast_;
-    std::unique_ptr<TMessageWindow> messages_;
-    std::unique_ptr<TDeviceNotify> deviceNotify_;
-    TJobHandle commThread_;
-    int runningJob_ = 0;
-    std::array<uint8_t, kLabelPairs> labelSlots_{};
-    bool readAndFormat_ = false;
-    bool dropDown_ = false;
-    bool idleHandled_ = false;
-    bool closePending_ = false;
-    bool busyCursor_ = false;
-    std::string title_;
     int shownPage_ = pgBase;
 
-    QGroupBox* gbxGeneral = nullptr;
-    QLabel* lblPort = nullptr;
-    QComboBox* cbxInterfacePort = nullptr;
-    QToolButton* sbnInterfaceRefresh = nullptr;
-    QLabel* lblDispType = nullptr;
-    QLabel* lblType = nullptr;
-    QLabel* lblDispName = nullptr;
-    QLabel* lblName = nullptr;
-    QGroupBox* gbxCommands = nullptr;
-    QPushButton* btnRead = nullptr;
-    QPushButton* btnExit = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QCheckBox* chkFreeze = nullptr;
-    QGroupBox* gbxInfo = nullptr;
-    QLabel* lblInfoState = nullptr;
-    QLabel* lblState = nullptr;
-    QLabel* lblStateEx = nullptr;
-    QLabel* lblInfoSN = nullptr;
-    QLabel* lblSN = nullptr;
-    QLabel* lblInfoVersion = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblInfoFree = nullptr;
-    QLabel* lblFreeMemory = nullptr;
-    QLabel* lblInfoTime = nullptr;
-    QLabel* lblTimeDiff = nullptr;
-    TLabelRow lblCHName{};
-    TLabelRow lblCH{};
-    QStatusBar* StatusBar1 = nullptr;
-    QTabWidget* SetupPages = nullptr;
     TBasePage* pageBase = nullptr;
     TLimitsPage* pageLimits = nullptr;
     TSettingsPage* pageSettings = nullptr;

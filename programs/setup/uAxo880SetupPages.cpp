@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -157,6 +158,20 @@ private:
     TLimitsPage* page_;
 };
 
+// The room a limit column needs: its caption, and in the mode columns the widest choice in its combo.
+int LimitColumnWidth(const QTableWidget* table, int column)
+{
+    const QHeaderView* header = table->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    int width = header->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(column)->text()) + margin;
+    if (column == colRecord || column == colAlarm) {
+        QComboBox probe;
+        probe.addItems(Items(Lang(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+        width = std::max(width, probe.sizeHint().width());
+    }
+    return width;
+}
+
 QGridLayout* GroupGrid(QGroupBox* box)
 {
     return new QGridLayout(box);
@@ -187,7 +202,10 @@ TLimitsPage::TLimitsPage(QWidget* parent) : QWidget(parent)
                                            Q(Lang(text::LimitL2)), Q(Lang(text::Unit2))});
     const int widths[colCount] = {81, 154, 154, 81, 81, 81};
     for (int c = 0; c < colCount; ++c)
-        LimitTable->setColumnWidth(c, widths[c]);
+        LimitTable->setColumnWidth(c, std::max(widths[c], LimitColumnWidth(LimitTable, c)));
+    // Every column in view beside the vertical scroll bar.
+    LimitTable->setMinimumWidth(LimitTable->horizontalHeader()->length() + 2 * LimitTable->frameWidth() +
+                                LimitTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LimitTable));
     LimitTable->horizontalHeader()->setFixedHeight(kHeaderHeight);
     LimitTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     LimitTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -557,13 +575,8 @@ void TBasePage::LoadDefaults()
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
     cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    const double now = DateTimeNow();
-    if (s.RecStartTime < now)
-        s.RecStartTime = now;
-    if (s.RecStopTime < s.RecStartTime)
-        s.RecStopTime = s.RecStartTime;
-    SetPickedTime(DateTimePicker1, DateTimePicker2, s.RecStartTime);
-    SetPickedTime(DateTimePicker3, DateTimePicker4, s.RecStopTime);
+    ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2, DateTimePicker3,
+                        DateTimePicker4);
 }
 
 void TBasePage::LoadLimitsFromRecord(const axo880::TAXO& rec)
@@ -631,19 +644,12 @@ void TBasePage::SaveDefaults()
 
 int TBasePage::RateTicks(int rate) const
 {
-    const bool first = rate == 1;
-    const int h = (first ? vedH : vedH2)->AsInteger();
-    const int m = (first ? vedM : vedM2)->AsInteger();
-    const int s = (first ? vedS : vedS2)->AsInteger();
-    return (h * 3600 + m * 60 + s) * static_cast<int>(kTicksPerSecond);
+    return setup::RateTicks(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2});
 }
 
 void TBasePage::SetRate(int rate, uint32_t ticks)
 {
-    const bool first = rate == 1;
-    (first ? vedS : vedS2)->SetAsInteger(static_cast<int32_t>((ticks / 512) % 60));
-    (first ? vedH : vedH2)->SetAsInteger(static_cast<int32_t>(ticks / 1843200));
-    (first ? vedM : vedM2)->SetAsInteger(static_cast<int32_t>((ticks / 30720) % 60));
+    setup::SetRate(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2}, ticks);
 }
 
 void TBasePage::SetStartMode(int index)
@@ -665,13 +671,7 @@ void TBasePage::SetStartMode(int index)
 
 int TBasePage::StartModeIndex() const
 {
-    if (rbnRecStart1->isChecked())
-        return 1;
-    if (rbnRecStart2->isChecked())
-        return 2;
-    if (rbnRecStart3->isChecked() && rbnRecStart3->isEnabled())
-        return 3;
-    return 0;
+    return setup::StartModeIndex(rbnRecStart1, rbnRecStart2, rbnRecStart3);
 }
 
 void TBasePage::UpdateStopTimeControls()
@@ -679,18 +679,6 @@ void TBasePage::UpdateStopTimeControls()
     const bool on = rbnRecStart1->isChecked() && chkStopTime->isChecked();
     DateTimePicker3->setEnabled(on);
     DateTimePicker4->setEnabled(on);
-}
-
-double TBasePage::PickedTime(QDateEdit* date, QTimeEdit* time) const
-{
-    return QDateTimeToDateTime(QDateTime(date->date(), time->time()));
-}
-
-void TBasePage::SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
-{
-    const QDateTime t = DateTimeToQDateTime(value);
-    date->setDate(t.date());
-    time->setTime(t.time());
 }
 
 bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)

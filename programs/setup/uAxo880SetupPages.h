@@ -149,8 +149,6 @@ private:
     void ShowLoggerSettings(const axo880::TAXO& rec);
     void LoadDefaults();
     void SetT2Visible(bool visible);
-    double PickedTime(QDateEdit* date, QTimeEdit* time) const;
-    void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value);
 
     TLimitsPage* limits_;
     // The channels present at the last ShowGroups.

@@ -17,11 +17,6 @@
 #include <chrono>
 
 namespace axo::setup {
-namespace {
-// At exit, how long the program waits for a job or search that was told to stop (real time).
-constexpr std::chrono::milliseconds kExitBound{5000};
-}  // namespace
-
 void CheckInstanceRule()
 {
     if (!RegMain().MultipleInstances)
@@ -42,13 +37,9 @@ int Axo880SetupProgram(int argc, char** argv)
     {
         TfrmForecast forecast(TForecastBuild::Axo880);
         TfrmMain window(DefaultSetupServices(), &forecast);
-        AxoDlg().SetMainWindow(&window);
-        window.show();
-        rc = QApplication::exec();
-        AxoDlg().SetMainWindow(nullptr);
+        rc = RunMainWindow(window);
     }
-    StopPortSearch(kExitBound);
-    JoinAllJobs(kExitBound);
+    EndSearchAndJobs();
     return rc;
 }
 

@@ -3,6 +3,7 @@
 #include "common/uSharedTexts.h"
 #include "link/uErrorTextRows.h"
 #include "programs/setup/uSetupTexts.h"
+#include "programs/setup/uStartupRead.h"
 
 namespace axo::setup {
 
@@ -25,6 +26,7 @@ const TLanguageTable& Axo880SetupLanguageTable()
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
         t.Add(SetupTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows()).Add(kProgramRows);
+        t.Add(StartupReadRows());
         return t;
     }();
     return table;

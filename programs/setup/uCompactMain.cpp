@@ -347,7 +347,8 @@ void TForm4::ApplicationEvents1Idle()
     if (GetCmdLineValue("r:", "") == "s") {
         // The port search waits until this read has ended.
         idleTag_ = suStartupRead;
-        btnReadClick();
+        if (startupRead_.Begin(Handle()) == TStartupAction::Run)
+            btnReadClick();
     } else {
         idleTag_ = suDone;
         StartPortSearchOnce(Handle());
@@ -657,6 +658,14 @@ void TForm4::WMPortList()
     FillPortCombo(cbxInterfacePort);
     if (cbxInterfacePort->currentIndex() < 0 && cbxInterfacePort->count() > 0)
         cbxInterfacePort->setCurrentIndex(0);
+    switch (startupRead_.PortsListed(cbxInterfacePort)) {
+    case TStartupAction::Run: btnReadClick(); break;
+    case TStartupAction::NoLogger:
+        idleTag_ = suDone;
+        AxoDlg().ShowError(config_.Texts.NoLogger);
+        break;
+    case TStartupAction::Wait: break;
+    }
 }
 
 void TForm4::WMDeviceChange(const TMessage& m)

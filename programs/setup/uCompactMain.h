@@ -7,6 +7,7 @@
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/setup/uCompactConfig.h"
+#include "programs/setup/uStartupRead.h"
 
 #include <QMainWindow>
 
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<TDeviceNotify> deviceNotify_;
     TJobHandle job_;
     int idleTag_ = suFirstIdle;
+    TStartupRead startupRead_;
 
     QComboBox* cbxInterfacePort = nullptr;
     QToolButton* sbnInterfaceRefresh = nullptr;

@@ -14,6 +14,7 @@ struct TCompactTexts {
     const char* PortOpenError;   // error 2
     const char* ErrorCode;       // "%d": the error code
     const char* UnexpectedEvent; // "%d": the event's value
+    const char* NoLogger;        // the start-up read found no logger without a port given
 };
 
 extern const TCompactTexts kTexts42;

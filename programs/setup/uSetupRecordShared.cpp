@@ -3,8 +3,13 @@
 #include "common/uValidateEdit1V0.h"
 #include "programs/setup/uSetupShared.h"
 
+#include "common/uAxoDateTime.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
 
 #include <charconv>
 
@@ -13,6 +18,7 @@ namespace {
 
 constexpr double kMinute = 1.0 / 1440.0;
 constexpr double kMaxSpanDays = 28.0;
+constexpr uint32_t kTicksPerSecond = 512;
 
 bool IntegerIn(const std::string& text, int low, int high)
 {
@@ -67,6 +73,54 @@ void chkLimitClick(QCheckBox* box, const std::function<void()>& showLimitsPage)
     // The click has already toggled the box.
     CheckSilently(box, !box->isChecked());
     showLimitsPage();
+}
+
+int RateTicks(const TRateEdits& edits)
+{
+    return (edits.H->AsInteger() * 3600 + edits.M->AsInteger() * 60 + edits.S->AsInteger()) *
+           static_cast<int>(kTicksPerSecond);
+}
+
+void SetRate(const TRateEdits& edits, uint32_t ticks)
+{
+    edits.H->SetAsInteger(static_cast<int32_t>(ticks / (3600 * kTicksPerSecond)));
+    edits.M->SetAsInteger(static_cast<int32_t>((ticks / (60 * kTicksPerSecond)) % 60));
+    edits.S->SetAsInteger(static_cast<int32_t>((ticks / kTicksPerSecond) % 60));
+}
+
+int StartModeIndex(const QRadioButton* atTime, const QRadioButton* byButton, const QRadioButton* byInput)
+{
+    if (atTime->isChecked())
+        return 1;
+    if (byButton->isChecked())
+        return 2;
+    if (byInput->isChecked() && byInput->isEnabled())
+        return 3;
+    return 0;
+}
+
+double PickedTime(const QDateEdit* date, const QTimeEdit* time)
+{
+    return QDateTimeToDateTime(QDateTime(date->date(), time->time()));
+}
+
+void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
+{
+    const QDateTime t = DateTimeToQDateTime(value);
+    date->setDate(t.date());
+    time->setTime(t.time());
+}
+
+void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime,
+                         QDateEdit* stopDate, QTimeEdit* stopTime)
+{
+    const double now = DateTimeNow();
+    if (start < now)
+        start = now;
+    if (stop < start)
+        stop = start;
+    SetPickedTime(startDate, startTime, start);
+    SetPickedTime(stopDate, stopTime, stop);
 }
 
 }  // namespace axo::setup

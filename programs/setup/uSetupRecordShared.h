@@ -9,6 +9,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QRadioButton;
+class QTimeEdit;
 
 namespace axo {
 class TValidateEdit;
@@ -36,6 +39,27 @@ void vedMSValidInput(TValidateEdit& sender, std::string& text, bool& change, boo
 
 // The push-button start: the page's own hook first, then start mode 2.
 void rbnRecStart2Click(const std::function<void()>& hook, const std::function<void(int)>& setStartMode);
+
+// A rate's hours, minutes and seconds edits.
+struct TRateEdits {
+    TValidateEdit* H;
+    TValidateEdit* M;
+    TValidateEdit* S;
+};
+// The rate in 1/512 s.
+int RateTicks(const TRateEdits& edits);
+void SetRate(const TRateEdits& edits, uint32_t ticks);
+
+// The chosen start: 1 at a time, 2 by push-button, 3 by control input (while it is offered), else 0.
+int StartModeIndex(const QRadioButton* atTime, const QRadioButton* byButton, const QRadioButton* byInput);
+
+// The date and time of a pair of pickers as a date-time value, and back.
+double PickedTime(const QDateEdit* date, const QTimeEdit* time);
+void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value);
+// The remembered start and stop in the pickers: a start in the past becomes now, a stop before the
+// start the start (both kept so).
+void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime,
+                         QDateEdit* stopDate, QTimeEdit* stopTime);
 
 // A group limit box keeps its state (silently back to before the click) and opens the limits page.
 void chkLimitClick(QCheckBox* box, const std::function<void()>& showLimitsPage);

@@ -4,6 +4,7 @@
 #include "programs/setup/uSetupTexts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -24,6 +25,25 @@ void SetStatusText(QStatusBar* bar, const std::string& text)
 {
     if (bar)
         bar->showMessage(Q(text));
+}
+
+void FitPortCombo(QComboBox* box)
+{
+    if (!box)
+        return;
+    // "/dev/ttyUSB0, SN1234567890, " and a twelve-character name.
+    constexpr int kPortTextLength = 40;
+    box->setMinimumContentsLength(kPortTextLength);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
+void KeepRoomWhenHidden(QWidget* notebook)
+{
+    if (!notebook)
+        return;
+    QSizePolicy p = notebook->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    notebook->setSizePolicy(p);
 }
 
 void CheckSilently(QCheckBox* box, bool checked)

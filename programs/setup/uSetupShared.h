@@ -11,6 +11,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QStatusBar;
 class QWidget;
@@ -26,6 +27,11 @@ inline QString Q(const std::string& s)
 }
 
 void SetStatusText(QStatusBar* bar, const std::string& text);
+// The port box is wide enough for a port name with serial number and logger name, and grows with
+// a longer one that a search lists.
+void FitPortCombo(QComboBox* box);
+// The notebook keeps its room while hidden: the window opens as wide and high as with it shown.
+void KeepRoomWhenHidden(QWidget* notebook);
 // Sets the state without a click event (the box's signals are blocked for that moment).
 void CheckSilently(QCheckBox* box, bool checked);
 // The label of pair 0..14; any other pair number changes nothing.

@@ -35,7 +35,9 @@ namespace axo::intern {
 namespace {
 
 using setup::CheckSilently;
+using setup::PickedTime;
 using setup::Q;
+using setup::SetPickedTime;
 namespace st = setup::text;
 
 constexpr uint32_t kTicksPerSecond = 512;
@@ -87,18 +89,6 @@ QStringList Items(std::initializer_list<const char*> fixed)
     for (const char* f : fixed)
         out << QString::fromUtf8(f);
     return out;
-}
-
-double PickedTime(const QDateEdit* date, const QTimeEdit* time)
-{
-    return QDateTimeToDateTime(QDateTime(date->date(), time->time()));
-}
-
-void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
-{
-    const QDateTime t = DateTimeToQDateTime(value);
-    date->setDate(t.date());
-    time->setTime(t.time());
 }
 
 bool HundredthsFit(float v)
@@ -441,19 +431,13 @@ void TRecordPage::chkLimitEnClick()
 
 int TRecordPage::RateTicks(int which) const
 {
-    const bool first = which == 1;
-    const int h = (first ? vedH : vedH2)->AsInteger();
-    const int m = (first ? vedM : vedM2)->AsInteger();
-    const int s = (first ? vedS : vedS2)->AsInteger();
-    return (h * 3600 + m * 60 + s) * static_cast<int>(kTicksPerSecond);
+    return setup::RateTicks(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2});
 }
 
 void TRecordPage::SetRate(int which, uint32_t ticks)
 {
-    const bool first = which == 1;
-    (first ? vedH : vedH2)->SetAsInteger(static_cast<int32_t>(ticks / 1843200));
-    (first ? vedM : vedM2)->SetAsInteger(static_cast<int32_t>((ticks / 30720) % 60));
-    (first ? vedS : vedS2)->SetAsInteger(static_cast<int32_t>((ticks / 512) % 60));
+    setup::SetRate(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2},
+                   ticks);
 }
 
 void TRecordPage::SetStartMode(int m)
@@ -470,13 +454,7 @@ void TRecordPage::SetStartMode(int m)
 
 int TRecordPage::StartModeIndex() const
 {
-    if (rbnRecStart1->isChecked())
-        return 1;
-    if (rbnRecStart2->isChecked())
-        return 2;
-    if (rbnRecStart3->isChecked() && rbnRecStart3->isEnabled())
-        return 3;
-    return 0;
+    return setup::StartModeIndex(rbnRecStart1, rbnRecStart2, rbnRecStart3);
 }
 
 void TRecordPage::UpdateStopTimeControls()
@@ -727,13 +705,8 @@ void TRecordPage::LoadDefaults()
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
     cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    const double now = DateTimeNow();
-    if (s.RecStartTime < now)
-        s.RecStartTime = now;
-    if (s.RecStopTime < s.RecStartTime)
-        s.RecStopTime = s.RecStartTime;
-    SetPickedTime(DateTimePicker1, DateTimePicker2, s.RecStartTime);
-    SetPickedTime(DateTimePicker3, DateTimePicker4, s.RecStopTime);
+    setup::ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2,
+                               DateTimePicker3, DateTimePicker4);
 }
 
 void TRecordPage::SaveDefaults() const

@@ -11,6 +11,7 @@
 #include "loggers/axo42/uAXO42.h"
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupFrame.h"
 #include "programs/setup_intern/uAxis.h"
 #include "programs/setup_intern/uCal.h"
 #include "programs/setup_intern/uInternTexts.h"
@@ -23,11 +24,6 @@
 #include <chrono>
 
 namespace axo::intern {
-namespace {
-// At exit, how long the program waits for a job or search that was told to stop (real time).
-constexpr std::chrono::milliseconds kExitBound{5000};
-}  // namespace
-
 int Axo42SetInternProgram(int argc, char** argv)
 {
     InitAxoReg();
@@ -48,17 +44,13 @@ int Axo42SetInternProgram(int argc, char** argv)
         TfrmCal cal(&axisHelp, &window);
         TfrmShock shock(&window);
         window.SetDialogs(&cal, &shock);
-        AxoDlg().SetMainWindow(&window);
         TCloseOnSignal closeOnSignal([&] {
             online.close();
             window.close();
         });
-        window.show();
-        rc = QApplication::exec();
-        AxoDlg().SetMainWindow(nullptr);
+        rc = setup::RunMainWindow(window);
     }
-    StopPortSearch(kExitBound);
-    JoinAllJobs(kExitBound);
+    setup::EndSearchAndJobs();
     return rc;
 }
 

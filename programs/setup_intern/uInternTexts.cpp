@@ -3,6 +3,7 @@
 #include "common/uSharedTexts.h"
 #include "link/uErrorTextRows.h"
 #include "programs/setup/uSetupTexts.h"
+#include "programs/setup/uStartupRead.h"
 
 namespace axo::intern {
 
@@ -118,7 +119,7 @@ const TLanguageTable& InternLanguageTable()
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
         t.Add(setup::SetupTextRows()).Add(InternTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows());
-        t.Add(InternPageTextRows());
+        t.Add(InternPageTextRows()).Add(setup::StartupReadRows());
         return t;
     }();
     return table;

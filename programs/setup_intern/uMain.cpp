@@ -51,8 +51,6 @@ using TJob = TSetupCommThread_AXO42;
 namespace st = setup::text;
 
 constexpr const char* kTitle = "AXO42 Setup ";
-constexpr uint8_t kNoSlot = 255;
-constexpr int kBatteryChannel = 14;
 constexpr int kLastListedChannel = 11;
 const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
 constexpr int kShownErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
@@ -62,12 +60,6 @@ constexpr std::chrono::milliseconds kCloseBound{5000};
 std::string Lang(const TTextRef& ref)
 {
     return LoadLangString(ref);
-}
-
-bool Tracing()
-{
-    static const bool on = std::getenv("AXO_SETUP_TRACE") != nullptr;
-    return on;
 }
 
 template <class W>
@@ -89,10 +81,8 @@ int32_t TimerIntervalOfGroup(const axo42::TAXO& rec, int group)
 }  // namespace
 
 TfrmMain::TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool deviceNotify, QWidget* parent)
-    : QMainWindow(parent), forecast_(forecast), online_(online)
+    : TSetupFrame(parent), forecast_(forecast), online_(online)
 {
-    setObjectName("frmMain");
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
     BuildWindow();
     FormCreate();
     if (deviceNotify)
@@ -100,18 +90,7 @@ TfrmMain::TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool devic
     QTimer::singleShot(0, this, [this] { ApplicationEvents1Idle(); });
 }
 
-TfrmMain::~TfrmMain()
-{
-    messages_.reset();
-    deviceNotify_.reset();
-    if (busyCursor_)
-        QApplication::restoreOverrideCursor();
-}
-
-TWindowHandle TfrmMain::Handle() const
-{
-    return messages_ ? messages_->Handle() : TWindowHandle::None;
-}
+TfrmMain::~TfrmMain() = default;
 
 axo42::TAXO& TfrmMain::Record() const
 {
@@ -125,72 +104,12 @@ void TfrmMain::BuildWindow()
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
-    lblPort = Make<QLabel>(gbxGeneral, "lblPort");
-    cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
-    sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
-    sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
-    lblType = Make<QLabel>(gbxGeneral, "lblType");
-    lblDispName = Make<QLabel>(gbxGeneral, "lblDispName");
-    lblName = Make<QLabel>(gbxGeneral, "lblName");
-    {
-        auto* g = new QGridLayout(gbxGeneral);
-        g->addWidget(lblDispType, 0, 0);
-        g->addWidget(lblType, 0, 1);
-        g->addWidget(lblDispName, 1, 0);
-        g->addWidget(lblName, 1, 1);
-        g->addWidget(lblPort, 2, 0);
-        auto* port = new QHBoxLayout;
-        port->setSpacing(1);
-        port->addWidget(sbnInterfaceRefresh);
-        port->addWidget(cbxInterfacePort, 1);
-        g->addLayout(port, 2, 1);
-        g->setColumnStretch(1, 1);
-    }
-
-    gbxCommands = Make<QGroupBox>(central, "gbxCommands");
-    btnRead = Make<QPushButton>(gbxCommands, "btnRead");
-    btnRead->setDefault(true);
-    btnExit = Make<QPushButton>(gbxCommands, "btnExit");
-    btnCancel = Make<QPushButton>(gbxCommands, "btnCancel");
-    btnOnline = Make<QPushButton>(gbxCommands, "btnOnline");
-    chkFreeze = Make<QCheckBox>(gbxCommands, "chkFreeze");
-    {
-        auto* v = new QVBoxLayout(gbxCommands);
-        for (QWidget* w : std::initializer_list<QWidget*>{btnRead, btnExit, btnCancel, btnOnline, chkFreeze})
-            v->addWidget(w);
-    }
-
-    gbxInfo = Make<QGroupBox>(central, "gbxInfo");
-    {
-        auto* g = new QGridLayout(gbxInfo);
-        auto pair = [&](const char* caption, const char* value, int row, QLabel*& c, QLabel*& v) {
-            c = Make<QLabel>(gbxInfo, caption);
-            v = Make<QLabel>(gbxInfo, value);
-            g->addWidget(c, row, 0);
-            g->addWidget(v, row, 1);
-        };
-        pair("lblInfoState", "lblState", 0, lblInfoState, lblState);
-        lblStateEx = Make<QLabel>(gbxInfo, "lblStateEx");
-        g->addWidget(lblStateEx, 0, 2, 1, 4);
-        pair("lblInfoSN", "lblSN", 1, lblInfoSN, lblSN);
-        pair("lblInfoVersion", "lblVersion", 2, lblInfoVersion, lblVersion);
-        pair("lblInfoFree", "lblFreeMemory", 3, lblInfoFree, lblFreeMemory);
-        pair("lblInfoTime", "lblTimeDiff", 4, lblInfoTime, lblTimeDiff);
-        for (int i = 0; i < kLabelPairs; ++i) {
-            const std::string n = "lblCH" + std::to_string(i);
-            const size_t k = static_cast<size_t>(i);
-            lblCHName[k] = Make<QLabel>(gbxInfo, (n + "Name").c_str());
-            lblCH[k] = Make<QLabel>(gbxInfo, n.c_str());
-            g->addWidget(lblCHName[k], 5 + i % 5, 2 * (i / 5));
-            g->addWidget(lblCH[k], 5 + i % 5, 2 * (i / 5) + 1);
-        }
-        for (int c = 0; c < 6; ++c)
-            g->setColumnStretch(c, 1);
-    }
+    BuildGeneralGroup(central, false);
+    btnOnline = BuildCommandGroup(central, "btnOnline");
+    BuildInfoGroup(central);
 
     SetupPages = Make<QTabWidget>(central, "SetupPages");
+    setup::KeepRoomWhenHidden(SetupPages);
     pageRecord = new TRecordPage(SetupPages);
     pageLimits = new TLimitPage(SetupPages);
     pageSettings = new TSettingsPage(SetupPages);
@@ -199,24 +118,13 @@ void TfrmMain::BuildWindow()
     for (QWidget* p : std::initializer_list<QWidget*>{pageRecord, pageLimits, pageSettings, pageFormat, pageIntern})
         SetupPages->addTab(p, QString());
 
-    StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
-    setStatusBar(StatusBar1);
-
-    auto* v = new QVBoxLayout(central);
-    v->setSpacing(2);
-    auto* top = new QHBoxLayout;
-    top->addWidget(gbxGeneral, 1);
-    top->addWidget(gbxCommands);
-    v->addLayout(top);
-    v->addWidget(gbxInfo);
-    v->addWidget(SetupPages, 1);
+    LayOutFrame(central, 2);
 
     connect(btnRead, &QPushButton::clicked, this, [this] { btnReadClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnOnline, &QPushButton::clicked, this, [this] { btnOnlineClick(); });
     connect(chkFreeze, &QCheckBox::clicked, this, [this] { chkFreezeClick(); });
-    connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { sbnInterfaceRefreshClick(); });
     connect(pageRecord->btnRecStop, &QPushButton::clicked, this, [this] { btnRecStopClick(); });
     connect(pageFormat->btnFormat, &QPushButton::clicked, this, [this] { btnFormatClick(); });
     connect(pageIntern->btnInternRead, &QPushButton::clicked, this, [this] { btnInternReadClick(); });
@@ -238,17 +146,8 @@ void TfrmMain::FormCreate()
     SetupPages->setVisible(false);
     SetupPages->setTabEnabled(pgLimits, false);
     SetupPages->setTabVisible(pgIntern, InternalMode());
-    for (QLabel* l : {lblType, lblState, lblSN, lblVersion, lblFreeMemory, lblTimeDiff})
-        l->setText("?");
-    lblStateEx->clear();
-    lblDispName->setVisible(false);
-    lblName->setVisible(false);
+    ClearInfo();
     btnOnline->setVisible(false);
-    labelSlots_.fill(kNoSlot);
-    for (int i = 0; i < kLabelPairs; ++i) {
-        SetChannelNameLabel(i, {});
-        SetChannelValueLabel(i, {});
-    }
     pageFormat->pgbFormat->setValue(0);
     SetBusy(false);
     SetStatusText({});
@@ -292,23 +191,7 @@ void TfrmMain::SetTexts()
 
 void TfrmMain::ApplicationEvents1Idle()
 {
-    if (idleHandled_)
-        return;
-    idleHandled_ = true;
-    const std::string action = GetCmdLineValue("r:", "");
-    if (action == "s") {
-        readAndFormat_ = false;
-        btnReadClick();
-    } else if (action == "f") {
-        readAndFormat_ = true;
-        btnReadClick();
-    } else if (action == "o") {
-        btnOnlineClick();
-    } else if (action == "d") {
-        StartDemo();
-    } else {
-        StartPortSearchOnce(Handle());
-    }
+    RunFirstIdle();
 }
 
 void TfrmMain::StartDemo()
@@ -343,27 +226,9 @@ void TfrmMain::StartJob(const std::string& statusText, int job)
 
 void TfrmMain::SetBusy(bool busy)
 {
-    if (busy != busyCursor_) {
-        busyCursor_ = busy;
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
-    cbxInterfacePort->setEnabled(!busy);
+    SetFrameBusy(busy);
     btnCancel->setVisible(busy);
-    btnExit->setVisible(!busy);
-    btnRead->setEnabled(!busy);
     btnOnline->setEnabled(!busy);
-    chkFreeze->setEnabled(!busy);
-    SetupPages->setEnabled(!busy);
-}
-
-void TfrmMain::SetStatusText(const std::string& text)
-{
-    setup::SetStatusText(StatusBar1, text);
-    if (Tracing() && !text.empty())
-        std::cout << "status: " << text << std::endl;
 }
 
 std::string TfrmMain::JobResultText(int job)
@@ -377,16 +242,6 @@ std::string TfrmMain::JobResultText(int job)
     case TJob::jobSerialCheck: return Lang(st::InternalRead);
     case TJob::jobWriteInternal: return Lang(st::InternalWritten);
     default: return "OK";
-    }
-}
-
-void TfrmMain::Dispatch(const TMessage& m)
-{
-    switch (m.Msg) {
-    case kMsgJob: WMCommThread(m); break;
-    case kMsgPortSearch: WMPortList(); break;
-    case WM_DEVICECHANGE: WMDeviceChange(m); break;
-    default: break;
     }
 }
 
@@ -471,7 +326,7 @@ void TfrmMain::JobFailed(int code)
 
 void TfrmMain::TraceInfo() const
 {
-    if (!Tracing())
+    if (!std::getenv("AXO_SETUP_TRACE"))
         return;
     std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
               << "\nstate: " << lblState->text().toStdString() << "\nfree: " << lblFreeMemory->text().toStdString()
@@ -487,73 +342,25 @@ void TfrmMain::TraceInfo() const
 void TfrmMain::MapChannelLabels()
 {
     const axo42::TAXO& rec = Record();
-    labelSlots_.fill(kNoSlot);
-    for (int i = 0; i < kLabelPairs; ++i) {
-        SetChannelNameLabel(i, {});
-        SetChannelValueLabel(i, {});
-    }
-    uint8_t next = 0;
-    for (int ch = 0; ch <= kLastListedChannel; ++ch)
-        if (rec.ChannelPresent[static_cast<size_t>(ch)])
-            labelSlots_[static_cast<size_t>(ch)] = next++;
-    if (rec.ChannelPresent[kBatteryChannel])
-        labelSlots_[kBatteryChannel] = kBatteryChannel;
-    for (int ch = 0; ch < kLabelPairs; ++ch) {
-        const uint8_t slot = labelSlots_[static_cast<size_t>(ch)];
-        if (slot == kNoSlot)
-            continue;
-        SetChannelNameLabel(slot, axo42::ChannelName(rec, ch));
-        SetChannelValueLabel(slot, "?");
-    }
+    MapLabelPairs(
+        kLastListedChannel, [&](int ch) { return rec.ChannelPresent[static_cast<size_t>(ch)]; },
+        [&](int ch) { return axo42::ChannelName(rec, ch); });
 }
 
 void TfrmMain::ShowLiveValues()
 {
     const axo42::TAXO& rec = Record();
-    for (int ch = 0; ch < kLabelPairs; ++ch) {
-        const uint8_t slot = labelSlots_[static_cast<size_t>(ch)];
-        if (slot == kNoSlot)
-            continue;
-        const float value = axo42::ChannelValue(rec, ch);
-        std::string t = "?";
-        if (!axo42::ChannelName(rec, ch).empty() && axo42::InRange(rec, ch, value))
-            t = axo42::FormatValue(rec, ch, value) + " " + axo42::ChannelUnit(rec, ch);
-        SetChannelValueLabel(slot, "= " + t);
-    }
+    ShowPairValues([&](int ch) { return setup::LiveValueText(rec, ch); });
 }
 
 void TfrmMain::ShowInfo()
 {
     const axo42::TAXO& rec = Record();
-    lblType->setText(Q(axo42::TypeName(rec)));
-    lblDispName->setVisible(true);
-    lblName->setVisible(true);
-    lblName->setText(Q(rec.LoggerName));
-
-    lblStateEx->clear();
-    std::string state = Lang(st::Inactive);
-    if ((rec.MemoryState & 1) == 0) {
-        if (rec.Status & 2) {
-            state = Lang(st::RecordActive);
-        } else if (rec.Status & 1) {
-            state = Lang(st::RecordStarts);
-            switch (rec.StartMode) {
-            case 2: {
-                const QString when = DateTimeToQDateTime(rec.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
-                lblStateEx->setText(Q(Lang(st::At)) + " " + when);
-                break;
-            }
-            case 3: lblStateEx->setText(Q(Lang(st::ByPushButton))); break;
-            case 4: lblStateEx->setText(Q(Lang(st::ByControlInput))); break;
-            default: state = "?"; break;
-            }
-        }
-    }
-    lblState->setText(Q(state));
-    lblVersion->setText(Q(VersionText(rec.FirmwareVersion) + " [" + std::to_string(rec.DeviceClass) + "]"));
-    lblSN->setText(QString::number(rec.SerialNumber));
-    lblFreeMemory->setText(Q(FreeCapacityText()));
-    lblTimeDiff->setText(Q(setup::ClockOffsetText(rec.ClockValid, rec.ClockOffset)));
+    setup::TLoggerInfo info = setup::LoggerInfoOf(rec);
+    info.TypeName = axo42::TypeName(rec);
+    info.FreeCapacity = FreeCapacityText();
+    info.TimeDiff = setup::ClockOffsetText(rec.ClockValid, rec.ClockOffset);
+    ShowLoggerInfo(info);
 }
 
 std::string TfrmMain::FreeDurationText() const
@@ -582,16 +389,6 @@ std::string TfrmMain::FreeCapacityText() const
 {
     const axo42::TAXO& rec = Record();
     return setup::FreeCapacityText(rec.MemoryState, rec.Status, rec.ActualPage, rec.LimitPage, FreeDurationText());
-}
-
-void TfrmMain::SetChannelNameLabel(int slot, const std::string& text)
-{
-    setup::SetChannelNameLabel(lblCHName, slot, text);
-}
-
-void TfrmMain::SetChannelValueLabel(int slot, const std::string& text)
-{
-    setup::SetChannelValueLabel(lblCH, slot, text);
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------
@@ -643,12 +440,6 @@ void TfrmMain::btnInternReadClick()
     StartJob(Lang(st::Reading), TJob::jobSerialCheck);
 }
 
-void TfrmMain::sbnInterfaceRefreshClick()
-{
-    dropDown_ = true;
-    StartPortSearch(Handle(), kSearchAllPorts);
-}
-
 void TfrmMain::chkFreezeClick()
 {
     const bool frozen = chkFreeze->isChecked();
@@ -664,17 +455,12 @@ void TfrmMain::chkFreezeClick()
 
 // ---- Ports -------------------------------------------------------------------------------------
 
-void TfrmMain::WMPortList()
+void TfrmMain::RunStartupAction()
 {
-    FillPortCombo(cbxInterfacePort);
-    if (dropDown_ && cbxInterfacePort->isVisible())
-        cbxInterfacePort->showPopup();
-}
-
-void TfrmMain::WMDeviceChange(const TMessage& m)
-{
-    dropDown_ = false;
-    HandleDeviceChange(Handle(), m);
+    if (startupAction_ == "o")
+        btnOnlineClick();
+    else
+        btnReadClick();
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

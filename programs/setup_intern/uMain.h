@@ -7,9 +7,7 @@
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
-#include "programs/setup/uSetupShared.h"
-
-#include <QMainWindow>
+#include "programs/setup/uSetupFrame.h"
 
 #include <array>
 #include <memory>
@@ -42,18 +40,14 @@ class TInternPage;
 
 enum TInternPageIndex : int { pgRecord = 0, pgLimits, pgSettings, pgFormat, pgIntern };
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public setup::TSetupFrame {
 public:
     TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool deviceNotify = true, QWidget* parent = nullptr);
     ~TfrmMain() override;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
-    TWindowHandle Handle() const;
     axo42::TAXO& Record() const;
-    bool JobRunning() const { return runningJob_ != 0; }
-    bool ClosePending() const { return closePending_; }
-    QTabWidget* Notebook() const { return SetupPages; }
     TRecordPage* RecordPage() const { return pageRecord; }
     TSettingsPage* SettingsPage() const { return pageSettings; }
     TInternPage* InternPage() const { return pageIntern; }
@@ -62,15 +56,12 @@ public:
 
     void StartJob(const std::string& statusText, int job);
     void SetBusy(bool busy);
-    void SetStatusText(const std::string& text);
     static std::string JobResultText(int job);
-    void WMCommThread(const TMessage& m);
+    void WMCommThread(const TMessage& m) override;
 
     void ShowInfo();
     void MapChannelLabels();
     void ShowLiveValues();
-    void SetChannelNameLabel(int slot, const std::string& text);
-    void SetChannelValueLabel(int slot, const std::string& text);
     std::string FreeCapacityText() const;
     std::string FreeDurationText() const;
     uint8_t ChannelSlot(int channel) const { return labelSlots_.at(static_cast<size_t>(channel)); }
@@ -90,25 +81,22 @@ public:
     void btnUserDefaultSMBClick();
     void btnInternWriteClick();
     void btnInternCalClick();
-    void sbnInterfaceRefreshClick();
     void chkFreezeClick();
     void ApplicationEvents1Idle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void RunStartupAction() override;
+    void StartDemo() override;
 
 private:
     void BuildWindow();
     void FormCreate();
     void SetTexts();
     void FormClose();
-    void Dispatch(const TMessage& m);
-    void WMPortList();
-    void WMDeviceChange(const TMessage& m);
     void JobDone(int job);
     void JobFailed(int code);
     void FullRefresh();
-    void StartDemo();
     void TraceInfo() const;
     void WirePages();
     void ShowPages();
@@ -119,50 +107,10 @@ private:
     TfrmOnline* online_;
     TfrmCal* cal_ = nullptr;
     TfrmShock* shock_ = nullptr;
-    std::unique_ptr<TMessageWindow> messages_;
-    std::unique_ptr<TDeviceNotify> deviceNotify_;
-    TJobHandle commThread_;
-    int runningJob_ = 0;
     // The working record as it was when the running job started.
     std::optional<axo42::TAXO> recordAtStart_;
-    std::array<uint8_t, setup::kLabelPairs> labelSlots_{};
-    bool readAndFormat_ = false;
-    bool dropDown_ = false;
-    bool idleHandled_ = false;
-    bool closePending_ = false;
-    bool busyCursor_ = false;
-    std::string title_;
 
-    QGroupBox* gbxGeneral = nullptr;
-    QLabel* lblPort = nullptr;
-    QComboBox* cbxInterfacePort = nullptr;
-    QToolButton* sbnInterfaceRefresh = nullptr;
-    QLabel* lblDispType = nullptr;
-    QLabel* lblType = nullptr;
-    QLabel* lblDispName = nullptr;
-    QLabel* lblName = nullptr;
-    QGroupBox* gbxCommands = nullptr;
-    QPushButton* btnExit = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnRead = nullptr;
     QPushButton* btnOnline = nullptr;
-    QCheckBox* chkFreeze = nullptr;
-    QGroupBox* gbxInfo = nullptr;
-    QLabel* lblInfoState = nullptr;
-    QLabel* lblState = nullptr;
-    QLabel* lblStateEx = nullptr;
-    QLabel* lblInfoSN = nullptr;
-    QLabel* lblSN = nullptr;
-    QLabel* lblInfoVersion = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblInfoFree = nullptr;
-    QLabel* lblFreeMemory = nullptr;
-    QLabel* lblInfoTime = nullptr;
-    QLabel* lblTimeDiff = nullptr;
-    setup::TLabelRow lblCHName{};
-    setup::TLabelRow lblCH{};
-    QStatusBar* StatusBar1 = nullptr;
-    QTabWidget* SetupPages = nullptr;
     TRecordPage* pageRecord = nullptr;
     TLimitPage* pageLimits = nullptr;
     TSettingsPage* pageSettings = nullptr;

@@ -18,6 +18,7 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_fit.h"
 #include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
 
@@ -452,6 +453,66 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
         SetCmdLineArgs({});
+    }
+}
+
+TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
+{
+    struct Case {
+        TCompactFamily family;
+        bool registered;  // the logger's port is in the device map
+        const char* shown;  // lblState after the start-up, or the box
+    };
+    const Case cases[] = {
+        {TCompactFamily::Axo42, true, "inaktiv"},
+        {TCompactFamily::Axo40, true, "inactive"},
+        {TCompactFamily::Axo42, false, "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !"},
+        {TCompactFamily::Axo40, false, "No AXO found: no AXO of this type answers on any serial port!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40") +
+                     (c.registered ? " registered" : " not registered"));
+        Start(c.family, std::nullopt, false);
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        if (!c.registered)
+            registration.reset();
+        peer->ClearLog();
+        dialogs->Clear();
+        if (!c.registered)
+            dialogs->PressEnter();
+        SetCmdLineArgs({"r:s"});
+        ResetPortSearch();
+        window = std::make_unique<TForm4>(CompactConfig(c.family));
+        window->show();
+        ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle() && !PortSearchRunning(); }));
+        if (c.registered) {
+            EXPECT_EQ(Text("lblState"), c.shown);
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{c.shown});
+            EXPECT_TRUE(peer->Requests().empty());
+        }
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+    }
+}
+
+// Neither program switches languages: each window's own texts fit as it opens, with a long port name.
+TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
+{
+    for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
+        SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
+        Start(family);
+        Press("btnRead");
+        Find<QComboBox>("cbxInterfacePort")->addItem("/dev/ttyUSB10, SN4294967295");
+        const auto cut = axo::test::CutTextsOnEveryPage(window.get());
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
     }
 }
 

@@ -19,9 +19,16 @@
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uAxo880SetupProgram.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uAxo880SetupTexts.h"
+#include "programs/setup/uSetupTexts.h"
+#include "programs/setup/uStartupRead.h"
+#include "common/uLanguage1V2.h"
+#include "common/uLangText.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
 #include "sim/uSimSetupLogger.h"
+#include "tests/support/support_fit.h"
 #include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
 
@@ -45,6 +52,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace axo::setup::test {
@@ -126,6 +134,12 @@ protected:
     }
 
     QString Label(const char* name) { return Window().findChild<QLabel*>(name)->text(); }
+    // No text of the widget (on every notebook page) is cut off.
+    static void ExpectFits(QWidget* w, bool everyPage)
+    {
+        const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
+        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
+    }
     QAbstractButton* Button(const char* name) { return Window().findChild<QAbstractButton*>(name); }
     std::string Status() { return Window().findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
     std::vector<std::string> Messages()
@@ -199,6 +213,89 @@ TEST_F(Setup880Window, StartUpActionsAreCaseSensitive)
         }
         EXPECT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
     }
+}
+
+TEST_F(Setup880Window, StartUpReadWithoutAPortReadsTheLoggerTheSearchFound)
+{
+    struct Case {
+        const char* arg;
+        bool registered;  // the logger's port is in the device map
+        int page;
+    };
+    const Case cases[] = {{"r:s", true, pgBase}, {"r:f", true, pgFormat}, {"r:s", false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.arg) + (c.registered ? " registered" : " not registered"));
+        std::optional<sim::TSimRegistration> registration;
+        if (c.registered)
+            registration.emplace(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
+        peer_.ClearLog();
+        dialogs_->Clear();
+        if (!c.registered)
+            dialogs_->PressEnter();
+        SetCommandLine({c.arg}, false);
+        MakeWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !Status().empty() && !Window().JobRunning() && !PortSearchRunning(); }));
+        if (c.registered) {
+            EXPECT_EQ(Status(), "AXO erfolgreich gelesen..");
+            EXPECT_EQ(Label("lblSN"), "12345");
+            EXPECT_EQ(Window().Notebook()->currentIndex(), c.page);
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
+            EXPECT_EQ(Status(), refused);
+            EXPECT_EQ(Messages(), std::vector<std::string>{refused});
+            EXPECT_TRUE(peer_.Requests().empty());
+            EXPECT_EQ(Label("lblSN"), "?");
+            EXPECT_TRUE(Button("btnRead")->isEnabled());
+        }
+    }
+}
+
+TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
+{
+    const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
+    RegMain().intern = 4711;
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        ApplyLanguage(Axo880SetupLanguageTable(), language);
+        SetCommandLine({});
+        MakeWindow();
+        // As the window opens: the notebook still hidden, the search's logger in the port box.
+        auto* ports = Window().findChild<QComboBox*>("cbxInterfacePort");
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && ports->count() == 1; }));
+        ports->addItem("/dev/ttyUSB10, SN4294967295, ABCDEFGHIJKL");  // a long name of a real port
+        ExpectFits(&Window(), false);
+        std::vector<std::string> status;
+        for (int job : {1, 2, 3, 4, 5, 9, 11, 12})
+            status.push_back(TfrmMain::JobResultText(job));
+        for (const TTextRef* t : {&text::Reading, &text::Starting, &text::Stopping, &text::Writing, &text::Formatting,
+                                  &text::Cancelled, &text::InvalidAnswer, &text::NoLoggerFound})
+            status.push_back(LoadLangString(*t));
+        for (const std::string& t : status) {
+            Window().SetStatusText(t);
+            ExpectFits(Window().statusBar(), false);
+        }
+
+        // Every page, the sub-notebooks shown after their reads.
+        ports->setCurrentIndex(0);
+        ReadFirst();
+        RunJob(TSetupCommThread_AXO880::jobReadMisc);
+        RunJob(TSetupCommThread_AXO880::jobReadDisplay);
+        RunJob(TSetupCommThread_AXO880::jobReadInternal);
+        Window().Notebook()->setTabEnabled(pgLimits, true);
+        ExpectFits(&Window(), true);
+
+        Forecast().show();
+        ExpectFits(&Forecast(), true);
+        Forecast().close();
+        for (QWidget* dialog : std::initializer_list<QWidget*>{&Window().ChannelCalDialog(), &Window().ChannelFormatDialog()}) {
+            dialog->show();
+            ExpectFits(dialog, true);
+            dialog->hide();
+        }
+        TTextRef::ResetAll();
+    }
+    RegMain().intern = 0;
 }
 
 TEST_F(Setup880Window, DemoModeShowsTheDemoRecordAndStartsNoJob)

@@ -25,6 +25,8 @@
 #include "programs/setup_intern/uShock.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
+#include "tests/programs/setup_intern/support_intern.h"
+#include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,61 +50,25 @@ namespace axo::intern::test {
 namespace {
 
 using TJob = TSetupCommThread_AXO42;
-constexpr uint32_t kSerial = 12345;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using axo::test::WaitUntil;
 
 std::string Text(const TTextRef& ref)
 {
     return LoadLangString(ref);
 }
 
-class InternPages : public ::testing::Test {
+class InternPages : public TInternFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ttyDir_.isValid());
-        ASSERT_TRUE(peer_.IsOpen());
-        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
-        RestoreStartSettings();
-        SetDemoMode(false);
-        SetCmdLineArgs({"p:" + peer_.SlavePath()});
-        ResetPortSearch();
-        logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        SetTtyFolders({}, {});
-        SetCmdLineArgs({});
-        ResetPortSearch();
-        RestoreStartSettings();
-        SetDemoMode(false);
-    }
     TfrmMain& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TfrmMain>(&forecast_, &online_, false);
-            window_->show();
+            MakeWindow();
             QCoreApplication::processEvents();
             EXPECT_TRUE(WaitIdle());
         }
         return *window_;
     }
-    bool WaitIdle() { return WaitUntil([&] { return !window_->JobRunning(); }); }
     // Clicks a button of the window and waits for the job it started.
     void Click(QAbstractButton* button)
     {
@@ -127,14 +93,6 @@ protected:
         return dialogs_->Calls().empty() ? std::string() : dialogs_->Last().Message.Text;
     }
 
-    TScopedClock clock_{0.02};
-    TScopedDialogFake dialogs_;
-    std::shared_ptr<sim::TSimAXO4x> logger_ = std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
-    sim::TSimPeer peer_{logger_};
-    QTemporaryDir ttyDir_;
-    setup::TfrmForecast forecast_{setup::TForecastBuild::Reference};
-    TfrmOnline online_;
-    std::unique_ptr<TfrmMain> window_;
 };
 
 TEST_F(InternPages, RecordPageWrittenAndReadBackShowsTheSameChoices)

@@ -12,14 +12,23 @@
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uStartupRead.h"
 #include "programs/setup_intern/uCal.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternTexts.h"
 #include "programs/setup_intern/uMain.h"
 #include "programs/setup_intern/uOnline.h"
 #include "programs/setup_intern/uShock.h"
+#include "programs/setup_intern/uAnalog.h"
+#include "programs/setup_intern/uAxis.h"
+#include "common/uLanguage1V2.h"
+#include "common/uLangText.h"
+#include "tests/support/support_fit.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
+#include "sim/uSimRegistration.h"
+#include "tests/programs/setup_intern/support_intern.h"
+#include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,80 +47,17 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace axo::intern::test {
 namespace {
 
 using TJob = TSetupCommThread_AXO42;
-constexpr uint32_t kSerial = 12345;
+using axo::test::WaitUntil;
 
-// The simulated logger, which refuses one command while told to.
-class TDropDevice : public sim::ISimDevice {
-public:
-    explicit TDropDevice(std::shared_ptr<sim::ISimDevice> inner) : inner_(std::move(inner)) {}
-    std::optional<std::vector<uint8_t>> Handle(const sim::TFrame& request) override
-    {
-        const int drop = drop_;
-        if (drop >= 0 && (request[0] & 0x3F) == drop)
-            return sim::Refused();
-        return inner_->Handle(request);
-    }
-    std::atomic<int> drop_{-1};
-
-private:
-    std::shared_ptr<sim::ISimDevice> inner_;
-};
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-class InternWindow : public ::testing::Test {
+class InternWindow : public TInternFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ttyDir_.isValid());
-        ASSERT_TRUE(peer_.IsOpen());
-        SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
-        RestoreStartSettings();
-        SetDemoMode(false);
-        SetCommandLine({});
-        logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        SetTtyFolders({}, {});
-        SetCmdLineArgs({});
-        ResetPortSearch();
-        RestoreStartSettings();
-        SetDemoMode(false);
-    }
-    void SetCommandLine(std::vector<std::string> args)
-    {
-        args.push_back("p:" + peer_.SlavePath());
-        SetCmdLineArgs(std::move(args));
-        ResetPortSearch();
-    }
-    TfrmMain& MakeWindow()
-    {
-        window_ = std::make_unique<TfrmMain>(&forecast_, &online_, false);
-        window_->show();
-        return *window_;
-    }
-    bool WaitIdle() { return WaitUntil([&] { return !window_->JobRunning(); }); }
     bool WaitStartUp()
     {
         QCoreApplication::processEvents();
@@ -132,21 +78,12 @@ protected:
     }
     std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
 
-    TScopedClock clock_{0.02};
-    TScopedDialogFake dialogs_;
-    std::shared_ptr<sim::TSimAXO4x> logger_ =
-        std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
-    std::shared_ptr<TDropDevice> device_ = std::make_shared<TDropDevice>(logger_);
-    sim::TSimPeer peer_{device_};
-    QTemporaryDir ttyDir_;
-    setup::TfrmForecast forecast_{setup::TForecastBuild::Reference};
-    TfrmOnline online_;
-    std::unique_ptr<TfrmMain> window_;
 };
 
 TEST(InternTexts, TableHas191Rows)
 {
-    EXPECT_EQ(InternLanguageTable().Rows().size(), 191u + InternPageTextRows().size());
+    EXPECT_EQ(InternLanguageTable().Rows().size(),
+              191u + InternPageTextRows().size() + setup::StartupReadRows().size());
 }
 
 TEST(InternInfo, ClockOffsetTexts)
@@ -194,6 +131,83 @@ TEST_F(InternWindow, ReadAtStartShowsTheLogger)
     EXPECT_EQ(w.ChannelSlot(8), 255);
     for (int slot = 9; slot <= 13; ++slot)
         EXPECT_TRUE(w.findChild<QLabel*>(QString("lblCH%1Name").arg(slot))->text().isEmpty());
+}
+
+TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
+{
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered);
+        std::optional<sim::TSimRegistration> registration;
+        if (registered)
+            registration.emplace(std::string(kUsbPortValuePrefix) + "AXO42", peer_.SlavePath());
+        dialogs_->Clear();
+        if (!registered)
+            dialogs_->PressEnter();
+        SetCmdLineArgs({"r:s"});
+        ResetPortSearch();
+        MakeWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !Status().empty() && !window_->JobRunning() && !PortSearchRunning(); }));
+        if (registered) {
+            EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
+            EXPECT_EQ(Port(), peer_.SlavePath());
+            EXPECT_TRUE(dialogs_->Calls().empty());
+        } else {
+            const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
+            EXPECT_EQ(Status(), refused);
+            ASSERT_EQ(dialogs_->Calls().size(), 1u);
+            EXPECT_EQ(dialogs_->Calls()[0].Message.Text, refused);
+            EXPECT_EQ(Label("lblSN"), "?");
+        }
+    }
+}
+
+TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
+{
+    const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO42", peer_.SlavePath());
+    RegMain().intern = 4711;
+    const auto expectFits = [](QWidget* w, bool everyPage) {
+        const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
+        EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
+    };
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        ApplyLanguage(InternLanguageTable(), language);
+        SetCommandLine({});
+        MakeWindow();
+        // As the window opens: the notebook still hidden, the search's logger in the port box.
+        auto* ports = window_->findChild<QComboBox*>("cbxInterfacePort");
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && ports->count() == 1; }));
+        ports->addItem("/dev/ttyUSB10, SN4294967295");  // a long name of a real port
+        expectFits(window_.get(), false);
+        for (int job : {TJob::jobReadAll, TJob::jobWriteAndStart, TJob::jobStop, TJob::jobWriteSettings,
+                        TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
+            window_->SetStatusText(TfrmMain::JobResultText(job));
+            expectFits(window_->statusBar(), false);
+        }
+        window_->SetStatusText(LoadLangString(setup::text::NoLoggerFound));
+        expectFits(window_->statusBar(), false);
+
+        ports->setCurrentIndex(0);
+        RunJob(TJob::jobReadAll);
+        ASSERT_EQ(Label("lblSN"), QString::number(kSerial));
+        RunJob(TJob::jobSerialCheck);
+        window_->Notebook()->setTabEnabled(1, true);
+        expectFits(window_.get(), true);
+
+        TfrmCal cal;
+        TfrmShock shock;
+        TfrmAxisHelp axis;
+        TfrmAnalog analog;
+        TfrmAnalog3 analog3;
+        TfrmAnalogLight light;
+        for (QWidget* dialog : std::initializer_list<QWidget*>{&cal, &shock, &axis, &analog, &analog3, &light}) {
+            dialog->show();
+            expectFits(dialog, true);
+            dialog->hide();
+        }
+        TTextRef::ResetAll();
+    }
+    RegMain().intern = 0;
 }
 
 TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError42)

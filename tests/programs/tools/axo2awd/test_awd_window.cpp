@@ -9,6 +9,7 @@
 #include "programs/tools/axo2awd/uConvertThread.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_fit.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -187,6 +188,15 @@ TEST_F(AwdWindow, SettingsAreSavedWhenTheWindowIsDestroyed)
     EXPECT_EQ(RegAwd().Select, 2);
     EXPECT_EQ(RegAwd().Limit, 4.5);
     EXPECT_EQ(RegAwd().Gain, 0.25);
+}
+
+
+TEST_F(AwdWindow, EveryTextFitsAtTheDefaultSize)
+{
+    TForm1 form({});
+    form.show();
+    const auto cut = CutTextsOnEveryPage(&form);
+    EXPECT_TRUE(cut.empty()) << JoinLines(cut);
 }
 
 }  // namespace

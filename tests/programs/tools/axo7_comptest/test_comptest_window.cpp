@@ -10,6 +10,7 @@
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -345,4 +346,12 @@ TEST_F(ComptestWindow, ClosingDuringAJobClosesASecondLater)
     ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
     EXPECT_EQ(window->CloseState(), csTimerFired);
     EXPECT_TRUE(dialogs->Calls().empty());
+}
+
+TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)
+{
+    Run("btnRead");
+    Find<QComboBox>("cbxPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
+    const auto cut = axo::test::CutTextsOnEveryPage(window.get());
+    EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
 }

@@ -7,6 +7,7 @@
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,4 +250,19 @@ TEST_F(Ventrio, BothLanguages)
     }
     EXPECT_EQ(VentrioTextRows().size(), 12u);
     EXPECT_STREQ(VentrioTextRows()[11].English, "Operation canelled !");
+}
+
+TEST_F(Ventrio, EveryTextFitsAtTheDefaultSizeInBothLanguages)
+{
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        TTextRef::ResetAll();
+        ApplyVentrioLanguage(language);
+        TForm1 w;
+        w.show();
+        w.findChild<QComboBox*>("cbPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
+        const auto cut = axo::test::CutTextsOnEveryPage(&w);
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+    }
+    TTextRef::ResetAll();
 }

@@ -2,6 +2,7 @@
 #include "programs/tools/axo_output/uMain.h"
 
 #include "common/uFiles1V1.h"
+#include "tests/support/support_fit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -35,6 +36,14 @@ TEST_F(OutputWindow, TwoArgumentsGiveThreeNumberedLines)
 {
     output::TForm4 form({"a", "b c"});
     EXPECT_EQ(form.MemoLines(), (Lines{"0> /opt/axo/axo_output", "1> a", "2> b c"}));
+}
+
+TEST_F(OutputWindow, EveryTextFitsAtTheDefaultSize)
+{
+    output::TForm4 form({"a", "b c"});
+    form.show();
+    const auto cut = CutTextsOnEveryPage(&form);
+    EXPECT_TRUE(cut.empty()) << JoinLines(cut);
 }
 
 }  // namespace

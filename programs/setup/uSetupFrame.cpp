@@ -1,0 +1,355 @@
+#include "programs/setup/uSetupFrame.h"
+
+#include "common/uAxoDateTime.h"
+#include "common/uAxoDlg1V0.h"
+#include "common/uLangText.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "link/uJobEvents.h"
+#include "loggers/uLoggerCommon.h"
+#include "programs/setup/uSetupTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+namespace axo::setup {
+namespace {
+
+// Every status text on stdout, for runs without a display.
+bool Tracing()
+{
+    static const bool on = std::getenv("AXO_SETUP_TRACE") != nullptr;
+    return on;
+}
+
+template <class W>
+W* Make(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
+
+TSetupFrame::TSetupFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("frmMain");
+    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
+}
+
+TSetupFrame::~TSetupFrame()
+{
+    // Late messages of a job find no window from here on.
+    messages_.reset();
+    deviceNotify_.reset();
+    if (busyCursor_)
+        QApplication::restoreOverrideCursor();
+}
+
+TWindowHandle TSetupFrame::Handle() const
+{
+    return messages_ ? messages_->Handle() : TWindowHandle::None;
+}
+
+// ---- Building ----------------------------------------------------------------------------------
+
+void TSetupFrame::BuildGeneralGroup(QWidget* central, bool portFirst)
+{
+    gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
+    lblPort = Make<QLabel>(gbxGeneral, "lblPort");
+    cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
+    FitPortCombo(cbxInterfacePort);
+    sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
+    sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
+    lblType = Make<QLabel>(gbxGeneral, "lblType");
+    lblDispName = Make<QLabel>(gbxGeneral, "lblDispName");
+    lblName = Make<QLabel>(gbxGeneral, "lblName");
+    auto* g = new QGridLayout(gbxGeneral);
+    const int portRow = portFirst ? 0 : 2;
+    const int typeRow = portFirst ? 1 : 0;
+    g->addWidget(lblPort, portRow, 0);
+    auto* port = new QHBoxLayout;
+    port->setSpacing(1);
+    port->addWidget(sbnInterfaceRefresh);
+    port->addWidget(cbxInterfacePort, 1);
+    g->addLayout(port, portRow, 1);
+    g->addWidget(lblDispType, typeRow, 0);
+    g->addWidget(lblType, typeRow, 1);
+    g->addWidget(lblDispName, typeRow + 1, 0);
+    g->addWidget(lblName, typeRow + 1, 1);
+    g->setColumnStretch(1, 1);
+    connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { sbnInterfaceRefreshClick(); });
+}
+
+QPushButton* TSetupFrame::BuildCommandGroup(QWidget* central, const char* extraButton)
+{
+    gbxCommands = Make<QGroupBox>(central, "gbxCommands");
+    btnRead = Make<QPushButton>(gbxCommands, "btnRead");
+    btnRead->setDefault(true);
+    btnExit = Make<QPushButton>(gbxCommands, "btnExit");
+    btnCancel = Make<QPushButton>(gbxCommands, "btnCancel");
+    QPushButton* extra = extraButton ? Make<QPushButton>(gbxCommands, extraButton) : nullptr;
+    chkFreeze = Make<QCheckBox>(gbxCommands, "chkFreeze");
+    auto* v = new QVBoxLayout(gbxCommands);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnRead, btnExit, btnCancel, extra, chkFreeze})
+        if (w)
+            v->addWidget(w);
+    return extra;
+}
+
+void TSetupFrame::BuildInfoGroup(QWidget* central)
+{
+    gbxInfo = Make<QGroupBox>(central, "gbxInfo");
+    auto* g = new QGridLayout(gbxInfo);
+    auto pair = [&](const char* caption, const char* value, int row, QLabel*& c, QLabel*& v) {
+        c = Make<QLabel>(gbxInfo, caption);
+        v = Make<QLabel>(gbxInfo, value);
+        g->addWidget(c, row, 0);
+        g->addWidget(v, row, 1);
+    };
+    pair("lblInfoState", "lblState", 0, lblInfoState, lblState);
+    lblStateEx = Make<QLabel>(gbxInfo, "lblStateEx");
+    g->addWidget(lblStateEx, 0, 2, 1, 4);
+    pair("lblInfoSN", "lblSN", 1, lblInfoSN, lblSN);
+    pair("lblInfoVersion", "lblVersion", 2, lblInfoVersion, lblVersion);
+    pair("lblInfoFree", "lblFreeMemory", 3, lblInfoFree, lblFreeMemory);
+    pair("lblInfoTime", "lblTimeDiff", 4, lblInfoTime, lblTimeDiff);
+    for (int i = 0; i < kLabelPairs; ++i) {
+        const std::string n = "lblCH" + std::to_string(i);
+        const size_t k = static_cast<size_t>(i);
+        lblCHName[k] = Make<QLabel>(gbxInfo, (n + "Name").c_str());
+        lblCH[k] = Make<QLabel>(gbxInfo, n.c_str());
+        g->addWidget(lblCHName[k], 5 + i % 5, 2 * (i / 5));
+        g->addWidget(lblCH[k], 5 + i % 5, 2 * (i / 5) + 1);
+    }
+    for (int c = 0; c < 6; ++c)
+        g->setColumnStretch(c, 1);
+}
+
+void TSetupFrame::LayOutFrame(QWidget* central, int spacing)
+{
+    StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
+    setStatusBar(StatusBar1);
+    auto* v = new QVBoxLayout(central);
+    if (spacing >= 0)
+        v->setSpacing(spacing);
+    auto* top = new QHBoxLayout;
+    top->addWidget(gbxGeneral, 1);
+    top->addWidget(gbxCommands);
+    v->addLayout(top);
+    v->addWidget(gbxInfo);
+    v->addWidget(SetupPages, 1);
+}
+
+// ---- State -------------------------------------------------------------------------------------
+
+void TSetupFrame::ClearInfo()
+{
+    for (QLabel* l : {lblType, lblState, lblSN, lblVersion, lblFreeMemory, lblTimeDiff})
+        l->setText("?");
+    lblStateEx->clear();
+    lblDispName->setVisible(false);
+    lblName->setVisible(false);
+    labelSlots_.fill(kNoPair);
+    for (int i = 0; i < kLabelPairs; ++i) {
+        SetChannelNameLabel(i, {});
+        SetChannelValueLabel(i, {});
+    }
+}
+
+void TSetupFrame::SetFrameBusy(bool busy)
+{
+    if (busy != busyCursor_) {
+        busyCursor_ = busy;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    cbxInterfacePort->setEnabled(!busy);
+    btnExit->setVisible(!busy);
+    btnRead->setEnabled(!busy);
+    chkFreeze->setEnabled(!busy);
+    SetupPages->setEnabled(!busy);
+}
+
+void TSetupFrame::SetStatusText(const std::string& text)
+{
+    setup::SetStatusText(StatusBar1, text);
+    if (Tracing() && !text.empty())
+        std::cout << "status: " << ConvertLineBreaks(text, " ") << std::endl;
+}
+
+void TSetupFrame::SetChannelNameLabel(int pair, const std::string& text)
+{
+    setup::SetChannelNameLabel(lblCHName, pair, text);
+}
+
+void TSetupFrame::SetChannelValueLabel(int pair, const std::string& text)
+{
+    setup::SetChannelValueLabel(lblCH, pair, text);
+}
+
+void TSetupFrame::MapLabelPairs(int lastListed, const std::function<bool(int)>& present,
+                                const std::function<std::string(int)>& name)
+{
+    labelSlots_.fill(kNoPair);
+    for (int i = 0; i < kLabelPairs; ++i) {
+        SetChannelNameLabel(i, {});
+        SetChannelValueLabel(i, {});
+    }
+    uint8_t next = 0;
+    for (int ch = 0; ch <= lastListed; ++ch)
+        if (present(ch))
+            labelSlots_[static_cast<size_t>(ch)] = next++;
+    if (present(kBatteryChannel))
+        labelSlots_[kBatteryChannel] = kBatteryChannel;
+    for (int ch = 0; ch < kLabelPairs; ++ch) {
+        const uint8_t pair = labelSlots_[static_cast<size_t>(ch)];
+        if (pair == kNoPair)
+            continue;
+        SetChannelNameLabel(pair, name(ch));
+        SetChannelValueLabel(pair, "?");
+    }
+}
+
+void TSetupFrame::ShowLoggerInfo(const TLoggerInfo& info)
+{
+    lblType->setText(Q(info.TypeName));
+    lblDispName->setVisible(true);
+    lblName->setVisible(true);
+    lblName->setText(Q(info.LoggerName));
+
+    lblStateEx->clear();
+    std::string state = LoadLangString(text::Inactive);
+    if ((info.MemoryState & 1) == 0) {
+        if (info.Status & 2) {
+            state = LoadLangString(text::RecordActive);
+        } else if (info.Status & 1) {
+            state = LoadLangString(text::RecordStarts);
+            switch (info.StartMode) {
+            case 2: {
+                const QString when = DateTimeToQDateTime(info.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
+                lblStateEx->setText(Q(LoadLangString(text::At)) + " " + when);
+                break;
+            }
+            case 3: lblStateEx->setText(Q(LoadLangString(text::ByPushButton))); break;
+            case 4: lblStateEx->setText(Q(LoadLangString(text::ByControlInput))); break;
+            default: state = "?"; break;
+            }
+        }
+    }
+    lblState->setText(Q(state));
+    lblVersion->setText(Q(VersionText(info.FirmwareVersion) + " [" + std::to_string(info.DeviceClass) + "]"));
+    lblSN->setText(QString::number(info.SerialNumber));
+    lblFreeMemory->setText(Q(info.FreeCapacity));
+    lblTimeDiff->setText(Q(info.TimeDiff));
+}
+
+void TSetupFrame::ShowPairValues(const std::function<std::string(int)>& valueText)
+{
+    for (int ch = 0; ch < kLabelPairs; ++ch) {
+        const uint8_t pair = labelSlots_[static_cast<size_t>(ch)];
+        if (pair != kNoPair)
+            SetChannelValueLabel(pair, valueText(ch));
+    }
+}
+
+// ---- Messages and ports ------------------------------------------------------------------------
+
+void TSetupFrame::Dispatch(const TMessage& m)
+{
+    switch (m.Msg) {
+    case kMsgJob: WMCommThread(m); break;
+    case kMsgPortSearch: WMPortList(); break;
+    case WM_DEVICECHANGE: WMDeviceChange(m); break;
+    default: break;
+    }
+}
+
+void TSetupFrame::RunFirstIdle()
+{
+    if (idleHandled_)
+        return;
+    idleHandled_ = true;
+    const std::string action = GetCmdLineValue("r:", "");
+    if (action == "s" || action == "f" || action == "o") {
+        readAndFormat_ = action == "f";
+        startupAction_ = action;
+        if (startupRead_.Begin(Handle()) == TStartupAction::Run)
+            RunStartupAction();
+    } else if (action == "d") {
+        StartDemo();
+    } else {
+        StartPortSearchOnce(Handle());
+    }
+}
+
+void TSetupFrame::WMPortList()
+{
+    FillPortCombo(cbxInterfacePort);
+    if (dropDown_ && cbxInterfacePort->isVisible())
+        cbxInterfacePort->showPopup();
+    switch (startupRead_.PortsListed(cbxInterfacePort)) {
+    case TStartupAction::Run: RunStartupAction(); break;
+    case TStartupAction::NoLogger: StartupReadRefused(); break;
+    case TStartupAction::Wait: break;
+    }
+}
+
+void TSetupFrame::StartupReadRefused()
+{
+    readAndFormat_ = false;
+    QApplication::beep();
+    const std::string t = LoadLangString(text::NoLoggerFound);
+    SetStatusText(t);
+    AxoDlg().ShowError(t);
+}
+
+void TSetupFrame::WMDeviceChange(const TMessage& m)
+{
+    dropDown_ = false;
+    HandleDeviceChange(Handle(), m);
+}
+
+void TSetupFrame::sbnInterfaceRefreshClick()
+{
+    dropDown_ = true;
+    StartPortSearch(Handle(), kSearchAllPorts);
+}
+
+int RunMainWindow(QMainWindow& window)
+{
+    AxoDlg().SetMainWindow(&window);
+    window.show();
+    const int rc = QApplication::exec();
+    AxoDlg().SetMainWindow(nullptr);
+    return rc;
+}
+
+void EndSearchAndJobs()
+{
+    // At exit, how long the program waits for a job or search that was told to stop (real time).
+    constexpr std::chrono::milliseconds kExitBound{5000};
+    StopPortSearch(kExitBound);
+    JoinAllJobs(kExitBound);
+}
+
+}  // namespace axo::setup

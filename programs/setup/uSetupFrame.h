@@ -1,0 +1,187 @@
+// The frame that the AXO880 set-up window and the internal set-up window share: the general group
+// (port box, logger type and name), the command group, the info group with the logger state and
+// the 15 channel label pairs, the status bar and the notebook's place; the messages of the job
+// thread, the port search and the device changes; the busy state and the start-up read's wait
+// for the port search. Each window builds its own pages and handles its own jobs.
+#pragma once
+
+#include "platform/uDeviceNotify.h"
+#include "platform/uMessages.h"
+#include "platform/uThread.h"
+#include "programs/setup/uSetupShared.h"
+#include "programs/setup/uStartupRead.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+
+namespace axo::setup {
+
+inline constexpr uint8_t kNoPair = 255;
+inline constexpr int kBatteryChannel = 14;
+
+// "= " and the channel's value with its unit, or "?" when the channel has no name or the value is
+// out of its range (the family's channel functions, found by the record's namespace).
+template <class TRecord>
+std::string LiveValueText(const TRecord& rec, int ch)
+{
+    const float value = ChannelValue(rec, ch);
+    std::string t = "?";
+    if (!ChannelName(rec, ch).empty() && InRange(rec, ch, value))
+        t = FormatValue(rec, ch, value) + " " + ChannelUnit(rec, ch);
+    return "= " + t;
+}
+
+// What the general and info groups show of a logger.
+struct TLoggerInfo {
+    std::string TypeName;
+    std::string LoggerName;
+    uint8_t MemoryState = 0;
+    uint8_t Status = 0;
+    uint8_t StartMode = 0;
+    double StartTime = 0;
+    uint16_t FirmwareVersion = 0;
+    uint16_t DeviceClass = 0;
+    uint32_t SerialNumber = 0;
+    std::string FreeCapacity;
+    std::string TimeDiff;
+};
+
+// The state fields of a family's logger record.
+template <class TRecord>
+TLoggerInfo LoggerInfoOf(const TRecord& rec)
+{
+    TLoggerInfo i;
+    i.LoggerName = rec.LoggerName;
+    i.MemoryState = rec.MemoryState;
+    i.Status = rec.Status;
+    i.StartMode = rec.StartMode;
+    i.StartTime = rec.StartTime;
+    i.FirmwareVersion = rec.FirmwareVersion;
+    i.DeviceClass = rec.DeviceClass;
+    i.SerialNumber = rec.SerialNumber;
+    return i;
+}
+
+class TSetupFrame : public QMainWindow {
+public:
+    explicit TSetupFrame(QWidget* parent = nullptr);
+    ~TSetupFrame() override;
+    TSetupFrame(const TSetupFrame&) = delete;
+    TSetupFrame& operator=(const TSetupFrame&) = delete;
+
+    TWindowHandle Handle() const;
+    bool JobRunning() const { return runningJob_ != 0; }
+    // A close asked for while the format runs, done when it ends.
+    bool ClosePending() const { return closePending_; }
+    QTabWidget* Notebook() const { return SetupPages; }
+
+    void SetStatusText(const std::string& text);
+    // The label of pair 0..14; any other pair number changes nothing.
+    void SetChannelNameLabel(int pair, const std::string& text);
+    void SetChannelValueLabel(int pair, const std::string& text);
+    virtual void WMCommThread(const TMessage& m) = 0;
+    void sbnInterfaceRefreshClick();
+
+protected:
+    // The general group: the port row first (AXO880) or after the type and name rows.
+    void BuildGeneralGroup(QWidget* central, bool portFirst);
+    // The command group: read, exit, cancel, the extra button when one is named, and freeze.
+    QPushButton* BuildCommandGroup(QWidget* central, const char* extraButton);
+    void BuildInfoGroup(QWidget* central);
+    // The notebook's place below the groups and the status bar; spacing -1 keeps the style's.
+    void LayOutFrame(QWidget* central, int spacing);
+    // The info group as at start: "?" for the logger's values, name hidden, every pair empty.
+    void ClearInfo();
+    // Busy: the hour-glass cursor, the port box, read, freeze and notebook disabled, exit hidden.
+    void SetFrameBusy(bool busy);
+    // Channels 0..lastListed that are present take the next free pair in channel order, the
+    // battery (channel 14) pair 14; each pair shows the channel's name and "?".
+    void MapLabelPairs(int lastListed, const std::function<bool(int)>& present,
+                       const std::function<std::string(int)>& name);
+    // The type and name, the state (with the start time or start trigger while armed), version,
+    // serial number, free capacity and clock difference.
+    void ShowLoggerInfo(const TLoggerInfo& info);
+    // Each mapped channel's value label shows its text.
+    void ShowPairValues(const std::function<std::string(int)>& valueText);
+    // The first idle, once: the start-up action of "r:" (case matters): "s", "f" (read, then the
+    // format page) and "o" talk to the logger, on the port given or else after the port search;
+    // "d" starts the demo mode; anything else starts the one port search.
+    void RunFirstIdle();
+    // The start-up action "s", "f" or "o" (startupAction_), once the port for it is known.
+    virtual void RunStartupAction() = 0;
+    virtual void StartDemo() = 0;
+
+    void WMPortList();
+    void WMDeviceChange(const TMessage& m);
+
+    std::unique_ptr<TMessageWindow> messages_;
+    std::unique_ptr<TDeviceNotify> deviceNotify_;
+    TJobHandle commThread_;
+    int runningJob_ = 0;
+    std::array<uint8_t, kLabelPairs> labelSlots_{};
+    bool readAndFormat_ = false;
+    bool dropDown_ = false;
+    bool idleHandled_ = false;
+    std::string startupAction_;
+    bool closePending_ = false;
+    std::string title_;
+
+    QGroupBox* gbxGeneral = nullptr;
+    QLabel* lblPort = nullptr;
+    QComboBox* cbxInterfacePort = nullptr;
+    QToolButton* sbnInterfaceRefresh = nullptr;
+    QLabel* lblDispType = nullptr;
+    QLabel* lblType = nullptr;
+    QLabel* lblDispName = nullptr;
+    QLabel* lblName = nullptr;
+    QGroupBox* gbxCommands = nullptr;
+    QPushButton* btnRead = nullptr;
+    QPushButton* btnExit = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QCheckBox* chkFreeze = nullptr;
+    QGroupBox* gbxInfo = nullptr;
+    QLabel* lblInfoState = nullptr;
+    QLabel* lblState = nullptr;
+    QLabel* lblStateEx = nullptr;
+    QLabel* lblInfoSN = nullptr;
+    QLabel* lblSN = nullptr;
+    QLabel* lblInfoVersion = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblInfoFree = nullptr;
+    QLabel* lblFreeMemory = nullptr;
+    QLabel* lblInfoTime = nullptr;
+    QLabel* lblTimeDiff = nullptr;
+    TLabelRow lblCHName{};
+    TLabelRow lblCH{};
+    QStatusBar* StatusBar1 = nullptr;
+    QTabWidget* SetupPages = nullptr;
+
+private:
+    void Dispatch(const TMessage& m);
+    // A start-up action without a port found no logger to talk to.
+    void StartupReadRefused();
+
+    TStartupRead startupRead_;
+    bool busyCursor_ = false;
+};
+
+// The program's last steps: the window is the dialogs' owner while the message loop runs it; then
+// a running search and the jobs get the bound to end. Returns the loop's exit code.
+int RunMainWindow(QMainWindow& window);
+void EndSearchAndJobs();
+
+}  // namespace axo::setup

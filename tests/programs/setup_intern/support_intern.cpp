@@ -1,0 +1,69 @@
+#include "tests/programs/setup_intern/support_intern.h"
+
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/setup_intern/uInternJob.h"
+#include "tests/support/support_wait.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+namespace axo::intern::test {
+
+std::optional<std::vector<uint8_t>> TDropDevice::Handle(const sim::TFrame& request)
+{
+    const int drop = drop_;
+    if (drop >= 0 && (request[0] & 0x3F) == drop)
+        return sim::Refused();
+    return inner_->Handle(request);
+}
+
+void TInternFixture::SetUp()
+{
+    ASSERT_TRUE(ttyDir_.isValid());
+    ASSERT_TRUE(peer_.IsOpen());
+    // No real serial port is probed.
+    SetTtyFolders(ttyDir_.path().toStdString(), ttyDir_.path().toStdString());
+    RestoreStartSettings();
+    SetDemoMode(false);
+    SetCommandLine({});
+    logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
+}
+
+void TInternFixture::TearDown()
+{
+    window_.reset();
+    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    SetTtyFolders({}, {});
+    SetCmdLineArgs({});
+    ResetPortSearch();
+    RestoreStartSettings();
+    SetDemoMode(false);
+}
+
+void TInternFixture::SetCommandLine(std::vector<std::string> args)
+{
+    args.push_back("p:" + peer_.SlavePath());
+    SetCmdLineArgs(std::move(args));
+    ResetPortSearch();
+}
+
+TfrmMain& TInternFixture::MakeWindow()
+{
+    window_ = std::make_unique<TfrmMain>(&forecast_, &online_, false);
+    window_->show();
+    return *window_;
+}
+
+bool TInternFixture::WaitIdle()
+{
+    return axo::test::WaitUntil([&] { return !window_->JobRunning(); });
+}
+
+}  // namespace axo::intern::test

@@ -1,0 +1,59 @@
+// The fixture the internal set-up program's window tests share: a simulated AXO42 on a
+// pseudo-terminal (behind a device that can refuse one command), remembered as the command line's
+// port, no real serial port probed, the settings and demo flag as at program start.
+#pragma once
+
+#include "common/uAxoDlgFake.h"
+#include "platform/uClock.h"
+#include "programs/setup/uForecast.h"
+#include "programs/setup_intern/uMain.h"
+#include "programs/setup_intern/uOnline.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "sim/uSimPeer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace axo::intern::test {
+
+inline constexpr uint32_t kSerial = 12345;  // the simulated logger's
+
+// Passes every request to the logger, except that the command drop_ (when not -1) is refused.
+class TDropDevice : public sim::ISimDevice {
+public:
+    explicit TDropDevice(std::shared_ptr<sim::ISimDevice> inner) : inner_(std::move(inner)) {}
+    std::optional<std::vector<uint8_t>> Handle(const sim::TFrame& request) override;
+    std::atomic<int> drop_{-1};
+
+private:
+    std::shared_ptr<sim::ISimDevice> inner_;
+};
+
+class TInternFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The program's command line; the simulated logger's port is the remembered one.
+    void SetCommandLine(std::vector<std::string> args);
+    // A new window, shown.
+    TfrmMain& MakeWindow();
+    bool WaitIdle();
+
+    TScopedClock clock_{0.02};
+    TScopedDialogFake dialogs_;
+    std::shared_ptr<sim::TSimAXO4x> logger_ = std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
+    std::shared_ptr<TDropDevice> device_ = std::make_shared<TDropDevice>(logger_);
+    sim::TSimPeer peer_{device_};
+    QTemporaryDir ttyDir_;
+    setup::TfrmForecast forecast_{setup::TForecastBuild::Reference};
+    TfrmOnline online_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+}  // namespace axo::intern::test

@@ -1,0 +1,337 @@
+#include "tests/support/support_fit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <set>
+
+namespace axo::test {
+namespace {
+
+// The text as drawn: "&&" is an ampersand, a single "&" marks the mnemonic and takes no room.
+QString Shown(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            out += text[i];
+        } else if (text[i] != '&') {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+int LineWidth(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split('\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+std::string Name(const QWidget* w)
+{
+    return (w->objectName().isEmpty() ? std::string("(unnamed)") : w->objectName().toStdString()) + " (" +
+           w->metaObject()->className() + ")";
+}
+
+void Report(std::vector<std::string>& out, const QWidget* w, const QString& text, int needs, int has)
+{
+    out.push_back(Name(w) + ": \"" + text.toStdString() + "\" needs " + std::to_string(needs) + " px, has " +
+                  std::to_string(has) + " px");
+}
+
+void CheckLabel(std::vector<std::string>& out, const QLabel* l)
+{
+    const QString text = l->text();
+    if (text.isEmpty() || l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return;
+    const QString shown = l->buddy() ? Shown(text) : text;
+    const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const QFontMetrics fm = l->fontMetrics();
+    if (l->wordWrap()) {
+        const QRect need = fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, shown);
+        if (need.height() > r.height() || need.width() > r.width())
+            Report(out, l, text, need.height(), r.height());
+        return;
+    }
+    const int needs = LineWidth(fm, shown);
+    if (needs > r.width())
+        Report(out, l, text, needs, r.width());
+    const int lines = static_cast<int>(shown.count('\n')) + 1;
+    const int height = fm.height() + (lines - 1) * fm.lineSpacing();
+    if (height > r.height())
+        Report(out, l, text, height, r.height());
+}
+
+void CheckButton(std::vector<std::string>& out, const QAbstractButton* b)
+{
+    const QString text = Shown(b->text());
+    if (text.isEmpty())
+        return;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    const int textWidth = LineWidth(b->fontMetrics(), text);
+    QRect room;
+    int needs = textWidth;
+    if (qobject_cast<const QCheckBox*>(b)) {
+        room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+    } else if (qobject_cast<const QRadioButton*>(b)) {
+        room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+    } else if (qobject_cast<const QPushButton*>(b)) {
+        room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        if (!b->icon().isNull())
+            needs += b->iconSize().width() + 4;
+    } else {
+        return;  // tool buttons show icons here
+    }
+    if (needs > room.width())
+        Report(out, b, b->text(), needs, room.width());
+}
+
+void CheckCombo(std::vector<std::string>& out, const QComboBox* c)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    const QFontMetrics fm = c->fontMetrics();
+    // The item text is drawn one pixel in from each side of the field.
+    const int has = field.width() - 2;
+    QStringList texts;
+    if (c->isEditable())
+        texts << c->currentText();
+    else
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
+    for (const QString& t : texts) {
+        int needs = fm.horizontalAdvance(t);
+        if (!c->isEditable()) {
+            const int i = c->findText(t);
+            if (i >= 0 && !c->itemIcon(i).isNull())
+                needs += c->iconSize().width() + 4;
+        }
+        if (needs > has)
+            Report(out, c, t, needs, has);
+    }
+}
+
+void CheckGroupBox(std::vector<std::string>& out, const QGroupBox* g)
+{
+    const QString text = Shown(g->title());
+    if (text.isEmpty())
+        return;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxLabel | (g->isCheckable() ? QStyle::SC_GroupBoxCheckBox : QStyle::SC_None);
+    if (g->isCheckable())
+        opt.features |= QStyleOptionFrame::None;
+    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    const int needs = label.left() + g->fontMetrics().horizontalAdvance(text);
+    if (needs > g->width())
+        Report(out, g, g->title(), needs, g->width());
+}
+
+void CheckTabBar(std::vector<std::string>& out, const QTabBar* bar)
+{
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QRect r = bar->tabRect(i);
+        const int needs = bar->fontMetrics().horizontalAdvance(Shown(bar->tabText(i))) + space;
+        const int has = std::min(r.width(), bar->width() - r.left());
+        if (needs > has)
+            Report(out, bar, bar->tabText(i), needs, has);
+    }
+}
+
+void CheckStatusBar(std::vector<std::string>& out, const QStatusBar* s)
+{
+    const QString message = s->currentMessage();
+    if (message.isEmpty())
+        return;
+    // The message is drawn in one line, six pixels in from each side, beside the size grip.
+    int has = s->width() - 12;
+    if (s->isSizeGripEnabled())
+        has -= s->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, s);
+    const int needs = s->fontMetrics().horizontalAdvance(message);
+    if (needs > has)
+        Report(out, s, message, needs, has);
+}
+
+void CheckHeader(std::vector<std::string>& out, const QHeaderView* h)
+{
+    const QAbstractItemModel* m = h->model();
+    if (!m)
+        return;
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int i = 0; i < h->count(); ++i) {
+        if (h->isSectionHidden(i) || h->sectionSize(i) == 0)
+            continue;
+        const QString text = m->headerData(i, h->orientation()).toString();
+        if (text.isEmpty())
+            continue;
+        const int needs = LineWidth(h->fontMetrics(), text) + margin;
+        const int has = std::min(h->sectionSize(i), h->viewport()->width() - h->sectionViewportPosition(i));
+        if (needs > has)
+            Report(out, h, text, needs, has);
+    }
+}
+
+// The cells of a table or a list view: every shown row's text fits its column.
+void CheckCells(std::vector<std::string>& out, const QAbstractItemView* v)
+{
+    const QAbstractItemModel* m = v->model();
+    if (!m)
+        return;
+    const auto* table = qobject_cast<const QTableView*>(v);
+    const auto* tree = qobject_cast<const QTreeView*>(v);
+    if (!table && !tree)
+        return;
+    const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    const int indicator = v->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, v) + 4;
+    const QFontMetrics fm = v->fontMetrics();
+    for (int r = 0; r < std::min(m->rowCount(), 100); ++r) {
+        if ((table && table->isRowHidden(r)) || (tree && tree->isRowHidden(r, QModelIndex())))
+            continue;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const int width = table ? table->columnWidth(c) : tree->columnWidth(c);
+            if ((table && table->isColumnHidden(c)) || (tree && tree->isColumnHidden(c)) || width == 0)
+                continue;
+            if (table && table->indexWidget(m->index(r, c)))
+                continue;  // an open editor is checked as a widget of its own
+            const QModelIndex index = m->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            int needs = LineWidth(fm, text) + margin;
+            if (index.data(Qt::CheckStateRole).isValid())
+                needs += indicator;
+            if (tree && c == 0 && tree->rootIsDecorated())
+                needs += tree->indentation();
+            // A column scrolled partly out of the view shows only what is inside it.
+            const int left = table ? table->columnViewportPosition(c) : tree->header()->sectionViewportPosition(c);
+            const int has = std::min(width, v->viewport()->width() - left);
+            if (needs > has)
+                Report(out, v, text, needs, has);
+        }
+    }
+}
+
+void Settle(QWidget* root)
+{
+    for (QLayout* l : root->findChildren<QLayout*>())
+        l->activate();
+    if (root->layout())
+        root->layout()->activate();
+    QApplication::processEvents();
+}
+
+void ShowEveryPage(QWidget* root, const std::vector<QTabWidget*>& notebooks, size_t k, std::vector<std::string>& out)
+{
+    if (k == notebooks.size()) {
+        for (const std::string& line : CutTexts(root))
+            if (std::find(out.begin(), out.end(), line) == out.end())
+                out.push_back(line);
+        return;
+    }
+    QTabWidget* nb = notebooks[k];
+    const int page = nb->currentIndex();
+    bool any = false;
+    for (int i = 0; i < nb->count(); ++i) {
+        if (!nb->isTabVisible(i))
+            continue;
+        any = true;
+        nb->setCurrentIndex(i);
+        if (nb->currentIndex() != i)
+            continue;  // the window refuses this page now
+        Settle(root);
+        ShowEveryPage(root, notebooks, k + 1, out);
+    }
+    if (!any)
+        ShowEveryPage(root, notebooks, k + 1, out);
+    nb->setCurrentIndex(page);
+    Settle(root);
+}
+
+}  // namespace
+
+std::vector<std::string> CutTexts(const QWidget* root)
+{
+    std::vector<std::string> out;
+    std::vector<const QWidget*> widgets{root};
+    for (const QWidget* w : root->findChildren<QWidget*>())
+        widgets.push_back(w);
+    for (const QWidget* w : widgets) {
+        if (!w->isVisible())
+            continue;
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            CheckLabel(out, l);
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            CheckButton(out, b);
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            CheckCombo(out, c);
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            CheckGroupBox(out, g);
+        else if (const auto* t = qobject_cast<const QTabBar*>(w))
+            CheckTabBar(out, t);
+        else if (const auto* s = qobject_cast<const QStatusBar*>(w))
+            CheckStatusBar(out, s);
+        else if (const auto* h = qobject_cast<const QHeaderView*>(w))
+            CheckHeader(out, h);
+        else if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
+            CheckCells(out, v);
+    }
+    return out;
+}
+
+std::vector<std::string> CutTextsOnEveryPage(QWidget* root)
+{
+    Settle(root);
+    const QList<QTabWidget*> all = root->findChildren<QTabWidget*>();
+    std::vector<QTabWidget*> notebooks(all.begin(), all.end());
+    std::vector<std::string> out;
+    ShowEveryPage(root, notebooks, 0, out);
+    return out;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += "\n  " + line;
+    return out;
+}
+
+}  // namespace axo::test
