@@ -26,6 +26,7 @@
 #include "tests/support/support_files.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,6 +211,34 @@ protected:
         for (const auto& c : dialogs_->Calls())
             out.push_back(c.Message.Text);
         return out;
+    }
+    // The texts of the message boxes shown (file, colour and font dialogs left out).
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : dialogs_->Calls())
+            if (c.Kind == TDialogCall::TKind::Message)
+                out.push_back(c.Message.Text);
+        return out;
+    }
+    QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
+    // "&Stopp", then the end of the running poll handled.
+    void Stop()
+    {
+        Click("btnStartStop");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+    }
+    // Channels 0 and 2 of the AXO40 on the chart, polled until each has `points` points, stopped.
+    void PollTwoChannels(TRig& rig, int points)
+    {
+        rig.Ramp(1000, 10, 1'000'000'000);
+        MakeWindow(TOnlineFamily::Axo40);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        Click("btnShow");
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= points; }));
+        Stop();
     }
 
     TScopedClock clock_{0.1};

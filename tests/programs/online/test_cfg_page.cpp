@@ -49,7 +49,6 @@ protected:
         W().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
     }
-    QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
     TOnlineCfgPage& Page() { return W().CfgPage(); }
     QTableWidget* Table() { return Page().Table(); }
     TQtChartAdapter& Chart() { return W().Chart().Adapter(); }

@@ -24,12 +24,6 @@ protected:
         Click("btnShow");
         ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
     }
-    void Stop()
-    {
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
-    }
-    QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
     QTableWidget* Grid() { return Find<QTableWidget>("StringGrid1"); }
     void ShowMonitor()
     {

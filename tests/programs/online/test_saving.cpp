@@ -116,24 +116,6 @@ TEST_F(ViewerTest, TheSavePageSpeaksTheChosenLanguage)
 
 class SavingTest : public ViewerTest {
 protected:
-    // Two channels polled a few times, then stopped.
-    void PollTwoChannels(TRig& rig)
-    {
-        rig.Ramp(1000, 10, 1'000'000'000);
-        MakeWindow(TOnlineFamily::Axo40);
-        ScanOne(kAxo40Channels);
-        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
-        Click("btnShow");
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 3; }));
-        Stop();
-    }
-    void Stop()
-    {
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
-    }
-    QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
     // Many points at once: fixed axes spare the chart a rescale per point.
     void AddPoints(int series, int count)
     {
@@ -142,15 +124,6 @@ protected:
         chart.SetAxisAutomatic(TChartAxisKind::Left, false);
         for (int k = 0; k < count; ++k)
             chart.AppendPoint(series, 100.0 + k, k);
-    }
-    // The texts of the message boxes shown (file dialogs left out).
-    std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> out;
-        for (const auto& c : dialogs_->Calls())
-            if (c.Kind == TDialogCall::TKind::Message)
-                out.push_back(c.Message.Text);
-        return out;
     }
     // "Speichern unter.." with the file chosen; waits for the window to come back.
     void SaveAs(const std::string& fileName)
@@ -174,7 +147,7 @@ protected:
 TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
 {
     TRig rig(TOnlineFamily::Axo40, 4711, "Halle");
-    PollTwoChannels(rig);
+    PollTwoChannels(rig, 3);
     TQtChartAdapter& chart = W().Chart().Adapter();
     // An instant only the second channel has.
     chart.AppendPoint(1, chart.SeriesPoints(1).back().X + 0.25, 7.5);
@@ -229,7 +202,7 @@ TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
 TEST_F(SavingTest, ACancelledDialogSavesNothing)
 {
     TRig rig(TOnlineFamily::Axo40, 12, "");
-    PollTwoChannels(rig);
+    PollTwoChannels(rig, 3);
     dialogs_->Cancel();
     Action("meFileSaveAs")->trigger();
     EXPECT_FALSE(W().SaveRunning());
@@ -257,7 +230,7 @@ TEST_F(SavingTest, TheTemplateBesideTheFileKeepsASlidingTimeAxisAutomatic)
 TEST_F(SavingTest, CancelKeepsThePartialFileAndItsTemplate)
 {
     TRig rig(TOnlineFamily::Axo40, 14, "");
-    PollTwoChannels(rig);
+    PollTwoChannels(rig, 3);
     constexpr int kPoints = 400000;
     const int before = Points(0);
     AddPoints(0, kPoints);
@@ -281,7 +254,7 @@ TEST_F(SavingTest, CancelKeepsThePartialFileAndItsTemplate)
 TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
 {
     TRig rig(TOnlineFamily::Axo40, 15, "");
-    PollTwoChannels(rig);
+    PollTwoChannels(rig, 3);
     axo::test::WriteText(dir_.File("plain"), "not a folder");
     struct TCase {
         std::string fileName;
@@ -318,7 +291,7 @@ TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
 TEST_F(SavingTest, ClosingWhileASaveRunsLetsItFinishItsFile)
 {
     TRig rig(TOnlineFamily::Axo40, 16, "");
-    PollTwoChannels(rig);
+    PollTwoChannels(rig, 3);
     AddPoints(1, 100000);
     const int rows = Points(1);
     const std::string name = dir_.File("closing.axo");
@@ -336,7 +309,7 @@ TEST_F(SavingTest, ClosingWhileASaveRunsLetsItFinishItsFile)
 TEST_F(SavingTest, ProgressMovesTheBar)
 {
     TRig rig(TOnlineFamily::Axo40, 17, "");
-    PollTwoChannels(rig);
+    PollTwoChannels(rig, 3);
     AddPoints(0, 20000);
     int highest = 0;
     auto* bar = Find<QProgressBar>("ProgressBar1");

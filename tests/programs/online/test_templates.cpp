@@ -15,33 +15,6 @@ namespace {
 
 class TemplateTest : public ViewerTest {
 protected:
-    // Channels 0 and 2 on the chart, polled a little, stopped.
-    void ShowTwoChannels(TRig& rig)
-    {
-        rig.Ramp(1000, 10, 1'000'000'000);
-        MakeWindow(TOnlineFamily::Axo40);
-        ScanOne(kAxo40Channels);
-        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
-        Click("btnShow");
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 2; }));
-        Stop();
-    }
-    void Stop()
-    {
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
-    }
-    QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
-    // The texts of the message boxes shown (file dialogs left out).
-    std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> out;
-        for (const auto& c : dialogs_->Calls())
-            if (c.Kind == TDialogCall::TKind::Message)
-                out.push_back(c.Message.Text);
-        return out;
-    }
     // failing: an error box is expected after the file dialog.
     void UseTemplate(const std::string& fileName, bool failing = false)
     {
@@ -141,7 +114,7 @@ protected:
 TEST_F(TemplateTest, ASavedTemplateAppliedAgainGivesTheSameLook)
 {
     TRig rig(TOnlineFamily::Axo40, 301, "Halle");
-    ShowTwoChannels(rig);
+    PollTwoChannels(rig, 2);
     SetOwnLook();
     const TLook saved = Look();
     const std::string before = W().TemplateFileName();
@@ -198,7 +171,7 @@ TEST_F(TemplateTest, ATemplateSavedWhileTheWindowSlidesKeepsTheTimeAxisAutomatic
 TEST_F(TemplateTest, CurvesOfChannelsTheLoggerLacksChangeNothing)
 {
     TRig rig(TOnlineFamily::Axo40, 303, "");
-    ShowTwoChannels(rig);
+    PollTwoChannels(rig, 2);
     const TLook before = Look();
     const std::string name = dir_.File("other.axs");
     axo::test::WriteText(name,
@@ -214,7 +187,7 @@ TEST_F(TemplateTest, CurvesOfChannelsTheLoggerLacksChangeNothing)
 TEST_F(TemplateTest, UnparsableValuesLeaveTheirsAndTheRestApplies)
 {
     TRig rig(TOnlineFamily::Axo40, 304, "");
-    ShowTwoChannels(rig);
+    PollTwoChannels(rig, 2);
     const int rate = W().ChartSettings().OnlineRate.Value;
     const std::string channel = W().SelectedChannels().GetChannel(1).Name;
     const int width = W().ChartSettings().GetLineWidth(1);
@@ -235,7 +208,7 @@ TEST_F(TemplateTest, UnparsableValuesLeaveTheirsAndTheRestApplies)
 TEST_F(TemplateTest, AMissingTemplateChangesNothing)
 {
     TRig rig(TOnlineFamily::Axo40, 305, "");
-    ShowTwoChannels(rig);
+    PollTwoChannels(rig, 2);
     SetOwnLook();
     const TLook before = Look();
     UseTemplate(dir_.File("gone.axs"));
@@ -246,7 +219,7 @@ TEST_F(TemplateTest, AMissingTemplateChangesNothing)
 TEST_F(TemplateTest, AnUnreadableTemplateShowsAnErrorAndChangesNothing)
 {
     TRig rig(TOnlineFamily::Axo40, 306, "");
-    ShowTwoChannels(rig);
+    PollTwoChannels(rig, 2);
     SetOwnLook();
     const TLook before = Look();
     const std::string bad = dir_.File("folder.axs");
