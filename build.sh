@@ -39,7 +39,8 @@ cmd=${1:-test}
 case "$cmd" in
   test)
     install_packages "${PACKAGES[@]}"
-    configure build/test -DCMAKE_BUILD_TYPE=Debug -DAXO_SANITIZE=ON -DAXO_INTERN_CODE=4711
+    # The benchmarks are built (and so compile-checked) once, in the optimised configuration below.
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DAXO_SANITIZE=ON -DAXO_BUILD_BENCH=OFF -DAXO_INTERN_CODE=4711
     cmake --build build/test -j "$JOBS"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     ctest --test-dir build/test --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
