@@ -82,6 +82,7 @@ std::array<TSimLiveValue, 15> PlausibleLiveValues(TSimFamily family, TSimWave wa
     } else {
         for (const auto& b : kAxo4x)
             set(b.ch, b.base, b.step);
+        set(14, 2048, 40);  // the battery: about 3.0 V
     }
     return live;
 }
