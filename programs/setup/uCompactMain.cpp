@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -332,6 +333,7 @@ void TForm4::FormCreate()
     }
     ClearInfo();
     setWindowTitle(Q(config_.TitlePrefix + GetFileVersionText(ProgramFileName())));
+    QCoreApplication::setApplicationName(config_.ApplicationTitle);
     SetValidClassCount(1);
     SetValidClass(0, config_.PortClass, 0, 0);
 }

@@ -515,6 +515,30 @@ TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
     }
 }
 
+TEST_F(CompactWindow, CaptionAndApplicationTitle)
+{
+    struct Case {
+        TCompactFamily family;
+        const char* caption;
+        const char* application;
+    };
+    const Case cases[] = {{TCompactFamily::Axo42, "AXO42 Setup  V", "AXO42 Setup "},
+                          {TCompactFamily::Axo40, "AXO40 Setup  V", "AXO40 Setup "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.application);
+        QCoreApplication::setApplicationName("test");
+        Start(c.family);
+        EXPECT_EQ(window->windowTitle().toStdString().rfind(c.caption, 0), 0u) << window->windowTitle().toStdString();
+        EXPECT_EQ(QCoreApplication::applicationName().toStdString(), c.application);
+        // Not a display name of its own, which Qt would append to every window title.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
+    }
+}
+
 // Neither program switches languages: each window's own texts fit as it opens, with a long port name.
 TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
 {
