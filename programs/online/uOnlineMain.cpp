@@ -11,6 +11,7 @@
 #include "datafiles/uQtLiveChart.h"
 #include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
+#include "link/uStartupRead.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "platform/uClock.h"
@@ -395,7 +396,7 @@ void TForm1::FormCreate()
         startMode_ = 2;
     if (startMode_ == 0)
         StartPortSearchOnce(Handle());
-    else
+    else if (startupScan_.Begin(Handle()) == TStartupAction::Run)
         btnScanStopClick();
 }
 
@@ -627,6 +628,18 @@ void TForm1::WMPortList()
     FillPortCombo(cbxPort);
     if (dropDown_ && isVisible())
         cbxPort->showPopup();
+    // A start-up scan without a remembered port runs on the logger the search found.
+    switch (startupScan_.PortsListed(cbxPort)) {
+    case TStartupAction::Run: btnScanStopClick(); break;
+    case TStartupAction::NoLogger: StartupScanRefused(); break;
+    case TStartupAction::Wait: break;
+    }
+}
+
+void TForm1::StartupScanRefused()
+{
+    QApplication::beep();
+    AxoDlg().ShowError(LoadLangString(text::NoLoggerFound));
 }
 
 void TForm1::WMDeviceChange(const TMessage& m)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datafiles/uChannelSettings.h"
+#include "link/uStartupRead.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -150,6 +151,7 @@ private:
     void Dispatch(const TMessage& m);
     void WMCommThread(const TMessage& m);
     void WMPortList();
+    void StartupScanRefused();
     void WMDeviceChange(const TMessage& m);
     void ScanDone();
     void PollDone();
@@ -196,6 +198,8 @@ private:
     TChannelList allChannels_{true};
     TChannelList selected_{false};
     int startMode_ = 0;
+    // A start-up scan that waits for the port search when no port is remembered.
+    TStartupRead startupScan_;
     std::unique_ptr<TSettings> settings_;
     std::string dataFileName_;
     std::string templateFileName_;

@@ -64,6 +64,7 @@ TTextRef Unit("Einheit");
 TTextRef Cancel("&Abbruch");
 TTextRef TemplateNotRead("Die Vorlage kann nicht gelesen werden.");
 TTextRef TemplateNotSaved("Die Vorlage kann nicht gespeichert werden.");
+TTextRef NoLoggerFound("Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !");
 }  // namespace text
 
 namespace {
@@ -133,6 +134,9 @@ const TLanguageRes kOwnRows[] = {
      "Impossible de lire le modèle."},
     {&TemplateNotSaved, "The template cannot be saved.", "Die Vorlage kann nicht gespeichert werden.",
      "Impossible d’enregistrer le modèle."},
+    {&NoLoggerFound, "No AXO found: no AXO of this type answers on any serial port!",
+     "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !",
+     "Aucun AXO trouvé : aucun AXO de ce type ne répond sur un port série !"},
 };
 
 }  // namespace

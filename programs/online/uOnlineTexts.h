@@ -65,6 +65,8 @@ extern TTextRef Unit;
 extern TTextRef Cancel;
 extern TTextRef TemplateNotRead;
 extern TTextRef TemplateNotSaved;
+// The port search of a start-up scan found no logger of the family.
+extern TTextRef NoLoggerFound;
 }  // namespace text
 
 // The 53 window texts, in table order.

@@ -6,6 +6,7 @@
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "programs/setup/uChannelCal.h"
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uSetupRecordShared.h"
@@ -71,7 +72,7 @@ W* Make(QWidget* parent, const char* name)
 
 QPushButton* Button(QWidget* parent, const char* name, const std::string& caption)
 {
-    auto* b = Make<QPushButton>(parent, name);
+    auto* b = MakeButton(parent, name);
     b->setText(Q(caption));
     return b;
 }

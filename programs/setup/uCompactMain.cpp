@@ -5,6 +5,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uJobEvents.h"
@@ -16,11 +17,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,14 +150,10 @@ void TForm4::BuildControls()
     lblState = new QLabel;
     lblState->setObjectName("lblState");
 
-    btnStart = new QPushButton;
-    btnStart->setObjectName("btnStart");
-    btnStop = new QPushButton;
-    btnStop->setObjectName("btnStop");
-    btnRead = new QPushButton;
-    btnRead->setObjectName("btnRead");
-    btnCancel = new QPushButton;
-    btnCancel->setObjectName("btnCancel");
+    btnStart = MakeButton(nullptr, "btnStart");
+    btnStop = MakeButton(nullptr, "btnStop");
+    btnRead = MakeButton(nullptr, "btnRead");
+    btnCancel = MakeButton(nullptr, "btnCancel");
     connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
     connect(btnRead, &QPushButton::clicked, this, [this] { btnReadClick(); });
@@ -336,6 +333,7 @@ void TForm4::FormCreate()
     }
     ClearInfo();
     setWindowTitle(Q(config_.TitlePrefix + GetFileVersionText(ProgramFileName())));
+    QCoreApplication::setApplicationName(config_.ApplicationTitle);
     SetValidClassCount(1);
     SetValidClass(0, config_.PortClass, 0, 0);
 }
@@ -638,17 +636,6 @@ void TForm4::btnCancelClick()
 void TForm4::sbnInterfaceRefreshClick()
 {
     StartPortSearch(Handle(), kSearchAllPorts);
-}
-
-void TForm4::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
-            button->click();
-            return;
-        }
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 // ---- Messages ----------------------------------------------------------------------------------

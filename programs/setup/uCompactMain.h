@@ -62,9 +62,6 @@ public:
     std::string TimeDiffText() const;
     void WMCommThread(int event, int64_t value);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void BuildControls();
     void BuildAxo42(QWidget* central);

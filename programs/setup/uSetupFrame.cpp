@@ -4,6 +4,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
 #include "common/uWinTools1V4.h"
+#include "common/uWidgetBuild.h"
 #include "link/uAxoPortList.h"
 #include "link/uJobEvents.h"
 #include "loggers/uLoggerCommon.h"
@@ -101,11 +102,11 @@ void TSetupFrame::BuildGeneralGroup(QWidget* central, bool portFirst)
 QPushButton* TSetupFrame::BuildCommandGroup(QWidget* central, const char* extraButton)
 {
     gbxCommands = Make<QGroupBox>(central, "gbxCommands");
-    btnRead = Make<QPushButton>(gbxCommands, "btnRead");
+    btnRead = MakeButton(gbxCommands, "btnRead");
     btnRead->setDefault(true);
-    btnExit = Make<QPushButton>(gbxCommands, "btnExit");
-    btnCancel = Make<QPushButton>(gbxCommands, "btnCancel");
-    QPushButton* extra = extraButton ? Make<QPushButton>(gbxCommands, extraButton) : nullptr;
+    btnExit = MakeButton(gbxCommands, "btnExit");
+    btnCancel = MakeButton(gbxCommands, "btnCancel");
+    QPushButton* extra = extraButton ? MakeButton(gbxCommands, extraButton) : nullptr;
     chkFreeze = Make<QCheckBox>(gbxCommands, "chkFreeze");
     auto* v = new QVBoxLayout(gbxCommands);
     for (QWidget* w : std::initializer_list<QWidget*>{btnRead, btnExit, btnCancel, extra, chkFreeze})

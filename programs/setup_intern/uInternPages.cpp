@@ -6,6 +6,7 @@
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "programs/setup/uSetupRecordShared.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
@@ -72,6 +73,14 @@ W* Make(QWidget* parent, const char* name, const QString& text)
     auto* w = Make<W>(parent, name);
     w->setText(text);
     return w;
+}
+
+// A push button that Enter presses while it has the focus.
+QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = MakeButton(parent, name);
+    b->setText(text);
+    return b;
 }
 
 TValidateEdit* Edit(QWidget* parent, const char* name, TValidateMode mode, int maxLength)
@@ -165,7 +174,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     }
     cbx[4]->setEnabled(false);
     chk1Peak = Make<QCheckBox>(gbxRecChannels, "chk1Peak", L(text::Peak1kHz));
-    btnForecast = Make<QPushButton>(gbxRecChannels, "btnForecast", L(st::ForecastButton));
+    btnForecast = Button(gbxRecChannels, "btnForecast", L(st::ForecastButton));
     g->addWidget(chk1Peak, kRecordCombos + 1, 0);
     g->addWidget(btnForecast, kRecordCombos + 1, 1);
 
@@ -222,7 +231,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     cbxRecLevel = Make<QComboBox>(gbxRecControl, "cbxRecLevel");
     cbxRecLevel->addItems({"L aktiv", "H aktiv"});
     chkLimitEn = Make<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
-    btnShock = Make<QPushButton>(gbxRecControl, "btnShock", L(text::ShockMeasurement));
+    btnShock = Button(gbxRecControl, "btnShock", L(text::ShockMeasurement));
     {
         auto* c = new QGridLayout(gbxRecControl);
         c->addWidget(rbnRecStart0, 0, 0);
@@ -240,8 +249,8 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         c->addWidget(btnShock, 5, 1);
     }
 
-    btnRecStart = Make<QPushButton>(this, "btnRecStart", L(st::WriteBasicSettings));
-    btnRecStop = Make<QPushButton>(this, "btnRecStop", L(st::StopRecord));
+    btnRecStart = Button(this, "btnRecStart", L(st::WriteBasicSettings));
+    btnRecStop = Button(this, "btnRecStop", L(st::StopRecord));
 
     auto* grid = new QGridLayout(Panel7);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -773,8 +782,8 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     gbxSettingsACC->setTitle(L(st::AccelerationSensor));
     rbn2g = Make<QRadioButton>(gbxSettingsACC, "rbn2g", L(text::RangeLow));
     rbn10g = Make<QRadioButton>(gbxSettingsACC, "rbn10g");
-    btnUserDefaultSMB = Make<QPushButton>(gbxSettingsACC, "btnUserDefaultSMB", L(st::FactorySetting));
-    btnUserCal = Make<QPushButton>(gbxSettingsACC, "btnUserCal", L(st::Adjust));
+    btnUserDefaultSMB = Button(gbxSettingsACC, "btnUserDefaultSMB", L(st::FactorySetting));
+    btnUserCal = Button(gbxSettingsACC, "btnUserCal", L(st::Adjust));
     {
         auto* g = new QGridLayout(gbxSettingsACC);
         g->addWidget(new QLabel(L(st::MeasuringRange), gbxSettingsACC), 0, 0);
@@ -808,7 +817,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
             g->addWidget(vedCal[static_cast<size_t>(i)], 3 + i / 4, 1 + i % 4);
         }
     }
-    btnCfgWrite = Make<QPushButton>(this, "btnCfgWrite", L(st::WriteUserSettings));
+    btnCfgWrite = Button(this, "btnCfgWrite", L(st::WriteUserSettings));
 
     auto* grid = new QGridLayout;
     grid->addWidget(gbxSettingsInfo, 0, 0);
@@ -932,7 +941,7 @@ TFormatPage::TFormatPage(QWidget* parent) : QWidget(parent)
     memFormat->setReadOnly(true);
     pgbFormat = Make<QProgressBar>(this, "pgbFormat");
     pgbFormat->setRange(0, 100);
-    btnFormat = Make<QPushButton>(this, "btnFormat", L(st::Format));
+    btnFormat = Button(this, "btnFormat", L(st::Format));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 8, 8, 8);
     v->addWidget(memFormat, 1);
@@ -968,7 +977,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     }
     auto* GroupBox6 = Make<QGroupBox>(this, "GroupBox6");
     GroupBox6->setTitle("SMB");
-    btnInternCal = Make<QPushButton>(GroupBox6, "btnInternCal", "Kalibrieren");
+    btnInternCal = Button(GroupBox6, "btnInternCal", "Kalibrieren");
     chkInternSMBPeak = Make<QCheckBox>(GroupBox6, "chkInternSMBPeak", "SMB380 Peak");
     {
         auto* v = new QVBoxLayout(GroupBox6);
@@ -1022,8 +1031,8 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     // The write job sends no external-reference flag: the box only shows that.
     chkInternExtRef->setEnabled(false);
     (new QVBoxLayout(GroupBox3))->addWidget(chkInternExtRef);
-    btnInternRead = Make<QPushButton>(this, "btnInternRead", L(st::Read));
-    btnInternWrite = Make<QPushButton>(this, "btnInternWrite", "Schreiben");
+    btnInternRead = Button(this, "btnInternRead", L(st::Read));
+    btnInternWrite = Button(this, "btnInternWrite", "Schreiben");
     auto* hint = Make<QLabel>(this, "lblInternHint",
                               QString::fromUtf8("Hinweis: Die Einstellungen werden erst nach einem Power-On-Reset "
                                                 "übernommen !"));

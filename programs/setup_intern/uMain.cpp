@@ -130,10 +130,7 @@ void TfrmMain::BuildWindow()
     connect(pageIntern->btnInternRead, &QPushButton::clicked, this, [this] { btnInternReadClick(); });
     WirePages();
     // While frozen only the recording page may be shown.
-    connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (chkFreeze->isChecked() && index != pgRecord)
-            SetupPages->setCurrentIndex(pgRecord);
-    });
+    connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) { SetupPagesPageChanged(index); });
 }
 
 void TfrmMain::FormCreate()
@@ -451,6 +448,25 @@ void TfrmMain::chkFreezeClick()
     p.setColor(QPalette::Window, frozen ? kFrozenColour : QApplication::palette().color(QPalette::Button));
     panel->setPalette(p);
     panel->setEnabled(!frozen);
+    if (!frozen)
+        RefreshLimitControls();
+}
+
+void TfrmMain::SetupPagesPageChanged(int index)
+{
+    // While frozen only the recording page may be shown.
+    if (chkFreeze->isChecked() && index != pgRecord) {
+        SetupPages->setCurrentIndex(pgRecord);
+        return;
+    }
+    if (index == pgRecord)
+        RefreshLimitControls();
+}
+
+void TfrmMain::RefreshLimitControls()
+{
+    pageRecord->UpdateLimitControls(true);
+    pageRecord->UpdateMarkerAlarm();
 }
 
 // ---- Ports -------------------------------------------------------------------------------------

@@ -82,6 +82,7 @@ public:
     void btnInternWriteClick();
     void btnInternCalClick();
     void chkFreezeClick();
+    void SetupPagesPageChanged(int index);
     void ApplicationEvents1Idle();
 
 protected:
@@ -97,6 +98,8 @@ private:
     void JobDone(int job);
     void JobFailed(int code);
     void FullRefresh();
+    // The limit boxes and the marker alarm box as the limit rows and the recording choices say.
+    void RefreshLimitControls();
     void TraceInfo() const;
     void WirePages();
     void ShowPages();

@@ -52,8 +52,7 @@ void TfrmMain::ShowPages()
     if (!chkFreeze->isChecked()) {
         pageRecord->ShowRecordSettings(rec);
         pageRecord->LoadLimitsFromRecord(rec);
-        pageRecord->UpdateLimitControls(true);
-        pageRecord->UpdateMarkerAlarm();
+        RefreshLimitControls();
     }
     SetupPages->setTabVisible(pgSettings, rec.ChannelPresent[2] || axo42::HasExtendedFeatures());
     pageSettings->ArrangeSettingsPage(rec);

@@ -212,6 +212,48 @@ TEST_F(ViewerTest, StopThenStartNeverRunsTwoPolls)
     }
 }
 
+// "r:o" or the "Autostart" setting scans at window creation: on the remembered port at once, without
+// one through the port search, and with no logger found a clear message instead of a port error.
+TEST_F(ViewerTest, StartupScanOnTheRememberedPortStartsAtOnce)
+{
+    TRig rig(TOnlineFamily::Axo40, 4711, "");
+    SetCmdLineArgs({"p:" + rig.Peer().SlavePath()});
+    ResetPortSearch();
+    RegOnline().Autostart = true;
+    MakeWindow(TOnlineFamily::Axo40);
+    EXPECT_EQ(W().JobsStarted(), 1) << "the scan starts with the window";
+    EXPECT_FALSE(PortSearchRunning());
+    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+    EXPECT_EQ(List()->topLevelItemCount(), kAxo40Channels);
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(ViewerTest, StartupScanWithoutAPortScansTheLoggerTheSearchFinds)
+{
+    TRig rig(TOnlineFamily::Axo40, 4711, "");
+    SetCmdLineArgs({"r:o"});
+    ResetPortSearch();
+    MakeWindow(TOnlineFamily::Axo40);
+    EXPECT_EQ(W().JobsStarted(), 0) << "no scan on an empty port name";
+    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() == 1 && !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+    EXPECT_EQ(List()->topLevelItemCount(), kAxo40Channels);
+    EXPECT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(ViewerTest, StartupScanWithoutAnyLoggerSaysSo)
+{
+    dialogs_->PressEnter();
+    SetCmdLineArgs({"r:o"});
+    ResetPortSearch();
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !PortSearchRunning(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !"});
+    EXPECT_EQ(W().JobsStarted(), 0);
+    EXPECT_EQ(W().PageIndex(), pgSearch);
+}
+
 TEST_F(ViewerTest, LanguagesSwitchEveryCaption)
 {
     struct TCase {

@@ -28,6 +28,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -157,6 +158,21 @@ TEST_F(CompactWindow, Axo42ReadShowsStateCapacityClockAndBattery)
     EXPECT_EQ(Text("lblCH14"), axo42::FormatValue(rec, 14, axo42::ChannelValue(rec, 14)) + " " +
                                    axo42::ChannelUnit(rec, 14));
     EXPECT_NE(Text("lblCH14"), "?");
+}
+
+TEST_F(CompactWindow, EnterPressesTheFocusedButton)
+{
+    Start(TCompactFamily::Axo40);
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        EXPECT_TRUE(b->autoDefault()) << b->objectName().toStdString();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        const int before = Identifies();
+        auto* read = Find<QPushButton>("btnRead");
+        read->setFocus();
+        QTest::keyClick(read, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_GT(Identifies(), before) << "key " << key;
+    }
 }
 
 TEST_F(CompactWindow, Axo42CapacityAndClockTexts)
@@ -496,6 +512,30 @@ TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
         window.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
+    }
+}
+
+TEST_F(CompactWindow, CaptionAndApplicationTitle)
+{
+    struct Case {
+        TCompactFamily family;
+        const char* caption;
+        const char* application;
+    };
+    const Case cases[] = {{TCompactFamily::Axo42, "AXO42 Setup  V", "AXO42 Setup "},
+                          {TCompactFamily::Axo40, "AXO40 Setup  V", "AXO40 Setup "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.application);
+        QCoreApplication::setApplicationName("test");
+        Start(c.family);
+        EXPECT_EQ(window->windowTitle().toStdString().rfind(c.caption, 0), 0u) << window->windowTitle().toStdString();
+        EXPECT_EQ(QCoreApplication::applicationName().toStdString(), c.application);
+        // Not a display name of its own, which Qt would append to every window title.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
     }
 }
 

@@ -46,6 +46,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -822,6 +823,28 @@ TEST_F(Setup880Window, GroupLimitBoxOpensTheLimitsPageAndFreezeKeepsPageZero)
     Button("btnLimitsBack")->click();
     EXPECT_EQ(Window().Notebook()->currentIndex(), pgBase);
     EXPECT_TRUE(base->chkLimit[0]->isChecked()) << "channel 1 of group 0 has a mode";
+}
+
+TEST_F(Setup880Window, EnterPressesTheFocusedButton)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    for (QPushButton* b : Window().findChildren<QPushButton*>())
+        if (b->window() == &Window()) {
+            EXPECT_TRUE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
+        }
+
+    QAbstractButton* forecast = Button("btnForecast");
+    ASSERT_NE(forecast, nullptr);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        Forecast().hide();
+        forecast->setFocus();
+        QTest::keyClick(forecast, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(Forecast().isVisible()) << "key " << key;
+    }
+    Forecast().hide();
+    EXPECT_TRUE(dialogs_->Calls().empty());
 }
 
 TEST_F(Setup880Window, LimitThatDoesNotFitNamesTheChannel)

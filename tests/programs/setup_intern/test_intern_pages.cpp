@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -360,6 +361,71 @@ TEST_F(InternPages, PressureRateWithoutAChoiceIsRefused)
     Rec().btnRecStart->click();
     EXPECT_FALSE(Window().JobRunning());
     EXPECT_EQ(LastMessage(), Text(text::PressureRateUnmatched));
+}
+
+// This family has no limit table: its limit boxes stay disabled, "limits on" shows whether a fitted
+// channel has a limit, and the marker alarm stays off.
+class InternLimitControls : public InternPages {
+protected:
+    // A logger that records, with a limit on the temperature (channel 7) only, read.
+    void ReadTemperatureLimit()
+    {
+        Read();
+        PlainSetup();
+        Click(Rec().btnRecStart);
+        Click(Rec().btnRecStop);
+        logger_->Update([&](sim::TSimAxo4xState& s) {
+            s.Limits[7] = sim::TSimLimit{1, 0, 2500};
+            s.LimitMask = 1u << 7;
+        });
+        Read();
+        ASSERT_TRUE(Rec().HasLimit(7));
+        ASSERT_TRUE(Rec().chkLimitEn->isChecked());
+    }
+    void ExpectControls(bool limitsOn)
+    {
+        TRecordPage& p = Rec();
+        EXPECT_EQ(p.chkLimitEn->isChecked(), limitsOn);
+        for (QCheckBox* box : p.chkLimit)
+            EXPECT_FALSE(box->isEnabled() || box->isChecked()) << box->objectName().toStdString();
+        EXPECT_FALSE(p.chkMarkerAlarm->isEnabled() || p.chkMarkerAlarm->isChecked());
+        EXPECT_FALSE(Window().Notebook()->isTabEnabled(pgLimits));
+    }
+};
+
+TEST_F(InternLimitControls, UnfreezingBringsThemInLineWithTheLogger)
+{
+    ReadTemperatureLimit();
+    // The logger now has no temperature sensor; a frozen read leaves page 0 as it was.
+    auto* freeze = Window().findChild<QCheckBox*>("chkFreeze");
+    freeze->click();
+    logger_->Update([](sim::TSimAxo4xState& s) { s.Presence[7] = 0xFF; });
+    Read();
+    ASSERT_FALSE(Window().Record().ChannelPresent[7]);
+    EXPECT_TRUE(Rec().chkLimitEn->isChecked()) << "frozen: page 0 stays";
+
+    freeze->click();
+    ExpectControls(false);  // the only limit is on a channel the logger lacks
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(InternLimitControls, ArrivingAtPageZeroShowsTheLimitRows)
+{
+    ReadTemperatureLimit();
+    TRecordPage& p = Rec();
+    QTabWidget* pages = Window().Notebook();
+    // The rows change while another page is shown.
+    pages->setCurrentIndex(pgFormat);
+    ASSERT_EQ(pages->currentIndex(), pgFormat);
+    const TInternLimitRows kept = p.Limits;
+    p.Limits = TInternLimitRows{};
+    pages->setCurrentIndex(pgRecord);
+    ExpectControls(false);
+
+    pages->setCurrentIndex(pgFormat);
+    p.Limits = kept;
+    pages->setCurrentIndex(pgRecord);
+    ExpectControls(true);
 }
 
 TEST_F(InternPages, InactiveLoggerShowsTheRememberedDefaults)

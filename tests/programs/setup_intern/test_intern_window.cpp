@@ -38,8 +38,10 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -331,6 +333,28 @@ TEST_F(InternWindow, FreezeKeepsPageZero)
     freeze->click();
     pages->setCurrentIndex(pgFormat);
     EXPECT_EQ(pages->currentIndex(), pgFormat);
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+TEST_F(InternWindow, EnterPressesTheFocusedButton)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    for (QPushButton* b : window_->findChildren<QPushButton*>())
+        if (b->window() == window_.get()) {
+            EXPECT_TRUE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
+        }
+
+    auto* forecast = window_->findChild<QPushButton*>("btnForecast");
+    ASSERT_NE(forecast, nullptr);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        forecast_.hide();
+        forecast->setFocus();
+        QTest::keyClick(forecast, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(forecast_.isVisible()) << "key " << key;
+    }
+    forecast_.hide();
     EXPECT_TRUE(dialogs_->Calls().empty());
 }
 
