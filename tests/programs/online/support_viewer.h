@@ -241,7 +241,7 @@ protected:
         Stop();
     }
 
-    TScopedClock clock_{0.1};
+    TScopedClock clock_{0.2};
     TScopedDialogFake dialogs_;
     axo::test::TScratchDir ttyDir_;
     std::unique_ptr<TForm1> window_;

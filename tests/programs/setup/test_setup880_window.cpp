@@ -151,7 +151,7 @@ protected:
         return out;
     }
 
-    TScopedClock clock_{0.02};
+    TScopedClock clock_{0.05};
     TScopedDialogFake dialogs_;
     std::shared_ptr<sim::TSimAXO880> logger_ = std::make_shared<sim::TSimAXO880>();
     std::shared_ptr<sim::TSimSetupLogger> device_ = std::make_shared<sim::TSimSetupLogger>(logger_);

@@ -45,7 +45,7 @@ protected:
     TfrmMain& MakeWindow();
     bool WaitIdle();
 
-    TScopedClock clock_{0.02};
+    TScopedClock clock_{0.05};
     TScopedDialogFake dialogs_;
     std::shared_ptr<sim::TSimAXO4x> logger_ = std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
     std::shared_ptr<TDropDevice> device_ = std::make_shared<TDropDevice>(logger_);
