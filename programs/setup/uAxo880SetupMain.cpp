@@ -207,22 +207,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::SetTexts()
 {
-    gbxGeneral->setTitle(Q(Lang(text::General)));
-    lblDispType->setText(Q(Lang(text::Type)));
-    lblDispName->setText(Q(Lang(text::Name)));
-    lblPort->setText(Q(Lang(text::Port)));
-    btnRead->setText(Q(Lang(text::Read)));
-    btnExit->setText(Q(Lang(text::Exit)));
-    btnCancel->setText(Q(Lang(sharedtext::CancelButton)));
-    chkFreeze->setText(Q(Lang(text::Freeze)));
-    chkFreeze->setToolTip(Q(Lang(text::FreezeHint)));
-    gbxCommands->setTitle(QString());
-    gbxInfo->setTitle(Q(Lang(text::InfoGroup)));
-    lblInfoSN->setText(Q(Lang(text::SN)));
-    lblInfoVersion->setText(Q(Lang(text::Version)));
-    lblInfoState->setText(Q(Lang(text::State)));
-    lblInfoFree->setText(Q(Lang(text::FreeMemory)));
-    lblInfoTime->setText(Q(Lang(text::TimeDiff)));
+    SetFrameTexts();
     SetupPages->setTabText(pgBase, Q(Lang(text::BasicSettings)));
     SetupPages->setTabText(pgLimits, Q(Lang(text::LimitsPage)));
     SetupPages->setTabText(pgSettings, Q(Lang(text::UserSettings)));

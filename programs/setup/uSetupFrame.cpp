@@ -3,6 +3,7 @@
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uSharedTexts.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWidgetBuild.h"
 #include "link/uAxoPortList.h"
@@ -173,6 +174,27 @@ void TSetupFrame::ClearInfo()
         SetChannelNameLabel(i, {});
         SetChannelValueLabel(i, {});
     }
+}
+
+void TSetupFrame::SetFrameTexts()
+{
+    const auto L = [](const TTextRef& ref) { return QString::fromStdString(LoadLangString(ref)); };
+    gbxGeneral->setTitle(L(text::General));
+    lblDispType->setText(L(text::Type));
+    lblDispName->setText(L(text::Name));
+    lblPort->setText(L(text::Port));
+    btnRead->setText(L(text::Read));
+    btnExit->setText(L(text::Exit));
+    btnCancel->setText(L(sharedtext::CancelButton));
+    chkFreeze->setText(L(text::Freeze));
+    chkFreeze->setToolTip(L(text::FreezeHint));
+    gbxCommands->setTitle(QString());
+    gbxInfo->setTitle(L(text::InfoGroup));
+    lblInfoSN->setText(L(text::SN));
+    lblInfoVersion->setText(L(text::Version));
+    lblInfoState->setText(L(text::State));
+    lblInfoFree->setText(L(text::FreeMemory));
+    lblInfoTime->setText(L(text::TimeDiff));
 }
 
 void TSetupFrame::SetFrameBusy(bool busy)

@@ -108,6 +108,8 @@ protected:
     void ClearInfo();
     // Busy: the hour-glass cursor, the port box, read, freeze and notebook disabled, exit hidden.
     void SetFrameBusy(bool busy);
+    // The captions of the general, command and information groups in the chosen language.
+    void SetFrameTexts();
     // Channels 0..lastListed that are present take the next free pair in channel order, the
     // battery (channel 14) pair 14; each pair shows the channel's name and "?".
     void MapLabelPairs(int lastListed, const std::function<bool(int)>& present,

@@ -157,23 +157,8 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::SetTexts()
 {
-    gbxGeneral->setTitle(Q(Lang(st::General)));
-    lblDispType->setText(Q(Lang(st::Type)));
-    lblDispName->setText(Q(Lang(st::Name)));
-    lblPort->setText(Q(Lang(st::Port)));
-    btnRead->setText(Q(Lang(st::Read)));
-    btnExit->setText(Q(Lang(st::Exit)));
-    btnCancel->setText(Q(Lang(sharedtext::CancelButton)));
+    SetFrameTexts();
     btnOnline->setText(Q(Lang(st::Online)));
-    chkFreeze->setText(Q(Lang(st::Freeze)));
-    chkFreeze->setToolTip(Q(Lang(st::FreezeHint)));
-    gbxCommands->setTitle(QString());
-    gbxInfo->setTitle(Q(Lang(st::InfoGroup)));
-    lblInfoSN->setText(Q(Lang(st::SN)));
-    lblInfoVersion->setText(Q(Lang(st::Version)));
-    lblInfoState->setText(Q(Lang(st::State)));
-    lblInfoFree->setText(Q(Lang(st::FreeMemory)));
-    lblInfoTime->setText(Q(Lang(st::TimeDiff)));
     SetupPages->setTabText(pgRecord, Q(Lang(st::BasicSettings)));
     SetupPages->setTabText(pgLimits, Q(Lang(st::LimitsPage)));
     SetupPages->setTabText(pgSettings, Q(Lang(st::UserSettings)));
