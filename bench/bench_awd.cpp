@@ -27,8 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 1'000'000;
 constexpr int kChannels = 15;
-constexpr int kChannelColumn = 2;   // "ACC dx", 1-based
-constexpr int kMarkerColumn = 15;   // "Marker"
+constexpr int kChannelColumn = 2;  // "ACC dx", 1-based
+constexpr int kMarkerColumn = 15;  // "Marker"
 constexpr double kLimit = 10;
 constexpr double kGain = 2;
 

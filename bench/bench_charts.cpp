@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QChartView>
-#include <QPixmap>
 #include <QPainter>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -66,9 +66,18 @@ void UpdateWithPoints(benchmark::State& state, const char* counter)
     state.counters["drawn_points"] = a.DrawnCount(0);
 }
 
-void BM_LiveChartUpdate1k(benchmark::State& state) { UpdateWithPoints(state, "update_ms_1k"); }
-void BM_LiveChartUpdate10k(benchmark::State& state) { UpdateWithPoints(state, "update_ms_10k"); }
-void BM_LiveChartUpdate100k(benchmark::State& state) { UpdateWithPoints(state, "update_ms_100k"); }
+void BM_LiveChartUpdate1k(benchmark::State& state)
+{
+    UpdateWithPoints(state, "update_ms_1k");
+}
+void BM_LiveChartUpdate10k(benchmark::State& state)
+{
+    UpdateWithPoints(state, "update_ms_10k");
+}
+void BM_LiveChartUpdate100k(benchmark::State& state)
+{
+    UpdateWithPoints(state, "update_ms_100k");
+}
 
 }  // namespace
 

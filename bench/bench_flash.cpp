@@ -90,8 +90,8 @@ void BM_ParseFlash(benchmark::State& state, TLoggerRef logger)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto record = std::make_unique<TRecord>();
-        record->SetInfo(flash.front().Page, flash.back().Page, kRecordId,
-                        static_cast<int64_t>(kStartTime) * 2000, INT64_MAX);
+        record->SetInfo(flash.front().Page, flash.back().Page, kRecordId, static_cast<int64_t>(kStartTime) * 2000,
+                        INT64_MAX);
         TRecordFeed feed(*page);  // as the reader thread feeds its pages
         std::size_t left = flash.size();
         for (const auto& p : flash) {

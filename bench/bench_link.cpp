@@ -51,7 +51,8 @@ void RunExchanges(benchmark::State& state, uint16_t answerLength)
     job->StartJob(1);
     job.reset();
     h.WaitFinished(std::chrono::hours(1));
-    const auto err = queue.WaitFor([](const TMessage& m) { return m.WParam == evJobError; }, std::chrono::milliseconds(0));
+    const auto err =
+        queue.WaitFor([](const TMessage& m) { return m.WParam == evJobError; }, std::chrono::milliseconds(0));
     if (err)
         state.SkipWithError("the job failed");
     state.SetItemsProcessed(state.iterations());

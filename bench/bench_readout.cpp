@@ -3,9 +3,9 @@
 // take on the wire at 230400 baud.
 #include "common/uSettingsValues.h"
 #include "datafiles/uPage.h"
-#include "readout/uReaderCommThreadB.h"
 #include "link/uJobEvents.h"
 #include "platform/uMessages.h"
+#include "readout/uReaderCommThreadB.h"
 #include "sim/uSimFlash.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"

@@ -22,9 +22,9 @@ const std::array<const char*, kMsgDlgBtnCount> DlgButtonNames = {
 namespace {
 
 constexpr std::array<TMsgDlgBtn, kMsgDlgBtnCount> kAllButtons = {
-    TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbAbort,
-    TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll,
-    TMsgDlgBtn::mbHelp};
+    TMsgDlgBtn::mbYes,     TMsgDlgBtn::mbNo,       TMsgDlgBtn::mbOK,     TMsgDlgBtn::mbCancel,
+    TMsgDlgBtn::mbAbort,   TMsgDlgBtn::mbRetry,    TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,
+    TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbHelp};
 
 QString Q(const std::string& s)
 {
@@ -110,7 +110,7 @@ std::string MsgDlgButtonText(TMsgDlgBtn button)
 {
     using namespace sharedtext;
     static const std::array<const TTextRef*, kMsgDlgBtnCount> kTexts = {
-        &MsgDlgYes, &MsgDlgNo, &MsgDlgOK, &MsgDlgCancel, &MsgDlgAbort, &MsgDlgRetry,
+        &MsgDlgYes,    &MsgDlgNo,  &MsgDlgOK,      &MsgDlgCancel,   &MsgDlgAbort, &MsgDlgRetry,
         &MsgDlgIgnore, &MsgDlgAll, &MsgDlgNoToAll, &MsgDlgYesToAll, &MsgDlgHelp};
     return LoadLangString(*kTexts[static_cast<std::size_t>(button)]);
 }
@@ -208,9 +208,9 @@ TFileAnswer TQtDialogs::ShowFileDialog(const TFileRequest& request, QWidget* own
     dlg.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const bool open = request.Kind == TFileDialogKind::Open;
     dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(open && request.MultiSelect ? QFileDialog::ExistingFiles
+    dlg.setFileMode(open && request.MultiSelect                                      ? QFileDialog::ExistingFiles
                     : open && request.Options.Contains(TOpenOption::ofFileMustExist) ? QFileDialog::ExistingFile
-                                                                                      : QFileDialog::AnyFile);
+                                                                                     : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.Options.Contains(TOpenOption::ofOverwritePrompt));
     dlg.setDefaultSuffix(Q(request.DefaultExt));
     QStringList filters;
@@ -311,8 +311,8 @@ TModalResult TAxoDlg::ShowError(const std::string& text)
 
 void TAxoDlg::ShowMessage(const std::string& text)
 {
-    const TMessageRequest request{MsgDlgCaption(TMsgDlgType::mtCustom), text, TMsgDlgType::mtCustom,
-                                  {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK};
+    const TMessageRequest request{
+        MsgDlgCaption(TMsgDlgType::mtCustom), text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK};
     Dialogs().ShowMessage(request, MainWindow());
 }
 
@@ -329,16 +329,22 @@ bool TAxoDlg::RunFileDialog(TFileRequest request, std::string& fileName)
 bool TAxoDlg::OpenDialog(const std::string& title, std::string& fileName, const std::string& defaultExt,
                          const std::string& filter, TOpenOptions options)
 {
-    TFileRequest request{TFileDialogKind::Open, title, DialogStartFolder(fileName), {}, WithoutDot(defaultExt),
-                         filter, options};
+    TFileRequest request{
+        TFileDialogKind::Open, title, DialogStartFolder(fileName), {}, WithoutDot(defaultExt), filter, options};
     return RunFileDialog(std::move(request), fileName);
 }
 
 bool TAxoDlg::OpenFilesDialog(const std::string& title, const std::string& startFolder,
                               std::vector<std::string>& fileNames)
 {
-    TFileRequest request{TFileDialogKind::Open, title, startFolder, {}, {}, {},
-                         {TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist}, true};
+    TFileRequest request{TFileDialogKind::Open,
+                         title,
+                         startFolder,
+                         {},
+                         {},
+                         {},
+                         {TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist},
+                         true};
     SaveMousePos();
     const TFileAnswer answer = Dialogs().ShowFileDialog(request, MainWindow());
     RestoreMousePos();
@@ -355,8 +361,13 @@ bool TAxoDlg::OpenTemplateDialog(std::string& fileName)
 bool TAxoDlg::SaveDialog(const std::string& title, std::string& fileName, const std::string& defaultExt,
                          const std::string& filter, bool startEmpty)
 {
-    TFileRequest request{TFileDialogKind::Save, title, DialogStartFolder(fileName),
-                         DialogProposedName(fileName, startEmpty), WithoutDot(defaultExt), filter, kSaveOptions};
+    TFileRequest request{TFileDialogKind::Save,
+                         title,
+                         DialogStartFolder(fileName),
+                         DialogProposedName(fileName, startEmpty),
+                         WithoutDot(defaultExt),
+                         filter,
+                         kSaveOptions};
     return RunFileDialog(std::move(request), fileName);
 }
 

@@ -47,8 +47,17 @@ private:
 
 // The platform's modal results.
 enum class TModalResult {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10
 };
 // The result a button gives (Help gives none: it asks for help and closes nothing).
 TModalResult ModalResultOf(TMsgDlgBtn button);
@@ -88,17 +97,17 @@ struct TMessageRequest {
 enum class TFileDialogKind { Open, Save };
 struct TFileRequest {
     TFileDialogKind Kind = TFileDialogKind::Open;
-    std::string Title;       // empty: the dialog's own title
-    std::string StartFolder; // with a trailing "/"
-    std::string FileName;    // proposed name (no folder); empty for an open dialog
-    std::string DefaultExt;  // without the leading "."
-    std::string Filter;      // "Description|pattern|Description|pattern"; empty shows all files
+    std::string Title;        // empty: the dialog's own title
+    std::string StartFolder;  // with a trailing "/"
+    std::string FileName;     // proposed name (no folder); empty for an open dialog
+    std::string DefaultExt;   // without the leading "."
+    std::string Filter;       // "Description|pattern|Description|pattern"; empty shows all files
     TOpenOptions Options;
     bool MultiSelect = false;  // an open dialog that returns several existing files
 };
 struct TFileAnswer {
     bool Accepted = false;
-    std::string FileName;  // the chosen file, with its folder
+    std::string FileName;                // the chosen file, with its folder
     std::vector<std::string> FileNames;  // every chosen file in the dialog's order (multi-select)
 };
 
@@ -139,7 +148,8 @@ public:
 
 class TAxoDlg {
 public:
-    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                            TMsgDlgBtn defaultButton);
     TModalResult ShowMsg(const std::string& text, TMsgDlgType type);
     TModalResult ShowError(const std::string& text);
     // The platform's simple notice: the application title as caption, no icon, one OK button.

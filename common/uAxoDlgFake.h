@@ -25,13 +25,13 @@ struct TDialogCall {
 class TAxoDlgFake final : public IAxoDialogs {
 public:
     // The script, one answer per dialog in the order the dialogs come.
-    TAxoDlgFake& Press(TMsgDlgBtn button);       // a message box: that button
-    TAxoDlgFake& PressEnter();                   // a message box: its default button
-    TAxoDlgFake& ChooseFile(std::string name);   // a file dialog: OK with that file (relative to its folder)
+    TAxoDlgFake& Press(TMsgDlgBtn button);      // a message box: that button
+    TAxoDlgFake& PressEnter();                  // a message box: its default button
+    TAxoDlgFake& ChooseFile(std::string name);  // a file dialog: OK with that file (relative to its folder)
     TAxoDlgFake& ChooseFiles(std::vector<std::string> names);  // a multi-select dialog: OK with these
-    TAxoDlgFake& ChooseColor(TColor color);      // the colour dialog: OK with that colour
-    TAxoDlgFake& ChooseFont(const QFont& font);  // the font dialog: OK with that font
-    TAxoDlgFake& Cancel();                       // any dialog: Escape
+    TAxoDlgFake& ChooseColor(TColor color);                    // the colour dialog: OK with that colour
+    TAxoDlgFake& ChooseFont(const QFont& font);                // the font dialog: OK with that font
+    TAxoDlgFake& Cancel();                                     // any dialog: Escape
 
     const std::vector<TDialogCall>& Calls() const { return calls_; }
     const TDialogCall& Last() const { return calls_.back(); }
@@ -49,12 +49,20 @@ public:
     TFontAnswer ShowFontDialog(const TFontRequest& request, QWidget* owner) override;
 
 private:
-    struct TPress { TMsgDlgBtn Button; };
+    struct TPress {
+        TMsgDlgBtn Button;
+    };
     struct TEnter {};
     // The names one per line: GCC 12 misreads a container inside the optional answer as uninitialised.
-    struct TFile { std::string Names; };
-    struct TColorPick { TColor Color; };
-    struct TFontPick { std::string Font; };  // QFont::toString, for the same reason
+    struct TFile {
+        std::string Names;
+    };
+    struct TColorPick {
+        TColor Color;
+    };
+    struct TFontPick {
+        std::string Font;
+    };  // QFont::toString, for the same reason
     struct TCancel {};
     using TAnswer = std::variant<TPress, TEnter, TFile, TColorPick, TFontPick, TCancel>;
 

@@ -16,7 +16,7 @@ std::atomic<int> g_currentLanguage{-1};
 struct TSwitchState {
     std::mutex mutex;
     std::vector<TLanguageRes> chartRows;
-    int farEast = -1;                 // -1 until first asked: the user language is read lazily
+    int farEast = -1;  // -1 until first asked: the user language is read lazily
 };
 
 TSwitchState& State()

@@ -110,7 +110,6 @@ std::string FormatFixed(double value, int decimals)
     return out;
 }
 
-
 std::optional<double> TextToFloat(std::string_view text)
 {
     return TextToFloat(text, FormatSettings().DecimalSeparator);

@@ -94,9 +94,9 @@ public:
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         const auto index = [&](std::string_view name) {
-            return static_cast<std::size_t>(
-                std::find_if(section_.Values.begin(), section_.Values.end(), [&](const TSettingValue& v) { return v.Name == name; }) -
-                section_.Values.begin());
+            return static_cast<std::size_t>(std::find_if(section_.Values.begin(), section_.Values.end(),
+                                                         [&](const TSettingValue& v) { return v.Name == name; }) -
+                                            section_.Values.begin());
         };
         const std::size_t a = index(first);
         order.erase(std::find(order.begin(), order.end(), a));
@@ -281,9 +281,7 @@ TSettingSection Setup535Section(TRegGeneration generation)
         b.Int(Nth("Rec", i), r.Rec[i], d.Rec[i], O);
     if (generation == TRegGeneration::Newer)
         b.Int("Rec4b", r.Rec4b, d.Rec4b, O).Int("Rec4c", r.Rec4c, d.Rec4c, O);
-    b.Int("Rec5", r.Rec5, d.Rec5, O)
-        .Int("RecRate1", r.RecRate1, d.RecRate1, O)
-        .Recording(r, d);
+    b.Int("Rec5", r.Rec5, d.Rec5, O).Int("RecRate1", r.RecRate1, d.RecRate1, O).Recording(r, d);
     for (int n = 0; n < kSetup535LimitRows; ++n) {
         b.Int(Nth("Limit_RL", n), r.Limit_RL[n], d.Limit_RL[n], O)
             .Int(Nth("Limit_AL", n), r.Limit_AL[n], d.Limit_AL[n], O)
@@ -377,7 +375,8 @@ std::span<const TProgramSettings> ProgramSettingsTable()
 
 const TProgramSettings& ProgramSettings(TAxoProgram program)
 {
-    return *std::find_if(kPrograms.begin(), kPrograms.end(), [&](const TProgramSettings& p) { return p.Program == program; });
+    return *std::find_if(kPrograms.begin(), kPrograms.end(),
+                         [&](const TProgramSettings& p) { return p.Program == program; });
 }
 
 }  // namespace axo

@@ -37,13 +37,13 @@ struct TSettingValue {
 };
 
 struct TSettingSection {
-    std::string SubKey;   // "" for the main key, else "\" + name
-    std::string OwnKey;   // the program key that selects the section; "" for main key and "\Prototype"
-    bool AlwaysRead = false;       // main key and "\Prototype"
-    bool ReadUnderAxoExe = true;   // "\axo2csv.exe" is read only under its own key
-    std::vector<TSettingValue> Values;        // in reading order
-    std::vector<std::size_t> WriteOrder;      // indexes into Values; empty: reading order
-    bool* ScreenFull = nullptr;               // the full-screen flag of the section, if it has one
+    std::string SubKey;                   // "" for the main key, else "\" + name
+    std::string OwnKey;                   // the program key that selects the section; "" for main key and "\Prototype"
+    bool AlwaysRead = false;              // main key and "\Prototype"
+    bool ReadUnderAxoExe = true;          // "\axo2csv.exe" is read only under its own key
+    std::vector<TSettingValue> Values;    // in reading order
+    std::vector<std::size_t> WriteOrder;  // indexes into Values; empty: reading order
+    bool* ScreenFull = nullptr;           // the full-screen flag of the section, if it has one
     int* ScreenWidth = nullptr;
     int* ScreenHeight = nullptr;
 };

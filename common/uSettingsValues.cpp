@@ -36,17 +36,50 @@ constexpr std::optional<int> kInternCode = std::nullopt;
 
 }  // namespace
 
-TRegMain& RegMain() { return Record<TRegMain>(); }
-TRegPrototype& RegPrototype() { return Record<TRegPrototype>(); }
-TRegReader& RegReader() { return Record<TRegReader>(); }
-TRegOnline& RegOnline() { return Record<TRegOnline>(); }
-TRegAwd& RegAwd() { return Record<TRegAwd>(); }
-TRegViewer& RegViewer() { return Record<TRegViewer>(); }
-TRegCsv& RegCsv() { return Record<TRegCsv>(); }
-TRegResample& RegResample() { return Record<TRegResample>(); }
-TRegQrtSetup& RegQrtSetup() { return Record<TRegQrtSetup>(); }
-TRegSetup535& RegSetup535() { return Record<TRegSetup535>(); }
-TRegOnline960& RegOnline960() { return Record<TRegOnline960>(); }
+TRegMain& RegMain()
+{
+    return Record<TRegMain>();
+}
+TRegPrototype& RegPrototype()
+{
+    return Record<TRegPrototype>();
+}
+TRegReader& RegReader()
+{
+    return Record<TRegReader>();
+}
+TRegOnline& RegOnline()
+{
+    return Record<TRegOnline>();
+}
+TRegAwd& RegAwd()
+{
+    return Record<TRegAwd>();
+}
+TRegViewer& RegViewer()
+{
+    return Record<TRegViewer>();
+}
+TRegCsv& RegCsv()
+{
+    return Record<TRegCsv>();
+}
+TRegResample& RegResample()
+{
+    return Record<TRegResample>();
+}
+TRegQrtSetup& RegQrtSetup()
+{
+    return Record<TRegQrtSetup>();
+}
+TRegSetup535& RegSetup535()
+{
+    return Record<TRegSetup535>();
+}
+TRegOnline960& RegOnline960()
+{
+    return Record<TRegOnline960>();
+}
 
 TRegSetup& RegSetup()
 {

@@ -72,7 +72,7 @@ struct TRegSetup {
     bool RecLevelH = false;
     double RecStartTime = 0;  // date-times
     double RecStopTime = 0;
-    bool RecLimit = false;    // kept by SetDefaultSettings
+    bool RecLimit = false;  // kept by SetDefaultSettings
     std::array<int, kSetupLimitRows> Limit_RL_STD{};
     std::array<int, kSetupLimitRows> Limit_RL_EXT{};
     std::array<int, kSetupLimitRows> Limit_AL_STD{};
@@ -97,11 +97,11 @@ struct TRegViewer {  // "\axo_viewer.exe"
     int ScreenHeight = -1;
 };
 
-struct TRegCsv {  // "\axo2csv.exe"
+struct TRegCsv {     // "\axo2csv.exe"
     int Format = 0;  // kept by SetDefaultSettings
 };
 
-struct TRegResample {  // "\axo_resample.exe"
+struct TRegResample {               // "\axo_resample.exe"
     double Period = 1.0 / 86400.0;  // one second as a date-time
     bool Empty = true;
 };
@@ -122,10 +122,10 @@ struct TRegQrtSetup {  // "\axoQRT_set_up.exe"
 
 inline constexpr int kSetup535LimitRows = 16;
 
-struct TRegSetup535 {  // "\axo535_set_up.exe"
+struct TRegSetup535 {                       // "\axo535_set_up.exe"
     std::array<int, 5> Rec{1, 1, 1, 1, 1};  // Rec0 .. Rec4
-    int Rec4b = 0;  // newer generation only
-    int Rec4c = 0;  // newer generation only
+    int Rec4b = 0;                          // newer generation only
+    int Rec4c = 0;                          // newer generation only
     int Rec5 = 0;
     int RecRate1 = 1;
     int RecMode = 0;

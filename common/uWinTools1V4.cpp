@@ -5,7 +5,6 @@
 #include "platform/uDeviceMap.h"
 #include "platform/uProcess.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +60,6 @@ std::string FirstCharacters(std::string_view text, size_t n)
     }
     return std::string(text);
 }
-
 
 // ---- file versions ----
 
@@ -153,7 +151,6 @@ std::string GetCmdLineValue(std::string_view prefix, std::string_view def)
     return GetCmdLineValue(args, prefix, def);
 }
 
-
 // ---- serial port names ----
 
 void GetComPortNames(std::vector<std::string>& list)
@@ -216,14 +213,10 @@ int WindowsVersionCode(const TOsVersionInfo& info)
 {
     if (info.PlatformId == kPlatformWin95 && info.Major == 4) {
         switch (info.Minor) {
-        case 0:
-            return 1;
-        case 10:
-            return info.ServiceText.size() >= 2 && info.ServiceText[1] == 'A' ? 3 : 2;
-        case 90:
-            return 5;
-        default:
-            return 0;
+        case 0: return 1;
+        case 10: return info.ServiceText.size() >= 2 && info.ServiceText[1] == 'A' ? 3 : 2;
+        case 90: return 5;
+        default: return 0;
         }
     }
     if (info.PlatformId == kPlatformWinNT) {
@@ -252,8 +245,8 @@ int GetWindowsVersion()
 
 // ---- starting programs ----
 
-bool RunProcess(const std::string& program, const std::vector<std::string>& args, uint16_t /*showCmd*/,
-                int32_t wait, uint32_t& exitCode)
+bool RunProcess(const std::string& program, const std::vector<std::string>& args, uint16_t /*showCmd*/, int32_t wait,
+                uint32_t& exitCode)
 {
     const TProcessRun run = StartProcess(program, args, wait);
     exitCode = run.ExitCode;

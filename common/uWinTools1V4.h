@@ -82,8 +82,8 @@ inline constexpr uint16_t SW_SHOWNORMAL = 1;
 // Starts program (a path, not looked up in PATH) with args; wait > 0 waits that many milliseconds
 // for the end, wait < 0 up to -wait until it is idle, 0 not at all. A wait that runs out
 // terminates the process (exit code 1) and gives false. exitCode is 0 without a wait.
-bool RunProcess(const std::string& program, const std::vector<std::string>& args, uint16_t showCmd,
-                int32_t wait, uint32_t& exitCode);
+bool RunProcess(const std::string& program, const std::vector<std::string>& args, uint16_t showCmd, int32_t wait,
+                uint32_t& exitCode);
 bool RunProgram(const std::string& program, const std::vector<std::string>& args, uint16_t showCmd, int32_t wait);
 
 }  // namespace axo
@@ -92,7 +92,8 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
 #if defined(AXO_PROGRAM_VERSION_MAJOR) && defined(AXO_PROGRAM_VERSION_MINOR) && defined(AXO_PROGRAM_VERSION_RELEASE)
 namespace axo::detail {
 [[maybe_unused]] static const bool kProgramVersionRegistered =
-    (SetProgramFileVersion(TFileVersion{AXO_PROGRAM_VERSION_MAJOR, AXO_PROGRAM_VERSION_MINOR, AXO_PROGRAM_VERSION_RELEASE}),
+    (SetProgramFileVersion(
+         TFileVersion{AXO_PROGRAM_VERSION_MAJOR, AXO_PROGRAM_VERSION_MINOR, AXO_PROGRAM_VERSION_RELEASE}),
      true);
 }  // namespace axo::detail
 #endif

@@ -126,9 +126,9 @@ public:
 };
 
 // The limits a template's curve values are held to (also the viewer's choice lists).
-std::int32_t ClampAxisChoice(std::int32_t axis);   // below 0 gives 0, above 2 gives 2
-std::int32_t AxisChoiceOrZero(std::int32_t value); // outside 0..2 gives 0
-std::int32_t ClampLineWidth(std::int32_t width);   // 0 or below gives 1, above 10 gives 10
+std::int32_t ClampAxisChoice(std::int32_t axis);    // below 0 gives 0, above 2 gives 2
+std::int32_t AxisChoiceOrZero(std::int32_t value);  // outside 0..2 gives 0
+std::int32_t ClampLineWidth(std::int32_t width);    // 0 or below gives 1, above 10 gives 10
 
 class TAxsSettings {
 public:

@@ -196,16 +196,13 @@ void TSettings::SetCurveAxis(int i, int axis)
     if (!HasSeries(i))
         return;
     switch (axis) {
-    case 0:
-        chart_.SetSeriesActive(i, false);
-        break;
+    case 0: chart_.SetSeriesActive(i, false); break;
     case 1:
     case 2:
         chart_.SetSeriesVertAxis(i, axis == 1 ? TVertAxis::Left : TVertAxis::Right);
         chart_.SetSeriesActive(i, true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

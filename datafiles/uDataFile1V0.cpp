@@ -1,7 +1,7 @@
 #include "datafiles/uDataFile1V0.h"
 
-#include "common/uSettingsValues.h"
 #include "common/uAnsiText.h"
+#include "common/uSettingsValues.h"
 
 #include <zlib.h>
 
@@ -136,8 +136,8 @@ void TDataFile::WriteWord(uint16_t value)
 void TDataFile::WriteLong(int32_t value)
 {
     const auto u = static_cast<uint32_t>(value);
-    const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                          static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+    const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                          static_cast<uint8_t>(u >> 24)};
     Append(b, 4);
 }
 
@@ -253,7 +253,7 @@ std::unique_ptr<TDataFile> TDataFile::Open(const std::string& fileName)
     s.fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (s.fd < 0)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysError(errno));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(s.fd, &st) == 0 && S_ISDIR(st.st_mode))
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysError(EISDIR));
     if (inflateInit(&s.z) != Z_OK)

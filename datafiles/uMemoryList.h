@@ -13,8 +13,7 @@ namespace axo {
 // The list-index error of an access outside the list.
 class EListError : public std::out_of_range {
 public:
-    explicit EListError(long long index)
-        : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")")
+    explicit EListError(long long index) : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")")
     {
     }
 };

@@ -62,8 +62,7 @@ void TRecord::ReserveLikeSince(const TSampleCounts& before, std::size_t pages, s
             channels_[i]->ReserveMore((taken[i] * pageEntries + total - 1) / total * pages);
 }
 
-void TRecord::SetInfo(uint32_t firstPage, uint32_t lastPage, uint32_t recordId, int64_t startTime,
-                      int64_t endTime)
+void TRecord::SetInfo(uint32_t firstPage, uint32_t lastPage, uint32_t recordId, int64_t startTime, int64_t endTime)
 {
     FirstPage = firstPage;
     LastPage = lastPage;

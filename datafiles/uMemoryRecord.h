@@ -40,8 +40,8 @@ public:
     uint32_t FirstPage = 0;  // physical pages
     uint32_t LastPage = 0;
     uint32_t RecordId = 0;
-    int64_t StartTime = 0;   // ticks, time of the first page
-    int64_t EndTime = 0;     // ticks, the parser takes nothing after it
+    int64_t StartTime = 0;  // ticks, time of the first page
+    int64_t EndTime = 0;    // ticks, the parser takes nothing after it
     bool Selected = false;
     // AXO40: time of the latest sample entry the parser took into this record.
     int64_t LastStoredTime = 0;

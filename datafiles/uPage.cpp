@@ -2,9 +2,9 @@
 
 #include "datafiles/uMemory.h"
 
-#include <stdexcept>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace axo {
 
@@ -198,12 +198,13 @@ bool TPageV3_6::ParsePage(TRecord& record, const TLoggerRef& logger, int64_t lim
 }
 
 template <class Family>
-    requires LoggerRecord<typename Family::Logger>
+requires LoggerRecord<typename Family::Logger>
 bool TPageV3_6::ReadLimit(TRecord& record, const typename Family::Logger& logger)
 {
     if (Remaining() < kLimitEntrySize)
         return false;
-    const page::TLimit l = page::DecodeLimit(std::span<const uint8_t, kLimitEntrySize>(data_.data() + position_, kLimitEntrySize));
+    const page::TLimit l =
+        page::DecodeLimit(std::span<const uint8_t, kLimitEntrySize>(data_.data() + position_, kLimitEntrySize));
     position_ += kLimitEntrySize;
     if (l.Channel > 14)
         return true;
@@ -214,7 +215,7 @@ bool TPageV3_6::ReadLimit(TRecord& record, const typename Family::Logger& logger
 }
 
 template <class Family>
-    requires LoggerRecord<typename Family::Logger>
+requires LoggerRecord<typename Family::Logger>
 bool TPageV3_6::Parse(TRecord& record, const typename Family::Logger& logger, int64_t limitTime, uint32_t recordId)
 {
     int64_t time = PageTime();

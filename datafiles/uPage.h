@@ -73,10 +73,10 @@ public:
 
 private:
     template <class Family>
-        requires LoggerRecord<typename Family::Logger>
+    requires LoggerRecord<typename Family::Logger>
     bool ReadLimit(TRecord& record, const typename Family::Logger& logger);
     template <class Family>
-        requires LoggerRecord<typename Family::Logger>
+    requires LoggerRecord<typename Family::Logger>
     bool Parse(TRecord& record, const typename Family::Logger& logger, int64_t limitTime, uint32_t recordId);
 };
 
@@ -87,9 +87,9 @@ enum class TEntryKind { Sample, TimeDelta, End };
 
 struct TEntry {
     TEntryKind Kind = TEntryKind::End;
-    int Channel = 0;        // sample entries
-    int64_t Delta = 0;      // 1/512 s, the x 512 flag applied; time-delta entries too
-    uint16_t Raw = 0;       // sample entries
+    int Channel = 0;    // sample entries
+    int64_t Delta = 0;  // 1/512 s, the x 512 flag applied; time-delta entries too
+    uint16_t Raw = 0;   // sample entries
 };
 
 TEntry DecodeEntry(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);

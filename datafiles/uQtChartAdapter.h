@@ -4,9 +4,9 @@
 #include "datafiles/uChartAdapter.h"
 
 #include <QChart>
-#include <QPointF>
 #include <QLineSeries>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QValueAxis>
 

@@ -204,7 +204,8 @@ bool TViewerSaveFileThread::WriteDataFile(TDataFile& f)
         total += static_cast<int64_t>(c.Points.size());
     }
     int64_t done = 0;
-    return WriteRows(f, rows, [](double seconds) { return seconds / 24 / 60 / 60; }, done, total);
+    return WriteRows(
+        f, rows, [](double seconds) { return seconds / 24 / 60 / 60; }, done, total);
 }
 
 void TViewerSaveFileThread::Execute()
@@ -323,13 +324,16 @@ void TReaderSaveFileThread::WriteDataFile(TFile& file)
     f->EndBlock();
     WriteBlock(*f, TDataBlockType::ModuleBlock, owners,
                [&](const TChannelOwner& o) { f->WriteString("AXO" + std::to_string(o.SerialNumber)); });
-    WriteBlock(*f, TDataBlockType::LoggerNameBlock, owners, [&](const TChannelOwner& o) { f->WriteString(o.LoggerName); });
+    WriteBlock(*f, TDataBlockType::LoggerNameBlock, owners,
+               [&](const TChannelOwner& o) { f->WriteString(o.LoggerName); });
     WriteBlock(*f, TDataBlockType::DeviceInfoBlock, owners, [&](const TChannelOwner& o) {
         f->WriteWord(o.DeviceClass);
         f->WriteWord(o.FirmwareVersion);
     });
-    WriteBlock(*f, TDataBlockType::ClockOffsetBlock, owners, [&](const TChannelOwner& o) { f->WriteDouble(o.ClockOffset); });
-    WriteBlock(*f, TDataBlockType::ChannelNameBlock, owners, [&](const TChannelOwner& o) { f->WriteString(o.ChannelName); });
+    WriteBlock(*f, TDataBlockType::ClockOffsetBlock, owners,
+               [&](const TChannelOwner& o) { f->WriteDouble(o.ClockOffset); });
+    WriteBlock(*f, TDataBlockType::ChannelNameBlock, owners,
+               [&](const TChannelOwner& o) { f->WriteString(o.ChannelName); });
     WriteBlock(*f, TDataBlockType::UnitBlock, owners, [&](const TChannelOwner& o) { f->WriteString(o.Unit); });
     WriteBlock(*f, TDataBlockType::LimitBlock, channels, [&](const TSampleChannel& s) {
         const TDataChannel& c = *s.Channel;
@@ -350,7 +354,8 @@ void TReaderSaveFileThread::WriteDataFile(TFile& file)
 
     for (TSampleChannel& c : channels)
         c.Cursor() = 0;
-    if (!WriteRows(*f, channels, [t0](int64_t t) { return TicksToDays(t - t0); }, done_, total_))
+    if (!WriteRows(
+            *f, channels, [t0](int64_t t) { return TicksToDays(t - t0); }, done_, total_))
         throw EAxo(err::kCancelled);
     f->Close();
 }

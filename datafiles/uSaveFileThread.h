@@ -72,7 +72,7 @@ struct TViewerSaveData {
     std::string DeviceName;  // the name stored in the connected logger, untrimmed
     double StartTime = 0;    // date-time of the start (days since 1899-12-30)
     std::vector<TViewerChannelSnapshot> Channels;
-    TAxsSettings Template;   // the chart template as the chart stood
+    TAxsSettings Template;  // the chart template as the chart stood
 };
 
 // On the window's thread: the selected channels with their series' points and the template.

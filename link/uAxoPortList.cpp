@@ -210,8 +210,8 @@ void FillPortCombo(QComboBox* box)
         for (size_t i = 0; i < m.resultList.Count(); ++i) {
             const TAxoPort& port = m.resultList[i];
             if (port.SearchState == kPortStateFound)
-                items.push_back({QString::fromStdString(PortText(port)), static_cast<int>(i),
-                                 port.PortName == m.rememberedName});
+                items.push_back(
+                    {QString::fromStdString(PortText(port)), static_cast<int>(i), port.PortName == m.rememberedName});
         }
     }
     // The box is filled without the module lock: its signals may ask for the selected port.

@@ -45,8 +45,8 @@ protected:
 
     // One exchange without retry; true for a valid answer. Raises EAxo 5 when a port function fails
     // and for an answer length beyond the exchange buffer.
-    bool Transceive(uint8_t command, bool wake, uint16_t answerLength, uint8_t p1 = 0, uint8_t p2 = 0,
-                    uint8_t p3 = 0, uint8_t p4 = 0, uint8_t p5 = 0, uint8_t p6 = 0);
+    bool Transceive(uint8_t command, bool wake, uint16_t answerLength, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0,
+                    uint8_t p4 = 0, uint8_t p5 = 0, uint8_t p6 = 0);
     // Exchanges until a valid answer comes; raises EAxo 14 on a device exception, 3 on terminate.
     void SendCommand(uint8_t command, uint16_t answerLength, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0,
                      uint8_t p4 = 0, uint8_t p5 = 0, uint8_t p6 = 0);

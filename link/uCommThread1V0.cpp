@@ -54,8 +54,7 @@ char TCommThread1V0::AnswerChar(uint16_t pos) const
     return ' ';
 }
 
-bool TCommThread1V0::Transceive(uint8_t command, uint16_t n, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                                uint8_t p5)
+bool TCommThread1V0::Transceive(uint8_t command, uint16_t n, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5)
 {
     const size_t length = size_t{n} + 2;
     if (length > kBufferSize)

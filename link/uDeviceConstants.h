@@ -17,13 +17,13 @@ struct Guard {
     uint8_t g2;
 };
 
-inline constexpr Guard kRestartGuardAxo4x{0x5A, 0xA5};       // [5:2 0 G G], AXO40 and AXO42
-inline constexpr Guard kRestartGuardAxo880{0x3C, 0xC3};      // [5:2 0 G G], AXO880
-inline constexpr Guard kStoreBlockGuardAxo880{0x53, 0x54};   // [5:4 n G G]
-inline constexpr Guard kOpenBlockGuardAxo880{0x4F, 0x50};    // [5:5 n G G]
-inline constexpr Guard kOpenInternalGuardAxo4x{0x49, 0x4F};  // [5:7 0 G G]
-inline constexpr Guard kStoreInternalGuardAxo4x{0x49, 0x53}; // [5:9 0 G G]
-inline constexpr Guard kEraseBlockGuard{0x45, 0x52};         // [10:6 0 lo hi G G], all families
+inline constexpr Guard kRestartGuardAxo4x{0x5A, 0xA5};          // [5:2 0 G G], AXO40 and AXO42
+inline constexpr Guard kRestartGuardAxo880{0x3C, 0xC3};         // [5:2 0 G G], AXO880
+inline constexpr Guard kStoreBlockGuardAxo880{0x53, 0x54};      // [5:4 n G G]
+inline constexpr Guard kOpenBlockGuardAxo880{0x4F, 0x50};       // [5:5 n G G]
+inline constexpr Guard kOpenInternalGuardAxo4x{0x49, 0x4F};     // [5:7 0 G G]
+inline constexpr Guard kStoreInternalGuardAxo4x{0x49, 0x53};    // [5:9 0 G G]
+inline constexpr Guard kEraseBlockGuard{0x45, 0x52};            // [10:6 0 lo hi G G], all families
 inline constexpr Guard kUnlockInternalGuardAxo880{0x55, 0x4E};  // [15:0 0 G G]
 inline constexpr Guard kOpenInternalGuardAxo880{0x4F, 0x49};    // [15:7 0 G G]
 inline constexpr Guard kStoreInternalGuardAxo880{0x53, 0x49};   // [15:6 0 G G]

@@ -26,7 +26,7 @@ inline constexpr int kUnknownCommand = 4;
 inline constexpr int kPortIo = 5;
 inline constexpr int kNoModules = 6;
 inline constexpr int kRecording = 7;
-inline constexpr int kNotInitialised = 9;   // AXO7 device exceptions 1, 2, 3 and 5
+inline constexpr int kNotInitialised = 9;  // AXO7 device exceptions 1, 2, 3 and 5
 inline constexpr int kNoSuchFunction = 10;
 inline constexpr int kNoBaseModule = 11;
 inline constexpr int kWrongParameters = 13;
@@ -45,23 +45,23 @@ inline constexpr int kOtherStructure = 43;
 std::string LastExceptionMessage();
 void SetLastExceptionMessage(const std::string& message);
 
-std::string ErrorText(int code);       // logger programs
-std::string Axo7ErrorText(int code);   // valve-tester tool
+std::string ErrorText(int code);      // logger programs
+std::string Axo7ErrorText(int code);  // valve-tester tool
 std::string ExceptionText(const std::string& message);
 
 // The translatable device error texts, in the order of the text tables.
 namespace errtext {
-extern TTextRef PortOpen;        // 2
-extern TTextRef UnknownCommand;  // 4
-extern TTextRef PortIo;          // 5
-extern TTextRef Recording;       // 7
-extern TTextRef DeviceException; // 14
-extern TTextRef NoRecords;       // 20
-extern TTextRef UnknownModule;   // 30
-extern TTextRef Format;          // 41
-extern TTextRef OtherSerial;     // 42
-extern TTextRef OtherStructure;  // 43
-extern TTextRef Other;           // any other code, "%d" placeholder
+extern TTextRef PortOpen;         // 2
+extern TTextRef UnknownCommand;   // 4
+extern TTextRef PortIo;           // 5
+extern TTextRef Recording;        // 7
+extern TTextRef DeviceException;  // 14
+extern TTextRef NoRecords;        // 20
+extern TTextRef UnknownModule;    // 30
+extern TTextRef Format;           // 41
+extern TTextRef OtherSerial;      // 42
+extern TTextRef OtherStructure;   // 43
+extern TTextRef Other;            // any other code, "%d" placeholder
 }  // namespace errtext
 
 }  // namespace axo

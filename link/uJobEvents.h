@@ -4,12 +4,12 @@
 namespace axo {
 
 enum TJobEvent : int {
-    evJobStarted = 0,    // job code
-    evJobDone = 1,       // job code
-    evJobError = 2,      // EAxo code, 0 for any other exception
-    evProgress = 11,     // percent
-    evBaudRate = 20,     // bits per second
-    evSerialNumber = 31, // serial number of the connected logger
+    evJobStarted = 0,     // job code
+    evJobDone = 1,        // job code
+    evJobError = 2,       // EAxo code, 0 for any other exception
+    evProgress = 11,      // percent
+    evBaudRate = 20,      // bits per second
+    evSerialNumber = 31,  // serial number of the connected logger
 };
 
 }  // namespace axo

@@ -27,7 +27,8 @@ std::optional<TLoggerRequest> TLoggerRequest::Decode(std::span<const uint8_t> fr
 
 bool IsWakeFrame(std::span<const uint8_t> frame)
 {
-    return frame.size() == kLoggerFrameSize && std::all_of(frame.begin(), frame.end(), [](uint8_t b) { return b == 0; });
+    return frame.size() == kLoggerFrameSize &&
+           std::all_of(frame.begin(), frame.end(), [](uint8_t b) { return b == 0; });
 }
 
 TAnswerCheck CheckLoggerAnswer(std::span<const uint8_t> received, size_t expected)

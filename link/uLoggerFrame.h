@@ -17,7 +17,7 @@ using TFrameBytes = std::array<uint8_t, kLoggerFrameSize>;
 inline constexpr TFrameBytes kWakeFrame{};
 
 struct TLoggerRequest {
-    uint8_t Command = 0;            // 0 to 63
+    uint8_t Command = 0;              // 0 to 63
     std::array<uint8_t, 6> Params{};  // parameter bytes 1 to 6; byte 1 is the sub-command
 
     // 0x80 | command, p1..p6, Crc8 over bytes 0 to 6.

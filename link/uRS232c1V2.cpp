@@ -7,13 +7,10 @@ namespace axo {
 std::optional<TPortMode> PortModeOf(uint8_t mode)
 {
     switch (mode) {
-    case kPortModeAxo7:
-        return TPortMode{2000, 2000, TSerialTimeouts{0, 1000, 0, 100}, true, 500};
+    case kPortModeAxo7: return TPortMode{2000, 2000, TSerialTimeouts{0, 1000, 0, 100}, true, 500};
     case kPortModeLogger:
-    case kPortModeProbe:
-        return TPortMode{1000, 1000, TSerialTimeouts{1, 500, 0, 100}, false, 0};
-    default:
-        return std::nullopt;
+    case kPortModeProbe: return TPortMode{1000, 1000, TSerialTimeouts{1, 500, 0, 100}, false, 0};
+    default: return std::nullopt;
     }
 }
 

@@ -54,8 +54,8 @@ TRequest MakeLongWrite(uint8_t command, uint8_t sub, uint32_t v)
 void CheckLength(TAnswer a, std::size_t length)
 {
     if (a.size() != length)
-        throw EAxo(err::kBadAnswer, "answer of " + std::to_string(a.size()) + " bytes, " + std::to_string(length) +
-                                        " expected");
+        throw EAxo(err::kBadAnswer,
+                   "answer of " + std::to_string(a.size()) + " bytes, " + std::to_string(length) + " expected");
 }
 
 TRequest Hello()
@@ -145,7 +145,8 @@ std::array<TRequest, 5> ReadAllValues()
 {
     std::array<TRequest, 5> r;
     for (uint8_t i = 0; i < 5; ++i)
-        r[i] = ReadValues(static_cast<uint8_t>(3 * i), static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2));
+        r[i] =
+            ReadValues(static_cast<uint8_t>(3 * i), static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2));
     return r;
 }
 

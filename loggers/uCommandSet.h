@@ -126,7 +126,7 @@ struct TVariantAnswer {
 };
 TRequest ReadVariant();  // [1:2]
 TVariantAnswer DecodeVariant(TAnswer a);
-TRequest ReadSerial();   // [1:3]
+TRequest ReadSerial();  // [1:3]
 uint32_t DecodeSerial(TAnswer a);
 
 // ---- command 2, state
@@ -137,7 +137,7 @@ struct TStatusAnswer {
     uint16_t ActualPage;
     uint16_t RamWords;  // 16-bit words waiting in the RAM buffer
 };
-TRequest ReadStatus();       // [2:1]
+TRequest ReadStatus();  // [2:1]
 TStatusAnswer DecodeStatus(TAnswer a);
 TRequest ReadValues(uint8_t a, uint8_t b, uint8_t c);  // [2:2 a b c]
 std::array<int16_t, 3> DecodeValues(TAnswer a);
@@ -151,7 +151,7 @@ TRequest ReadMemoryBounds();  // [2:3]
 TMemoryBounds DecodeMemoryBounds(TAnswer a);
 
 // ---- command 3, read configuration
-TRequest ReadGroupMask(uint8_t timer);      // [3:0 k]
+TRequest ReadGroupMask(uint8_t timer);  // [3:0 k]
 uint16_t DecodeGroupMask(TAnswer a);
 TRequest ReadTimerInterval(uint8_t timer);  // [3:1 k]
 uint32_t DecodeTimerInterval(TAnswer a);
@@ -170,10 +170,10 @@ void PutInfoPiece(wire::TInfoArea& area, uint8_t n, const TInfoReadPiece& piece)
 
 // ---- command 4, write configuration
 // f = 0 for an empty mask, 2 for timer 7, else 1.
-TRequest WriteGroupMask(uint8_t timer, uint16_t mask);     // [4:0 k f 0 lo hi]
-TRequest WriteTimerInterval(uint8_t timer, uint32_t interval);  // [4:1 k b0 b1 b2 b3]
+TRequest WriteGroupMask(uint8_t timer, uint16_t mask);                      // [4:0 k f 0 lo hi]
+TRequest WriteTimerInterval(uint8_t timer, uint32_t interval);              // [4:1 k b0 b1 b2 b3]
 TRequest WriteModes(uint8_t startMode, uint8_t stopMode, uint8_t options);  // [4:2 s t o]
-TRequest WriteInfoPiece(const wire::TInfoArea& area, uint8_t n);  // [4:5 n c0 c1 c2 c3], n = 0 to 5
+TRequest WriteInfoPiece(const wire::TInfoArea& area, uint8_t n);            // [4:5 n c0 c1 c2 c3], n = 0 to 5
 
 // ---- command 5, baud switch (no answer)
 TRequest SwitchBaud(uint8_t index);  // [5:1 i]
@@ -186,22 +186,22 @@ TRequest MeasureNow(uint16_t mask);  // [6:3 0 lo hi]
 
 // ---- command 10, formatting
 inline constexpr uint16_t kEraseBlocks = 1024;
-TRequest FormatBegin();              // [10:1]
-TRequest EraseBlock(uint16_t block); // [10:6 0 lo hi G G]
-TRequest FormatPoll();               // [10:3]
+TRequest FormatBegin();               // [10:1]
+TRequest EraseBlock(uint16_t block);  // [10:6 0 lo hi G G]
+TRequest FormatPoll();                // [10:3]
 bool DecodeEraseFinished(TAnswer a);
-TRequest FormatEnd();                // [10:2]
+TRequest FormatEnd();  // [10:2]
 
 // ---- command 11, memory read: the answer is n + 2 bytes
 inline constexpr uint16_t kPageSize = 1056;
 inline constexpr uint16_t kMaxMemoryRead = 0xFFFF - 2;
 TRequest ReadMemory(uint16_t page, uint16_t length);  // [11:0 0 lo hi nlo nhi]
-TRequest ReadRamBuffer(uint16_t length);             // [11:0 1 0 0 nlo nhi]
+TRequest ReadRamBuffer(uint16_t length);              // [11:0 1 0 0 nlo nhi]
 // The n data bytes of a memory answer: a view into `a`, valid as long as the answer lives.
 std::span<const uint8_t> DecodeMemoryData(TAnswer a, uint16_t length);
 
 // ---- command 12, clock read
-TRequest ReadClock();      // [12:0]
+TRequest ReadClock();  // [12:0]
 std::optional<double> DecodeClock(TAnswer a);
 TRequest ReadStartTime();  // [12:3]
 TRequest ReadStopTime();   // [12:4]

@@ -150,8 +150,7 @@ TRequest ReadLimits(uint8_t ch)
 
 TRequest ReadAdjustPoint(uint8_t ch, int point)
 {
-    return MakeRequest(code::kReadHardware,
-                       {AdjustSub(sub::readhardware::kReadAdjustPoint1, point), ch, 0, 0, 0, 0});
+    return MakeRequest(code::kReadHardware, {AdjustSub(sub::readhardware::kReadAdjustPoint1, point), ch, 0, 0, 0, 0});
 }
 
 TAdjustPointAnswer DecodeAdjustPoint(TAnswer a)

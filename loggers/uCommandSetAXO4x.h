@@ -49,9 +49,9 @@ inline constexpr uint8_t kWriteAdjustPoint2 = 13;
 }  // namespace sub
 
 // ---- command 3 and 4: battery capacity
-TRequest ReadBatteryCapacity();                  // [3:6]
+TRequest ReadBatteryCapacity();  // [3:6]
 uint16_t DecodeBatteryCapacity(TAnswer a);
-TRequest WriteBatteryCapacity(uint16_t capacity); // [4:6 0 lo hi]
+TRequest WriteBatteryCapacity(uint16_t capacity);  // [4:6 0 lo hi]
 
 // ---- command 5, system
 TRequest Restart();                        // [5:2 0 G G], no answer
@@ -71,14 +71,14 @@ TRequest ReadPresence(const TPresence& channels);  // [7:1 a b c d e]
 TPresence DecodePresence(TAnswer a);
 
 // ---- command 8, read hardware, calibration and limits
-TRequest ReadSensorMasks();    // [8:0]; answer: DecodeWordPair
-TRequest ReadHardwareFlags();  // [8:6]
+TRequest ReadSensorMasks();              // [8:0]; answer: DecodeWordPair
+TRequest ReadHardwareFlags();            // [8:6]
 uint8_t DecodeHardwareFlags(TAnswer a);  // bits 0 to 6
 struct TAccOptionsAnswer {
     bool SetB;
     bool Peak;
 };
-TRequest ReadAccOptions();     // [8:7 0]
+TRequest ReadAccOptions();  // [8:7 0]
 TAccOptionsAnswer DecodeAccOptions(TAnswer a);
 // Calibration entries are read two at a time: n = 2, 4 .. 12 user entries n - 2 and n - 1,
 // n = 14, 16 .. 24 factory entries n - 14 and n - 13.
@@ -90,10 +90,10 @@ struct TMarkerAnswer {
     uint8_t MarkerMode;
     uint8_t AlarmAcknowledge;
 };
-TRequest ReadMarker();           // [8:8]
+TRequest ReadMarker();  // [8:8]
 TMarkerAnswer DecodeMarker(TAnswer a);
-TRequest ReadLimitMask();        // [8:9]; answer: DecodeLimitMask
-TRequest ReadLimits(uint8_t ch); // [8:10 i]; answer: DecodeLimits
+TRequest ReadLimitMask();         // [8:9]; answer: DecodeLimitMask
+TRequest ReadLimits(uint8_t ch);  // [8:10 i]; answer: DecodeLimits
 // AXO42: point 1 or 2 of channel 5 (humidity) or 7 (temperature).
 struct TAdjustPointAnswer {
     float Reference;
@@ -108,11 +108,11 @@ TRequest WriteHardwareFlags(uint8_t flags);         // [9:6 0 f]
 TRequest WriteAccRange(bool setB);                  // [9:7 0 0 r]
 TRequest WritePeakOption(bool on);                  // [9:7 0 1 p]
 // n = 2 to 13 user entry n - 2, n = 14 to 25 factory entry n - 14.
-TRequest WriteCalEntry(uint8_t n, float value);     // [9:7 n b1 b2 b3]
+TRequest WriteCalEntry(uint8_t n, float value);                      // [9:7 n b1 b2 b3]
 TRequest WriteMarker(uint8_t markerMode, uint8_t alarmAcknowledge);  // [9:8 m a]
-TRequest ClearLimits();                             // [9:9 0 FF FF FF FF]
-TRequest WriteLimit1(uint8_t ch, uint8_t code, int16_t raw);  // [9:10 i code 0 lo hi]
-TRequest WriteLimit2(uint8_t ch, int16_t raw);                // [9:11 i 0 0 lo hi]
+TRequest ClearLimits();                                              // [9:9 0 FF FF FF FF]
+TRequest WriteLimit1(uint8_t ch, uint8_t code, int16_t raw);         // [9:10 i code 0 lo hi]
+TRequest WriteLimit2(uint8_t ch, int16_t raw);                       // [9:11 i 0 0 lo hi]
 // AXO42: values in 0.01 units; a value beyond the signed word raises EAxo err::kValueRange.
 TRequest WriteAdjustPoint(uint8_t ch, int point, float reference, float measured);  // [9:12 ch ..] / [9:13 ch ..]
 

@@ -85,7 +85,7 @@ struct TDisplayAnswer {
     uint8_t Channel;
 };
 using TDisplaySlots = std::array<uint8_t, 4>;
-TRequest ReadDisplay();               // [3:6]
+TRequest ReadDisplay();  // [3:6]
 TDisplayAnswer DecodeDisplay(TAnswer a);
 TRequest ReadDisplaySlots(uint8_t group);  // [3:7 i], i = 0 to 3
 TDisplaySlots DecodeDisplaySlots(TAnswer a);
@@ -93,7 +93,7 @@ struct TFastPeakAnswer {
     bool Present;
     uint8_t Mode;  // 1 or 2, else 0
 };
-TRequest ReadFastPeak();              // [3:8]
+TRequest ReadFastPeak();  // [3:8]
 TFastPeakAnswer DecodeFastPeak(TAnswer a);
 struct TAnalogAnswer {
     bool Present;
@@ -101,14 +101,14 @@ struct TAnalogAnswer {
     uint16_t Value;
     uint16_t PreValue;
 };
-TRequest ReadAnalog();                // [3:10]
+TRequest ReadAnalog();  // [3:10]
 TAnalogAnswer DecodeAnalog(TAnswer a);
-TRequest WriteDisplay(uint8_t mode, uint8_t view, uint8_t channel);  // [4:6 0 m v ch]
+TRequest WriteDisplay(uint8_t mode, uint8_t view, uint8_t channel);     // [4:6 0 m v ch]
 TRequest WriteDisplaySlots(uint8_t group, const TDisplaySlots& slots);  // [4:7 i s0 s1 s2 s3]
-TRequest WriteFastPeakMode(uint8_t mode);    // [4:8 0 m]
-TRequest WriteAnalogValue(uint16_t value);   // [4:10 0 lo hi]
-TRequest WriteAnalogPreValue(uint16_t value); // [4:10 1 lo hi]
-TRequest WriteRateFlag(bool on);             // [4:12 0 f]
+TRequest WriteFastPeakMode(uint8_t mode);                               // [4:8 0 m]
+TRequest WriteAnalogValue(uint16_t value);                              // [4:10 0 lo hi]
+TRequest WriteAnalogPreValue(uint16_t value);                           // [4:10 1 lo hi]
+TRequest WriteRateFlag(bool on);                                        // [4:12 0 f]
 
 // ---- command 5, system
 inline constexpr uint8_t kSettingsBlock = 0;
@@ -126,7 +126,7 @@ struct TNameAnswer {
     uint8_t Decimals;
     std::string Name;
 };
-TRequest ReadInput(uint8_t ch);       // [7:0 i]
+TRequest ReadInput(uint8_t ch);  // [7:0 i]
 TInputAnswer DecodeInput(TAnswer a);
 TRequest ReadName(uint8_t ch);        // [7:1 i]
 TRequest ReadUnit(uint8_t ch);        // [7:2 i]
@@ -153,25 +153,25 @@ struct TCalPointAnswer {
     int16_t Out;
     int16_t Adc;
 };
-TRequest ReadChannelMasks();          // [8:0]
+TRequest ReadChannelMasks();  // [8:0]
 TChannelMasks DecodeChannelMasks(TAnswer a);
-TRequest ReadUserName(uint8_t ch);    // [8:1 i]; answer: DecodeName
-TRequest ReadUserUnit(uint8_t ch);    // [8:3 i]; answer: DecodeUnit
+TRequest ReadUserName(uint8_t ch);             // [8:1 i]; answer: DecodeName
+TRequest ReadUserUnit(uint8_t ch);             // [8:3 i]; answer: DecodeUnit
 TRequest ReadCalPoint(uint8_t ch, bool high);  // [8:4 i] / [8:5 i]
 TCalPointAnswer DecodeCalPoint(TAnswer a);
-TRequest ReadLimitMask();             // [8:6]; answer: DecodeLimitMask
-TRequest ReadLimits(uint8_t ch);      // [8:7 i]; answer: DecodeLimits
+TRequest ReadLimitMask();         // [8:6]; answer: DecodeLimitMask
+TRequest ReadLimits(uint8_t ch);  // [8:7 i]; answer: DecodeLimits
 
 // ---- command 9
 TRequest WriteUserMasks(uint16_t userFormat, uint16_t userCal);  // [9:0 0 alo ahi blo bhi]
-TRequest WriteUserName(uint8_t ch, const std::string& name);    // [9:1 i t0 t1 t2 t3]
-TRequest WriteUserDecimals(uint8_t ch, uint8_t decimals);       // [9:2 i d]
+TRequest WriteUserName(uint8_t ch, const std::string& name);     // [9:1 i t0 t1 t2 t3]
+TRequest WriteUserDecimals(uint8_t ch, uint8_t decimals);        // [9:2 i d]
 // [9:3 i 0 u0 u1 u2] and [9:3 i 1 u3 u4 u5]
 std::array<TRequest, 2> WriteUserUnit(uint8_t ch, const std::string& unit);
 TRequest WriteCalPoint(uint8_t ch, bool high, int16_t out, int16_t adc);  // [9:4 i ..] / [9:5 i ..]
-TRequest ClearLimits();                                         // [9:6 0 FF FF FF FF]
-TRequest WriteLimit1(uint8_t ch, uint8_t code, int16_t raw);    // [9:7 i 0 code lo hi]
-TRequest WriteLimit2(uint8_t ch, int16_t raw);                  // [9:7 i 1 0 lo hi]
+TRequest ClearLimits();                                                   // [9:6 0 FF FF FF FF]
+TRequest WriteLimit1(uint8_t ch, uint8_t code, int16_t raw);              // [9:7 i 0 code lo hi]
+TRequest WriteLimit2(uint8_t ch, int16_t raw);                            // [9:7 i 1 0 lo hi]
 
 // ---- command 15, internal settings
 TRequest UnlockInternal();        // [15:0 0 G G]
@@ -180,8 +180,8 @@ TRequest ReadInternalChannels();  // [15:1]; answer: DecodeWordPair (hardware, a
 TRequest WriteInternalChannels(uint16_t hardware, uint16_t active);  // [15:2 0 ..]
 TRequest ReadInternalSettings();  // [15:3]; answer: DecodeWordPair (flags word, battery capacity)
 TRequest WriteInternalSettings(uint16_t flagsWord, uint16_t batteryCapacity);  // [15:4 0 ..]
-TRequest WriteNewSerial(uint32_t serial);  // [15:5 0 s0 s1 s2 s3]
-TRequest OpenInternal();          // [15:7 0 G G]
-TRequest StoreInternal();         // [15:6 0 G G]
+TRequest WriteNewSerial(uint32_t serial);                                      // [15:5 0 s0 s1 s2 s3]
+TRequest OpenInternal();                                                       // [15:7 0 G G]
+TRequest StoreInternal();                                                      // [15:6 0 G G]
 
 }  // namespace axo::cmd::f880

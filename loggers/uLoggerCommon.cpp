@@ -44,7 +44,9 @@ std::string VersionText(uint16_t version)
 
 std::string TemperatureUnit()
 {
-    return FarEastLocale() ? "*C" : "\xC2\xB0" "C";
+    return FarEastLocale() ? "*C"
+                           : "\xC2\xB0"
+                             "C";
 }
 
 bool LanguageWantsLowerG()

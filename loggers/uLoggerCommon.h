@@ -41,15 +41,15 @@ struct TLoggerCommon {
     uint16_t Variant = 0;
     uint32_t SerialNumber = 0;
     uint32_t NewSerialNumber = 0;
-    uint8_t MemoryState = 0;       // bit 0: no recording in memory
+    uint8_t MemoryState = 0;  // bit 0: no recording in memory
     bool ClockValid = false;
-    int32_t ClockOffset = 0;       // PC time minus logger time, seconds
-    double StartTime = 0;          // days since 1899-12-30
+    int32_t ClockOffset = 0;  // PC time minus logger time, seconds
+    double StartTime = 0;     // days since 1899-12-30
     double StopTime = 0;
-    uint8_t StartMode = 0;         // 1 now, 2 at StartTime, 3 push button, 4 control input
-    uint8_t StopMode = 0;          // 0 none, 2 at StopTime, 3 push button, 4 control input
-    uint8_t Status = 0;            // bit 0 armed, bit 1 recording, bit 6 memory full
-    uint8_t Options = 0;           // bit 0 ring buffer off, bit 1 input sense, bit 2 button stop
+    uint8_t StartMode = 0;  // 1 now, 2 at StartTime, 3 push button, 4 control input
+    uint8_t StopMode = 0;   // 0 none, 2 at StopTime, 3 push button, 4 control input
+    uint8_t Status = 0;     // bit 0 armed, bit 1 recording, bit 6 memory full
+    uint8_t Options = 0;    // bit 0 ring buffer off, bit 1 input sense, bit 2 button stop
     uint16_t ActualPage = 0;
     uint16_t MemoryWord = 0;
     uint16_t LimitPage = 0;
@@ -74,7 +74,7 @@ struct TLimitEntry {
     uint8_t Lead = 0;  // read or written by no routine
     uint8_t Mode1 = 0;
     uint8_t Mode2 = 0;
-    float L1 = 0;      // physical units
+    float L1 = 0;  // physical units
     float L2 = 0;
 };
 

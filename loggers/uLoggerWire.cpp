@@ -19,7 +19,6 @@ void Need(std::size_t size, std::size_t k, std::size_t n)
                                         std::to_string(size) + " present");
 }
 
-
 }  // namespace
 
 uint16_t Word(std::span<const uint8_t> b, std::size_t k)

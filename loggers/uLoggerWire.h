@@ -66,7 +66,7 @@ inline constexpr std::size_t kInfoWritePiece = 4;  // [4:5 n], n = 0 to 5
 using TInfoArea = std::array<uint8_t, kInfoAreaSize>;
 
 struct TInfoContent {
-    std::string Name;             // up to 12 characters
+    std::string Name;  // up to 12 characters
     double CalibrationDate = kDate2000;
     uint8_t Flags = 0;            // AXO42: bit 0 humidity, bit 1 temperature, bit 2 humidity temperature
     std::string CalibrationText;  // up to 8 characters

@@ -51,9 +51,7 @@ void TSetupCommThread4x<TRecord>::RunJob()
     IdentifyInto(Identified(), TFamily4x<TRecord>::IsKnownModule);
 
     switch (JobCode()) {
-    case jobReadAll:
-        ReadAll(true);
-        break;
+    case jobReadAll: ReadAll(true); break;
     case jobWriteAndStart:
         if (IsRecording())
             throw EAxo(err::kRecording);
@@ -92,9 +90,7 @@ void TSetupCommThread4x<TRecord>::RunJob()
         RequireSameLogger(true);
         MeasureAcc();
         break;
-    case jobSerialCheck:
-        RequireSameLogger(false);
-        break;
+    case jobSerialCheck: RequireSameLogger(false); break;
     case jobWriteInternal:
         RequireSameLogger(true);
         WriteInternal();
@@ -105,8 +101,7 @@ void TSetupCommThread4x<TRecord>::RunJob()
             ReadAll(true);
         ReadValues(true);
         break;
-    default:
-        TSetupCommBase::RunJob();
+    default: TSetupCommBase::RunJob();
     }
 }
 

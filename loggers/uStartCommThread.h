@@ -27,7 +27,7 @@ extern template class TStartCommThread<axo42::TAXO>;
 // Sampling of the compact start: group mask per timer and interval per timer in 1/512 s.
 inline constexpr uint16_t kCompactPressureGroups = 0x0001;
 inline constexpr uint32_t kCompactSecond = 512;
-inline constexpr uint32_t kCompactSlowInterval = 51200;     // timer 3, 100 s
+inline constexpr uint32_t kCompactSlowInterval = 51200;      // timer 3, 100 s
 inline constexpr uint32_t kCompactPressureInterval = 30720;  // AXO42 timers 0 and 7, 60 s
 
 }  // namespace axo

@@ -76,7 +76,8 @@ std::vector<TSerialCommEntry> ScanTtyPorts(const std::string& sysClassTty, const
         if (subsystem == "platform")
             continue;  // the UART placeholders the kernel keeps whether a port is fitted or not
         const bool usb = subsystem == "usb-serial" || driver == "usb-serial" || driver == "cdc_acm";
-        ports.push_back({std::string(usb ? kUsbPortValuePrefix : kPlainPortValuePrefix) + name, devFolder + "/" + name});
+        ports.push_back(
+            {std::string(usb ? kUsbPortValuePrefix : kPlainPortValuePrefix) + name, devFolder + "/" + name});
     }
     return ports;
 }

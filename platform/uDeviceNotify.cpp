@@ -102,7 +102,8 @@ TDeviceNotify::TDeviceNotify(TWindowHandle window, std::unique_ptr<IDeviceChange
     : source_(std::move(source))
 {
     if (source_)
-        source_->Start([window](const TDeviceChange& c) { PostMessage(window, WM_DEVICECHANGE, c.Event, c.DeviceType); });
+        source_->Start(
+            [window](const TDeviceChange& c) { PostMessage(window, WM_DEVICECHANGE, c.Event, c.DeviceType); });
 }
 
 TDeviceNotify::~TDeviceNotify()

@@ -68,7 +68,8 @@ bool ParseDouble(std::string_view s, double& v)
 std::string OneLine(std::string_view value)
 {
     std::string stored(value);
-    std::replace_if(stored.begin(), stored.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        stored.begin(), stored.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return stored;
 }
 

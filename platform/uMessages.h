@@ -19,9 +19,9 @@ namespace axo {
 enum class TWindowHandle : uint64_t { None = 0 };
 
 inline constexpr uint32_t WM_USER = 0x400;
-inline constexpr uint32_t kMsgJob = WM_USER;              // job threads
-inline constexpr uint32_t kMsgSave = WM_USER + 1;         // save threads
-inline constexpr uint32_t kMsgPortSearch = WM_USER + 2;   // port search
+inline constexpr uint32_t kMsgJob = WM_USER;             // job threads
+inline constexpr uint32_t kMsgSave = WM_USER + 1;        // save threads
+inline constexpr uint32_t kMsgPortSearch = WM_USER + 2;  // port search
 
 struct TMessage {
     uint32_t Msg = 0;

@@ -14,9 +14,9 @@ inline constexpr uint32_t kProcessStillActive = 259;
 inline constexpr uint32_t kProcessTerminatedCode = 1;
 
 struct TProcessRun {
-    bool Started = false;    // the program could be started
-    bool TimedOut = false;   // the wait ran out and the process was terminated
-    uint32_t ExitCode = 0;   // after a wait: the exit code (0 without a wait)
+    bool Started = false;   // the program could be started
+    bool TimedOut = false;  // the wait ran out and the process was terminated
+    uint32_t ExitCode = 0;  // after a wait: the exit code (0 without a wait)
 };
 
 // Starts program (a path with at least one "/": no PATH search) with args in a new session.

@@ -100,8 +100,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view contents, unsigne
     TFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0)
         return false;
-    bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.Get(), contents) &&
-              ::fsync(fd.Get()) == 0;
+    bool ok =
+        ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.Get(), contents) && ::fsync(fd.Get()) == 0;
     ok = ::close(fd.Release()) == 0 && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;

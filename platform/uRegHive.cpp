@@ -242,7 +242,8 @@ void THiveDocument::Parse(std::string_view text)
             std::string logical(t);
             // Binary and multi-string values run on over lines ending in a backslash.
             const auto eq = logical.find('=');
-            const bool binary = eq != std::string::npos && StartsWithNoCase(Trim(std::string_view(logical).substr(eq + 1)), "hex");
+            const bool binary =
+                eq != std::string::npos && StartsWithNoCase(Trim(std::string_view(logical).substr(eq + 1)), "hex");
             while (binary && !logical.empty() && logical.back() == '\\' && i + 1 < physical.size() &&
                    IsHexContinuation(physical[i + 1])) {
                 ++i;

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -61,7 +61,7 @@ bool FitsSocketPath(const std::string& path)
 
 sockaddr_un SocketAddress(const std::string& path)
 {
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return addr;
@@ -69,7 +69,7 @@ sockaddr_un SocketAddress(const std::string& path)
 
 bool PeerIsThisUser(qintptr fd)
 {
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof cred;
     return getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
 }
@@ -233,10 +233,11 @@ bool TSingleInstance::RequestRaise(std::string_view name, std::string folder)
     const sockaddr_un addr = SocketAddress(path);
     bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     if (!connected && errno == EINPROGRESS) {
-        pollfd p {fd, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         int err = 0;
         socklen_t len = sizeof err;
-        connected = poll(&p, 1, kConnectTimeoutMs) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+        connected =
+            poll(&p, 1, kConnectTimeoutMs) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
     }
     bool sent = false;
     if (connected) {

@@ -23,7 +23,10 @@ int LangIdFromLocale(const QLocale& locale);
 
 // The user's language identifier: the injected one if set, else that of QLocale::system().
 int GetUserDefaultLangID();
-inline int PrimaryLangId(int langId) { return langId & 0x3FF; }
+inline int PrimaryLangId(int langId)
+{
+    return langId & 0x3FF;
+}
 
 // Replaces the user's language (tests); no value goes back to the system locale.
 void SetUserDefaultLangID(std::optional<int> langId);

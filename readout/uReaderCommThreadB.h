@@ -57,7 +57,7 @@ void FindRecords(TModul& m, const TFindRecordsContext& context);
 namespace readertext {
 // The AXO880 read-out's question before it stops a running recording, unless the program gives its own.
 extern TTextRef RecordActiveStop;  // "Die Datenaufzeichnung ist aktiv !\n\rSoll sie jetzt beendet werden ?"
-}
+}  // namespace readertext
 
 // The family options of the read-out thread.
 namespace readout {

@@ -8,8 +8,8 @@
 #include "sim/uSimSetupLogger.h"
 
 #include <csignal>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -44,7 +44,7 @@ constexpr const char* kUsage =
     "  its time over the erase, so the set-up program's format page shows its progress.\n";
 
 struct TOptions {
-    bool Axo7 = false;  // a Ventrio device instead of a logger
+    bool Axo7 = false;         // a Ventrio device instead of a logger
     bool ValveTester = false;  // with Axo7: a valve tester instead of a Ventrio device
     sim::TSimFamily Family = sim::TSimFamily::Axo880;
     uint32_t Serial = 12345;
@@ -221,8 +221,8 @@ int main(int argc, char** argv)
         if (axo7Peer->IsOpen())
             path = axo7Peer->SlavePath();
     } else {
-        const auto logger = sim::MakeSimLogger(options->Family, options->Serial, options->Name, options->Live,
-                                               options->Firmware);
+        const auto logger =
+            sim::MakeSimLogger(options->Family, options->Serial, options->Name, options->Live, options->Firmware);
         const sim::TSimLoggerFlash memory = sim::AttachFlash(logger);
         StoreRecordings(memory, options->Recordings);
         std::shared_ptr<sim::ISimDevice> device = logger;

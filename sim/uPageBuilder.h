@@ -71,7 +71,7 @@ struct TRecordingSpec {
     uint64_t StartTime = 0;  // page time of the start page, 1/512 s
     // Written on the start page; free slots are filled with entries of channel 15 (skipped by readers).
     std::vector<TLimitSpec> Limits;
-    std::vector<TSampleSpec> Samples;  // taken in ascending time; equal times keep their order
+    std::vector<TSampleSpec> Samples;         // taken in ascending time; equal times keep their order
     uint16_t LastPage = kFlashPageCount - 1;  // the ring wraps after this page
 };
 

@@ -365,9 +365,7 @@ TReply TSimLogger<TState>::HandleFormat(const TSimRequest& r)
 {
     TState& s = live_;
     switch (r.sub()) {
-    case sub::format::kFormatBegin:
-        s.Formatting = true;
-        return TAnswer8().Finish();
+    case sub::format::kFormatBegin: s.Formatting = true; return TAnswer8().Finish();
     case sub::format::kEraseBlock: {
         const uint16_t block = r.Word(2);
         if (!s.Formatting || block >= cmd::kEraseBlocks || !r.Guard(4, device::kEraseBlockGuard))

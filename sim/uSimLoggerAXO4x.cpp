@@ -22,13 +22,9 @@ TReply Ok()
 
 }  // namespace
 
-TSimAXO4x::TSimAXO4x(TFamily family) : TSimAXO4x(family, DefaultState(family))
-{
-}
+TSimAXO4x::TSimAXO4x(TFamily family) : TSimAXO4x(family, DefaultState(family)) {}
 
-TSimAXO4x::TSimAXO4x(TFamily family, const TSimAxo4xState& initial) : TSimLogger(initial), family_(family)
-{
-}
+TSimAXO4x::TSimAXO4x(TFamily family, const TSimAxo4xState& initial) : TSimLogger(initial), family_(family) {}
 
 TSimAxo4xState TSimAXO4x::DefaultState(TFamily family)
 {

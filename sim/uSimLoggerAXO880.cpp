@@ -45,13 +45,9 @@ bool Bit(uint16_t mask, int i)
 
 }  // namespace
 
-TSimAXO880::TSimAXO880() : TSimAXO880(DefaultState())
-{
-}
+TSimAXO880::TSimAXO880() : TSimAXO880(DefaultState()) {}
 
-TSimAXO880::TSimAXO880(const TSimAxo880State& initial) : TSimLogger(initial)
-{
-}
+TSimAXO880::TSimAXO880(const TSimAxo880State& initial) : TSimLogger(initial) {}
 
 TSimAxo880State TSimAXO880::DefaultState()
 {
@@ -161,9 +157,7 @@ TReply TSimAXO880::HandleFamily(const TSimRequest& r)
             }
             return Ok();
         }
-        case sub::writeconfig::kWriteFastPeakMode:
-            s.FastPeakMode = r.p[2];
-            return Ok();
+        case sub::writeconfig::kWriteFastPeakMode: s.FastPeakMode = r.p[2]; return Ok();
         case sub::writeconfig::kWriteAnalog:
             if (r.p[1] == 0) {
                 s.AnalogValue = r.Word(2);
@@ -178,9 +172,7 @@ TReply TSimAXO880::HandleFamily(const TSimRequest& r)
                 return Ok();
             }
             return Refused();
-        case sub::writeconfig::kWriteRateFlag:
-            s.RateFlag = r.p[2] != 0;
-            return Ok();
+        case sub::writeconfig::kWriteRateFlag: s.RateFlag = r.p[2] != 0; return Ok();
         }
         break;
     case code::kSystem:
@@ -256,7 +248,11 @@ TReply TSimAXO880::HandleChannelRead(const TSimRequest& r)
         return WordsAnswer(static_cast<uint16_t>(c.CalHighOut), static_cast<uint16_t>(c.CalHighAdc));
     case sub::readhardware::kReadLimits: {
         const TSimLimit& l = s.Limits[ch];
-        return TAnswer8().Byte(1, l.Code).Word(3, static_cast<uint16_t>(l.Raw1)).Word(5, static_cast<uint16_t>(l.Raw2)).Finish();
+        return TAnswer8()
+            .Byte(1, l.Code)
+            .Word(3, static_cast<uint16_t>(l.Raw1))
+            .Word(5, static_cast<uint16_t>(l.Raw2))
+            .Finish();
     }
     }
     return Refused();

@@ -41,10 +41,10 @@ struct TSimCommonState {
     uint8_t MaxBaudIndex = 4;  // r3 of [1:2]
     uint8_t BaudIndex = 0;     // set by the baud switch
 
-    uint8_t Status = 0;        // bit 0 armed, bit 1 recording, bit 6 memory full
+    uint8_t Status = 0;  // bit 0 armed, bit 1 recording, bit 6 memory full
     uint16_t ActualPage = 0;
-    uint16_t RamWords = 0;     // words waiting in the RAM buffer
-    uint8_t MemoryState = 1;   // bit 0: no recording in memory
+    uint16_t RamWords = 0;    // words waiting in the RAM buffer
+    uint8_t MemoryState = 1;  // bit 0: no recording in memory
     uint16_t MemoryWord = 0;
     uint16_t LimitPage = 8191;
     // What the value requests answer: the words of the latest finished measurement.

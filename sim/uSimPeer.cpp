@@ -136,9 +136,8 @@ bool TSimPeer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) 
 {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, timeout, [&] {
-        return static_cast<size_t>(std::count_if(log_.begin(), log_.end(), [](const auto& e) {
-                   return e.Kind == TPeerEntryKind::Request;
-               })) >= count;
+        return static_cast<size_t>(std::count_if(
+                   log_.begin(), log_.end(), [](const auto& e) { return e.Kind == TPeerEntryKind::Request; })) >= count;
     });
 }
 

@@ -113,8 +113,8 @@ private:
 // Appends the CRC-8 of the bytes.
 std::vector<uint8_t> SealAnswer(std::vector<uint8_t> bytes);
 // An 8-byte answer from r0 to r6.
-std::vector<uint8_t> Answer8(uint8_t r0, uint8_t r1 = 0, uint8_t r2 = 0, uint8_t r3 = 0, uint8_t r4 = 0,
-                             uint8_t r5 = 0, uint8_t r6 = 0);
+std::vector<uint8_t> Answer8(uint8_t r0, uint8_t r1 = 0, uint8_t r2 = 0, uint8_t r3 = 0, uint8_t r4 = 0, uint8_t r5 = 0,
+                             uint8_t r6 = 0);
 // The hello request with the probe bytes, and its answer.
 bool IsHelloRequest(const TFrame& frame);
 std::vector<uint8_t> HelloAnswer();

@@ -11,8 +11,8 @@ TRecordingSpec AlternatingRecording(uint16_t firstPage, uint64_t start, int n, u
     plan.FirstPage = firstPage;
     plan.StartTime = start;
     for (int k = 0; k < n; ++k)
-        plan.Samples.push_back({k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1),
-                                static_cast<uint16_t>(rawBase + k)});
+        plan.Samples.push_back(
+            {k % 2 == 0 ? 0 : 7, static_cast<int64_t>(start) + 100 * (k + 1), static_cast<uint16_t>(rawBase + k)});
     return plan;
 }
 

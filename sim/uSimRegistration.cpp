@@ -23,7 +23,7 @@ TState WithIdentity(TState state, uint32_t serial, const std::string& name)
 }
 
 TSimAxo4xState Axo4xState(TSimAXO4x::TFamily family, uint32_t serial, const std::string& name,
-                           std::optional<uint16_t> firmware)
+                          std::optional<uint16_t> firmware)
 {
     TSimAxo4xState s = WithIdentity(TSimAXO4x::DefaultState(family), serial, name);
     if (firmware)
@@ -72,8 +72,8 @@ std::array<TSimLiveValue, 15> PlausibleLiveValues(TSimFamily family, TSimWave wa
     if (wave == TSimWave::Still)
         return live;
     const auto set = [&](int ch, int16_t base, int16_t step) {
-        live[static_cast<std::size_t>(ch)] = {wave, base, static_cast<int16_t>(wave == TSimWave::Ramp ? std::max(1, step / 30) : step),
-                                              kPeriod};
+        live[static_cast<std::size_t>(ch)] = {
+            wave, base, static_cast<int16_t>(wave == TSimWave::Ramp ? std::max(1, step / 30) : step), kPeriod};
     };
     if (family == TSimFamily::Axo880) {
         for (int ch = 0; ch < 14; ++ch)

@@ -21,10 +21,10 @@ struct TAXO : TLoggerCommon {
     TAccCalibration FactoryCal{};
     TAccCalibration UserCal{};
     std::string LoggerName;
-    uint8_t LimitKind = 0;       // 0 none, 1 two-state modes, 2 three-bit codes
+    uint8_t LimitKind = 0;  // 0 none, 1 two-state modes, 2 three-bit codes
     std::array<TLimitEntry, kChannelCount> Limits{};
     uint16_t BatteryCapacity = 0;
-    int16_t CompactLimit1 = 0;   // 0.1 mbar
+    int16_t CompactLimit1 = 0;  // 0.1 mbar
     int16_t CompactLimit2 = 0;
     bool CompactRecording = false;
     bool CompactInputModes = false;

@@ -41,7 +41,7 @@ struct TAXO : TLoggerCommon {
     bool AdjustT = false;
     // Humidity reference 1, measured 1, reference 2, measured 2; then the same for temperature.
     std::array<float, 8> AdjustValues{};
-    uint8_t DemoMarker = 0;      // 255 in the demo record only
+    uint8_t DemoMarker = 0;  // 255 in the demo record only
     uint8_t LimitKind = 0;
     std::array<TLimitEntry, kChannelCount> Limits{};
     uint16_t BatteryCapacity = 0;
@@ -67,15 +67,45 @@ std::string TypeName(const TAXO& rec);
 void FillDemo(TAXO& rec);
 
 // What the internal set-up window offers for this family.
-constexpr bool HasLimitTable() { return false; }
-constexpr bool HasMarkerAlarm() { return true; }
-constexpr bool HasRate2() { return true; }
-constexpr bool HasExtendedFeatures() { return true; }
-constexpr bool MarkerAlarmVisible() { return true; }
-constexpr int AnalogVariant() { return 2; }
-constexpr int PeakVariant() { return 2; }
-constexpr bool HasSensorLists() { return true; }
-constexpr bool HasBatteryCapacity() { return true; }
-constexpr bool HasLightSensor() { return true; }
+constexpr bool HasLimitTable()
+{
+    return false;
+}
+constexpr bool HasMarkerAlarm()
+{
+    return true;
+}
+constexpr bool HasRate2()
+{
+    return true;
+}
+constexpr bool HasExtendedFeatures()
+{
+    return true;
+}
+constexpr bool MarkerAlarmVisible()
+{
+    return true;
+}
+constexpr int AnalogVariant()
+{
+    return 2;
+}
+constexpr int PeakVariant()
+{
+    return 2;
+}
+constexpr bool HasSensorLists()
+{
+    return true;
+}
+constexpr bool HasBatteryCapacity()
+{
+    return true;
+}
+constexpr bool HasLightSensor()
+{
+    return true;
+}
 
 }  // namespace axo::axo42

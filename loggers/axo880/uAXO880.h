@@ -16,19 +16,19 @@ inline constexpr int kControlInputChannel = 10;
 struct TChannelRecord {
     bool Present = false;
     int16_t RawValue = 0;
-    uint8_t Decimals = 0;        // in use, 0 to 4
-    std::string Name;            // in use, up to 4 characters
-    std::string Unit;            // in use, up to 6 characters
+    uint8_t Decimals = 0;  // in use, 0 to 4
+    std::string Name;      // in use, up to 4 characters
+    std::string Unit;      // in use, up to 6 characters
     double Gain = 0;
     double Offset = 0;
     bool LimitCapable = false;
-    uint8_t Mode1 = 0;           // three-bit limit codes
+    uint8_t Mode1 = 0;  // three-bit limit codes
     uint8_t Mode2 = 0;
-    float L1 = 0;                // physical units
+    float L1 = 0;  // physical units
     float L2 = 0;
     uint8_t InputNumber = 0;
     uint8_t InputByte = 0;
-    bool UserFormat = false;     // name, unit and decimals from the user description
+    bool UserFormat = false;  // name, unit and decimals from the user description
     bool UserCalOn = false;
     std::string BaseName, BaseUnit;
     uint8_t BaseDecimals = 0;
@@ -75,7 +75,7 @@ struct TAXO {
     std::array<TChannelRecord, kChannelCount> Channels{};
     uint16_t HardwareChannels = 0;
     uint16_t ActiveChannels = 0;
-    uint8_t InternalFlags = 0;   // bit 0 14 bar sensor, bit 1 second-order compensation, bit 2 inverted line
+    uint8_t InternalFlags = 0;  // bit 0 14 bar sensor, bit 1 second-order compensation, bit 2 inverted line
     uint32_t NewSerialNumber = 0;
     uint16_t BatteryCapacity = 0;
     bool AnalogPresent = false;

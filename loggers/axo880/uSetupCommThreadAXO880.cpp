@@ -109,8 +109,7 @@ void TSetupCommThread_AXO880::RunJob()
         StopRecord();
         ReadAll(false);
         break;
-    default:
-        TSetupCommBase::RunJob();
+    default: TSetupCommBase::RunJob();
     }
 }
 
@@ -221,8 +220,7 @@ void TSetupCommThread_AXO880::ReadOnlineValues()
     const uint32_t t = Clock()->TickCount();
     const auto last = LastPollTime();
     // Unsigned difference: right across the wrap of the tick.
-    const bool measureFirst =
-        !last || t - *last > kPollMeasureGapMs || Record().FullReadNeeded || !SameLogger();
+    const bool measureFirst = !last || t - *last > kPollMeasureGapMs || Record().FullReadNeeded || !SameLogger();
     SetLastPollTime(t);
     if (measureFirst) {
         Request(cmd::MeasureNow(0xFF));

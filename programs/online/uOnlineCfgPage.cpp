@@ -43,7 +43,9 @@ public:
 // A drop-down list cell: the item index under Qt::UserRole, the item's text shown.
 class TCurveListCell : public QStyledItemDelegate {
 public:
-    TCurveListCell(const std::vector<std::string>& items, QObject* parent) : QStyledItemDelegate(parent), items_(items) {}
+    TCurveListCell(const std::vector<std::string>& items, QObject* parent) : QStyledItemDelegate(parent), items_(items)
+    {
+    }
 
     QWidget* Editor() const { return editor_; }
 
@@ -54,9 +56,8 @@ public:
         for (const auto& s : items_)
             c->addItem(QString::fromStdString(s));
         // Choosing an item saves it at once, as a drop-down list cell does.
-        connect(c, &QComboBox::activated, this, [this, c](int) {
-            emit const_cast<TCurveListCell*>(this)->commitData(c);
-        });
+        connect(c, &QComboBox::activated, this,
+                [this, c](int) { emit const_cast<TCurveListCell*>(this)->commitData(c); });
         editor_ = c;
         return c;
     }

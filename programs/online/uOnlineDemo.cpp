@@ -29,8 +29,8 @@ void StartDemoWhenAsked(TForm1& window)
                 return;
             for (int i = 0; i < list->topLevelItemCount(); ++i)
                 list->topLevelItem(i)->setCheckState(0, Qt::Checked);
-            std::cout << window.windowTitle().toStdString() << ": " << list->topLevelItemCount()
-                      << " channels found" << std::endl;
+            std::cout << window.windowTitle().toStdString() << ": " << list->topLevelItemCount() << " channels found"
+                      << std::endl;
             started = true;
             next->click();
             return;

@@ -11,9 +11,9 @@
 #include "datafiles/uQtLiveChart.h"
 #include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
-#include "link/uStartupRead.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
+#include "link/uStartupRead.h"
 #include "platform/uClock.h"
 #include "programs/online/uMyOvcTCColor1V0.h"
 #include "programs/online/uOnlineCfgPage.h"
@@ -61,11 +61,11 @@ struct TMenuValue {
     bool Visible;
 };
 constexpr TMenuValue kRates[] = {
-    {"0.05 s", 50, false},   {"0.1 s", 100, false},   {"1 s", 1000, true},   {"2 s", 2000, true},  {"5 s", 5000, true},
-    {"10 s", 10000, true},   {"20 s", 20000, true},   {"30 s", 30000, true}, {"60 s", 60000, true},
+    {"0.05 s", 50, false}, {"0.1 s", 100, false}, {"1 s", 1000, true},   {"2 s", 2000, true},   {"5 s", 5000, true},
+    {"10 s", 10000, true}, {"20 s", 20000, true}, {"30 s", 30000, true}, {"60 s", 60000, true},
 };
 constexpr TMenuValue kTimeWindows[] = {
-    {"10 s", 10, true}, {"30 s", 30, true}, {"1 min", 60, true}, {"30 min", 1800, true},
+    {"10 s", 10, true},  {"30 s", 30, true},   {"1 min", 60, true},   {"30 min", 1800, true},
     {"1 h", 3600, true}, {"6 h", 21600, true}, {"24 h", 86400, true},
 };
 
@@ -246,9 +246,10 @@ void TForm1::BuildWindow()
     connect(savePage_->btnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelClick(); }); });
     // ---- Monitor page: page 4 ----
     {
-        StringGrid1 = BuildMonitorGrid(*pgMonitorPage, [this](QPainter& canvas, const QRect& rect, int column, int row) {
-            Guarded([&] { StringGrid1DrawCell(canvas, rect, column, row); });
-        });
+        StringGrid1 =
+            BuildMonitorGrid(*pgMonitorPage, [this](QPainter& canvas, const QRect& rect, int column, int row) {
+                Guarded([&] { StringGrid1DrawCell(canvas, rect, column, row); });
+            });
         auto* v = new QVBoxLayout(pgMonitorPage);
         v->addWidget(StringGrid1, 1);
         ApplicationEvents1 = new QTimer(this);
@@ -279,7 +280,8 @@ void TForm1::BuildWindow()
     on(btnExit, &TForm1::btnExitClick);
     on(btnBack, &TForm1::btnBackClick);
     on(btnStartStop, &TForm1::btnStartStopClick);
-    connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { sbnInterfaceRefreshClick(); }); });
+    connect(sbnInterfaceRefresh, &QToolButton::clicked, this,
+            [this] { Guarded([this] { sbnInterfaceRefreshClick(); }); });
     connect(cbxPort, &QComboBox::currentIndexChanged, this, [this] { PortChange(); });
     connect(ListView1, &QTreeWidget::itemChanged, this, [this] { Guarded([this] { ListViewChange(); }); });
     Chart1->SetLegendClicked([this] { Guarded([this] { Chart1ClickLegend(); }); });
@@ -403,8 +405,8 @@ void TForm1::FormCreate()
 void TForm1::SetTexts()
 {
     using namespace text;
-    const std::string version = config_.ThreePartVersion ? GetFileVersionText3(ProgramFileName())
-                                                         : GetFileVersionText(ProgramFileName());
+    const std::string version =
+        config_.ThreePartVersion ? GetFileVersionText3(ProgramFileName()) : GetFileVersionText(ProgramFileName());
     baseCaption_ = std::string(config_.ApplicationTitle) + LoadLangString(V) + version;
     ListView1->setHeaderLabels({L(Select), L(Modul), L(Sensor), L(Unit)});
     btnExit0->setText(L(Exit));
@@ -857,7 +859,9 @@ void TForm1::BuildCfgPage(QWidget* page)
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(cfgPage_);
     cfgPage_->FillFormatLists();
-    cfgPage_->OnGetCellData = [this](int row, int col, TCurveCellData& data) { return Cfg_OnGetCellData(row, col, data); };
+    cfgPage_->OnGetCellData = [this](int row, int col, TCurveCellData& data) {
+        return Cfg_OnGetCellData(row, col, data);
+    };
     cfgPage_->OnDoneEdit = [this](int row, int col, const TCurveCellData& data) {
         Guarded([&] { Cfg_OnDoneEdit(row, col, data); });
     };
@@ -1037,8 +1041,8 @@ void TForm1::RestartRealTimer()
         tick_->stop();
         return;
     }
-    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
-        Clock()->RealDuration(std::max(Timer1->interval(), 1)));
+    const auto real =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(std::max(Timer1->interval(), 1)));
     tick_->start(static_cast<int>(std::max<int64_t>(1, real.count())));
 }
 

@@ -193,7 +193,7 @@ private:
     bool dropDown_ = false;
     std::string baseCaption_;
     TJobHandle job_;
-    bool pollJob_ = false;          // job_ is a poll
+    bool pollJob_ = false;            // job_ is a poll
     bool cancelledByWindow_ = false;  // the window asked job_ to end
     TChannelList allChannels_{true};
     TChannelList selected_{false};

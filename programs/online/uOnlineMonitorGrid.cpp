@@ -48,7 +48,8 @@ bool DrawMonitorCell(QTableWidget& grid, QPainter& canvas, const QRect& rect, in
     canvas.fillRect(rect, column == kValueColumn ? QColor(Qt::white) : grid.palette().color(QPalette::Button));
     canvas.setFont(grid.font());
     canvas.setPen(grid.palette().color(QPalette::Text));
-    canvas.drawText(rect.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    canvas.drawText(rect.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    text);
     canvas.restore();
     return grew;
 }

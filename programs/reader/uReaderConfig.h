@@ -20,8 +20,8 @@ struct TReaderConfig {
     const char* ApplicationTitle;  // application title at rest
     uint16_t PortClass;            // the one device class the port search accepts
     bool SeveralLoggers;           // the several-logger box is offered (from "MultipleAXO")
-    bool RecordChoice;             // after job 1: the job-1 decision; else every record of the first logger, job 2 at once
-    TNameTime NameTime;            // which first sample names a data file
+    bool RecordChoice;   // after job 1: the job-1 decision; else every record of the first logger, job 2 at once
+    TNameTime NameTime;  // which first sample names a data file
     void (*ApplyLanguageToUnits)();  // acceleration unit letter by the chosen language; may be null
 };
 

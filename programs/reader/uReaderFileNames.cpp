@@ -74,8 +74,8 @@ std::string FileNameStem(const TFile& file, TNameTime rule)
     if (first) {
         const uint32_t s = LoggerSerial(first->Logger);
         serial = std::to_string(s);
-        const bool mixed = std::any_of(file.begin(), file.end(),
-                                       [s](const auto& ch) { return ch && LoggerSerial(ch->Logger) != s; });
+        const bool mixed =
+            std::any_of(file.begin(), file.end(), [s](const auto& ch) { return ch && LoggerSerial(ch->Logger) != s; });
         if (mixed)
             serial = "x" + serial;
     }
@@ -159,10 +159,10 @@ void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, TNameReser
         std::string name = ProposeFileName(files, folder, k, rule);
         const bool chosen = AxoDlg().SaveDataFileDialog(name, false);
         if (!chosen) {
-            const bool keep = k > 0 && AxoDlg().MessageDlg(LoadLangString(text::SaveNamedFiles),
-                                                           TMsgDlgType::mtConfirmation,
-                                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                                           TMsgDlgBtn::mbYes) == TModalResult::mrYes;
+            const bool keep =
+                k > 0 &&
+                AxoDlg().MessageDlg(LoadLangString(text::SaveNamedFiles), TMsgDlgType::mtConfirmation,
+                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes) == TModalResult::mrYes;
             if (!keep) {
                 reservations.RemoveUnwritten();
                 throw EAxo(err::kNamingCancelled);

@@ -7,9 +7,18 @@ namespace axo::reader {
 namespace {
 
 void RemoveRecord(std::monostate) {}
-void RemoveRecord(axo40::TAXO* rec) { axo40::AXOList().Remove(rec); }
-void RemoveRecord(axo42::TAXO* rec) { axo42::AXOList().Remove(rec); }
-void RemoveRecord(axo880::TAXO* rec) { axo880::AXOList().Remove(rec); }
+void RemoveRecord(axo40::TAXO* rec)
+{
+    axo40::AXOList().Remove(rec);
+}
+void RemoveRecord(axo42::TAXO* rec)
+{
+    axo42::AXOList().Remove(rec);
+}
+void RemoveRecord(axo880::TAXO* rec)
+{
+    axo880::AXOList().Remove(rec);
+}
 
 }  // namespace
 

@@ -85,10 +85,7 @@ void KeepAliveUntilExit(std::shared_ptr<void> object)
 }
 
 TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidget* parent)
-    : QMainWindow(parent),
-      config_(config),
-      services_(std::move(services)),
-      loggers_(std::make_shared<TModuls>()),
+    : QMainWindow(parent), config_(config), services_(std::move(services)), loggers_(std::make_shared<TModuls>()),
       files_(std::make_shared<TFiles>())
 {
     setObjectName("frmMain");
@@ -357,20 +354,15 @@ void TfrmMain::ShowPage(int page)
         pgProgress->omeProgress->setValue(0);
         focus = pgProgress->btnProgressCancel;
         break;
-    case pgReportIndex:
-        focus = pgReport->btnReportOK;
-        break;
+    case pgReportIndex: focus = pgReport->btnReportOK; break;
     case pgSaveIndex:
         SetBusyCursor(true);
         pgSave->btnSaveCancel->setEnabled(true);
         pgSave->omeSave->setValue(0);
         focus = pgSave->btnSaveCancel;
         break;
-    case pgNextIndex:
-        SetBusyCursor(false);
-        break;
-    default:
-        return;
+    case pgNextIndex: SetBusyCursor(false); break;
+    default: return;
     }
     Notebook->setCurrentIndex(page);
     SetDefaultButton(focus);
@@ -436,11 +428,9 @@ void TfrmMain::WMReader(const TMessage& m)
         break;
     case evBaudRate:
         ++switchCount_;
-        pgProgress->lblBaudrate->setText(
-            Q("BR= " + std::to_string(m.LParam) + " /" + std::to_string(switchCount_)));
+        pgProgress->lblBaudrate->setText(Q("BR= " + std::to_string(m.LParam) + " /" + std::to_string(switchCount_)));
         break;
-    case evSerialNumber:
-        break;
+    case evSerialNumber: break;
     case evJobDone:
         readerJob_.Reset();
         OperationDone();
@@ -483,8 +473,7 @@ void TfrmMain::WMReader(const TMessage& m)
         ShowPage(several && loggers_->Count() > 0 ? pgNextIndex : pgStartIndex);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -799,8 +788,7 @@ void TfrmMain::WMSaver(const TMessage& m)
         ShowPage(pgStartIndex);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -878,7 +866,8 @@ void TfrmMain::FormCloseQuery(bool& canClose)
             readerJob_.Terminate();
             saveJob_.Terminate();
             CloseTimer->start(static_cast<int>(std::max<int64_t>(
-                1, std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseTimerMs)).count())));
+                1,
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseTimerMs)).count())));
         } else {
             canClose = true;
         }

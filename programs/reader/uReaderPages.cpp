@@ -117,13 +117,10 @@ void AppendLine(QPlainTextEdit* editor, const std::string& text)
 // ---- 0: port choice ----------------------------------------------------------------------------
 
 TStartPage::TStartPage(QWidget* parent)
-    : QWidget(parent),
-      lblPort(MakeLabel(this, "lblPort")),
+    : QWidget(parent), lblPort(MakeLabel(this, "lblPort")),
       sbnInterfaceRefresh(MakeRefreshButton(this, "sbnInterfaceRefresh")),
-      cbxPort(MakeNamed<QComboBox>(this, "cbxPort")),
-      btnStart(MakeButton(this, "btnStart")),
-      btnExit(MakeButton(this, "btnExit")),
-      btnStartReport(MakeButton(this, "btnStartReport"))
+      cbxPort(MakeNamed<QComboBox>(this, "cbxPort")), btnStart(MakeButton(this, "btnStart")),
+      btnExit(MakeButton(this, "btnExit")), btnStartReport(MakeButton(this, "btnStartReport"))
 {
     setObjectName("pgStart");
     auto* v = new QVBoxLayout(this);
@@ -144,14 +141,10 @@ void TStartPage::SetTexts()
 // ---- 1: record list ----------------------------------------------------------------------------
 
 TInfoPage::TInfoPage(QWidget* parent)
-    : QWidget(parent),
-      lblInfoRecords(MakeLabel(this, "lblInfoRecords")),
-      lvwInfoRecords(MakeNamed<QTreeWidget>(this, "lvwInfoRecords")),
-      btnInfoSelect(MakeButton(this, "btnInfoSelect")),
-      btnInfoDeselect(MakeButton(this, "btnInfoDeselect")),
-      btnInfoOK(MakeButton(this, "btnInfoOK")),
-      btnInfoCancel(MakeButton(this, "btnInfoCancel")),
-      cbxMultipleQRT(MakeNamed<QCheckBox>(this, "cbxMultipleQRT"))
+    : QWidget(parent), lblInfoRecords(MakeLabel(this, "lblInfoRecords")),
+      lvwInfoRecords(MakeNamed<QTreeWidget>(this, "lvwInfoRecords")), btnInfoSelect(MakeButton(this, "btnInfoSelect")),
+      btnInfoDeselect(MakeButton(this, "btnInfoDeselect")), btnInfoOK(MakeButton(this, "btnInfoOK")),
+      btnInfoCancel(MakeButton(this, "btnInfoCancel")), cbxMultipleQRT(MakeNamed<QCheckBox>(this, "cbxMultipleQRT"))
 {
     setObjectName("pgInfo");
     lvwInfoRecords->setRootIsDecorated(false);
@@ -248,9 +241,9 @@ int TInfoPage::ListContentWidth() const
 int TInfoPage::WidestListWidth()
 {
     const QFontMetrics metrics(lvwInfoRecords->font());
-    auto sample = std::make_unique<QTreeWidgetItem>(
-        QStringList{QStringLiteral("88"), WidestStartTime(metrics), QStringLiteral("1"), QStringLiteral("8888"),
-                    QStringLiteral("OK")});
+    auto sample = std::make_unique<QTreeWidgetItem>(QStringList{QStringLiteral("88"), WidestStartTime(metrics),
+                                                                QStringLiteral("1"), QStringLiteral("8888"),
+                                                                QStringLiteral("OK")});
     sample->setCheckState(0, Qt::Checked);
     lvwInfoRecords->addTopLevelItem(sample.get());
     const int width = ListContentWidth();
@@ -261,9 +254,7 @@ int TInfoPage::WidestListWidth()
 // ---- 2: files made -----------------------------------------------------------------------------
 
 TFinishPage::TFinishPage(QWidget* parent)
-    : QWidget(parent),
-      lblResult(MakeLabel(this, "lblResult")),
-      oedResult(MakeEditor(this, "oedResult", true)),
+    : QWidget(parent), lblResult(MakeLabel(this, "lblResult")), oedResult(MakeEditor(this, "oedResult", true)),
       btnFinishOk(MakeButton(this, "btnFinishOk"))
 {
     setObjectName("pgFinish");
@@ -285,11 +276,8 @@ int TFinishPage::ContentWidth() const
 // ---- 3: reading --------------------------------------------------------------------------------
 
 TProgressPage::TProgressPage(QWidget* parent)
-    : QWidget(parent),
-      lblInfo(MakeLabel(this, "lblInfo")),
-      omeProgress(MakeMeter(this, "omeProgress")),
-      lblBaudrate(MakeLabel(this, "lblBaudrate")),
-      btnProgressCancel(MakeButton(this, "btnProgressCancel"))
+    : QWidget(parent), lblInfo(MakeLabel(this, "lblInfo")), omeProgress(MakeMeter(this, "omeProgress")),
+      lblBaudrate(MakeLabel(this, "lblBaudrate")), btnProgressCancel(MakeButton(this, "btnProgressCancel"))
 {
     setObjectName("pgProgress");
     LayOutProgressPage(this, {lblInfo, omeProgress, lblBaudrate}, btnProgressCancel);
@@ -303,9 +291,7 @@ void TProgressPage::SetTexts()
 // ---- 4: exchange log ---------------------------------------------------------------------------
 
 TReportPage::TReportPage(QWidget* parent)
-    : QWidget(parent),
-      lblReport(MakeLabel(this, "lblReport")),
-      oedReport(MakeEditor(this, "oedReport", false)),
+    : QWidget(parent), lblReport(MakeLabel(this, "lblReport")), oedReport(MakeEditor(this, "oedReport", false)),
       btnReportOK(MakeButton(this, "btnReportOK"))
 {
     setObjectName("pgReport");
@@ -321,9 +307,7 @@ void TReportPage::SetTexts()
 // ---- 5: saving ---------------------------------------------------------------------------------
 
 TSavePage::TSavePage(QWidget* parent)
-    : QWidget(parent),
-      lblSave(MakeLabel(this, "lblSave")),
-      omeSave(MakeMeter(this, "omeSave")),
+    : QWidget(parent), lblSave(MakeLabel(this, "lblSave")), omeSave(MakeMeter(this, "omeSave")),
       btnSaveCancel(MakeButton(this, "btnSaveCancel"))
 {
     setObjectName("pgSave");
@@ -339,14 +323,10 @@ void TSavePage::SetTexts()
 // ---- 6: next logger ----------------------------------------------------------------------------
 
 TNextPage::TNextPage(QWidget* parent)
-    : QWidget(parent),
-      lblNext(MakeLabel(this, "lblNext")),
-      oedNext(MakeEditor(this, "oedNext", true)),
+    : QWidget(parent), lblNext(MakeLabel(this, "lblNext")), oedNext(MakeEditor(this, "oedNext", true)),
       sbnInterfaceRefresh2(MakeRefreshButton(this, "sbnInterfaceRefresh2")),
-      cbxPort2(MakeNamed<QComboBox>(this, "cbxPort2")),
-      btnNextContinue(MakeButton(this, "btnNextContinue")),
-      btnNextSave(MakeButton(this, "btnNextSave")),
-      btnNextCancel(MakeButton(this, "btnNextCancel"))
+      cbxPort2(MakeNamed<QComboBox>(this, "cbxPort2")), btnNextContinue(MakeButton(this, "btnNextContinue")),
+      btnNextSave(MakeButton(this, "btnNextSave")), btnNextCancel(MakeButton(this, "btnNextCancel"))
 {
     setObjectName("pgNext");
     auto* v = new QVBoxLayout(this);

@@ -2,12 +2,12 @@
 
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
+#include "common/uCloseOnSignal.h"
 #include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "link/uAxoPortList.h"
 #include "platform/uThread.h"
-#include "common/uCloseOnSignal.h"
 #include "programs/reader/uReaderJobs.h"
 #include "programs/reader/uReaderMain.h"
 #include "programs/reader/uReaderTexts.h"

@@ -1,8 +1,8 @@
 #include "programs/reader/uReaderTexts.h"
 
 #include "common/uSharedTexts.h"
-#include "readout/uReaderCommThreadB.h"
 #include "link/uErrorTextRows.h"
+#include "readout/uReaderCommThreadB.h"
 
 namespace axo::reader {
 

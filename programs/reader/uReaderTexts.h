@@ -9,7 +9,7 @@ namespace axo::reader {
 namespace text {
 extern TTextRef V;
 extern TTextRef Sensors;
-extern TTextRef FileCannotBeCreated;      // "%s" is the chosen file name
+extern TTextRef FileCannotBeCreated;  // "%s" is the chosen file name
 extern TTextRef ReadSoFar;
 extern TTextRef AlreadyRead;
 extern TTextRef NoRecordWithStartTime;

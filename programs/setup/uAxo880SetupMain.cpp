@@ -138,8 +138,8 @@ void TfrmMain::BuildWindow()
     pageDisplay = new TDisplayPage(SetupPages);
     pageFormat = new TFormatPage(SetupPages);
     pageIntern = new TInternPage(SetupPages);
-    for (QWidget* p : std::initializer_list<QWidget*>{pageBase, pageLimits, pageSettings, pageDisplay, pageFormat,
-                                                       pageIntern})
+    for (QWidget* p :
+         std::initializer_list<QWidget*>{pageBase, pageLimits, pageSettings, pageDisplay, pageFormat, pageIntern})
         SetupPages->addTab(p, QString());
 
     LayOutFrame(central, -1);
@@ -322,8 +322,8 @@ void TfrmMain::JobDone(int job)
             SetupPages->setCurrentIndex(pgFormat);
         if (std::getenv("AXO_SETUP_TRACE")) {
             std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
-                      << "\nstate: " << lblState->text().toStdString() << "\nfree: "
-                      << lblFreeMemory->text().toStdString() << "\n";
+                      << "\nstate: " << lblState->text().toStdString()
+                      << "\nfree: " << lblFreeMemory->text().toStdString() << "\n";
             for (size_t i = 0; i < lblCH.size(); ++i)
                 if (!lblCHName[i]->text().isEmpty())
                     std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString()
@@ -349,9 +349,7 @@ void TfrmMain::JobDone(int job)
         break;
     case 11: pageIntern->ShowInternal(rec); break;
     case 12: ShowInfo(); break;
-    default:
-        AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
-        break;
+    default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
     if (closePending_)

@@ -199,8 +199,8 @@ TLimitsPage::TLimitsPage(QWidget* parent) : QWidget(parent)
     LimitTable->setColumnCount(colCount);
     LimitTable->setRowCount(kChannelCount);
     LimitTable->setHorizontalHeaderLabels({Q(Lang(text::Channel)), Q(Lang(text::RecordLimit)),
-                                           Q(Lang(text::AlarmLimit)), Q(Lang(text::LimitL1)),
-                                           Q(Lang(text::LimitL2)), Q(Lang(text::Unit2))});
+                                           Q(Lang(text::AlarmLimit)), Q(Lang(text::LimitL1)), Q(Lang(text::LimitL2)),
+                                           Q(Lang(text::Unit2))});
     const int widths[colCount] = {81, 154, 154, 81, 81, 81};
     for (int c = 0; c < colCount; ++c)
         LimitTable->setColumnWidth(c, std::max(widths[c], LimitColumnWidth(LimitTable, c)));
@@ -962,8 +962,8 @@ void TSettingsPage::btnCfgFormatClick(axo880::TAXO& rec, TfrmChannelFormat& dial
     if (ch < 0)
         return;
     axo880::TChannelRecord& c = rec.Channels[static_cast<size_t>(ch)];
-    TChannelFormatData d{ch, c.UserFormat, c.BaseName, c.BaseUnit, c.BaseDecimals, c.UserName, c.UserUnit,
-                         c.UserDecimals};
+    TChannelFormatData d{ch,         c.UserFormat, c.BaseName,    c.BaseUnit, c.BaseDecimals,
+                         c.UserName, c.UserUnit,   c.UserDecimals};
     if (!dialog.EditFormat(d))
         return;
     c.UserFormat = d.UserOn;

@@ -69,14 +69,15 @@ TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
 {
     setObjectName("frmChannelCal");
     setModal(true);
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) {
-        if (m.Msg == kMsgJob)
-            WMCommThread(m);
-    }, this);
-    auto point = [this](const char* box, const char* title, const char* outLabel, const char* adcLabel,
-                        const char* out, const char* adc, const char* measure, const char* u1, const char* u2,
-                        TValidateEdit*& eOut, TValidateEdit*& eAdc, QPushButton*& bMeasure, QLabel*& lOut,
-                        QLabel*& lAdc) {
+    messages_ = std::make_unique<TMessageWindow>(
+        [this](const TMessage& m) {
+            if (m.Msg == kMsgJob)
+                WMCommThread(m);
+        },
+        this);
+    auto point = [this](const char* box, const char* title, const char* outLabel, const char* adcLabel, const char* out,
+                        const char* adc, const char* measure, const char* u1, const char* u2, TValidateEdit*& eOut,
+                        TValidateEdit*& eAdc, QPushButton*& bMeasure, QLabel*& lOut, QLabel*& lAdc) {
         auto* g = Make<QGroupBox>(this, box);
         g->setTitle(title);
         auto* grid = new QGridLayout(g);
@@ -101,10 +102,10 @@ TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
         grid->addWidget(bMeasure, 1, 3);
         return g;
     };
-    auto* p1 = point("gbxP1", "Punkt P1", "lblP1_out", "lblP1_adc", "vedA1L_out", "vedA1L_adc", "btnMeasureP1",
-                     "lblU1", "lblU2", vedA1L_out, vedA1L_adc, btnMeasureP1, lblU1, lblU2);
-    auto* p2 = point("gbxP2", "Punkt P2", "lblP2_out", "lblP2_adc", "vedA1H_out", "vedA1H_adc", "btnMeasureP2",
-                     "lblU3", "lblU4", vedA1H_out, vedA1H_adc, btnMeasureP2, lblU3, lblU4);
+    auto* p1 = point("gbxP1", "Punkt P1", "lblP1_out", "lblP1_adc", "vedA1L_out", "vedA1L_adc", "btnMeasureP1", "lblU1",
+                     "lblU2", vedA1L_out, vedA1L_adc, btnMeasureP1, lblU1, lblU2);
+    auto* p2 = point("gbxP2", "Punkt P2", "lblP2_out", "lblP2_adc", "vedA1H_out", "vedA1H_adc", "btnMeasureP2", "lblU3",
+                     "lblU4", vedA1H_out, vedA1H_adc, btnMeasureP2, lblU3, lblU4);
     auto* general = Make<QGroupBox>(this, "gbxGeneral");
     general->setTitle("Allgemeines");
     chkUserCal = Make<QCheckBox>(general, "chkUserCal");

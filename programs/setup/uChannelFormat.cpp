@@ -32,8 +32,8 @@ QGroupBox* FieldGroup(QWidget* parent, const char* name, const char* title, QWid
     box->setTitle(title);
     auto* g = new QGridLayout(box);
     int row = 0;
-    for (auto [label, edit] : {std::pair{"Name", nameEdit}, std::pair{"Einheit", unitEdit},
-                               std::pair{"Anzeigeformat", fmtEdit}}) {
+    for (auto [label, edit] :
+         {std::pair{"Name", nameEdit}, std::pair{"Einheit", unitEdit}, std::pair{"Anzeigeformat", fmtEdit}}) {
         g->addWidget(new QLabel(label, box), row, 0);
         edit->setParent(box);
         g->addWidget(edit, row++, 1);

@@ -13,10 +13,10 @@ enum class TCompactFamily { Axo42, Axo40 };
 
 struct TCompactConfig {
     TCompactFamily Family;
-    TAxoProgram Program;           // settings key
-    const char* TitlePrefix;       // window caption before the version
+    TAxoProgram Program;      // settings key
+    const char* TitlePrefix;  // window caption before the version
     const char* ApplicationTitle;
-    uint16_t PortClass;            // the one device class the port search accepts
+    uint16_t PortClass;  // the one device class the port search accepts
     const TCompactTexts& Texts;
 };
 

@@ -485,7 +485,8 @@ void TForm4::ShowAxo40State(int job)
     lblState->setText(rec.CompactRecording ? text40::Active : text40::Inactive);
     lblMode->setText(rec.CompactInputModes ? text40::Ok : text40::Error);
     if (rec.CompactClockOk)
-        lblTime->setText(QString::number(static_cast<long long>(std::round(rec.CompactClockDifference * kSecondsPerDay))));
+        lblTime->setText(
+            QString::number(static_cast<long long>(std::round(rec.CompactClockDifference * kSecondsPerDay))));
     else
         lblTime->setText(text40::Error);
     if (job == cjRead || job == cjReadAfterStart) {

@@ -11,10 +11,10 @@ struct TCompactTexts {
     const char* Stop;
     const char* Read;
     const char* Close;
-    const char* PortOpenError;   // error 2
-    const char* ErrorCode;       // "%d": the error code
-    const char* UnexpectedEvent; // "%d": the event's value
-    const char* NoLogger;        // the start-up read found no logger without a port given
+    const char* PortOpenError;    // error 2
+    const char* ErrorCode;        // "%d": the error code
+    const char* UnexpectedEvent;  // "%d": the event's value
+    const char* NoLogger;         // the start-up read found no logger without a port given
 };
 
 extern const TCompactTexts kTexts42;

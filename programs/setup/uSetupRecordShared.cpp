@@ -111,8 +111,8 @@ void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value)
     time->setTime(t.time());
 }
 
-void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime,
-                         QDateEdit* stopDate, QTimeEdit* stopTime)
+void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime, QDateEdit* stopDate,
+                         QTimeEdit* stopTime)
 {
     const double now = DateTimeNow();
     if (start < now)

@@ -58,8 +58,8 @@ double PickedTime(const QDateEdit* date, const QTimeEdit* time);
 void SetPickedTime(QDateEdit* date, QTimeEdit* time, double value);
 // The remembered start and stop in the pickers: a start in the past becomes now, a stop before the
 // start the start (both kept so).
-void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime,
-                         QDateEdit* stopDate, QTimeEdit* stopTime);
+void ShowRememberedTimes(double& start, double& stop, QDateEdit* startDate, QTimeEdit* startTime, QDateEdit* stopDate,
+                         QTimeEdit* stopTime);
 
 // A group limit box keeps its state (silently back to before the click) and opens the limits page.
 void chkLimitClick(QCheckBox* box, const std::function<void()>& showLimitsPage);

@@ -62,8 +62,8 @@ std::optional<TAnalogScale> TwoPointScale(double lowAdc, double lowTarget, doubl
     return TAnalogScale{offset, gain};
 }
 
-TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameRow, std::vector<std::array<int, 2>> points,
-                               QWidget* parent)
+TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameRow,
+                               std::vector<std::array<int, 2>> points, QWidget* parent)
     : QDialog(parent), points_(std::move(points)), nameRow_(nameRow)
 {
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { WMCommThread(m); }, this);
@@ -241,7 +241,8 @@ void TfrmAnalogBase::btnCalClick(int k)
     for (TValidateEdit* e : {c.vedLAdc, c.vedHAdc, c.vedLOut, c.vedHOut})
         if (!e->Validate())
             return;
-    const auto scale = TwoPointScale(c.vedLAdc->AsFloat(), c.vedLOut->AsFloat(), c.vedHAdc->AsFloat(), c.vedHOut->AsFloat());
+    const auto scale =
+        TwoPointScale(c.vedLAdc->AsFloat(), c.vedLOut->AsFloat(), c.vedHAdc->AsFloat(), c.vedHOut->AsFloat());
     if (!scale) {
         AxoDlg().ShowError(LoadLangString(text::CalculationError));
         return;
@@ -277,7 +278,8 @@ void TfrmAnalogBase::WMCommThread(const TMessage& m)
     AxoDlg().ShowError(FailedJobText(static_cast<int>(m.LParam)));
 }
 
-TfrmAnalog::TfrmAnalog(QWidget* parent) : TfrmAnalogBase({{"Label1", "A1"}, {"Label2", "A2"}}, false, {{0, 2}, {1, 3}}, parent)
+TfrmAnalog::TfrmAnalog(QWidget* parent)
+    : TfrmAnalogBase({{"Label1", "A1"}, {"Label2", "A2"}}, false, {{0, 2}, {1, 3}}, parent)
 {
     setObjectName("frmAnalog");
 }

@@ -39,7 +39,7 @@ struct TAnalogInput {
     std::string Name;  // with names only
     double Gain = 1;
     double Offset = 0;
-    int Format = -1;   // item 0 to 5 of the format list, -1 none
+    int Format = -1;  // item 0 to 5 of the format list, -1 none
     std::string Unit;
 };
 

@@ -244,8 +244,8 @@ bool TfrmCal::CalcAxis(int axis, float& offset, float& gain) const
     if (axis < 0 || axis > 5)
         return false;
     const int plus = 2 * axis;  // index of the +1 g edit
-    return CalcAxisGain(vedCal[static_cast<size_t>(plus)]->AsInteger(), vedCal[static_cast<size_t>(plus + 1)]->AsInteger(),
-                        offset, gain);
+    return CalcAxisGain(vedCal[static_cast<size_t>(plus)]->AsInteger(),
+                        vedCal[static_cast<size_t>(plus + 1)]->AsInteger(), offset, gain);
 }
 
 bool TfrmCal::RangeComplete(int range) const

@@ -148,8 +148,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         Items({"t1", "t2", "1 Hz", "~10 Hz (51/512 s)"}),
         Items({"t1", "t2", "1 Hz", "2 Hz", "~5 Hz (102/512 s)", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)",
                "~50 Hz (10/512 s)"}),
-        Items({"t1", "t2", "1 Hz"}),
-        Items({"t1", "t2", "1 Hz"}),
+        Items({"t1", "t2", "1 Hz"}), Items({"t1", "t2", "1 Hz"}),
         Items({"t1", "t2", "1 Hz", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)", "~50 Hz (10/512 s)"})};
     const char* rowLabels[kRecordCombos] = {"p, T(p)", "ACC x, y, z", "RH, T(RH)", "T", "A1..A4"};
     auto* g = new QGridLayout(gbxRecChannels);
@@ -445,8 +444,7 @@ int TRecordPage::RateTicks(int which) const
 
 void TRecordPage::SetRate(int which, uint32_t ticks)
 {
-    setup::SetRate(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2},
-                   ticks);
+    setup::SetRate(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2}, ticks);
 }
 
 void TRecordPage::SetStartMode(int m)
@@ -605,7 +603,8 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     }
     rec.TimerInterval[7] = rec.TimerInterval[0];
     rec.GroupTimer[15] = CheckBox1->isChecked() ? 8 : 0;
-    const bool none = rec.GroupTimer[0] == 0 && rec.GroupTimer[1] == 0 && rec.GroupTimer[2] == 0 && rec.GroupTimer[3] == 0;
+    const bool none =
+        rec.GroupTimer[0] == 0 && rec.GroupTimer[1] == 0 && rec.GroupTimer[2] == 0 && rec.GroupTimer[3] == 0;
     if (none && rec.GroupTimer[7] == 0)
         return fail(st::NoSensor);
     return true;
@@ -619,8 +618,10 @@ bool TRecordPage::CollectLimits(axo42::TAXO& rec) const
         TLimitEntry& e = rec.Limits[ch];
         const TInternLimitRow& r = Limits[ch];
         if (rec.ChannelPresent[ch] && chkLimitEn->isChecked()) {
-            e.Mode1 = extended ? LimitCode(TLimitKind::ExtendedRecord, r.RecordExt) : LimitCode(TLimitKind::Standard, r.RecordStd);
-            e.Mode2 = extended ? LimitCode(TLimitKind::ExtendedAlarm, r.AlarmExt) : LimitCode(TLimitKind::Standard, r.AlarmStd);
+            e.Mode1 = extended ? LimitCode(TLimitKind::ExtendedRecord, r.RecordExt)
+                               : LimitCode(TLimitKind::Standard, r.RecordStd);
+            e.Mode2 = extended ? LimitCode(TLimitKind::ExtendedAlarm, r.AlarmExt)
+                               : LimitCode(TLimitKind::Standard, r.AlarmStd);
             e.L1 = r.L1;
             e.L2 = r.L2;
             if (e.Mode1 != 0 || e.Mode2 != 0)
@@ -640,11 +641,8 @@ setup::TForecastInput TRecordPage::ForecastInput(bool lightInput, bool& valid) c
     setup::TForecastInput in;
     valid = true;
     const int32_t t1 = RateTicks(1), t2 = RateTicks(2), hz = static_cast<int32_t>(kTicksPerSecond);
-    const std::array<std::vector<int32_t>, 5> intervals{{{t1, t2, hz, 51},
-                                                         {t1, t2, hz, 256, 102, 51, 26, 10},
-                                                         {t1, t2, hz},
-                                                         {t1, t2, hz},
-                                                         {t1, t2, hz, 51, 26, 10}}};
+    const std::array<std::vector<int32_t>, 5> intervals{
+        {{t1, t2, hz, 51}, {t1, t2, hz, 256, 102, 51, 26, 10}, {t1, t2, hz}, {t1, t2, hz}, {t1, t2, hz, 51, 26, 10}}};
     constexpr int32_t kEntries[6] = {2, 6, 2, 1, 0, 0};
     for (size_t k = 0; k < intervals.size(); ++k) {
         const QComboBox* c = cbx[k];
@@ -714,8 +712,8 @@ void TRecordPage::LoadDefaults()
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
     cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    setup::ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2,
-                               DateTimePicker3, DateTimePicker4);
+    setup::ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2, DateTimePicker3,
+                               DateTimePicker4);
 }
 
 void TRecordPage::SaveDefaults() const
@@ -1126,10 +1124,9 @@ bool TInternPage::CollectInternal(axo42::TAXO& rec) const
     for (size_t i = 0; i < kItemBits.size(); ++i)
         if (checked(CheckListBox1, static_cast<int>(i)))
             rec.SensorMask[0] |= kItemBits[i];
-    const std::pair<const QAbstractButton*, uint8_t> flags[] = {{rbn14, 0x01},           {chkInternTK, 0x02},
-                                                               {chkInternNeg, 0x04},    {chkInternSMBPeak, 0x10},
-                                                               {rbnDS620, 0x08},        {chkInternExtRef, 0x80},
-                                                               {chkInternLight, 0x40}};
+    const std::pair<const QAbstractButton*, uint8_t> flags[] = {
+        {rbn14, 0x01},    {chkInternTK, 0x02},     {chkInternNeg, 0x04},  {chkInternSMBPeak, 0x10},
+        {rbnDS620, 0x08}, {chkInternExtRef, 0x80}, {chkInternLight, 0x40}};
     for (const auto& [box, bit] : flags)
         if (box->isChecked())
             rec.HardwareFlags |= bit;

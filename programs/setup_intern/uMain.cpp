@@ -45,8 +45,8 @@
 namespace axo::intern {
 namespace {
 
-using setup::Q;
 using setup::kLabelPairs;
+using setup::Q;
 using TJob = TSetupCommThread_AXO42;
 namespace st = setup::text;
 
@@ -232,9 +232,7 @@ void TfrmMain::WMCommThread(const TMessage& m)
     switch (m.WParam) {
     case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
     case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
-    case evProgress:
-        pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
-        break;
+    case evProgress: pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
     default: break;
     }
 }
@@ -263,9 +261,7 @@ void TfrmMain::JobDone(int job)
         break;
     case TJob::jobSerialCheck: pageIntern->ShowInternal(Record()); break;
     case TJob::jobWriteInternal: ShowInfo(); break;
-    default:
-        AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
-        break;
+    default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
     if (closePending_)

@@ -134,7 +134,8 @@ void TfrmOnline::Timer1Timer()
         ++tickCount_;
         if (polling_)
             return;
-        const int job = seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
+        const int job =
+            seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
         polling_ = true;
         jobThread_ = StartAxo42Job(Handle(), port_, job);
     } else if (state == csCloseAsked) {

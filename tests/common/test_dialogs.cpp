@@ -11,10 +11,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -152,8 +152,11 @@ TEST_F(DialogTest, EnterAnswersTheCallersDefault)
         {0, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo, TModalResult::mrNo, "Bestätigung"},
         {0, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes, TModalResult::mrYes, "Bestätigung"},
         {1, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel, TModalResult::mrCancel, "Confirm"},
-        {2, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore}, TMsgDlgBtn::mbRetry,
-         TModalResult::mrRetry, "Confirmer"},
+        {2,
+         {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore},
+         TMsgDlgBtn::mbRetry,
+         TModalResult::mrRetry,
+         "Confirmer"},
     };
     for (const auto& c : cases) {
         SwitchTo(c.language);
@@ -191,8 +194,7 @@ TEST_F(DialogTest, DefaultOutsideTheButtonSetLeavesEnterWithoutEffect)
         stillOpen = w->isVisible();
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_EQ(AxoDlg().MessageDlg("?", TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                  TMsgDlgBtn::mbOK),
+    EXPECT_EQ(AxoDlg().MessageDlg("?", TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbOK),
               TModalResult::mrNo);
     EXPECT_TRUE(stillOpen);
 }
@@ -473,8 +475,9 @@ TEST_F(DialogTest, FakeColourAndMousePointer)
 TEST(ColorTest, ConversionBothWays)
 {
     const std::pair<TColor, QColor> rows[] = {
-        {clRed, QColor(255, 0, 0)}, {clBlue, QColor(0, 0, 255)}, {clLime, QColor(0, 255, 0)},
-        {0x00563412, QColor(0x12, 0x34, 0x56)}, {clWhite, QColor(255, 255, 255)}, {clBlack, QColor(0, 0, 0)},
+        {clRed, QColor(255, 0, 0)},       {clBlue, QColor(0, 0, 255)},
+        {clLime, QColor(0, 255, 0)},      {0x00563412, QColor(0x12, 0x34, 0x56)},
+        {clWhite, QColor(255, 255, 255)}, {clBlack, QColor(0, 0, 0)},
     };
     for (const auto& [color, qcolor] : rows) {
         EXPECT_EQ(ColorToQColor(color), qcolor) << std::hex << color;

@@ -34,14 +34,10 @@ TEST(FileNameTest, PathParts)
         const char* extNoDot;
     };
     const Case cases[] = {
-        {"/d/a.axo", "/d/", "a.axo", ".axo", "axo"},
-        {"/d/x.tar.gz", "/d/", "x.tar.gz", ".gz", "gz"},
-        {"/d/noext", "/d/", "noext", "", ""},
-        {"bare.txt", "/", "bare.txt", ".txt", "txt"},
-        {"/d.dir/file", "/d.dir/", "file", "", ""},
-        {"/d/", "/d/", "", "", ""},
-        {"/d/trailing.", "/d/", "trailing.", ".", ""},
-        {"", "/", "", "", ""},
+        {"/d/a.axo", "/d/", "a.axo", ".axo", "axo"},   {"/d/x.tar.gz", "/d/", "x.tar.gz", ".gz", "gz"},
+        {"/d/noext", "/d/", "noext", "", ""},          {"bare.txt", "/", "bare.txt", ".txt", "txt"},
+        {"/d.dir/file", "/d.dir/", "file", "", ""},    {"/d/", "/d/", "", "", ""},
+        {"/d/trailing.", "/d/", "trailing.", ".", ""}, {"", "/", "", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetFilePath(c.file), c.path) << c.file;

@@ -46,19 +46,18 @@ TEST_F(LanguageTest, SelectLanguageBySettingAndUserLanguage)
         int threeLanguages;
         int twoLanguages;
     };
-    const Row rows[] = {
-        {-1, kSwissGerman, 0, 0},
-        {-1, kCanadianFrench, 2, 1},
-        {-1, kJapanese, 1, 1},
-        {-1, kItalian, 1, 1},
-        {0, kUsEnglish, 0, 0},
-        {1, kSwissGerman, 1, 1},
-        {2, kSwissGerman, 2, 0},  // 2 is no setting of the two-language module: the user language decides
-        {2, kUsEnglish, 2, 1},
-        {3, kCanadianFrench, 2, 1},
-        {-5, kSwissGerman, 0, 0},  // negative counts as any other value
-        {1000, kUsEnglish, 1, 1},
-    };
+    const Row
+        rows
+            [] =
+                {
+                    {-1, kSwissGerman, 0, 0}, {-1, kCanadianFrench, 2, 1},
+                    {-1, kJapanese, 1, 1},    {-1, kItalian, 1, 1},
+                    {0, kUsEnglish, 0, 0},    {1, kSwissGerman, 1, 1},
+                    {2, kSwissGerman, 2, 0},  // 2 is no setting of the two-language module: the user language decides
+                    {2, kUsEnglish, 2, 1},    {3, kCanadianFrench, 2, 1},
+                    {-5, kSwissGerman, 0, 0},  // negative counts as any other value
+                    {1000, kUsEnglish, 1, 1},
+                };
     for (const auto& r : rows) {
         OnWindows(r.userLang);
         EXPECT_EQ(SelectLanguage(r.setting), r.threeLanguages) << r.setting << " " << std::hex << r.userLang;
@@ -69,7 +68,7 @@ TEST_F(LanguageTest, SelectLanguageBySettingAndUserLanguage)
 TEST_F(LanguageTest, FarEastLocaleFromUserLanguage)
 {
     const std::pair<int, bool> rows[] = {
-        {kJapanese, true}, {0x0804, true}, {0x0412, true}, {0x041E, true},
+        {kJapanese, true},     {0x0804, true},      {0x0412, true},           {0x041E, true},
         {kSwissGerman, false}, {kUsEnglish, false}, {kCanadianFrench, false},
     };
     for (const auto& [langId, farEast] : rows) {
@@ -82,8 +81,8 @@ TEST_F(LanguageTest, FarEastLocaleFromUserLanguage)
 TEST_F(LanguageTest, UserLanguageFromPosixLocale)
 {
     const std::pair<const char*, int> rows[] = {
-        {"de_CH", 7}, {"de_DE", 7}, {"fr_CA", 12}, {"fr_FR", 12}, {"zh_CN", 4}, {"ja_JP", 17},
-        {"ko_KR", 18}, {"th_TH", 30}, {"en_US", 9}, {"it_IT", 9}, {"C", 9},
+        {"de_CH", 7},  {"de_DE", 7},  {"fr_CA", 12}, {"fr_FR", 12}, {"zh_CN", 4}, {"ja_JP", 17},
+        {"ko_KR", 18}, {"th_TH", 30}, {"en_US", 9},  {"it_IT", 9},  {"C", 9},
     };
     for (const auto& [name, primary] : rows)
         EXPECT_EQ(PrimaryLangId(LangIdFromLocale(QLocale(QString::fromLatin1(name)))), primary) << name;
@@ -257,14 +256,10 @@ TEST_F(LanguageTest, LineBreaksInEitherStyle)
         const char* expected;
     };
     const Row rows[] = {
-        {"a\nb", TLineBreak::CrLf, "a\r\nb"},
-        {"a\nb", TLineBreak::LfCr, "a\n\rb"},
-        {"a\n\rb", TLineBreak::CrLf, "a\r\nb"},
-        {"a\r\nb", TLineBreak::LfCr, "a\n\rb"},
-        {"a\n\nb", TLineBreak::CrLf, "a\r\n\r\nb"},
-        {"a\n\r\n\rb", TLineBreak::CrLf, "a\r\n\r\nb"},
-        {"no break", TLineBreak::CrLf, "no break"},
-        {"\n", TLineBreak::LfCr, "\n\r"},
+        {"a\nb", TLineBreak::CrLf, "a\r\nb"},       {"a\nb", TLineBreak::LfCr, "a\n\rb"},
+        {"a\n\rb", TLineBreak::CrLf, "a\r\nb"},     {"a\r\nb", TLineBreak::LfCr, "a\n\rb"},
+        {"a\n\nb", TLineBreak::CrLf, "a\r\n\r\nb"}, {"a\n\r\n\rb", TLineBreak::CrLf, "a\r\n\r\nb"},
+        {"no break", TLineBreak::CrLf, "no break"}, {"\n", TLineBreak::LfCr, "\n\r"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(ExpandLineBreaks(r.text, r.style), r.expected) << r.text;

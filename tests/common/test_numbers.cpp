@@ -22,15 +22,14 @@ TEST(NumbersTest, IsNaNSingle)
         bool nan;
     };
     const Case cases[] = {
-        {0xFFFFFFFFu, true},   // the missing value
-        {0x7FC00000u, true},   // quiet NaN
-        {0x7F800001u, true},   // signalling NaN
-        {0xFF800001u, true},   // the sign does not matter
-        {0x7F800000u, false},  // +infinity
-        {0xFF800000u, false},  // -infinity
-        {0x00000000u, false},
-        {0x3F800000u, false},  // 1.0
-        {0x7F7FFFFFu, false},  // largest finite
+        {0xFFFFFFFFu, true},                         // the missing value
+        {0x7FC00000u, true},                         // quiet NaN
+        {0x7F800001u, true},                         // signalling NaN
+        {0xFF800001u, true},                         // the sign does not matter
+        {0x7F800000u, false},                        // +infinity
+        {0xFF800000u, false},                        // -infinity
+        {0x00000000u, false}, {0x3F800000u, false},  // 1.0
+        {0x7F7FFFFFu, false},                        // largest finite
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsNaNSingle(c.bits), c.nan) << std::hex << c.bits;
@@ -45,8 +44,8 @@ TEST(NumbersTest, PowerOfTwo)
         std::int64_t value;
     };
     const Case cases[] = {
-        {0, 1}, {1, 2}, {10, 1024}, {31, 0x80000000ll}, {62, 0x4000000000000000ll},
-        {63, INT64_MIN}, {64, 1}, {-1, 1}, {1000, 1},
+        {0, 1},          {1, 2},  {10, 1024}, {31, 0x80000000ll}, {62, 0x4000000000000000ll},
+        {63, INT64_MIN}, {64, 1}, {-1, 1},    {1000, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PowerOfTwo(c.n), c.value) << c.n;

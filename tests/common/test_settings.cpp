@@ -146,7 +146,8 @@ TEST_F(SettingsTest, TypedReads)
         {"axo2awd.exe", "\\axo2awd.exe", "Gain", Dword(3), [] { return Num(RegAwd().Gain); }, Num(1.0)},
         {"axo2awd.exe", "\\axo2awd.exe", "Gain", Str("2,5"), [] { return Num(RegAwd().Gain); }, Num(0)},
         {"axo2awd.exe", "\\axo2awd.exe", "Select", Str("x"), [] { return Num(RegAwd().Select); }, Num(1)},
-        {"axo880_set_up.exe", "\\axo880_set_up.exe", "Limit_Value3", Str("x"), [] { return Num(RegSetup880().Limit_Value[3]); }, Num(0)},
+        {"axo880_set_up.exe", "\\axo880_set_up.exe", "Limit_Value3", Str("x"),
+         [] { return Num(RegSetup880().Limit_Value[3]); }, Num(0)},
         {"axo880_set_up.exe", "\\axo880_set_up.exe", "Limit_ValueH14", Str(" 1.25000000000000E+0000"),
          [] { return Num(RegSetup880().Limit_ValueH[14]); }, Num(1.25)},
         {"axo510b_set_up.exe", "\\axo510b_set_up.exe", "RecStartTime", Str(" 1.00000000000000E+0001"),
@@ -207,9 +208,23 @@ TEST(RegNumberTextTest, RegStrToFloat)
         double value;
     };
     const Case cases[] = {
-        {" 1.50000000000000E+0000", 1.5}, {"  \t-2", -2}, {"+3", 3}, {".5", 0.5}, {"7", 7},
-        {"1,5", 99}, {"", 99}, {"   ", 99}, {"abc", 99}, {"nan", 99}, {"inf", 99}, {"-inf", 99},
-        {"1.5 ", 99}, {"1.5x", 99}, {"1E+9999", 99}, {"--1", 99}, {"0x10", 99},
+        {" 1.50000000000000E+0000", 1.5},
+        {"  \t-2", -2},
+        {"+3", 3},
+        {".5", 0.5},
+        {"7", 7},
+        {"1,5", 99},
+        {"", 99},
+        {"   ", 99},
+        {"abc", 99},
+        {"nan", 99},
+        {"inf", 99},
+        {"-inf", 99},
+        {"1.5 ", 99},
+        {"1.5x", 99},
+        {"1E+9999", 99},
+        {"--1", 99},
+        {"0x10", 99},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RegStrToFloat(c.text, 99), c.value) << "'" << c.text << "'";
@@ -316,14 +331,9 @@ TEST_F(SettingsTest, WindowSizeCheck)
         int expectedWidth;
     };
     const Case cases[] = {
-        {0, 10, 500, true, 10},
-        {0, 500, 19, true, 500},
-        {0, 500, 400, false, 500},
-        {0, 20, 20, false, 20},
-        {0, 1024, 768, false, 1024},
-        {0, 1025, 400, true, 1025},
-        {0, 500, 769, true, 500},
-        {1, 500, 400, true, -1},  // the size is read only while the flag is off
+        {0, 10, 500, true, 10},   {0, 500, 19, true, 500},     {0, 500, 400, false, 500},
+        {0, 20, 20, false, 20},   {0, 1024, 768, false, 1024}, {0, 1025, 400, true, 1025},
+        {0, 500, 769, true, 500}, {1, 500, 400, true, -1},  // the size is read only while the flag is off
     };
     for (const Case& c : cases) {
         ClearStore();
@@ -340,15 +350,16 @@ TEST_F(SettingsTest, WindowSizeCheck)
     RegOnline().ScreenWidth = 640;
     RegOnline().ScreenHeight = 480;
     SaveProgramSettings(TAxoProgram::axo880_online);
-    EXPECT_EQ(Tree()[kBase + "\\online"], (std::vector<std::string>{"Rate", "ScreenFull", "ScreenWidth", "ScreenHeight"}));
+    EXPECT_EQ(Tree()[kBase + "\\online"],
+              (std::vector<std::string>{"Rate", "ScreenFull", "ScreenWidth", "ScreenHeight"}));
 }
 
 // The value names of the set-up sections in writing order, as listed for the two layouts.
 std::vector<std::string> SetupNames(bool withStandard)
 {
-    std::vector<std::string> names = {"Rec0", "Rec1", "Rec2", "Rec3", "Rec4", "Rec5", "Peak1", "RecRate1", "RecRate2",
-                                      "RecMode", "RecStop", "RecLED", "RecMem", "RecLevelH", "RecStartTime",
-                                      "RecStopTime", "RecLimit"};
+    std::vector<std::string> names = {"Rec0",   "Rec1",      "Rec2",         "Rec3",        "Rec4",    "Rec5",
+                                      "Peak1",  "RecRate1",  "RecRate2",     "RecMode",     "RecStop", "RecLED",
+                                      "RecMem", "RecLevelH", "RecStartTime", "RecStopTime", "RecLimit"};
     for (int n = 0; n < 15; ++n) {
         const std::string row = std::to_string(n);
         if (withStandard)
@@ -445,7 +456,8 @@ TEST_F(SettingsTest, SectionsEachProgramReads)
         if (c.program != TAxoProgram::axo_output)
             expected = {"", "\\Prototype"};
         expected.insert(expected.end(), c.sectionsRead.begin(), c.sectionsRead.end());
-        EXPECT_EQ(SectionsThatWereRead(ProgramSettings(c.program).Generation), expected) << ProgramSettings(c.program).Name;
+        EXPECT_EQ(SectionsThatWereRead(ProgramSettings(c.program).Generation), expected)
+            << ProgramSettings(c.program).Name;
     }
 }
 
@@ -583,17 +595,16 @@ TEST_F(SettingsTest, TwoProgramsSavingAtOnceLoseNothing)
 
 TEST_F(SettingsTest, DamagedStoreFile)
 {
-    const std::string damaged =
-        "Windows Registry Editor Version 5.00\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO]\n"
-        "\"Language\"=dword:00000002\n"
-        "\xff\xfe binary rubbish \x01\n"
-        "\"CheckRange\"=dword:\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n"
-        "\"Rate\"=dword:000001f4\n"
-        "\"ScreenFull\"=dwo";
+    const std::string damaged = "Windows Registry Editor Version 5.00\n"
+                                "\n"
+                                "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO]\n"
+                                "\"Language\"=dword:00000002\n"
+                                "\xff\xfe binary rubbish \x01\n"
+                                "\"CheckRange\"=dword:\n"
+                                "\n"
+                                "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n"
+                                "\"Rate\"=dword:000001f4\n"
+                                "\"ScreenFull\"=dwo";
     WriteText(Hive(), damaged);
     LoadProgramSettings(TAxoProgram::axo880_online);
     EXPECT_EQ(RegMain().Language, 2);

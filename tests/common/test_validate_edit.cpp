@@ -101,15 +101,9 @@ TEST_F(ValidateEditTest, KeyFilterByMode)
         const char* shown;
     };
     const Row rows[] = {
-        {vmFloat, ",", "1.5", "1,5"},
-        {vmFloat, ",", "1,5", "1,5"},
-        {vmFloat, ".", "1,5", "1.5"},
-        {vmFloat, ".", "-1.5e3", "-1.5e3"},
-        {vmFloat, ".", "abc1E3 +x", "1E3"},
-        {vmSigned, ".", "-12a.3", "-123"},
-        {vmSigned, ".", "+7", "7"},
-        {vmUnsigned, ".", "-5", "5"},
-        {vmUnsigned, ".", "4 2", "42"},
+        {vmFloat, ",", "1.5", "1,5"},        {vmFloat, ",", "1,5", "1,5"},       {vmFloat, ".", "1,5", "1.5"},
+        {vmFloat, ".", "-1.5e3", "-1.5e3"},  {vmFloat, ".", "abc1E3 +x", "1E3"}, {vmSigned, ".", "-12a.3", "-123"},
+        {vmSigned, ".", "+7", "7"},          {vmUnsigned, ".", "-5", "5"},       {vmUnsigned, ".", "4 2", "42"},
         {vmString, ".", "a.b, c", "a.b, c"},
     };
     for (const auto& r : rows) {
@@ -172,7 +166,7 @@ TEST_F(ValidateEditTest, EnterValidatesAndReachesTheWindowOnlyInTextMode)
 TEST_F(ValidateEditTest, LeavingValidatesButMenusAndOtherWindowsDoNot)
 {
     const std::pair<Qt::FocusReason, bool> rows[] = {
-        {Qt::TabFocusReason, true}, {Qt::MouseFocusReason, true}, {Qt::OtherFocusReason, true},
+        {Qt::TabFocusReason, true},    {Qt::MouseFocusReason, true},         {Qt::OtherFocusReason, true},
         {Qt::PopupFocusReason, false}, {Qt::ActiveWindowFocusReason, false},
     };
     for (const auto& [reason, validates] : rows) {

@@ -1,8 +1,8 @@
 // Command-line values, port name lists, file versions, the Windows version code, starting programs
 // and the single-instance check across two processes.
+#include "common/uFiles1V1.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWinTools1V4Window.h"
-#include "common/uFiles1V1.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uRegistry.h"
 #include "tests/support/support_files.h"
@@ -33,12 +33,12 @@ TEST(WinTools, GetCmdLineValue)
         const char* Default;
         std::string Want;
     } cases[] = {
-        {{"r:s", "R:o"}, "r:", "", "s"},                  // only the first match counts
-        {{"R:o", "r:s"}, "r:", "", "o"},                  // case ignored
-        {{"r:"}, "r:", "none", "none"},                   // exactly the prefix: no match
+        {{"r:s", "R:o"}, "r:", "", "s"},  // only the first match counts
+        {{"R:o", "r:s"}, "r:", "", "o"},  // case ignored
+        {{"r:"}, "r:", "none", "none"},   // exactly the prefix: no match
         {{"p:COM12"}, "p:", "", "COM12"},
         {{"p:COM12"}, "P:", "", "COM12"},
-        {{"xp:COM1", "p:COM2"}, "p:", "", "COM2"},        // the argument must begin with the prefix
+        {{"xp:COM1", "p:COM2"}, "p:", "", "COM2"},  // the argument must begin with the prefix
         {{"n:Kühlraum 2"}, "n:", "", "Kühlraum 2"},
         {{"b:l"}, "r:", "d", "d"},
         {{}, "r:", "d", "d"},
@@ -124,25 +124,18 @@ TEST(WinTools, WindowsVersionCodes)
         TOsVersionInfo Info;
         int Code;
     } cases[] = {
-        {{kPlatformWin95, 4, 0, ""}, 1},
-        {{kPlatformWin95, 4, 10, ""}, 2},
-        {{kPlatformWin95, 4, 10, " A "}, 3},
-        {{kPlatformWin95, 4, 10, "A"}, 2},
-        {{kPlatformWin95, 4, 90, ""}, 5},
-        {{kPlatformWin95, 4, 3, ""}, 0},
-        {{kPlatformWinNT, 3, 51, ""}, 4},
-        {{kPlatformWinNT, 4, 0, ""}, 4},
-        {{kPlatformWinNT, 5, 0, ""}, 6},
-        {{kPlatformWinNT, 5, 1, ""}, 7},
-        {{kPlatformWinNT, 5, 2, ""}, 8},
-        {{kPlatformWinNT, 6, 0, ""}, 9},
-        {{kPlatformWinNT, 6, 1, ""}, 10},
-        {{kPlatformWinNT, 6, 2, ""}, 0},
-        {{kPlatformWinNT, 10, 0, ""}, 0},
-        {{0, 3, 1, ""}, 0},
+        {{kPlatformWin95, 4, 0, ""}, 1},     {{kPlatformWin95, 4, 10, ""}, 2},
+        {{kPlatformWin95, 4, 10, " A "}, 3}, {{kPlatformWin95, 4, 10, "A"}, 2},
+        {{kPlatformWin95, 4, 90, ""}, 5},    {{kPlatformWin95, 4, 3, ""}, 0},
+        {{kPlatformWinNT, 3, 51, ""}, 4},    {{kPlatformWinNT, 4, 0, ""}, 4},
+        {{kPlatformWinNT, 5, 0, ""}, 6},     {{kPlatformWinNT, 5, 1, ""}, 7},
+        {{kPlatformWinNT, 5, 2, ""}, 8},     {{kPlatformWinNT, 6, 0, ""}, 9},
+        {{kPlatformWinNT, 6, 1, ""}, 10},    {{kPlatformWinNT, 6, 2, ""}, 0},
+        {{kPlatformWinNT, 10, 0, ""}, 0},    {{0, 3, 1, ""}, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WindowsVersionCode(c.Info), c.Code) << c.Info.PlatformId << " " << c.Info.Major << "." << c.Info.Minor;
+        EXPECT_EQ(WindowsVersionCode(c.Info), c.Code)
+            << c.Info.PlatformId << " " << c.Info.Major << "." << c.Info.Minor;
         SetOsVersionQuery([&] { return std::optional<TOsVersionInfo>(c.Info); });
         EXPECT_EQ(GetWindowsVersion(), c.Code);
     }

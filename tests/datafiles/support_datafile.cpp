@@ -56,8 +56,8 @@ Bytes Prefixed(std::initializer_list<uint8_t> head, It first, It last)
 
 Bytes Block(uint16_t type, const Bytes& payload)
 {
-    return Prefixed({static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
-                     static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8)},
+    return Prefixed({static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(payload.size()),
+                     static_cast<uint8_t>(payload.size() >> 8)},
                     payload.begin(), payload.end());
 }
 

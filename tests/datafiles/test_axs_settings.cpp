@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -256,9 +256,9 @@ TEST(AxsSettings, SaveWritesEveryKeyInTableOrder)
     s.Curves.Add(Curve("AXO1", "Druck"));
     s.Save(file);
 
-    std::vector<std::string> want = {
-        "General/Title", "General/ShowName", "General/Foot", "General/ShowTime", "General/OnlineRate",
-        "General/DispTime", "General/DispLimits", "General/ViewCalc", "General/ViewLimit"};
+    std::vector<std::string> want = {"General/Title",      "General/ShowName",   "General/Foot",
+                                     "General/ShowTime",   "General/OnlineRate", "General/DispTime",
+                                     "General/DispLimits", "General/ViewCalc",   "General/ViewLimit"};
     for (const char* font : {"Font Title", "Font Axes", "Font Legend", "Font Text"})
         for (const char* key : {"Name", "Size", "Style"})
             want.push_back(std::string(font) + "/" + key);
@@ -271,8 +271,8 @@ TEST(AxsSettings, SaveWritesEveryKeyInTableOrder)
     for (const char* cursor : {"Cursor1", "Cursor2"})
         for (const char* key : {"Axis", "Width", "XFormat", "YFormat"})
             want.push_back(std::string(cursor) + "/" + key);
-    for (const char* key : {"Landscape", "MarginTop", "MarginLeft", "MarginRight", "MarginBottom", "Proportional",
-                            "CheckBoxes"})
+    for (const char* key :
+         {"Landscape", "MarginTop", "MarginLeft", "MarginRight", "MarginBottom", "Proportional", "CheckBoxes"})
         want.push_back(std::string("Print/") + key);
     for (const char* key : {"Text", "X", "Y"})
         want.push_back(std::string("Text0/") + key);
@@ -329,8 +329,8 @@ TEST(AxsSettings, FloatValueForms)
         {"-1.00000000000000E+0001", -10, true},
         {"   2.5E+0003", 2500, true},
         {"0.25", 0.25, true},
-        {"1,5", 7, false},     // the point only, whatever the locale
-        {"''", 7, false},      // empty
+        {"1,5", 7, false},  // the point only, whatever the locale
+        {"''", 7, false},   // empty
         {"", 7, false},
         {"abc", 7, false},
         {"1.5 x", 7, false},  // nothing after the number
@@ -368,11 +368,11 @@ TEST(AxsSettings, FloatValueForms)
 TEST(AxsSettings, IntegerBooleanAndTextValueForms)
 {
     struct Row {
-        const char* line;      // in [General]
-        int onlineRate;        // was 1234
+        const char* line;  // in [General]
+        int onlineRate;    // was 1234
         bool ratePresent;
-        bool showName;         // was true
-        std::string title;     // was "old"
+        bool showName;      // was true
+        std::string title;  // was "old"
     };
     const Row rows[] = {
         {"OnlineRate=2000", 2000, true, true, "old"},
@@ -430,8 +430,8 @@ TEST(AxsSettings, CurveValuesAreClampedOnLoad)
     };
     const Row rows[] = {
         {"Width", "25", 10}, {"Width", "10", 10}, {"Width", "0", 1}, {"Width", "-4", 1}, {"Width", "1", 1},
-        {"Axis", "-3", 0},   {"Axis", "5", 2},    {"Axis", "2", 2},  {"Axis", "0", 0},
-        {"Type", "7", 0},    {"Type", "-1", 0},   {"Type", "2", 2},  {"Type", "1", 1},
+        {"Axis", "-3", 0},   {"Axis", "5", 2},    {"Axis", "2", 2},  {"Axis", "0", 0},   {"Type", "7", 0},
+        {"Type", "-1", 0},   {"Type", "2", 2},    {"Type", "1", 1},
     };
     TScratchDir dir;
     const std::string file = dir.File("c.axs");
@@ -442,9 +442,9 @@ TEST(AxsSettings, CurveValuesAreClampedOnLoad)
         s.Curves.Add(Curve("M", "C"));
         s.Load(file);
         const TAxsSettingsCurve& c = s.Curves.GetCurve(0);
-        const int got = std::string(r.key) == "Width" ? c.Width.Value
+        const int got = std::string(r.key) == "Width"  ? c.Width.Value
                         : std::string(r.key) == "Axis" ? c.Axis.Value
-                                                        : c.Type.Value;
+                                                       : c.Type.Value;
         EXPECT_EQ(got, r.want);
     }
 }
@@ -480,15 +480,15 @@ TEST(AxsSettings, CurvesFindTheirSection)
     };
     // Unmatched curves keep title "title", axis 1, colour -1, width 3, type 0, format "keep".
     const Row rows[] = {
-        {"AXO1", "Druck", "T-Druck", 2, 255, 5, 1, "0.0"},         // module and channel
-        {"AXO9", "Druck", "T-Druck9", 1, 1, 9, 0, "keep"},         // the later section with the module
-        {"AXO7", "Temp", "title", 0, 16711680, 7, 2, "0.00"},      // channel of another logger: no title
-        {"AXO1", "Druck", "T-Druck", 2, 255, 5, 1, "0.0"},         // one section serves two curves
-        {"AXO1", "Frequenz", "title", 1, -1, 3, 0, "keep"},        // no section
-        {"AXO3", "Feuchte", "title", 1, -1, 3, 0, "keep"},         // "curve3" is not a curve section
-        {"", "Druck", "title", 1, -1, 3, 0, "keep"},               // empty module matches nothing
-        {"AXO1", "", "title", 1, -1, 3, 0, "keep"},                // empty channel matches nothing
-        {"axo1", "Druck", "title", 2, 255, 5, 1, "0.0"},           // module names compare exactly
+        {"AXO1", "Druck", "T-Druck", 2, 255, 5, 1, "0.0"},     // module and channel
+        {"AXO9", "Druck", "T-Druck9", 1, 1, 9, 0, "keep"},     // the later section with the module
+        {"AXO7", "Temp", "title", 0, 16711680, 7, 2, "0.00"},  // channel of another logger: no title
+        {"AXO1", "Druck", "T-Druck", 2, 255, 5, 1, "0.0"},     // one section serves two curves
+        {"AXO1", "Frequenz", "title", 1, -1, 3, 0, "keep"},    // no section
+        {"AXO3", "Feuchte", "title", 1, -1, 3, 0, "keep"},     // "curve3" is not a curve section
+        {"", "Druck", "title", 1, -1, 3, 0, "keep"},           // empty module matches nothing
+        {"AXO1", "", "title", 1, -1, 3, 0, "keep"},            // empty channel matches nothing
+        {"axo1", "Druck", "title", 2, 255, 5, 1, "0.0"},       // module names compare exactly
     };
     TScratchDir dir;
     const std::string file = dir.File("curves.axs");
@@ -517,8 +517,8 @@ TEST(AxsSettings, SaveReplacesEveryCurveAndTextSection)
     const std::string file = dir.File("many.axs");
     std::string text = "[Keep]\nA=1\n";
     for (int i = 0; i < 6; ++i)
-        text += "[Curve" + std::to_string(i) + "]\nModulName=M\nChannelName=C" + std::to_string(i) + "\n" +
-                "[Text" + std::to_string(i) + "]\nText=t\n";
+        text += "[Curve" + std::to_string(i) + "]\nModulName=M\nChannelName=C" + std::to_string(i) + "\n" + "[Text" +
+                std::to_string(i) + "]\nText=t\n";
     text += "[curve9]\nAxis=1\n[TEXT7]\nText=x\n";
     WriteText(file, text);
 

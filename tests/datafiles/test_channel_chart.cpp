@@ -35,10 +35,9 @@ protected:
 TEST(ChartLabelFormat, NumberFormatsBecomeDigitCounts)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"0", "%.0f"},       {"0.0", "%.1f"},         {"#.#", "%.1f"},  {"#.0", "%.1f"},
-        {"0.000", "%.3f"},   {"0.0E+00", "%.1E"},     {"0.00e-0", "%.2E"},
-        {"", "%g"},          {"0.00;-0.00", "%.2f"},  {"hh:nn", "%.0f"},
-        {"%s%n", "%.0f"},    {"0.00000000000000000000", "%.15f"},
+        {"0", "%.0f"},          {"0.0", "%.1f"},     {"#.#", "%.1f"},     {"#.0", "%.1f"},
+        {"0.000", "%.3f"},      {"0.0E+00", "%.1E"}, {"0.00e-0", "%.2E"}, {"", "%g"},
+        {"0.00;-0.00", "%.2f"}, {"hh:nn", "%.0f"},   {"%s%n", "%.0f"},    {"0.00000000000000000000", "%.15f"},
     };
     for (const auto& [format, label] : rows)
         EXPECT_EQ(LabelFormatFromNumberFormat(format), label) << format;

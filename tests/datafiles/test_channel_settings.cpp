@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include <array>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace axo {
@@ -222,11 +222,8 @@ TEST_F(ChannelSettingsTest, CurveAxisChoices)
     };
     // Starting from active on the left axis each time.
     const Row rows[] = {
-        {0, false, TVertAxis::Left, 0},
-        {1, true, TVertAxis::Left, 1},
-        {2, true, TVertAxis::Right, 2},
-        {3, true, TVertAxis::Left, 1},
-        {-1, true, TVertAxis::Left, 1},
+        {0, false, TVertAxis::Left, 0}, {1, true, TVertAxis::Left, 1},  {2, true, TVertAxis::Right, 2},
+        {3, true, TVertAxis::Left, 1},  {-1, true, TVertAxis::Left, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.set);
@@ -244,15 +241,14 @@ TEST_F(ChannelSettingsTest, LoadTemplateAppliesMatchingCurvesAndAxes)
 {
     Select({0, 1});
     const std::string file = dir_.File("t.axs");
-    WriteText(file,
-              "[General]\nOnlineRate=5000\nDispTime=60\n"
-              "[Axis Bottom]\nAuto=0\nMin=' 1.00000000000000E+0001'\nMax=' 2.00000000000000E+0001'\nFormat=0\n"
-              "Inc=' 5.00000000000000E+0000'\nGrid=1\n"
-              "[Axis Left]\nAuto=1\nMin=' 7.00000000000000E+0000'\nFormat='0.0'\nGrid=1\n"
-              "[Axis Right]\nAuto=0\nMin='-1.00000000000000E+0000'\nMax=' 1.00000000000000E+0000'\nGrid=0\n"
-              "[Curve0]\nModulName=AXO1234\nChannelName=Temperatur\nTitle=Warm\nAxis=2\nColor=255\nWidth=4\n"
-              "Format=0.00\n"
-              "[Curve1]\nModulName=AXO9\nChannelName=Druck\nTitle=Fremd\nAxis=0\nWidth=30\nFormat=#.#\n");
+    WriteText(file, "[General]\nOnlineRate=5000\nDispTime=60\n"
+                    "[Axis Bottom]\nAuto=0\nMin=' 1.00000000000000E+0001'\nMax=' 2.00000000000000E+0001'\nFormat=0\n"
+                    "Inc=' 5.00000000000000E+0000'\nGrid=1\n"
+                    "[Axis Left]\nAuto=1\nMin=' 7.00000000000000E+0000'\nFormat='0.0'\nGrid=1\n"
+                    "[Axis Right]\nAuto=0\nMin='-1.00000000000000E+0000'\nMax=' 1.00000000000000E+0000'\nGrid=0\n"
+                    "[Curve0]\nModulName=AXO1234\nChannelName=Temperatur\nTitle=Warm\nAxis=2\nColor=255\nWidth=4\n"
+                    "Format=0.00\n"
+                    "[Curve1]\nModulName=AXO9\nChannelName=Druck\nTitle=Fremd\nAxis=0\nWidth=30\nFormat=#.#\n");
     settings_.LoadTemplate(file, false);
 
     // Channel 0 (Druck) takes the other logger's section without its title and keeps its colour.
@@ -328,10 +324,9 @@ TEST_F(ChannelSettingsTest, ActiveOnlySetsTheChannelsAndLeavesTheChartAlone)
         selected_.Add(all_.GetChannel(k));
     chart_.series.assign(1, {});
     const std::string file = dir_.File("pre.axs");
-    WriteText(file,
-              "[Axis Left]\nAuto=0\nMax=' 9.00000000000000E+0000'\n"
-              "[Curve0]\nModulName=AXO1234\nChannelName=Druck\nAxis=0\n"
-              "[Curve1]\nModulName=AXO1234\nChannelName=Feuchte\nAxis=2\n");
+    WriteText(file, "[Axis Left]\nAuto=0\nMax=' 9.00000000000000E+0000'\n"
+                    "[Curve0]\nModulName=AXO1234\nChannelName=Druck\nAxis=0\n"
+                    "[Curve1]\nModulName=AXO1234\nChannelName=Feuchte\nAxis=2\n");
     settings_.LoadTemplate(file, true);
     EXPECT_FALSE(all_.GetChannel(0).Active);
     EXPECT_TRUE(all_.GetChannel(1).Active);  // no section: stays as it was
@@ -413,11 +408,7 @@ TEST_F(ChannelSettingsTest, UpdateAxesShowsTheAxesCurvesUse)
         bool left, right;
     };
     const Row rows[] = {
-        {{1, 1}, true, false},
-        {{2, 0}, false, true},
-        {{1, 2}, true, true},
-        {{0, 0}, false, false},
-        {{}, false, false},
+        {{1, 1}, true, false}, {{2, 0}, false, true}, {{1, 2}, true, true}, {{0, 0}, false, false}, {{}, false, false},
     };
     for (const Row& r : rows) {
         Select({});
@@ -457,8 +448,8 @@ TEST_F(ChannelSettingsTest, UpdateAxesLetsTheTimerPickUpANewRate)
 TEST_F(ChannelSettingsTest, ValidRate)
 {
     const std::pair<int, int> rows[] = {
-        {1000, 1000}, {2000, 2000}, {5000, 5000}, {10000, 10000}, {20000, 20000}, {30000, 30000},
-        {60000, 60000}, {1500, 1000}, {50, 1000}, {100, 1000}, {0, 1000}, {-2000, 1000}, {120000, 1000},
+        {1000, 1000}, {2000, 2000}, {5000, 5000}, {10000, 10000}, {20000, 20000}, {30000, 30000}, {60000, 60000},
+        {1500, 1000}, {50, 1000},   {100, 1000},  {0, 1000},      {-2000, 1000},  {120000, 1000},
     };
     for (const auto& [rate, valid] : rows) {
         settings_.OnlineRate.Value = rate;

@@ -71,11 +71,11 @@ TEST_F(DataFileTest, HeaderBlockInflatesToExactBytesAtFastestLevel)
     f->Close();
     const Bytes raw = test::ReadFileBytes(name);
     ASSERT_GE(raw.size(), 2u);
-    EXPECT_EQ(raw[0], 0x78);                // deflate, 32 KiB window
-    EXPECT_EQ(raw[1] >> 6, 0);              // level flag: fastest
+    EXPECT_EQ(raw[0], 0x78);    // deflate, 32 KiB window
+    EXPECT_EQ(raw[1] >> 6, 0);  // level flag: fastest
     EXPECT_EQ((raw[0] * 256 + raw[1]) % 31, 0);
-    const Bytes expected = {0x00, 0x00, 0x0F, 0x00, 0x09, 0x00, 'B', 'R', 'E', 'V', 'A',
-                            'L',  'U',  'N',  'D',  0x01, 0x00, 0x00, 0x00};
+    const Bytes expected = {0x00, 0x00, 0x0F, 0x00, 0x09, 0x00, 'B',  'R',  'E', 'V',
+                            'A',  'L',  'U',  'N',  'D',  0x01, 0x00, 0x00, 0x00};
     EXPECT_EQ(test::ZlibInflate(raw), expected);
 }
 
@@ -84,9 +84,13 @@ TEST_F(DataFileTest, PrimitivesRoundTrip)
     const uint32_t missingBits = 0xFFFFFFFFu;
     const float missing = std::bit_cast<float>(missingBits);
     const std::vector<uint16_t> words = {0, 1, 0x1234, 0xFFFF};
-    const std::vector<int32_t> longs = {0, -1, std::numeric_limits<int32_t>::min(),
-                                        std::numeric_limits<int32_t>::max(), 123456789};
-    const std::vector<float> singles = {0.0f, -0.0f, 1.5f, -1234.5f, missing,
+    const std::vector<int32_t> longs = {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                                        123456789};
+    const std::vector<float> singles = {0.0f,
+                                        -0.0f,
+                                        1.5f,
+                                        -1234.5f,
+                                        missing,
                                         std::numeric_limits<float>::infinity(),
                                         std::numeric_limits<float>::denorm_min()};
     const std::vector<double> doubles = {0.0, 8765.4321, -1e-300, 1e300, 1.0 / 3.0};
@@ -104,8 +108,7 @@ TEST_F(DataFileTest, PrimitivesRoundTrip)
             f->WriteDouble(d);
         for (const auto& s : strings)
             f->WriteString(s);
-        EXPECT_EQ(f->BlockSize(), 4 * 2 + 5 * 4 + 7 * 4 + 5 * 8 + (2 + 2) + (2 + 2) + (2 + 4) +
-                                      (2 + 7) + (2 + 3));
+        EXPECT_EQ(f->BlockSize(), 4 * 2 + 5 * 4 + 7 * 4 + 5 * 8 + (2 + 2) + (2 + 2) + (2 + 4) + (2 + 7) + (2 + 3));
         f->EndBlock();
         f->Close();
     }
@@ -141,7 +144,9 @@ TEST_F(DataFileTest, StringsAreWindows1252BytesInTheFile)
         {"€", {0x01, 0x00, 0x80}},
         {"Ü", {0x01, 0x00, 0xDC}},
         {"日本", {0x02, 0x00, '?', '?'}},  // not in the code page
-        {"a\xFF" "b", {0x03, 0x00, 'a', '?', 'b'}},  // invalid UTF-8
+        {"a\xFF"
+         "b",
+         {0x03, 0x00, 'a', '?', 'b'}},  // invalid UTF-8
     };
     for (const auto& c : cases) {
         auto f = TDataFile::Create(name);
@@ -175,8 +180,7 @@ TEST_F(DataFileTest, Windows1252BytesReadAsUtf8)
     for (int b = 0x20; b < 0x100; ++b)
         all.push_back(static_cast<uint8_t>(b));
     const std::string ansi(all.begin(), all.end());
-    test::WriteFileBytes(name, test::ZlibCompress(Concat(
-                                   {Block(0, kHeaderPayload), Block(7, StringBytes(ansi))})));
+    test::WriteFileBytes(name, test::ZlibCompress(Concat({Block(0, kHeaderPayload), Block(7, StringBytes(ansi))})));
     auto r = TDataFile::Open(name);
     ASSERT_TRUE(r->IsValidFile());
     ASSERT_TRUE(r->NextBlock());
@@ -274,9 +278,9 @@ TEST_F(DataFileTest, DamagedFilesAreNeverReportedAsComplete)
         {"raw blocks without zlib", content},
         {"content ends inside a block header", test::ZlibCompress(Concat({content, Bytes{8, 0, 5}}))},
         {"content ends inside a payload", test::ZlibCompress(Bytes(content.begin(), content.end() - 5))},
-        {"blocks after an empty block",
-         test::ZlibCompress(Concat({content, Block(8, Bytes(20, 0))}))},
-        {"stored (level 0) stream cut", [&] {
+        {"blocks after an empty block", test::ZlibCompress(Concat({content, Block(8, Bytes(20, 0))}))},
+        {"stored (level 0) stream cut",
+         [&] {
              Bytes b = test::ZlibCompress(content, 0);
              b.resize(b.size() - 6);
              return b;
@@ -304,8 +308,8 @@ TEST_F(DataFileTest, DamagedFilesAreNeverReportedAsComplete)
 
 TEST_F(DataFileTest, UnknownBlockTypesAreReadLikeAnyOther)
 {
-    test::WriteFileBytes(name, test::ZlibCompress(Concat({Block(0, kHeaderPayload), Block(99, {1, 2, 3}),
-                                                          Block(8, Bytes(20, 0))})));
+    test::WriteFileBytes(
+        name, test::ZlibCompress(Concat({Block(0, kHeaderPayload), Block(99, {1, 2, 3}), Block(8, Bytes(20, 0))})));
     auto r = TDataFile::Open(name);
     ASSERT_TRUE(r->IsValidFile());
     EXPECT_EQ(ReadAll(*r), (std::vector<uint16_t>{99, 8}));

@@ -36,11 +36,19 @@ TEST(PageRing, IndexAndPage)
     };
     const Case cases[] = {
         // L = 8191, A = 100
-        {100, 0, 101}, {100, 8090, 8191}, {100, 8091, 0}, {100, 8191, 100}, {100, 8141, 50},
+        {100, 0, 101},
+        {100, 8090, 8191},
+        {100, 8091, 0},
+        {100, 8191, 100},
+        {100, 8141, 50},
         // A = L: the oldest page is page 0
-        {8191, 0, 0}, {8191, 8191, 8191}, {8191, 100, 100},
+        {8191, 0, 0},
+        {8191, 8191, 8191},
+        {8191, 100, 100},
         // A = 0
-        {0, 0, 1}, {0, 8191, 0}, {0, 8190, 8191},
+        {0, 0, 1},
+        {0, 8191, 0},
+        {0, 8190, 8191},
     };
     for (const auto& c : cases) {
         const TModul m = MakeModul(c.actual);
@@ -195,7 +203,7 @@ TEST(Modul, BindChannelsAndOwnership)
     m.GetRecord(0)->GetChannel(5)->Add(1, 1);
     auto detached = m.GetRecord(0)->DetachChannel(5);
     m.BindChannels(0);
-    m.BindChannels(1);   // outside: nothing
+    m.BindChannels(1);  // outside: nothing
     m.BindChannels(-1);
     for (int c = 0; c < 15; ++c) {
         const TDataChannel* ch = m.GetRecord(0)->GetChannel(c);

@@ -46,11 +46,10 @@ std::string Describe(const page::TEntry& e)
 {
     switch (e.Kind) {
     case page::TEntryKind::Sample:
-        return "sample c=" + std::to_string(e.Channel) + " d=" + std::to_string(e.Delta) + " raw=" + std::to_string(e.Raw);
-    case page::TEntryKind::TimeDelta:
-        return "time d=" + std::to_string(e.Delta);
-    case page::TEntryKind::End:
-        return "end";
+        return "sample c=" + std::to_string(e.Channel) + " d=" + std::to_string(e.Delta) +
+               " raw=" + std::to_string(e.Raw);
+    case page::TEntryKind::TimeDelta: return "time d=" + std::to_string(e.Delta);
+    case page::TEntryKind::End: return "end";
     }
     return "?";
 }
@@ -87,7 +86,8 @@ TEST(PageFormat, DecodingTable)
         {"00 01 02 03 04 05 00 00", "state=0 start=0 limits=0 flags=0 units=4379116290 ticks=8758232580000 id=0"},
         {"21 00 00 00 00 00 34 12", "state=0 start=1 limits=15 flags=1 units=0 ticks=0 id=4660"},
         {"01 00 00 00 00 00 00 00", "state=0 start=0 limits=1 flags=1 units=0 ticks=0 id=0"},
-        {"87 FF FF FF FF FF FF FF", "state=2 start=0 limits=1 flags=7 units=1099511627775 ticks=2199023255550000 id=65535"},
+        {"87 FF FF FF FF FF FF FF",
+         "state=2 start=0 limits=1 flags=7 units=1099511627775 ticks=2199023255550000 id=65535"},
         {"C0 00 00 00 00 00 00 00", "invalid"},
         {"FF FF FF FF FF FF FF FF", "invalid"},
     };
@@ -151,7 +151,8 @@ TEST(PageFormat, EntryCapacityAndStart)
         std::size_t entryStart;
         int entries;
     };
-    const Row rows[] = {{false, false, 10, 261}, {false, true, 16, 260}, {true, false, 10, 261}, {true, true, 100, 239}};
+    const Row rows[] = {
+        {false, false, 10, 261}, {false, true, 16, 260}, {true, false, 10, 261}, {true, true, 100, 239}};
     for (const Row& r : rows) {
         TPageBuilder b;
         b.SetHeader(0, 0, r.start, r.limits);
@@ -217,13 +218,12 @@ TEST_F(PageParseTest, SamplesAndTimeDeltasGiveTimesAndValues)
     b.AddTimeDelta(-256);
     b.AddSample(2, -3, 30);
     b.AddEnd();
-    b.AddSample(2, 1, 40);       // behind the end entry: not read
+    b.AddSample(2, 1, 40);  // behind the end entry: not read
     TRecord r;
     EXPECT_TRUE(Page(b)->ParsePage(r, TLoggerRef{&logger880}, kTicks0, 17));
     using S = std::vector<std::pair<int64_t, float>>;
-    EXPECT_EQ(Samples(r, 2), (S{{kTicks0 + 5 * 2000, 6.0f},
-                                {kTicks0 + 517 * 2000, 1.0f},
-                                {kTicks0 + (517 - 256 - 3) * 2000, 16.0f}}));
+    EXPECT_EQ(Samples(r, 2),
+              (S{{kTicks0 + 5 * 2000, 6.0f}, {kTicks0 + 517 * 2000, 1.0f}, {kTicks0 + (517 - 256 - 3) * 2000, 16.0f}}));
     EXPECT_EQ(Samples(r, 3), (S{{kTicks0 + 5 * 2000, 11.0f}}));
     EXPECT_EQ(TotalSamples(r), 4);
 }
@@ -234,8 +234,8 @@ TEST_F(PageParseTest, FiltersOfTheParse)
         const char* what;
         uint16_t pageId;
         int64_t limitTime;
-        uint16_t raw;           // channel 5 (humidity, 0 to 100): raw 300 gives 151
-        int expectedSamples;    // of channel 5 and channel 6
+        uint16_t raw;         // channel 5 (humidity, 0 to 100): raw 300 gives 151
+        int expectedSamples;  // of channel 5 and channel 6
     };
     const Case cases[] = {
         {"same record, at the end time", 17, kTicks0, 10, 2},
@@ -321,8 +321,8 @@ TEST_F(PageParseTest, ErasedAndShortPagesAddNothing)
     TPageBuilder b;
     b.SetHeader(kT0, 0xFFFF, true, true);
     // Limit slots still erased (channel 15), first entry FF FF FF FF.
-    for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{8}, std::size_t{9}, std::size_t{50}, std::size_t{101},
-                          kPageSize}) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{8}, std::size_t{9}, std::size_t{50},
+                          std::size_t{101}, kPageSize}) {
         // A page of its own for each length, so nothing lies behind its bytes.
         auto shortPage = TPage::PageClass();
         shortPage->SetData(1, std::span(b.Bytes()).first(n));

@@ -139,12 +139,12 @@ TSaveRun WaitForEnd(TMessageQueue& queue, const TJobHandle& handle, Start start,
 {
     start();
     TSaveRun run;
-    run.Ended = queue
-                    .WaitFor([](const TMessage& m) {
-                        return m.Msg == kMsgSave && (m.WParam == svDone || m.WParam == svFailed);
-                    },
-                             kBound)
-                    .has_value();
+    run.Ended =
+        queue
+            .WaitFor(
+                [](const TMessage& m) { return m.Msg == kMsgSave && (m.WParam == svDone || m.WParam == svFailed); },
+                kBound)
+            .has_value();
     handle.WaitFinished(kBound);
     for (const TMessage& m : queue.All()) {
         run.Events.emplace_back(m.WParam, m.LParam);
@@ -255,7 +255,7 @@ protected:
         return list;
     }
     static std::vector<std::unique_ptr<TDataChannel>> List(std::unique_ptr<TDataChannel> a,
-                                                            std::unique_ptr<TDataChannel> b = nullptr)
+                                                           std::unique_ptr<TDataChannel> b = nullptr)
     {
         std::vector<std::unique_ptr<TDataChannel>> v;
         v.push_back(std::move(a));
@@ -297,30 +297,30 @@ TEST_P(RowMerge, MergesTheChannelsIntoRowsByTime)
     EXPECT_EQ(Rows(blocks, 2), c.Rows);
     // The row times count from the earliest sample of the file.
     const double start = At<double>(FindBlock(blocks, 2).Payload, 0);
-    const int64_t first = std::min(c.A.empty() ? INT64_MAX : c.A.front().Seconds,
-                                   c.B.empty() ? INT64_MAX : c.B.front().Seconds);
+    const int64_t first =
+        std::min(c.A.empty() ? INT64_MAX : c.A.front().Seconds, c.B.empty() ? INT64_MAX : c.B.front().Seconds);
     EXPECT_EQ(start, TicksToDays(kT0 + first * kSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowMerge,
-    ::testing::Values(
-        TMergeCase{"EqualInstants",
-                   {{0, 1.5f}, {1, 2.5f}},
-                   {{0, -1}, {1, -2}},
-                   {{Days(0), {Bits(1.5f), Bits(-1)}}, {Days(1), {Bits(2.5f), Bits(-2)}}}},
-        TMergeCase{"MissingValuesAreNaN",
-                   {{0, 1}, {2, 3}},
-                   {{1, 20}, {2, 30}},
-                   {{Days(0), {Bits(1), kNaN}}, {Days(1), {kNaN, Bits(20)}}, {Days(2), {Bits(3), Bits(30)}}}},
-        TMergeCase{"RowsAscendEvenWhenTheLaterChannelComesFirst",
-                   {{10, 1}, {20, 2}},
-                   {{5, 5}, {15, 15}},
-                   {{Days(0), {kNaN, Bits(5)}},
-                    {Days(5), {Bits(1), kNaN}},
-                    {Days(10), {kNaN, Bits(15)}},
-                    {Days(15), {Bits(2), kNaN}}}},
-        TMergeCase{"ChannelWithoutSamples", {{3, 7}}, {}, {{Days(0), {Bits(7), kNaN}}}}),
+    ::testing::Values(TMergeCase{"EqualInstants",
+                                 {{0, 1.5f}, {1, 2.5f}},
+                                 {{0, -1}, {1, -2}},
+                                 {{Days(0), {Bits(1.5f), Bits(-1)}}, {Days(1), {Bits(2.5f), Bits(-2)}}}},
+                      TMergeCase{
+                          "MissingValuesAreNaN",
+                          {{0, 1}, {2, 3}},
+                          {{1, 20}, {2, 30}},
+                          {{Days(0), {Bits(1), kNaN}}, {Days(1), {kNaN, Bits(20)}}, {Days(2), {Bits(3), Bits(30)}}}},
+                      TMergeCase{"RowsAscendEvenWhenTheLaterChannelComesFirst",
+                                 {{10, 1}, {20, 2}},
+                                 {{5, 5}, {15, 15}},
+                                 {{Days(0), {kNaN, Bits(5)}},
+                                  {Days(5), {Bits(1), kNaN}},
+                                  {Days(10), {kNaN, Bits(15)}},
+                                  {Days(15), {Bits(2), kNaN}}}},
+                      TMergeCase{"ChannelWithoutSamples", {{3, 7}}, {}, {{Days(0), {Bits(7), kNaN}}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SaveThreadTest, ViewerRowsCountSecondsFromTheStart)
@@ -333,14 +333,14 @@ TEST_F(SaveThreadTest, ViewerRowsCountSecondsFromTheStart)
     ASSERT_EQ(SaveViewer(std::move(d), dir.File("v.axo")).Events.back(), (std::pair<int64_t, int64_t>{svDone, 0}));
     const auto blocks = Blocks(dir.File("v.axo"));
     EXPECT_EQ(At<double>(FindBlock(blocks, 2).Payload, 0), 1000.0);
-    EXPECT_EQ(Rows(blocks, 2), (std::vector<TRow>{{0.5 / 24 / 60 / 60, {Bits(1), kNaN}},
-                                                  {2.0 / 24 / 60 / 60, {Bits(2), Bits(20)}}}));
+    EXPECT_EQ(Rows(blocks, 2),
+              (std::vector<TRow>{{0.5 / 24 / 60 / 60, {Bits(1), kNaN}}, {2.0 / 24 / 60 / 60, {Bits(2), Bits(20)}}}));
 }
 
 // ---------------------------------------------------------------- blocks
 
 struct TSplitCase {
-    int Channels;                         // sampled at the same instants
+    int Channels;  // sampled at the same instants
     int Rows;
     std::vector<std::size_t> DataBlocks;  // payload sizes
 };
@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockSplit,
                                            TSplitCase{2, 626, {10016, 0}}, TSplitCase{2, 627, {10016, 16}},
                                            TSplitCase{2, 1252, {10016, 10016, 0}}),
                          [](const auto& info) {
-                             return std::to_string(info.param.Channels) + "Channels" +
-                                    std::to_string(info.param.Rows) + "Rows";
+                             return std::to_string(info.param.Channels) + "Channels" + std::to_string(info.param.Rows) +
+                                    "Rows";
                          });
 
 TEST_F(SaveThreadTest, ReaderBlocksOfEachFamily)

@@ -28,13 +28,12 @@ TJobRun RunStarted(const std::function<TJobHandle(TWindowHandle, TLogCallback)>&
     if (whileRunning)
         whileRunning(handle);
     TJobRun run;
-    run.Ended = queue
-                    .WaitFor(
-                        [](const TMessage& m) {
-                            return m.Msg == kMsgJob && (m.WParam == evJobDone || m.WParam == evJobError);
-                        },
-                        kJobBound)
-                    .has_value();
+    run.Ended =
+        queue
+            .WaitFor(
+                [](const TMessage& m) { return m.Msg == kMsgJob && (m.WParam == evJobDone || m.WParam == evJobError); },
+                kJobBound)
+            .has_value();
     handle.WaitFinished(kJobBound);
     run.Events = queue.All();
     run.Log = log.Lines();

@@ -66,9 +66,9 @@ private:
 };
 
 struct TJobRun {
-    std::vector<TMessage> Events;     // every WM_USER message of the job, in order
+    std::vector<TMessage> Events;  // every WM_USER message of the job, in order
     std::vector<std::string> Log;
-    bool Ended = false;               // evJobDone or evJobError came within the bound
+    bool Ended = false;  // evJobDone or evJobError came within the bound
 };
 
 // Starts a job (code 7) and waits until it has ended and its thread is gone; whileRunning gets the

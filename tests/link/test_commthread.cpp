@@ -75,28 +75,49 @@ TEST_F(CommThread, EventSequencesOfAJob)
 {
     struct Case {
         const char* name;
-        std::string port;          // "*" = the peer
-        TFnJob::TBody body;        // empty: RunJob not overridden
+        std::string port;    // "*" = the peer
+        TFnJob::TBody body;  // empty: RunJob not overridden
         Events events;
         std::string lastLog;
-        std::string lastMessage;   // LastExceptionMessage after a failure
+        std::string lastMessage;  // LastExceptionMessage after a failure
     };
     const Case cases[] = {
-        {"success", "*", [](TFnJob& j) { j.Command(1, 9); },
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}}, "Start..", ""},
-        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob&) {},
-         {{evJobError, 2}}, "Exception #2 : ", ""},
-        {"RunJob not overridden", "*", nullptr,
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 4}}, "Exception #4 : ", ""},
-        {"other exception", "*", [](TFnJob&) { throw std::runtime_error("boom"); },
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 0}}, "Exception #0 : boom", "boom"},
-        {"other thrown object", "*", [](TFnJob&) { throw 42; },
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 0}}, "Exception #0 : ", ""},
-        {"empty port name", "", [](TFnJob& j) { j.Command(1); },
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 5}}, "Exception #5 : ClearCommError",
+        {"success",
+         "*",
+         [](TFnJob& j) { j.Command(1, 9); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}},
+         "Start..",
+         ""},
+        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob&) {}, {{evJobError, 2}}, "Exception #2 : ", ""},
+        {"RunJob not overridden",
+         "*",
+         nullptr,
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 4}},
+         "Exception #4 : ",
+         ""},
+        {"other exception",
+         "*",
+         [](TFnJob&) { throw std::runtime_error("boom"); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 0}},
+         "Exception #0 : boom",
+         "boom"},
+        {"other thrown object",
+         "*",
+         [](TFnJob&) { throw 42; },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 0}},
+         "Exception #0 : ",
+         ""},
+        {"empty port name",
+         "",
+         [](TFnJob& j) { j.Command(1); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 5}},
+         "Exception #5 : ClearCommError",
          "ClearCommError"},
-        {"answer longer than the buffer", "*", [](TFnJob& j) { j.SendCommand(10, 2001); },
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 5}}, "Exception #5 : ReadFile > 2000",
+        {"answer longer than the buffer",
+         "*",
+         [](TFnJob& j) { j.SendCommand(10, 2001); },
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobError, 5}},
+         "Exception #5 : ReadFile > 2000",
          "ReadFile > 2000"},
     };
     for (const auto& c : cases) {
@@ -147,13 +168,17 @@ TEST_F(CommThread, TerminateIsCheckedAtEveryCheckpoint)
         Lines log;
     };
     const Case cases[] = {
-        {"before a try", false, nullptr,
+        {"before a try",
+         false,
+         nullptr,
          [](TFnJob& j) {
              j.Terminate();
              j.Command(1);
          },
          {"Start..", "Exception #3 : "}},
-        {"before a wake frame", false, nullptr,
+        {"before a wake frame",
+         false,
+         nullptr,
          [](TFnJob& j) {
              j.Terminate();
              j.Wake();
@@ -161,9 +186,14 @@ TEST_F(CommThread, TerminateIsCheckedAtEveryCheckpoint)
          },
          {"Start..", "Exception #3 : "}},
         // The failed try ends the job before its two wake frames go out.
-        {"at the wake frames of a failed try", true, "#1", [](TFnJob& j) { j.Command(1); },
+        {"at the wake frames of a failed try",
+         true,
+         "#1",
+         [](TFnJob& j) { j.Command(1); },
          {"Start..", "Timeout", "#1", "Exception #3 : "}},
-        {"when a baud index is set", false, nullptr,
+        {"when a baud index is set",
+         false,
+         nullptr,
          [](TFnJob& j) {
              j.Terminate();
              j.SetBaudIndex(4);
@@ -209,25 +239,31 @@ TEST_F(CommThread, RetryTable)
         const char* name;
         TFault fault;
         Lines log;
-        Events tail;     // the last event
-        size_t wakes;    // wake frames the peer saw
+        Events tail;   // the last event
+        size_t wakes;  // wake frames the peer saw
     };
     const Lines kException = {"Start..", "Exception 1", "Exception #14 : "};
     const Case cases[] = {
         {"time-out", {TFaultKind::Silence, 1, 1}, {"Start..", "Timeout", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
-        {"short answer", {TFaultKind::ShortAnswer, 1, 1}, {"Start..", "bad length", "#1", "Sleep 0", "ok 1"},
-         {{evJobDone, 7}}, 2},
-        {"bad crc", {TFaultKind::BadCrc, 2, 1}, {"Start..", "bad crc8", "#1", "Sleep 0", "bad crc8", "#2", "Sleep 0", "ok 2"},
-         {{evJobDone, 7}}, 4},
+        {"short answer",
+         {TFaultKind::ShortAnswer, 1, 1},
+         {"Start..", "bad length", "#1", "Sleep 0", "ok 1"},
+         {{evJobDone, 7}},
+         2},
+        {"bad crc",
+         {TFaultKind::BadCrc, 2, 1},
+         {"Start..", "bad crc8", "#1", "Sleep 0", "bad crc8", "#2", "Sleep 0", "ok 2"},
+         {{evJobDone, 7}},
+         4},
         {"all-zero answer", {TFaultKind::AllZero, 1, 1}, {"Start..", "#1", "Sleep 0", "ok 1"}, {{evJobDone, 7}}, 2},
-        {"exception status bit 7", {TFaultKind::ExceptionStatus, 1, 1, 0x80}, kException,
-         {{evJobError, 14}}, 0},
-        {"exception status bit 6", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, kException,
-         {{evJobError, 14}}, 0},
-        {"exception status bit 5", {TFaultKind::ExceptionStatus, 1, 1, 0x20}, kException,
-         {{evJobError, 14}}, 0},
-        {"status bits 0 to 4 are no exception", {TFaultKind::ExceptionStatus, 1, 1, 0x1F}, {"Start.."},
-         {{evJobDone, 7}}, 0},
+        {"exception status bit 7", {TFaultKind::ExceptionStatus, 1, 1, 0x80}, kException, {{evJobError, 14}}, 0},
+        {"exception status bit 6", {TFaultKind::ExceptionStatus, 1, 1, 0x40}, kException, {{evJobError, 14}}, 0},
+        {"exception status bit 5", {TFaultKind::ExceptionStatus, 1, 1, 0x20}, kException, {{evJobError, 14}}, 0},
+        {"status bits 0 to 4 are no exception",
+         {TFaultKind::ExceptionStatus, 1, 1, 0x1F},
+         {"Start.."},
+         {{evJobDone, 7}},
+         0},
         {"late but in time", {TFaultKind::Late, 1, 1, 0, 250}, {"Start.."}, {{evJobDone, 7}}, 0},
         {"fault on another command", {TFaultKind::Silence, 1, 3}, {"Start.."}, {{evJobDone, 7}}, 0},
     };
@@ -319,10 +355,14 @@ TEST_F(CommThread, BaudSwitchBeforeTheNextRequest)
         int lineBaud;
     };
     const Case cases[] = {
-        {4, {Req(5, 1, 4), Req(1), Req(1)},
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 115200}, {evJobDone, 7}}, 115200},
-        {5, {Req(5, 1, 5), Req(1), Req(1)},
-         {{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 230400}, {evJobDone, 7}}, 230400},
+        {4,
+         {Req(5, 1, 4), Req(1), Req(1)},
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 115200}, {evJobDone, 7}},
+         115200},
+        {5,
+         {Req(5, 1, 5), Req(1), Req(1)},
+         {{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 230400}, {evJobDone, 7}},
+         230400},
         {7, {Req(1), Req(1)}, {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}}, 9600},  // 7 means 9600
         {0, {Req(1), Req(1)}, {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}}, 9600},
     };
@@ -360,8 +400,12 @@ TEST_F(CommThread, FallBackTo9600AfterMoreThanThreeFailedTries)
     ASSERT_TRUE(run.Ended);
     EXPECT_EQ(run.Log, (Lines{"Start..", "Timeout", "#1", "Sleep 0", "Timeout", "#2", "Sleep 0", "Timeout", "#3",
                               "Sleep 0", "Timeout", "#4", ">5", "ok 4"}));
-    EXPECT_EQ(EventPairs(run.Events), (Events{{evBaudRate, 9600}, {evJobStarted, 7}, {evBaudRate, 115200},
-                                              {evBaudRate, 9600}, {evBaudRate, 115200}, {evJobDone, 7}}));
+    EXPECT_EQ(EventPairs(run.Events), (Events{{evBaudRate, 9600},
+                                              {evJobStarted, 7},
+                                              {evBaudRate, 115200},
+                                              {evBaudRate, 9600},
+                                              {evBaudRate, 115200},
+                                              {evJobDone, 7}}));
     EXPECT_EQ(peer.Requests(), (std::vector<TFrame>{Req(5, 1, 4), Req(1), Req(1), Req(1), Req(1), Req(1), Req(5, 1, 0),
                                                     Req(1), Req(5, 1, 4), Req(1)}));
     EXPECT_EQ(peer.WakeCount(), 8u);

@@ -94,10 +94,10 @@ TEST(Axo7Version, HighestKnownVersions)
         bool known;
     };
     const Case cases[] = {
-        {1, 0x0212, true},  {1, 0x0213, false}, {19, 0x0001, false}, {21, 0x0001, false},
-        {0, 0x0100, true},  {20, 0x0101, false}, {17, 0x0100, true},  {17, 0x0101, false},
-        {2, 0x0122, true},  {3, 0x0114, true},   {12, 0x0115, false}, {4, 0x0108, true},
-        {8, 0x0118, true},  {8, 0x0119, false},  {15, 0x0104, true},  {15, 0x0105, false},
+        {1, 0x0212, true}, {1, 0x0213, false},  {19, 0x0001, false}, {21, 0x0001, false},
+        {0, 0x0100, true}, {20, 0x0101, false}, {17, 0x0100, true},  {17, 0x0101, false},
+        {2, 0x0122, true}, {3, 0x0114, true},   {12, 0x0115, false}, {4, 0x0108, true},
+        {8, 0x0118, true}, {8, 0x0119, false},  {15, 0x0104, true},  {15, 0x0105, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsKnownVersion(c.type, c.version), c.known) << c.type << " " << c.version;
@@ -108,10 +108,13 @@ TEST_F(CommThread1V0, JobOpensAt115200AndPostsItsMode)
 {
     std::atomic<int> baud{0};
     uint16_t fileNumber = 0;
-    const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
-        baud = peer.LineBaud();
-        ReadFileNumber(j, fileNumber);
-    }, kAxo7ModeWrite);
+    const auto run = RunAxo7Job(
+        peer.SlavePath(),
+        [&](TFnJob1V0& j) {
+            baud = peer.LineBaud();
+            ReadFileNumber(j, fileNumber);
+        },
+        kAxo7ModeWrite);
     ASSERT_TRUE(run.Ended);
     EXPECT_EQ(baud, 115200);
     EXPECT_EQ(EventPairs(run.Events), (Events{{evJobStarted, 2}, {evJobDone, 2}}));
@@ -130,13 +133,18 @@ TEST_F(CommThread1V0, JobFailures)
         std::string lastLog;
     };
     const Case cases[] = {
-        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob1V0&) {}, {{evJobError, 2}},
-         "Exception #2 : "},
+        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob1V0&) {}, {{evJobError, 2}}, "Exception #2 : "},
         {"Process not overridden", "*", nullptr, {{evJobStarted, 1}, {evJobError, 4}}, "Exception #4 : "},
-        {"empty port name", "", [](TFnJob1V0& j) { j.SendCommand(1, 6); }, {{evJobStarted, 1}, {evJobError, 5}},
+        {"empty port name",
+         "",
+         [](TFnJob1V0& j) { j.SendCommand(1, 6); },
+         {{evJobStarted, 1}, {evJobError, 5}},
          "Exception #5 : ClearCommError"},
-        {"other exception", "*", [](TFnJob1V0&) { throw std::runtime_error("boom"); },
-         {{evJobStarted, 1}, {evJobError, 0}}, "Exception #0 : boom"},
+        {"other exception",
+         "*",
+         [](TFnJob1V0&) { throw std::runtime_error("boom"); },
+         {{evJobStarted, 1}, {evJobError, 0}},
+         "Exception #0 : boom"},
     };
     for (const auto& c : cases) {
         const auto run = RunAxo7Job(c.port == "*" ? peer.SlavePath() : c.port, c.body);
@@ -154,8 +162,8 @@ TEST_F(CommThread1V0, DeviceExceptionCodesRaiseTheirErrors)
         int error;
         std::string message;
     };
-    const Case cases[] = {{1, 9, ""}, {2, 10, ""}, {3, 11, ""}, {5, 13, ""}, {0, 14, "0"}, {6, 14, "6"},
-                          {7, 14, "7"}, {255, 14, "255"}};
+    const Case cases[] = {{1, 9, ""},   {2, 10, ""},  {3, 11, ""},  {5, 13, ""},
+                          {0, 14, "0"}, {6, 14, "6"}, {7, 14, "7"}, {255, 14, "255"}};
     for (bool inPoll : {false, true}) {
         for (const auto& c : cases) {
             device->InjectException({39, c.deviceCode, inPoll, 1});
@@ -240,7 +248,8 @@ TEST_F(CommThread1V0, NoGoodAnswerEndsOnlyWithTheTerminateRequest)
                 else
                     j.ExecuteCommand(39, 0, 98);
             },
-            kAxo7ModeRead, [&](const TJobHandle& job) {
+            kAxo7ModeRead,
+            [&](const TJobHandle& job) {
                 const auto asked = [&] {
                     const auto r = peer.Requests();
                     return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; });
@@ -275,7 +284,9 @@ TEST_F(CommThread1V0, AnswerCharacters)
         }
     });
     ASSERT_TRUE(run.Ended);
-    EXPECT_EQ(chars, std::string("\xB0" "A  ") + " _a}  ");
+    EXPECT_EQ(chars, std::string("\xB0"
+                                 "A  ") +
+                         " _a}  ");
 }
 
 TEST_F(CommThread1V0, IdentificationOfInterfaceAndBase)
@@ -301,8 +312,8 @@ TEST_F(CommThread1V0, IdentificationOfInterfaceAndBase)
         c.change(state);
         device->SetState(state);
         peer.ClearLog();
-        const auto run = RunAxo7Job(peer.SlavePath(),
-                                    [](TFnJob1V0& j) { j.Identify([](uint16_t type) { return type == 17; }); });
+        const auto run =
+            RunAxo7Job(peer.SlavePath(), [](TFnJob1V0& j) { j.Identify([](uint16_t type) { return type == 17; }); });
         ASSERT_TRUE(run.Ended) << c.name;
         EXPECT_EQ(EventPairs(run.Events).back(),
                   (std::pair<int64_t, int64_t>(c.error ? evJobError : evJobDone, c.error ? c.error : 1)))

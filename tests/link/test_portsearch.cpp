@@ -96,7 +96,7 @@ protected:
                              bool usb = true)
     {
         // The loggers of the suite are the full simulated models; other classes answer only the probe.
-        const auto family = cls == device::kClassAxo40   ? std::optional(sim::TSimFamily::Axo40)
+        const auto family = cls == device::kClassAxo40    ? std::optional(sim::TSimFamily::Axo40)
                             : cls == device::kClassAxo42  ? std::optional(sim::TSimFamily::Axo42)
                             : cls == device::kClassAxo880 ? std::optional(sim::TSimFamily::Axo880)
                                                           : std::nullopt;
@@ -185,8 +185,8 @@ TEST_F(PortSearch, FindsTheLoggersOfTheProgramsFamilyOnSeveralPorts)
     SetValidClass(0, device::kClassAxo880, 0, 0);
     ASSERT_TRUE(Search(box));
     const std::map<std::string, int> want = {
-        {"a880", kPortStateFound},     {"b42", kPortStateRefused},      {"c40", kPortStateRefused},
-        {"d7", kPortStateRefused},     {"silent", kPortStateNoLogger},  {"wronghello", kPortStateNoLogger},
+        {"a880", kPortStateFound},      {"b42", kPortStateRefused},     {"c40", kPortStateRefused},
+        {"d7", kPortStateRefused},      {"silent", kPortStateNoLogger}, {"wronghello", kPortStateNoLogger},
         {"missing", kPortStateProbing}, {"held", kPortStateProbing},
     };
     EXPECT_EQ(States(), want);
@@ -207,14 +207,17 @@ TEST_F(PortSearch, NameIsTrimmedAndConvertedFromWindows1252)
     const auto raw = [](uint32_t serial, std::string bytes) {
         return std::make_shared<TIdentityDevice>(device::kClassAxo40, 1, serial, std::move(bytes));
     };
-    AddPeer("n1", raw(1, std::string("\x01 Lager \xB0" "C  \x7F", 12)));
+    AddPeer("n1", raw(1, std::string("\x01 Lager \xB0"
+                                     "C  \x7F",
+                                     12)));
     AddPeer("n2", raw(2, "ABCDEFGHIJKLMNOP"));  // only twelve characters exist
     AddPeer("n3", raw(3, "            "));
     QComboBox box;
     SetValidClassCount(1);
     SetValidClass(0, device::kClassAxo40, 0, 0);
     ASSERT_TRUE(Search(box));
-    EXPECT_EQ(Items(box), (std::vector<std::string>{PathOf("n1") + ", SN1, Lager \xC2\xB0" "C",
+    EXPECT_EQ(Items(box), (std::vector<std::string>{PathOf("n1") + ", SN1, Lager \xC2\xB0"
+                                                                   "C",
                                                     PathOf("n2") + ", SN2, ABCDEFGHIJKL", PathOf("n3") + ", SN3"}));
 }
 
@@ -332,9 +335,9 @@ TEST_F(PortSearch, OnlyAPortArrivingOrLeavingStartsASearch)
     } cases[] = {
         {{WM_DEVICECHANGE, DBT_DEVICEARRIVAL, DBT_DEVTYP_PORT}, true},
         {{WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_PORT}, true},
-        {{WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 2}, false},  // a volume
+        {{WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 2}, false},     // a volume
         {{WM_DEVICECHANGE, 0x8001, DBT_DEVTYP_PORT}, false},  // query remove
-        {{WM_DEVICECHANGE, 0x0007, 0}, false},               // nodes changed
+        {{WM_DEVICECHANGE, 0x0007, 0}, false},                // nodes changed
         {{WM_USER, DBT_DEVICEARRIVAL, DBT_DEVTYP_PORT}, false},
     };
     for (const auto& c : cases) {

@@ -21,8 +21,8 @@ inline constexpr double kSetupClock = 0.2;
 inline constexpr std::chrono::milliseconds kSetupJobBound{120000};
 
 struct TSetupRun {
-    bool Ended = false;          // evJobDone or evJobError came within the bound
-    std::optional<int> Error;    // the code of evJobError; none when the job was done
+    bool Ended = false;        // evJobDone or evJobError came within the bound
+    std::optional<int> Error;  // the code of evJobError; none when the job was done
     std::vector<int64_t> Progress;
     std::vector<std::string> Log;
 };

@@ -169,7 +169,12 @@ TEST(CommandSet, RequestsOfTheAxo880)
         {"user decimals", WriteUserDecimals(2, 3), 9, {2, 2, 3, 0, 0, 0}, 8},
         {"unit first half", WriteUserUnit(2, "mbar")[0], 9, {3, 2, 0, 'm', 'b', 'a'}, 8},
         {"unit second half", WriteUserUnit(2, "mbar")[1], 9, {3, 2, 1, 'r', ' ', ' '}, 8},
-        {"unit degree", WriteUserUnit(1, "\xC2\xB0" "C")[0], 9, {3, 1, 0, 0xB0, 'C', ' '}, 8},
+        {"unit degree",
+         WriteUserUnit(1, "\xC2\xB0"
+                          "C")[0],
+         9,
+         {3, 1, 0, 0xB0, 'C', ' '},
+         8},
         {"cal point", WriteCalPoint(1, true, -100, 2000), 9, {5, 1, 0x9C, 0xFF, 0xD0, 0x07}, 8},
         {"clear limits", ClearLimits(), 9, {6, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 8},
         {"limit 1", WriteLimit1(3, 0x11, 1000), 9, {7, 3, 0, 0x11, 0xE8, 0x03}, 8},
@@ -289,11 +294,11 @@ TEST(CommandSet, ClockAnswers)
     const Case cases[] = {
         {{1, 45, 7, 14, 4, 2, 24}, At(2024, 3, 5, 14, 7, 45), At(2024, 3, 5, 14, 7, 0)},
         {{1, 0, 0, 0, 0, 0, 0}, At(2000, 1, 1), At(2000, 1, 1)},
-        {{1, 60, 0, 0, 0, 0, 0}, std::nullopt, At(2000, 1, 1)},   // second 60
+        {{1, 60, 0, 0, 0, 0, 0}, std::nullopt, At(2000, 1, 1)},  // second 60
         {{1, 0, 0, 24, 0, 0, 0}, std::nullopt, std::nullopt},    // hour 24
         {{1, 0, 0, 0, 29, 1, 23}, std::nullopt, std::nullopt},   // 30 February
         {{1, 0, 0, 0, 28, 1, 24}, At(2024, 2, 29), At(2024, 2, 29)},
-        {{1, 0, 0, 0, 0, 12, 0}, std::nullopt, std::nullopt},    // month 13
+        {{1, 0, 0, 0, 0, 12, 0}, std::nullopt, std::nullopt},  // month 13
     };
     for (const Case& c : cases) {
         const auto a = Answer(c.r);
@@ -309,7 +314,8 @@ TEST(CommandSet, Axo4xAnswers)
     const auto pair = DecodeCalPair(Answer({0x01, 0x00, 0x80, 0x3F, 0x00, 0x20, 0xC0}));
     EXPECT_EQ(pair[0], 1.0f);
     EXPECT_EQ(pair[1], -2.5f);
-    EXPECT_EQ(DecodePresence(Answer({0x01, 0, 0x01, 0xFF, 0x00, 0xFF, 0x02})), (TPresence{0x01, 0xFF, 0x00, 0xFF, 0x02}));
+    EXPECT_EQ(DecodePresence(Answer({0x01, 0, 0x01, 0xFF, 0x00, 0xFF, 0x02})),
+              (TPresence{0x01, 0xFF, 0x00, 0xFF, 0x02}));
     EXPECT_EQ(DecodeHardwareFlags(Answer({0x01, 0, 0, 0xA1, 0, 0, 0})), 0x21);
     const TAccOptionsAnswer acc = DecodeAccOptions(Answer({0x01, 0, 0, 0x02, 0, 0, 0}));
     EXPECT_FALSE(acc.SetB);
@@ -330,7 +336,8 @@ TEST(CommandSet, Axo880Answers)
     const TNameAnswer n = DecodeName(Answer({0x01, 0xFA, 0x99, ' ', 'T', '1', ' '}));
     EXPECT_EQ(n.Decimals, 2);
     EXPECT_EQ(n.Name, "T1");
-    EXPECT_EQ(DecodeUnit(Answer({0x01, ' ', 0xB0, 'C', ' ', ' ', ' '})), "\xC2\xB0" "C");
+    EXPECT_EQ(DecodeUnit(Answer({0x01, ' ', 0xB0, 'C', ' ', ' ', ' '})), "\xC2\xB0"
+                                                                         "C");
     EXPECT_EQ(DecodeSingle(Answer({0x01, 0, 0, 0x0A, 0xD7, 0x23, 0x3C})), 0.01f);
     const TInputAnswer in = DecodeInput(Answer({0x01, 0, 5, 7, 0, 0, 0}));
     EXPECT_EQ(in.InputNumber, 5);
@@ -349,8 +356,8 @@ TEST(CommandSet, Axo880Answers)
         bool present;
         uint8_t mode;
     };
-    for (const FastPeak& f : {FastPeak{1, 2, true, 2}, FastPeak{1, 3, true, 0}, FastPeak{2, 1, false, 1},
-                              FastPeak{1, 0, true, 0}}) {
+    for (const FastPeak& f :
+         {FastPeak{1, 2, true, 2}, FastPeak{1, 3, true, 0}, FastPeak{2, 1, false, 1}, FastPeak{1, 0, true, 0}}) {
         const TFastPeakAnswer a = DecodeFastPeak(Answer({0x01, f.r1, f.r2, 0, 0, 0, 0}));
         EXPECT_EQ(a.Present, f.present);
         EXPECT_EQ(a.Mode, f.mode);
@@ -444,7 +451,13 @@ TEST(CommandSet, InfoAreaTextsAndDates)
     const Case cases[] = {
         {"ABCDEFGHIJKLMN", At(2099, 12, 31), {99, 11, 30}, "ABCDEFGHIJKL", At(2099, 12, 31)},
         {"  padded  ", At(1999, 12, 31), {0, 0, 0}, "padded", At(2000, 1, 1)},
-        {"Pr\xC3\xBC" "fer", At(2100, 1, 1), {0, 0, 0}, "Pr\xC3\xBC" "fer", At(2000, 1, 1)},
+        {"Pr\xC3\xBC"
+         "fer",
+         At(2100, 1, 1),
+         {0, 0, 0},
+         "Pr\xC3\xBC"
+         "fer",
+         At(2000, 1, 1)},
         {"", At(2024, 2, 29), {24, 1, 28}, "", At(2024, 2, 29)},
     };
     for (const Case& c : cases) {
@@ -472,14 +485,19 @@ TEST(Wire, Texts)
     const Case cases[] = {
         {{' ', 'a', ' ', 'b', ' '}, "a b"},
         {{0, 'x', 0xFF, 0x0A}, "x\xC3\xBF"},  // control characters trimmed, 0xFF is a letter (y diaeresis)
-        {{0xB0, 'C'}, "\xC2\xB0" "C"},
+        {{0xB0, 'C'},
+         "\xC2\xB0"
+         "C"},
         {{0x80, 0x81}, "\xE2\x82\xAC\xC2\x81"},
         {{' ', ' '}, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wire::TextFromWire(c.bytes), c.text);
 
-    EXPECT_EQ(wire::TextToWire("\xE2\x82\xAC" "1", 3), (std::vector<uint8_t>{0x80, '1', ' '}));
+    EXPECT_EQ(wire::TextToWire("\xE2\x82\xAC"
+                               "1",
+                               3),
+              (std::vector<uint8_t>{0x80, '1', ' '}));
     EXPECT_EQ(wire::TextToWire("\xE6\x97\xA5", 2), (std::vector<uint8_t>{'?', ' '}));  // no such character
     EXPECT_EQ(wire::TextToWire("\xC3", 2), (std::vector<uint8_t>{'?', ' '}));          // broken UTF-8
     EXPECT_EQ(wire::TextToWire("abcdef", 4), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
@@ -509,9 +527,8 @@ TEST(Wire, LimitCodes)
         uint8_t kind, mode1, mode2, code;
     };
     const Case cases[] = {
-        {1, 0, 0, 0}, {1, 1, 0, 1}, {1, 2, 0, 3},  {1, 0, 1, 4},
-        {1, 0, 2, 12}, {1, 1, 1, 5}, {1, 2, 2, 15}, {2, 3, 5, 43},
-        {2, 7, 7, 63}, {2, 9, 0, 1},  // three bits each
+        {1, 0, 0, 0}, {1, 1, 0, 1},  {1, 2, 0, 3},  {1, 0, 1, 4},  {1, 0, 2, 12},
+        {1, 1, 1, 5}, {1, 2, 2, 15}, {2, 3, 5, 43}, {2, 7, 7, 63}, {2, 9, 0, 1},  // three bits each
     };
     for (const Case& c : cases)
         EXPECT_EQ(wire::LimitCodeByte(c.kind, c.mode1, c.mode2), c.code) << int(c.kind) << int(c.mode1) << int(c.mode2);

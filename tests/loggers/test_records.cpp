@@ -23,8 +23,8 @@ const float kNaN = std::nanf("");
 // Acceleration calibration with distinct gains per axis and set, so a wrong set or axis shows.
 TAccCalibration TestCal()
 {
-    return {-0.2f, 0.004f, -0.1f, 0.005f, 0.3f, 0.002f,   // set A: x, y, z (offset, gain)
-            -0.5f, 0.02f,  -0.6f, 0.025f, 0.7f, 0.01f};   // set B
+    return {-0.2f, 0.004f, -0.1f, 0.005f, 0.3f, 0.002f,  // set A: x, y, z (offset, gain)
+            -0.5f, 0.02f,  -0.6f, 0.025f, 0.7f, 0.01f};  // set B
 }
 
 }  // namespace
@@ -51,22 +51,22 @@ TEST_F(Axo40Test, PhysToRawRoundsTiesToEvenAndClamps)
         int16_t raw;
     };
     const Case cases[] = {
-        {0, 0, 0, 4000.0f, 32000},    // clamped
+        {0, 0, 0, 4000.0f, 32000},  // clamped
         {0, 0, 0, -4000.0f, -32000},
-        {0, 1, 0, 1234.4f, 1234},     // whole mbar
-        {0, 0, 0, 0.25f, 2},          // 2.5 ties to even
-        {0, 0, 0, 0.75f, 8},          // 7.5 ties to even
+        {0, 1, 0, 1234.4f, 1234},  // whole mbar
+        {0, 0, 0, 0.25f, 2},       // 2.5 ties to even
+        {0, 0, 0, 0.75f, 8},       // 7.5 ties to even
         {1, 0, 0, 12.5f, 125},
         {5, 0, 0, 50.0f, 5000},
-        {6, 0, 0, -0.125f, -12},      // -12.5 ties to even
-        {7, 0, 0, 1.125f, 4},         // 4.5
-        {7, 0, 0, 1.375f, 6},         // 5.5
-        {14, 0, 0, 3.0f, 2048},       // 2047.5
-        {14, 0, 0, 6.0f, 4095},       // full scale of the 12-bit converter
+        {6, 0, 0, -0.125f, -12},  // -12.5 ties to even
+        {7, 0, 0, 1.125f, 4},     // 4.5
+        {7, 0, 0, 1.375f, 6},     // 5.5
+        {14, 0, 0, 3.0f, 2048},   // 2047.5
+        {14, 0, 0, 6.0f, 4095},   // full scale of the 12-bit converter
         {14, 0, 0, 3.6f, 2457},
-        {2, 0, 0, 0.2f, 100},         // set A x: (0.2 + 0.2) / 0.004
-        {2, 0, 1, 0.5f, 50},          // set B x: (0.5 + 0.5) / 0.02
-        {4, 0, 1, 0.8f, 10},          // set B z: (0.8 - 0.7) / 0.01
+        {2, 0, 0, 0.2f, 100},  // set A x: (0.2 + 0.2) / 0.004
+        {2, 0, 1, 0.5f, 50},   // set B x: (0.5 + 0.5) / 0.02
+        {4, 0, 1, 0.8f, 10},   // set B z: (0.8 - 0.7) / 0.01
         {8, 0, 0, 5.0f, 0},
         {9, 0, 0, 5.0f, 0},
         {10, 0, 0, 5.0f, 0},
@@ -199,8 +199,14 @@ TEST_F(Axo40Test, FormatValue)
         const char* text;
     };
     const Case cases[] = {
-        {11, 12.34f, "12"},  {0, 12.34f, "12.3"},  {8, 3.0f, "3"},       {2, 1.23456f, "1.235"},
-        {14, 3.14159f, "3.14"}, {9, 1.26f, "1.3"}, {13, 12.5f, "12.5"},  {13, 12.34f, "12.3400001525879"},
+        {11, 12.34f, "12"},
+        {0, 12.34f, "12.3"},
+        {8, 3.0f, "3"},
+        {2, 1.23456f, "1.235"},
+        {14, 3.14159f, "3.14"},
+        {9, 1.26f, "1.3"},
+        {13, 12.5f, "12.5"},
+        {13, 12.34f, "12.3400001525879"},
         {16, 1e20f, "1.00000002004088E20"},
     };
     for (const Case& c : cases)
@@ -231,7 +237,8 @@ TEST_F(Axo40Test, NamesUnitsAndRecordInput)
     EXPECT_EQ(axo40::ChannelName(rec, 15), "");
     EXPECT_EQ(axo40::ChannelName(rec, -1), "");
     EXPECT_EQ(axo40::ChannelUnit(rec, 0), "mbar");
-    EXPECT_EQ(axo40::ChannelUnit(rec, 1), "\xC2\xB0" "C");
+    EXPECT_EQ(axo40::ChannelUnit(rec, 1), "\xC2\xB0"
+                                          "C");
     EXPECT_EQ(axo40::ChannelUnit(rec, 2), "G");  // no language chosen yet: not German
     EXPECT_EQ(axo40::ChannelUnit(rec, 8), "");
     EXPECT_EQ(axo40::ChannelUnit(rec, 14), "V");
@@ -268,14 +275,14 @@ TEST_F(Axo40Test, PresenceOfOldFirmwareNeverHasTheSecondSensor)
     const std::array<uint8_t, 5> second{0x01, 0x01, 0x01, 0x01, 0x01};
     rec.FirmwareVersion = 0x0105;
     axo40::ApplyPresence(rec, first, second);
-    const std::array<bool, 15> oldFw{true, true, true, true, true, false, false, true, true,
-                                     false, false, false, false, false, true};
+    const std::array<bool, 15> oldFw{true, true,  true,  true,  true,  false, false, true,
+                                     true, false, false, false, false, false, true};
     EXPECT_EQ(rec.ChannelPresent, oldFw);
 
     rec.FirmwareVersion = 0x0106;
     axo40::ApplyPresence(rec, first, std::array<uint8_t, 5>{0xFF, 0x00, 0, 0, 0});
-    const std::array<bool, 15> newFw{true, true, true, true, true, false, false, true, true,
-                                     true, false, true, true, false, true};
+    const std::array<bool, 15> newFw{true, true, true,  true, true, false, false, true,
+                                     true, true, false, true, true, false, true};
     EXPECT_EQ(rec.ChannelPresent, newFw);
 }
 
@@ -349,8 +356,8 @@ TEST_F(Axo42Test, CheckAdjustSwitchesOffGroupsThatWouldDivideByZero)
     const float n = kNaN;
     const Case cases[] = {
         {{10, 12, 90, 88}, {0, 1, 100, 101}, true, true, true},
-        {{10, 50, 90, 50}, {0, 1, 100, 101}, false, true, true},   // equal measured points
-        {{10, 12, 10, 88}, {0, 1, 100, 101}, false, true, true},   // equal references
+        {{10, 50, 90, 50}, {0, 1, 100, 101}, false, true, true},  // equal measured points
+        {{10, 12, 10, 88}, {0, 1, 100, 101}, false, true, true},  // equal references
         {{10, 12, 90, 88}, {0, 1, 0, 101}, true, false, false},
         {{10, n, 90, 88}, {n, 1, 100, 101}, false, false, false},  // NaN counts as equal
     };
@@ -388,12 +395,11 @@ TEST_F(Axo42Test, TemperatureChannelSevenWord)
         float value;  // NaN: the missing value
     };
     const Case cases[] = {
-        {0x5FF0, -1.0f},      // DS620 format, negative
-        {0x4010, 1.0f},       // DS620 format, 16 x 0.0625
-        {0x2000, kNaN},       // sensor error
-        {0x07FF, 60.0f},      // analog full scale
-        {0x0000, -10.0f},
-        {0x0800 | 0x07FF, 60.0f},  // bits above the analog 11 are ignored
+        {0x5FF0, -1.0f},                             // DS620 format, negative
+        {0x4010, 1.0f},                              // DS620 format, 16 x 0.0625
+        {0x2000, kNaN},                              // sensor error
+        {0x07FF, 60.0f},                             // analog full scale
+        {0x0000, -10.0f}, {0x0800 | 0x07FF, 60.0f},  // bits above the analog 11 are ignored
     };
     for (const Case& c : cases) {
         const float v = axo42::DecodeRaw(rec, 7, static_cast<int16_t>(c.word));
@@ -441,7 +447,7 @@ TEST_F(Axo42Test, PhysToRawTable)
         {0, 0, 1013.25f, 10132},  // 10132.5 ties to even
         {0, axo42::kHwPressure14Bar, 9000.5f, 9000},
         {0, 0, 14000.0f, 32000},
-        {1, 0, -4.25f, -42},    // -42.5 ties to even
+        {1, 0, -4.25f, -42},  // -42.5 ties to even
         {9, 0, 123.5f, 124},
         {10, 0, -40000.0f, -32000},
         {14, 0, 3.0f, 2048},
@@ -528,8 +534,8 @@ TEST_F(Axo42Test, PresenceOfTheDifferenceChannelsFollowsChannelNine)
 {
     rec.ChannelPresent[12] = true;
     axo42::ApplyPresence(rec, {0xFF, 0x01, 0x01, 0x01, 0xFF}, {0x01, 0xFF, 0, 0, 0});
-    const std::array<bool, 15> expected{false, false, true, true, true, true, true, true, false,
-                                        true, true, true, true, false, false};
+    const std::array<bool, 15> expected{false, false, true, true, true, true,  true, true,
+                                        false, true,  true, true, true, false, false};
     EXPECT_EQ(rec.ChannelPresent, expected);
 }
 
@@ -603,9 +609,14 @@ TEST_F(Axo880Test, ValueToRawDecimals)
         int16_t raw;  // 777: untouched
     };
     const Case cases[] = {
-        {1, 3200.0, true, 32000},  {1, 3200.1, false, 777}, {1, -3200.0, true, -32000},
-        {1, -3200.1, false, 777},  {0, 2.5, true, 2},       {0, 3.5, true, 4},
-        {2, 21.456, true, 2146},   {0, std::nan(""), false, 777},
+        {1, 3200.0, true, 32000},
+        {1, 3200.1, false, 777},
+        {1, -3200.0, true, -32000},
+        {1, -3200.1, false, 777},
+        {0, 2.5, true, 2},
+        {0, 3.5, true, 4},
+        {2, 21.456, true, 2146},
+        {0, std::nan(""), false, 777},
         {0, std::numeric_limits<double>::infinity(), false, 777},
     };
     for (const Case& c : cases) {
@@ -635,17 +646,12 @@ TEST_F(Axo880Test, PhysToRawRefusesWhatDoesNotFitTheWord)
         int16_t raw;
     };
     const Case cases[] = {
-        {1, 0, 32767.0f, true, 32767},
-        {1, 0, -32768.0f, true, -32768},
-        {1, 0, 32767.4f, true, 32767},
-        {1, 0, 32768.0f, false, 0},   // would wrap to -32768
-        {1, 0, -32769.0f, false, 0},
-        {0.01, -5, 400.0f, false, 0}, // 40500
-        {1, 0, 0.5f, true, 0},        // ties to even
-        {1, 0, 1.5f, true, 2},
-        {1, 0, kNaN, false, 0},
-        {1, 0, kInf, false, 0},
-        {0, 0, 1.0f, false, 0},       // zero gain
+        {1, 0, 32767.0f, true, 32767}, {1, 0, -32768.0f, true, -32768},
+        {1, 0, 32767.4f, true, 32767}, {1, 0, 32768.0f, false, 0},    // would wrap to -32768
+        {1, 0, -32769.0f, false, 0},   {0.01, -5, 400.0f, false, 0},  // 40500
+        {1, 0, 0.5f, true, 0},                                        // ties to even
+        {1, 0, 1.5f, true, 2},         {1, 0, kNaN, false, 0},
+        {1, 0, kInf, false, 0},        {0, 0, 1.0f, false, 0},  // zero gain
     };
     for (const Case& c : cases) {
         auto& ch = rec.Channels[2];
@@ -682,9 +688,9 @@ TEST_F(Axo880Test, InRange)
         bool plausible;
     };
     const Case cases[] = {
-        {2, 50.0f, true},   {2, 1e9f, true},     {5, 150.0f, false}, {5, 100.0f, true},  {7, -0.5f, false},
-        {0, 14000.0f, true}, {0, 14000.5f, false}, {1, -40.0f, true}, {6, 123.8f, false}, {8, 123.79f, true},
-        {14, 10.5f, false}, {20, 1e9f, true},    {3, kNaN, false},
+        {2, 50.0f, true},    {2, 1e9f, true},      {5, 150.0f, false}, {5, 100.0f, true},  {7, -0.5f, false},
+        {0, 14000.0f, true}, {0, 14000.5f, false}, {1, -40.0f, true},  {6, 123.8f, false}, {8, 123.79f, true},
+        {14, 10.5f, false},  {20, 1e9f, true},     {3, kNaN, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(axo880::InRange(rec, c.channel, c.value), c.plausible) << c.channel << " " << c.value;
@@ -701,9 +707,11 @@ TEST_F(Axo880Test, IdentityAndFlags)
     rec.Channels[10].Present = true;
     EXPECT_TRUE(axo880::HasRecordInput(rec));
     rec.Channels[1].Name = "Temp";
-    rec.Channels[1].Unit = "\xC2\xB0" "C";
+    rec.Channels[1].Unit = "\xC2\xB0"
+                           "C";
     EXPECT_EQ(axo880::ChannelName(rec, 1), "Temp");
-    EXPECT_EQ(axo880::ChannelUnit(rec, 1), "\xC2\xB0" "C");
+    EXPECT_EQ(axo880::ChannelUnit(rec, 1), "\xC2\xB0"
+                                           "C");
     EXPECT_EQ(axo880::ChannelName(rec, 15), "");
     axo880::FillDemo(rec);
     EXPECT_EQ(rec.DemoMarker, 2);
@@ -738,7 +746,8 @@ TEST(LoggerIdentity, IsKnownModuleOfEachFamily)
         {"AXO880", axo880::IsKnownModule, 0x660C, 0x0100, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.known(c.cls, c.structure), c.accepted) << c.family << std::hex << " " << c.cls << " " << c.structure;
+        EXPECT_EQ(c.known(c.cls, c.structure), c.accepted)
+            << c.family << std::hex << " " << c.cls << " " << c.structure;
 }
 
 TEST(RecordList, OwnsItsRecordsAndChecksIndexes)

@@ -43,8 +43,8 @@ struct TFamilyOf<axo42::TAXO> {
 constexpr uint32_t kSerial = 12345;  // the simulated logger's
 constexpr double kMinute = 1.0 / 1440;
 
-const Strings kLiveValues = {"[6:3 0 255]",  "[2:2 0 1 2]",    "[2:2 3 4 5]",  "[2:2 6 7 8]",
-                             "[2:2 9 10 11]", "[2:2 12 13 14]"};
+const Strings kLiveValues = {"[6:3 0 255]", "[2:2 0 1 2]",   "[2:2 3 4 5]",
+                             "[2:2 6 7 8]", "[2:2 9 10 11]", "[2:2 12 13 14]"};
 
 template <class R>
 class Setup4x : public LoggerTest {
@@ -165,7 +165,7 @@ TYPED_TEST(Setup4x, WriteAndStartOnAnotherLoggerChecksItsStructure)
 {
     struct Case {
         const char* name;
-        uint8_t firstFlags;   // hardware flags of the logger read first
+        uint8_t firstFlags;  // hardware flags of the logger read first
         std::function<void(TSimAxo4xState&)> otherLogger;
         std::function<void(TypeParam&)> setUp;  // the working set-up to be written
         bool accepted;
@@ -446,14 +446,13 @@ TYPED_TEST(Setup4x, WriteAndStartOnTheSameLogger)
     Strings writes = Writes(sent);
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[1].rfind("[13:0 ", 0), 0u);
-    const Strings expected = {
-        "[9:8 3 1]", writes[1], "[4:2 1 3 1]",
-        // groups 0 and 3 on timer 0, group 15 on timer 7; the timers in between not in use
-        "[4:0 0 1 0 9]", "[4:0 1]", "[4:0 2]", "[4:0 3]", "[4:0 4]", "[4:0 5]", "[4:0 6]", "[4:0 7 2 0 0 128]",
-        "[4:1 0 0 2]", "[4:1 1 0 4]", "[4:1 2]", "[4:1 3]", "[4:1 4]", "[4:1 5]", "[4:1 6]", "[4:1 7 69 35 1]",
-        "[9:7 0 1 2]", "[9:9 0 255 255 255 255]",
-        "[9:10 0 17 0 232 3]", "[9:11 0 0 0 206 255]",  // codes 2 x 8 + 1, raw 1000 and -50
-        "[6:0]"};
+    const Strings expected = {"[9:8 3 1]", writes[1], "[4:2 1 3 1]",
+                              // groups 0 and 3 on timer 0, group 15 on timer 7; the timers in between not in use
+                              "[4:0 0 1 0 9]", "[4:0 1]", "[4:0 2]", "[4:0 3]", "[4:0 4]", "[4:0 5]", "[4:0 6]",
+                              "[4:0 7 2 0 0 128]", "[4:1 0 0 2]", "[4:1 1 0 4]", "[4:1 2]", "[4:1 3]", "[4:1 4]",
+                              "[4:1 5]", "[4:1 6]", "[4:1 7 69 35 1]", "[9:7 0 1 2]", "[9:9 0 255 255 255 255]",
+                              "[9:10 0 17 0 232 3]", "[9:11 0 0 0 206 255]",  // codes 2 x 8 + 1, raw 1000 and -50
+                              "[6:0]"};
     EXPECT_EQ(writes, expected);
     const TSimAxo4xState s = this->LoggerState();
     EXPECT_EQ(s.GroupMask[0], 0x0009);
@@ -640,7 +639,8 @@ TYPED_TEST(Setup4x, EraseGivesUpAfterTwentyPolls)
         const std::size_t second = IndexOf(sent, "[10:6 0 254 3 69 82]");
         ASSERT_NE(first, std::string::npos);
         const Strings polls(sent.begin() + static_cast<std::ptrdiff_t>(first + 1),
-                            second == std::string::npos ? sent.end() : sent.begin() + static_cast<std::ptrdiff_t>(second));
+                            second == std::string::npos ? sent.end()
+                                                        : sent.begin() + static_cast<std::ptrdiff_t>(second));
         EXPECT_EQ(polls, Strings(c.polls, "[10:3]"));
         if (c.error) {
             EXPECT_EQ(second, std::string::npos);
@@ -743,7 +743,8 @@ TYPED_TEST(Setup4x, JobsKeepTheirPauses)
         {"serial check", 9, none, {}},
         {"stop, then the full read", 4, none, {1000}},
         {"write and start at once", 3, [](TypeParam& w) { w.StartMode = 1; }, {1000}},
-        {"start time past: stop, 500 ms, start, 200 ms, then the read", 3,
+        {"start time past: stop, 500 ms, start, 200 ms, then the read",
+         3,
          [](TypeParam& w) {
              w.StartMode = 2;
              w.StartTime = NowDateTime() - kMinute;
@@ -810,7 +811,8 @@ TEST_F(Setup40, NameOnlyWithoutCalibrationInfo)
     Work().AccOptions = 0;
     RunOk(6);
     const Strings writes = Writes(SentRequests(peer));
-    EXPECT_EQ(StartingWith(writes, "[4:5 "), (Strings{"[4:5 0 97 98 99 32]", "[4:5 1 32 32 32 32]", "[4:5 2 32 32 32 32]"}));
+    EXPECT_EQ(StartingWith(writes, "[4:5 "),
+              (Strings{"[4:5 0 97 98 99 32]", "[4:5 1 32 32 32 32]", "[4:5 2 32 32 32 32]"}));
     EXPECT_EQ(StartingWith(SentRequests(peer), "[3:5"), (Strings{"[3:5]", "[3:5 1]"}));
 }
 
@@ -888,11 +890,11 @@ TEST_F(Setup42, WriteSettingsWithCalibrationInfoAndAdjustments)
     const Strings writes = Writes(SentRequests(peer));
     const Strings info = StartingWith(writes, "[4:5 ");
     ASSERT_EQ(info.size(), 6u);
-    EXPECT_EQ(info[3], "[4:5 3 23 2 14 5]");  // date bytes, flags humidity and humidity temperature
+    EXPECT_EQ(info[3], "[4:5 3 23 2 14 5]");    // date bytes, flags humidity and humidity temperature
     EXPECT_EQ(info[4], "[4:5 4 67 65 76 45]");  // "CAL-"
-    EXPECT_EQ(Concat({StartingWith(writes, "[9:12 "), StartingWith(writes, "[9:13 ")}),
-              (Strings{"[9:12 5 232 3 176 4]", "[9:12 7 12 254 62 254]", "[9:13 5 40 35 96 34]",
-                       "[9:13 7 136 19 236 19]"}));
+    EXPECT_EQ(
+        Concat({StartingWith(writes, "[9:12 "), StartingWith(writes, "[9:13 ")}),
+        (Strings{"[9:12 5 232 3 176 4]", "[9:12 7 12 254 62 254]", "[9:13 5 40 35 96 34]", "[9:13 7 136 19 236 19]"}));
     EXPECT_EQ(Strings(writes.end() - 2, writes.end()), (Strings{"[5:8]", "[5:8 1]"}));
     // Stored, and read back by the full read that follows.
     const TSimAxo4xState s = LoggerState();

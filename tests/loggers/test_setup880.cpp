@@ -347,8 +347,7 @@ TEST_F(Setup880, ReadInternalUnlocksAndLocks)
     });
     ReadFirst();
     RunOk(11);
-    EXPECT_EQ(SentRequests(peer),
-              Concat({kPrologue, {"[15:0 0 85 78]", "[15:1]", "[15:3]", "[1:3]", "[15:0]"}}));
+    EXPECT_EQ(SentRequests(peer), Concat({kPrologue, {"[15:0 0 85 78]", "[15:1]", "[15:3]", "[1:3]", "[15:0]"}}));
     EXPECT_EQ(rec.HardwareChannels, 0x4001);
     EXPECT_EQ(rec.ActiveChannels, 0x0001);
     EXPECT_EQ(rec.InternalFlags, 5);
@@ -382,7 +381,8 @@ TEST_F(Setup880, PollMeasuresFirstAfterTwoSeconds)
         Thread::SetLastPollTime(c.previousPollAgo ? std::optional<uint32_t>(now - uint32_t(*c.previousPollAgo))
                                                   : std::nullopt);
         RunOk(13);
-        const Strings values = c.measureFirst ? Concat({{kMeasureAll}, kValueReads}) : Concat({kValueReads, {kMeasureAll}});
+        const Strings values =
+            c.measureFirst ? Concat({{kMeasureAll}, kValueReads}) : Concat({kValueReads, {kMeasureAll}});
         EXPECT_EQ(SentRequests(peer), Concat({kPrologue, values}));
         EXPECT_EQ(rec.Channels[14].RawValue, 2500);
         ASSERT_TRUE(Thread::LastPollTime().has_value());
@@ -408,7 +408,8 @@ TEST_F(Setup880, PollRuleAcrossTheTickWrap)
         Thread::SetLastPollTime(now - c.ago);
         ASSERT_GT(*Thread::LastPollTime(), 0xFFFF0000u);
         RunOk(13);
-        const Strings values = c.measureFirst ? Concat({{kMeasureAll}, kValueReads}) : Concat({kValueReads, {kMeasureAll}});
+        const Strings values =
+            c.measureFirst ? Concat({{kMeasureAll}, kValueReads}) : Concat({kValueReads, {kMeasureAll}});
         EXPECT_EQ(SentRequests(peer), Concat({kPrologue, values}));
     }
 }
@@ -614,8 +615,8 @@ TEST_F(Setup880, WriteDisplay)
         bool present;
         Strings writes;
     };
-    const Strings full{"[5:5 1 79 80]",        "[4:6 0 1 2 3]",        "[4:7 0 20 21 22 23]", "[4:7 1 24 25 26 27]",
-                       "[4:7 2 28 29 30 31]", "[4:7 3 32 33 34 35]", "[5:4 1 83 84]",        kRestart};
+    const Strings full{"[5:5 1 79 80]",       "[4:6 0 1 2 3]",       "[4:7 0 20 21 22 23]", "[4:7 1 24 25 26 27]",
+                       "[4:7 2 28 29 30 31]", "[4:7 3 32 33 34 35]", "[5:4 1 83 84]",       kRestart};
     const Case cases[] = {
         {"same logger", kSerial, false, true, full},
         {"frozen: whatever logger is connected", 99, true, true, full},
@@ -687,7 +688,9 @@ TEST_F(Setup880, JobsKeepTheirPauses)
         {"read settings page", 4, std::nullopt, none, {}},
         {"stop, then the read", 3, std::nullopt, none, {1000}},
         {"write and start, then the read", 2, std::nullopt, [](axo880::TAXO& r) { r.StartMode = 3; }, {1000}},
-        {"start time past: stop, 500 ms, start, 200 ms, then the read", 2, std::nullopt,
+        {"start time past: stop, 500 ms, start, 200 ms, then the read",
+         2,
+         std::nullopt,
          [](axo880::TAXO& r) {
              r.StartMode = 2;
              r.StartTime = NowDateTime() - kMinute;
@@ -695,8 +698,11 @@ TEST_F(Setup880, JobsKeepTheirPauses)
          {500, 200, 1000}},
         {"write settings page: 1000 ms before the restart", 5, std::nullopt, none, {1000}},
         {"write display: 1000 ms before the restart", 7, std::nullopt, none, {1000}},
-        {"write internal: 1000 ms before the restart", 12, std::nullopt,
-         [](axo880::TAXO& r) { r.NewSerialNumber = kSerial; }, {1000}},
+        {"write internal: 1000 ms before the restart",
+         12,
+         std::nullopt,
+         [](axo880::TAXO& r) { r.NewSerialNumber = kSerial; },
+         {1000}},
         // 10 ms after opening and after closing the erase; 100 ms after each poll that finds it busy.
         {"format", 9, std::nullopt, none, {10, 100, 10}},
     };

@@ -178,10 +178,11 @@ TEST_F(SimLoggerTest, RecordingSetupWrittenDirectlyOrThroughItsBlock)
 {
     TSimAXO4x dev(Family4x::Axo40);
     const std::vector<TRequest> setup{
-        f4x::WriteMarker(1, 0),    WriteModes(4, 4, 2),         WriteGroupMask(0, 0x0001),
-        WriteGroupMask(7, 0x8000), WriteTimerInterval(3, 51200), f4x::WritePeakOption(true),
-        f4x::ClearLimits(),        f4x::WriteLimit1(9, 4, 120), f4x::WriteLimit2(9, -120),
-        WriteStartTime(At(2024, 5, 1, 7, 15)),
+        f4x::WriteMarker(1, 0),       WriteModes(4, 4, 2),
+        WriteGroupMask(0, 0x0001),    WriteGroupMask(7, 0x8000),
+        WriteTimerInterval(3, 51200), f4x::WritePeakOption(true),
+        f4x::ClearLimits(),           f4x::WriteLimit1(9, 4, 120),
+        f4x::WriteLimit2(9, -120),    WriteStartTime(At(2024, 5, 1, 7, 15)),
     };
     auto readBack = [&dev] {
         EXPECT_EQ(DecodeModes(Ok(dev, ReadModes())).StartMode, 4);
@@ -266,7 +267,7 @@ TEST_F(SimLoggerTest, InternalWriteOfTheAxo4x)
 {
     TSimAXO4x dev(Family4x::Axo40);
     const std::vector<TRequest> writes{
-        f4x::WriteVariant(0x0203),    f4x::WriteNewSerial(777777), f4x::WriteSensorMasks(0x00FF, 0xFF00),
+        f4x::WriteVariant(0x0203),     f4x::WriteNewSerial(777777),  f4x::WriteSensorMasks(0x00FF, 0xFF00),
         f4x::WriteHardwareFlags(0xA1), f4x::WriteCalEntry(25, 2.0f), f4x::WriteBatteryCapacity(3000),
     };
     for (const TRequest& r : writes)
@@ -298,7 +299,8 @@ TEST_F(SimLoggerTest, Axo4xPresenceAccelerationAndAdjustmentsByFamily)
     });
     EXPECT_EQ(f4x::DecodePresence(Ok(axo40, f4x::ReadPresence(f4x::kPresenceFirst))),
               (f4x::TPresence{1, 1, 0xFF, 1, 1}));
-    EXPECT_EQ(f4x::DecodePresence(Ok(axo40, f4x::ReadPresence({14, 15, 200, 0, 0}))), (f4x::TPresence{1, 0xFF, 0xFF, 1, 1}));
+    EXPECT_EQ(f4x::DecodePresence(Ok(axo40, f4x::ReadPresence({14, 15, 200, 0, 0}))),
+              (f4x::TPresence{1, 0xFF, 0xFF, 1, 1}));
 
     // Range switch of the calibration measurement works without a block, then reads back.
     EXPECT_FALSE(f4x::DecodeAccOptions(Ok(axo40, f4x::ReadAccOptions())).SetB);
@@ -409,7 +411,8 @@ TEST_F(SimLoggerTest, Axo880ChannelDescriptionsAndUserSettings)
         s.PresentMask = 0x0013;
         auto& c = s.Channels[1];
         c.Name = c.BaseName = "T";
-        c.Unit = c.BaseUnit = "\xC2\xB0" "C";
+        c.Unit = c.BaseUnit = "\xC2\xB0"
+                              "C";
         c.Decimals = c.BaseDecimals = 2;
         c.Gain = c.BaseGain = 0.01f;
         c.Offset = c.BaseOffset = -5.0f;
@@ -428,18 +431,20 @@ TEST_F(SimLoggerTest, Axo880ChannelDescriptionsAndUserSettings)
     ch.Gain = f880::DecodeSingle(Ok(dev, f880::ReadGain(1)));
     ch.Offset = f880::DecodeSingle(Ok(dev, f880::ReadOffset(1)));
     EXPECT_EQ(axo880::ChannelName(rec, 1), "T");
-    EXPECT_EQ(axo880::ChannelUnit(rec, 1), "\xC2\xB0" "C");
+    EXPECT_EQ(axo880::ChannelUnit(rec, 1), "\xC2\xB0"
+                                           "C");
     EXPECT_EQ(axo880::FormatValue(rec, 1, axo880::RawToPhys(rec, 1, 1000)), "5.00");
     EXPECT_EQ(f880::DecodeInput(Ok(dev, f880::ReadInput(1))).InputByte, 9);
     EXPECT_EQ(f880::DecodeName(Ok(dev, f880::ReadBaseName(1))).Decimals, 2);
-    EXPECT_EQ(f880::DecodeUnit(Ok(dev, f880::ReadBaseUnit(1))), "\xC2\xB0" "C");
+    EXPECT_EQ(f880::DecodeUnit(Ok(dev, f880::ReadBaseUnit(1))), "\xC2\xB0"
+                                                                "C");
     EXPECT_EQ(f880::DecodeSingle(Ok(dev, f880::ReadBaseOffset(1))), -5.0f);
     EXPECT_TRUE(IsRefused(dev, f880::ReadName(15)));
 
     // The user description, written into the settings block, is in use once stored.
-    std::vector<TRequest> writes{f880::WriteUserName(1, "Luft"), f880::WriteUserDecimals(1, 1),
+    std::vector<TRequest> writes{f880::WriteUserName(1, "Luft"),          f880::WriteUserDecimals(1, 1),
                                  f880::WriteCalPoint(1, false, -100, 20), f880::WriteCalPoint(1, true, 1000, 4000),
-                                 f880::WriteUserMasks(0x0002, 0x0002), f880::WriteAnalogPreValue(60000)};
+                                 f880::WriteUserMasks(0x0002, 0x0002),    f880::WriteAnalogPreValue(60000)};
     for (const TRequest& u : f880::WriteUserUnit(1, "K"))
         writes.push_back(u);
     for (const TRequest& r : writes)
@@ -523,30 +528,94 @@ TEST_F(SimLoggerTest, EveryRequestOfTheFamilyIsAnsweredWithItsLength)
     const wire::TInfoArea area{};
     TSimAXO4x axo42(Family4x::Axo42);
     const std::vector<TRequest> axo42Requests{
-        Identify(), ReadVariant(), ReadSerial(), ReadMemoryState(), ReadStatus(), ReadValues(0, 1, 2),
-        ReadMemoryBounds(), ReadGroupMask(0), ReadTimerInterval(7), ReadModes(), ReadInfoPiece(3),
-        f4x::ReadBatteryCapacity(), WriteGroupMask(1, 2), WriteTimerInterval(1, 512), WriteModes(1, 0, 0),
-        f4x::OpenBlock(0), WriteInfoPiece(area, 5), f4x::StoreBlock(0), MeasureNow(2),
-        f4x::ReadPresence(f4x::kPresenceSecondAxo42), f4x::ReadSensorMasks(), f4x::ReadHardwareFlags(),
-        f4x::ReadAccOptions(), f4x::ReadCalPair(14), f4x::ReadMarker(), f4x::ReadLimitMask(), f4x::ReadLimits(14),
-        f4x::ReadAdjustPoint(7, 2), f4x::WriteAccRange(false), f4x::WritePeakOption(false), f4x::WriteMarker(0, 1),
-        f4x::ClearLimits(), f4x::WriteLimit1(0, 1, 5), f4x::WriteLimit2(0, 6), ReadClock(), ReadStartTime(),
-        ReadStopTime(), WriteClock(kPcNow), WriteStartTime(kPcNow), WriteStopTime(kPcNow), StartRecording(),
-        StopRecording(), ReadMemory(0, 1056), ReadRamBuffer(0), SwitchBaud(0), f4x::Restart(),
+        Identify(),
+        ReadVariant(),
+        ReadSerial(),
+        ReadMemoryState(),
+        ReadStatus(),
+        ReadValues(0, 1, 2),
+        ReadMemoryBounds(),
+        ReadGroupMask(0),
+        ReadTimerInterval(7),
+        ReadModes(),
+        ReadInfoPiece(3),
+        f4x::ReadBatteryCapacity(),
+        WriteGroupMask(1, 2),
+        WriteTimerInterval(1, 512),
+        WriteModes(1, 0, 0),
+        f4x::OpenBlock(0),
+        WriteInfoPiece(area, 5),
+        f4x::StoreBlock(0),
+        MeasureNow(2),
+        f4x::ReadPresence(f4x::kPresenceSecondAxo42),
+        f4x::ReadSensorMasks(),
+        f4x::ReadHardwareFlags(),
+        f4x::ReadAccOptions(),
+        f4x::ReadCalPair(14),
+        f4x::ReadMarker(),
+        f4x::ReadLimitMask(),
+        f4x::ReadLimits(14),
+        f4x::ReadAdjustPoint(7, 2),
+        f4x::WriteAccRange(false),
+        f4x::WritePeakOption(false),
+        f4x::WriteMarker(0, 1),
+        f4x::ClearLimits(),
+        f4x::WriteLimit1(0, 1, 5),
+        f4x::WriteLimit2(0, 6),
+        ReadClock(),
+        ReadStartTime(),
+        ReadStopTime(),
+        WriteClock(kPcNow),
+        WriteStartTime(kPcNow),
+        WriteStopTime(kPcNow),
+        StartRecording(),
+        StopRecording(),
+        ReadMemory(0, 1056),
+        ReadRamBuffer(0),
+        SwitchBaud(0),
+        f4x::Restart(),
     };
     for (const TRequest& r : axo42Requests)
         Ok(axo42, r);
 
     TSimAXO880 axo880;
     const std::vector<TRequest> axo880Requests{
-        Identify(), ReadSerial(), f880::ReadHardwareInfo(), f880::ReadDisplay(), f880::ReadDisplaySlots(0),
-        f880::ReadFastPeak(), f880::ReadAnalog(), ReadInfoPiece(0), f880::ReadInput(0), f880::ReadName(0),
-        f880::ReadUnit(0), f880::ReadGain(0), f880::ReadOffset(0), f880::ReadBaseName(0), f880::ReadBaseUnit(0),
-        f880::ReadBaseGain(0), f880::ReadBaseOffset(0), f880::ReadChannelMasks(), f880::ReadUserName(14),
-        f880::ReadUserUnit(14), f880::ReadCalPoint(14, true), f880::ReadLimitMask(), f880::ReadLimits(14),
-        f880::WriteFastPeakMode(0), f880::WriteAnalogValue(0), f880::WriteRateFlag(false), f880::ClearLimits(),
-        f880::OpenBlock(0), WriteInfoPiece(area, 0), f880::WriteUserMasks(0, 0), f880::StoreBlock(0),
-        FormatBegin(), EraseBlock(0), FormatPoll(), FormatEnd(), f880::Restart(),
+        Identify(),
+        ReadSerial(),
+        f880::ReadHardwareInfo(),
+        f880::ReadDisplay(),
+        f880::ReadDisplaySlots(0),
+        f880::ReadFastPeak(),
+        f880::ReadAnalog(),
+        ReadInfoPiece(0),
+        f880::ReadInput(0),
+        f880::ReadName(0),
+        f880::ReadUnit(0),
+        f880::ReadGain(0),
+        f880::ReadOffset(0),
+        f880::ReadBaseName(0),
+        f880::ReadBaseUnit(0),
+        f880::ReadBaseGain(0),
+        f880::ReadBaseOffset(0),
+        f880::ReadChannelMasks(),
+        f880::ReadUserName(14),
+        f880::ReadUserUnit(14),
+        f880::ReadCalPoint(14, true),
+        f880::ReadLimitMask(),
+        f880::ReadLimits(14),
+        f880::WriteFastPeakMode(0),
+        f880::WriteAnalogValue(0),
+        f880::WriteRateFlag(false),
+        f880::ClearLimits(),
+        f880::OpenBlock(0),
+        WriteInfoPiece(area, 0),
+        f880::WriteUserMasks(0, 0),
+        f880::StoreBlock(0),
+        FormatBegin(),
+        EraseBlock(0),
+        FormatPoll(),
+        FormatEnd(),
+        f880::Restart(),
     };
     for (const TRequest& r : axo880Requests)
         Ok(axo880, r);

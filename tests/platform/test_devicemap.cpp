@@ -70,11 +70,11 @@ protected:
 TEST_F(DeviceMap, RealPortsWithADeviceAreListedAndUsbPortsMarked)
 {
     const TFakeTty ttys[] = {
-        {"tty0", nullptr, nullptr},                 // virtual terminal: no device
-        {"ttyS0", "pnp", "serial"},                 // a fitted UART
-        {"ttyS1", "platform", "serial8250"},        // placeholder UART: hidden
-        {"ttyUSB0", "usb-serial", "ftdi_sio"},      // USB serial converter
-        {"ttyACM0", "usb", "cdc_acm"},              // USB modem-class device
+        {"tty0", nullptr, nullptr},             // virtual terminal: no device
+        {"ttyS0", "pnp", "serial"},             // a fitted UART
+        {"ttyS1", "platform", "serial8250"},    // placeholder UART: hidden
+        {"ttyUSB0", "usb-serial", "ftdi_sio"},  // USB serial converter
+        {"ttyACM0", "usb", "cdc_acm"},          // USB modem-class device
         {"ttyS10", "pnp", "serial"},
         {"ttyS2", "pci", "serial"},
     };
@@ -83,10 +83,8 @@ TEST_F(DeviceMap, RealPortsWithADeviceAreListedAndUsbPortsMarked)
     Use();
 
     const std::vector<TSerialCommEntry> want = {
-        {"\\Device\\VCPttyACM0", "/dev/ttyACM0"},
-        {"\\Device\\SerialttyS0", "/dev/ttyS0"},
-        {"\\Device\\SerialttyS2", "/dev/ttyS2"},
-        {"\\Device\\SerialttyS10", "/dev/ttyS10"},
+        {"\\Device\\VCPttyACM0", "/dev/ttyACM0"}, {"\\Device\\SerialttyS0", "/dev/ttyS0"},
+        {"\\Device\\SerialttyS2", "/dev/ttyS2"},  {"\\Device\\SerialttyS10", "/dev/ttyS10"},
         {"\\Device\\VCPttyUSB0", "/dev/ttyUSB0"},
     };
     EXPECT_EQ(ReadSerialCommMap(), want);
@@ -137,9 +135,9 @@ TEST_F(DeviceMap, SerialLayerLooksKernelNamesUpInTheMap)
         const char* Name;
         std::optional<std::string> Path;
     } cases[] = {
-        {"ttyUSB3", "/devfake/ttyUSB3"},     // a real port of the map
-        {"/dev/pts/4", "/dev/pts/4"},        // a path stays a path
-        {"COM3", "/dev/ttyS2"},              // not in the map: the serial layer's own rule
+        {"ttyUSB3", "/devfake/ttyUSB3"},  // a real port of the map
+        {"/dev/pts/4", "/dev/pts/4"},     // a path stays a path
+        {"COM3", "/dev/ttyS2"},           // not in the map: the serial layer's own rule
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolvePortPath(c.Name), c.Path) << c.Name;

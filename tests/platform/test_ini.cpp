@@ -23,29 +23,28 @@ protected:
     std::string file_ = scratch_.File("test.ini");
 };
 
-const char* const kSample =
-    "; chart template\n"
-    "[Settings]\n"
-    "Key = test \n"
-    "Quoted=\"  padded  \"\n"
-    "Single='x'\n"
-    "Half=\"open\n"
-    "Empty=\n"
-    "noequals line\n"
-    "Hex=$FF\n"
-    "Hex2=0x10\n"
-    "Neg=-12\n"
-    "Big=99999999999\n"
-    "Float=1,5\n"
-    "Float2=2.5E+0001\n"
-    "Word=abc\n"
-    "\n"
-    "[settings]\n"
-    "Key=second\n"
-    "Extra=1\n"
-    "\n"
-    "[Axis]\n"
-    "Min=0\n";
+const char* const kSample = "; chart template\n"
+                            "[Settings]\n"
+                            "Key = test \n"
+                            "Quoted=\"  padded  \"\n"
+                            "Single='x'\n"
+                            "Half=\"open\n"
+                            "Empty=\n"
+                            "noequals line\n"
+                            "Hex=$FF\n"
+                            "Hex2=0x10\n"
+                            "Neg=-12\n"
+                            "Big=99999999999\n"
+                            "Float=1,5\n"
+                            "Float2=2.5E+0001\n"
+                            "Word=abc\n"
+                            "\n"
+                            "[settings]\n"
+                            "Key=second\n"
+                            "Extra=1\n"
+                            "\n"
+                            "[Axis]\n"
+                            "Min=0\n";
 
 TEST_F(IniFileTest, ReadsLikeTheProfileApi)
 {
@@ -57,12 +56,12 @@ TEST_F(IniFileTest, ReadsLikeTheProfileApi)
         std::string expected;
     };
     const Case strings[] = {
-        {"SETTINGS", "key", "test"},       // case ignored, trimmed, first occurrence wins
+        {"SETTINGS", "key", "test"},  // case ignored, trimmed, first occurrence wins
         {"Settings", "Quoted", "  padded  "},
         {"Settings", "Single", "x"},
-        {"Settings", "Half", "\"open"},    // one quote alone stays
+        {"Settings", "Half", "\"open"},  // one quote alone stays
         {"Settings", "Empty", ""},
-        {"Settings", "Extra", "1"},        // a repeated section adds to the first
+        {"Settings", "Extra", "1"},  // a repeated section adds to the first
         {"Settings", "noequals line", "def"},
         {"Settings", "Missing", "def"},
         {"Nowhere", "Key", "def"},
@@ -74,7 +73,8 @@ TEST_F(IniFileTest, ReadsLikeTheProfileApi)
         const char* ident;
         int expected;
     };
-    const IntCase ints[] = {{"Hex", 255}, {"Hex2", 16}, {"Neg", -12}, {"Big", 7}, {"Word", 7}, {"Empty", 7}, {"Missing", 7}};
+    const IntCase ints[] = {{"Hex", 255}, {"Hex2", 16}, {"Neg", -12},  {"Big", 7},
+                            {"Word", 7},  {"Empty", 7}, {"Missing", 7}};
     for (const IntCase& c : ints)
         EXPECT_EQ(ini.ReadInteger("Settings", c.ident, 7), c.expected) << c.ident;
     EXPECT_TRUE(ini.ReadBool("Settings", "Hex", false));
@@ -96,7 +96,7 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse)
     Write("; comment\r\n[A]\r\nx=1\r\nunknown line\r\n\r\n[B]\r\ny=2\r\n");
     {
         TIniFile ini(file_);
-        ini.WriteInteger("a", "X", 5);        // updated where it stands, the key keeps its spelling
+        ini.WriteInteger("a", "X", 5);  // updated where it stands, the key keeps its spelling
         ini.WriteString("A", "New", " blanks ");
         ini.WriteBool("B", "Flag", true);
         ini.WriteFloat("C", "F", 0.25);
@@ -105,9 +105,8 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse)
         ini.WriteString("bad]section", "k", "ignored");
         ASSERT_TRUE(ini.UpdateFile());
     }
-    EXPECT_EQ(ReadText(file_),
-              "; comment\r\n[A]\r\nx=5\r\nunknown line\r\nNew=\" blanks \"\r\n\r\n"
-              "[B]\r\ny=2\r\nFlag=1\r\n\r\n[C]\r\nF=0.25\r\nLines=one two\r\n");
+    EXPECT_EQ(ReadText(file_), "; comment\r\n[A]\r\nx=5\r\nunknown line\r\nNew=\" blanks \"\r\n\r\n"
+                               "[B]\r\ny=2\r\nFlag=1\r\n\r\n[C]\r\nF=0.25\r\nLines=one two\r\n");
     const TIniFile again(file_);
     EXPECT_EQ(again.ReadString("A", "New", ""), " blanks ");
 }

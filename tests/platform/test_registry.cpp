@@ -65,13 +65,12 @@ TEST_F(RegistryTest, ValuesKeepTheirTypes)
     EXPECT_EQ(reg.GetDataType("Number"), TRegDataType::Dword);
     EXPECT_EQ(reg.GetDataType("Missing"), TRegDataType::None);
 
-    EXPECT_EQ(ReadText(Hive()),
-              "Windows Registry Editor Version 5.00\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Test]\n"
-              "\"Number\"=dword:fffffffe\n"
-              "\"Text\"=\"12\"\n"
-              "\"Tricky\"=\"C:\\\\dir \\\"quoted\\\"\\x0asecond line\"\n");
+    EXPECT_EQ(ReadText(Hive()), "Windows Registry Editor Version 5.00\n"
+                                "\n"
+                                "[HKEY_CURRENT_USER\\Software\\Test]\n"
+                                "\"Number\"=dword:fffffffe\n"
+                                "\"Text\"=\"12\"\n"
+                                "\"Tricky\"=\"C:\\\\dir \\\"quoted\\\"\\x0asecond line\"\n");
 }
 
 TEST_F(RegistryTest, KeysExistWithTheirParentsAndCompareWithoutCase)
@@ -121,24 +120,23 @@ TEST_F(RegistryTest, AnUnreadableHiveIsNeverReplaced)
 TEST_F(RegistryTest, DamagedFileIsReadAsFarAsSoundAndKeptOnRewrite)
 {
     fs::create_directories(dir_);
-    const std::string damaged =
-        "Windows Registry Editor Version 5.00\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Test]\r\n"
-        "\"Good\"=dword:0000000a\r\n"
-        "\"BadDigits\"=dword:zz\r\n"
-        "\"Unterminated\"=\"abc\r\n"
-        "garbage \x01\x02 line\r\n"
-        "\"Binary\"=hex:01,02,\\\r\n"
-        "  03,04\r\n"
-        "\"Text\"=\"fine\"\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Broken\r\n"
-        "\"Orphan\"=dword:00000001\r\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Test]\r\n"
-        "\"Foreign\"=dword:00000002\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-        "\"Kept\"=\"yes\"\r\n";
+    const std::string damaged = "Windows Registry Editor Version 5.00\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\Test]\r\n"
+                                "\"Good\"=dword:0000000a\r\n"
+                                "\"BadDigits\"=dword:zz\r\n"
+                                "\"Unterminated\"=\"abc\r\n"
+                                "garbage \x01\x02 line\r\n"
+                                "\"Binary\"=hex:01,02,\\\r\n"
+                                "  03,04\r\n"
+                                "\"Text\"=\"fine\"\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\Broken\r\n"
+                                "\"Orphan\"=dword:00000001\r\n"
+                                "[HKEY_LOCAL_MACHINE\\Software\\Test]\r\n"
+                                "\"Foreign\"=dword:00000002\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                                "\"Kept\"=\"yes\"\r\n";
     WriteText(Hive(), damaged);
 
     TRegistry reg;
@@ -166,18 +164,17 @@ TEST_F(RegistryTest, DamagedFileIsReadAsFarAsSoundAndKeptOnRewrite)
 TEST_F(RegistryTest, ALineLeftRunningOnTakesInNoValueOrSection)
 {
     fs::create_directories(dir_);
-    WriteText(Hive(),
-              "Windows Registry Editor Version 5.00\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n"
-              "\"x\"=hex:01,\\\n"
-              "\"MultipleAXO\"=dword:00000001\n"
-              "\"y\"=hex(7):41,00,\\\n"
-              "  42,00,\\  \n"
-              "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n"
-              "\"z\"=hex:03,\\\n"
-              "@=\"default\"\n"
-              "\"Rate\"=dword:000001f4\n");
+    WriteText(Hive(), "Windows Registry Editor Version 5.00\n"
+                      "\n"
+                      "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\n"
+                      "\"x\"=hex:01,\\\n"
+                      "\"MultipleAXO\"=dword:00000001\n"
+                      "\"y\"=hex(7):41,00,\\\n"
+                      "  42,00,\\  \n"
+                      "[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\online]\n"
+                      "\"z\"=hex:03,\\\n"
+                      "@=\"default\"\n"
+                      "\"Rate\"=dword:000001f4\n");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Brevalund\\AXO\\reader"));
     EXPECT_EQ(reg.ReadInteger("MultipleAXO"), 1);
@@ -206,13 +203,15 @@ TEST_F(RegistryTest, ValuesWrittenBehindADamagedEndingAreNeverTakenIn)
          "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brevalund\\AXO\\reader]\r\n"
          "\"x\"=hex:01,\\\r\n",
          {"\"x\"=hex:01,\\\r"}},
-        {"dangling after its hex lines", header + "\"x\"=hex(7):41,00,\\\n  42,00,\\\n",
+        {"dangling after its hex lines",
+         header + "\"x\"=hex(7):41,00,\\\n  42,00,\\\n",
          {"\"x\"=hex(7):41,00,\\", "  42,00,\\"}},
         {"two in a row", header + "\"x\"=hex:01,\\\n\"y\"=hex:02,\\\n", {"\"x\"=hex:01,\\", "\"y\"=hex:02,\\"}},
         {"unreadable name", header + "\"x=hex:01,\\\n", {"\"x=hex:01,\\"}},
         {"before a blank line and the next key", header + "\"x\"=hex:01,\\\n\n" + online, {"\"x\"=hex:01,\\"}},
         {"right before the next key", header + "\"x\"=hex:01,\\\n" + online, {"\"x\"=hex:01,\\"}},
-        {"an older save's value behind it", header + "\"x\"=hex:01,\\\n\"MultipleAXO\"=dword:00000000\n",
+        {"an older save's value behind it",
+         header + "\"x\"=hex:01,\\\n\"MultipleAXO\"=dword:00000000\n",
          {"\"x\"=hex:01,\\"}},
         {"dangling in a key of its own that comes last",
          "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"x\"=hex:01,\\\n",

@@ -1,7 +1,7 @@
+#include "link/uLoggerFrame.h"
 #include "link/uRS232c1V2.h"
 #include "platform/uClock.h"
 #include "platform/uSerial.h"
-#include "link/uLoggerFrame.h"
 #include "sim/uSimPeer.h"
 #include "tests/support/support_files.h"
 
@@ -35,9 +35,9 @@ TEST(PortNames, Resolution)
         std::optional<std::string> path;
     };
     const Case cases[] = {
-        {"COM1", "/dev/ttyS0"},       {"com12", "/dev/ttyS11"},  {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"ttyACM0", "/dev/ttyACM0"},  {"COM0", "/dev/COM0"},     {"", std::nullopt},
-        {"..", std::nullopt},         {"COM3x", "/dev/COM3x"},
+        {"COM1", "/dev/ttyS0"},      {"com12", "/dev/ttyS11"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"ttyACM0", "/dev/ttyACM0"}, {"COM0", "/dev/COM0"},    {"", std::nullopt},
+        {"..", std::nullopt},        {"COM3x", "/dev/COM3x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolvePortPath(c.name), c.path) << c.name;
@@ -166,8 +166,8 @@ std::optional<int> RunAsNobody(const std::string& port, const char* expect)
         env.emplace_back(*e);
     env.push_back("AXO_TEST_NONROOT_PORT=" + port);
     env.push_back(std::string("AXO_TEST_NONROOT_EXPECT=") + expect);
-    std::vector<std::string> args{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", exe,
-                                  "--gtest_filter=SerialNonRoot.*"};
+    std::vector<std::string> args{
+        setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", exe, "--gtest_filter=SerialNonRoot.*"};
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());

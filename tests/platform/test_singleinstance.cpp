@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace axo;
@@ -68,7 +68,7 @@ TEST_F(SingleInstance, OtherTextsOnTheSocketAreIgnored)
 
     for (const std::string& text : std::vector<std::string>{"quit", "raise\n", "raiseraise", std::string(5000, 'r')}) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         socketPath.copy(addr.sun_path, sizeof addr.sun_path - 1);
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -77,7 +77,10 @@ TEST_F(SingleInstance, OtherTextsOnTheSocketAreIgnored)
     }
     // A proper request afterwards still works, and it is the only one that counted.
     bool done = false;
-    first.ServeRaise([&] { ++raised; done = true; });
+    first.ServeRaise([&] {
+        ++raised;
+        done = true;
+    });
     ASSERT_TRUE(TSingleInstance::RequestRaise("AXO7 Comptest ", folder_));
     EXPECT_TRUE(test::WaitUntil([&] { return done; }));
     EXPECT_EQ(raised, 1);

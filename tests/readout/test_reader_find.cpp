@@ -127,58 +127,61 @@ TEST_P(FindRecordsTest, FindsTheRecordingsOfTheRing)
 // Start times and end times below are the page times of the first and the last page.
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindRecordsTest,
-    ::testing::Values(
-        TFindCase{"EmptyRing", 5, {}, {}, {"case 1 (invalid page header [R0])"}},
-        TFindCase{"ActualPageBeyondTheRing", 20, Recording(0, 5, 100), {}, {"case 1 (invalid pointer R0)"}},
-        TFindCase{"OnePageRecording", 5, {{5, 5, true, 70}}, {{5, 5, 5, 70, 70}},
-                  {"case 2 (ok)", "case 1 (invalid page header [R0])"}},
-        TFindCase{"TwoRecordings",
-                  9,
-                  Join({Recording(2, 5, 100), Recording(6, 9, 200)}),
-                  {{6, 9, 6, 200, 203}, {2, 5, 2, 100, 103}},
-                  {"case 3 (ok)", "case 3 (ok)", "case 1 (invalid page header [R0])"}},
-        TFindCase{"RecordingAcrossTheRingEnd",
-                  2,
-                  Recording(12, 2, 50),
-                  {{12, 2, 12, 50, 56}},
-                  {"case 3 (ok)", "case 1 (invalid page header [R0])"}},
-        // Cases 4 to 7: the first page of the recording is gone.
-        TFindCase{"OldestPageIsTheLastOfAnOverwrittenRecording",
-                  15,
-                  Join({{{0, 9, false, 10}}, Recording(1, 15, 100)}),
-                  {{1, 15, 1, 100, 114}, {0, 0, 9, 10, 10}},
-                  {"case 3 (ok)", "case 3 (V1 > V0)", "case 4 (ok)"}},
-        TFindCase{"WrappedRecording",
-                  7,
-                  Recording(8, 7, 300, false),
-                  {{8, 7, 8, 300, 315}},
-                  {"case 3 (no start page)", "case 5 (ok)"}},
-        TFindCase{"IdBeyondTheRing",
-                  7,
-                  [] {
-                      auto p = Recording(8, 7, 300, false);
-                      for (auto& h : p)
-                          h.Id = 40;
-                      return p;
-                  }(),
-                  {{8, 7, 40, 300, 315}},
-                  {"case 3 (invalid pointer R1)", "case 5 (ok)"}},
-        TFindCase{"OldestPageErased",
-                  7,
-                  Recording(9, 7, 300, false),
-                  {{9, 7, 9, 300, 314}},
-                  {"case 3 (no start page)", "case 5 (invalid page header [R1])", "case 6 (ok)"}},
-        TFindCase{"FirstPageOfTheIdErased",
-                  7,
-                  [] {
-                      auto p = Recording(10, 7, 300, false);
-                      for (auto& h : p)
-                          h.Id = 8;  // page 8 is erased, page 9 too
-                      return p;
-                  }(),
-                  {},
-                  {"case 3 (invalid page header [R1])", "case 5 (invalid page header [R1])",
-                   "case 6 (invalid page header [R1])", "case 7 (error)"}}),
+    ::testing::Values(TFindCase{"EmptyRing", 5, {}, {}, {"case 1 (invalid page header [R0])"}},
+                      TFindCase{
+                          "ActualPageBeyondTheRing", 20, Recording(0, 5, 100), {}, {"case 1 (invalid pointer R0)"}},
+                      TFindCase{"OnePageRecording",
+                                5,
+                                {{5, 5, true, 70}},
+                                {{5, 5, 5, 70, 70}},
+                                {"case 2 (ok)", "case 1 (invalid page header [R0])"}},
+                      TFindCase{"TwoRecordings",
+                                9,
+                                Join({Recording(2, 5, 100), Recording(6, 9, 200)}),
+                                {{6, 9, 6, 200, 203}, {2, 5, 2, 100, 103}},
+                                {"case 3 (ok)", "case 3 (ok)", "case 1 (invalid page header [R0])"}},
+                      TFindCase{"RecordingAcrossTheRingEnd",
+                                2,
+                                Recording(12, 2, 50),
+                                {{12, 2, 12, 50, 56}},
+                                {"case 3 (ok)", "case 1 (invalid page header [R0])"}},
+                      // Cases 4 to 7: the first page of the recording is gone.
+                      TFindCase{"OldestPageIsTheLastOfAnOverwrittenRecording",
+                                15,
+                                Join({{{0, 9, false, 10}}, Recording(1, 15, 100)}),
+                                {{1, 15, 1, 100, 114}, {0, 0, 9, 10, 10}},
+                                {"case 3 (ok)", "case 3 (V1 > V0)", "case 4 (ok)"}},
+                      TFindCase{"WrappedRecording",
+                                7,
+                                Recording(8, 7, 300, false),
+                                {{8, 7, 8, 300, 315}},
+                                {"case 3 (no start page)", "case 5 (ok)"}},
+                      TFindCase{"IdBeyondTheRing",
+                                7,
+                                [] {
+                                    auto p = Recording(8, 7, 300, false);
+                                    for (auto& h : p)
+                                        h.Id = 40;
+                                    return p;
+                                }(),
+                                {{8, 7, 40, 300, 315}},
+                                {"case 3 (invalid pointer R1)", "case 5 (ok)"}},
+                      TFindCase{"OldestPageErased",
+                                7,
+                                Recording(9, 7, 300, false),
+                                {{9, 7, 9, 300, 314}},
+                                {"case 3 (no start page)", "case 5 (invalid page header [R1])", "case 6 (ok)"}},
+                      TFindCase{"FirstPageOfTheIdErased",
+                                7,
+                                [] {
+                                    auto p = Recording(10, 7, 300, false);
+                                    for (auto& h : p)
+                                        h.Id = 8;  // page 8 is erased, page 9 too
+                                    return p;
+                                }(),
+                                {},
+                                {"case 3 (invalid page header [R1])", "case 5 (invalid page header [R1])",
+                                 "case 6 (invalid page header [R1])", "case 7 (error)"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FindRecords, InsertsAtTheFrontForTheOldestFirstOrder)

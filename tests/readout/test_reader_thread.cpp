@@ -7,10 +7,10 @@
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "sim/uSimFlash.h"
-#include "sim/uSimRecordings.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimMemoryLogger.h"
+#include "sim/uSimRecordings.h"
 #include "tests/loggers/support_loggers.h"
 #include "tests/loggers/support_setup.h"
 
@@ -29,7 +29,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using TEvents = std::vector<std::pair<int64_t, int64_t>>;
 
-constexpr uint32_t kSerial = 12345;  // the simulated logger's
+constexpr uint32_t kSerial = 12345;       // the simulated logger's
 constexpr uint64_t kStart = 400'000'000;  // about 9 days after 2000-01-01, in 1/512 s
 
 // ---------------------------------------------------------------- families
@@ -39,7 +39,10 @@ struct TFamily40 {
     using TAXO = axo40::TAXO;
     using TModel = sim::TSimAXO4x;
     static std::shared_ptr<TModel> Model() { return std::make_shared<TModel>(TModel::TFamily::Axo40); }
-    static float Value(const TAXO& r, int ch, uint16_t raw) { return axo40::DecodeRaw(r, ch, static_cast<int16_t>(raw)); }
+    static float Value(const TAXO& r, int ch, uint16_t raw)
+    {
+        return axo40::DecodeRaw(r, ch, static_cast<int16_t>(raw));
+    }
     static void ClearList() { axo40::AXOList().Clear(); }
 };
 struct TFamily42 {
@@ -47,7 +50,10 @@ struct TFamily42 {
     using TAXO = axo42::TAXO;
     using TModel = sim::TSimAXO4x;
     static std::shared_ptr<TModel> Model() { return std::make_shared<TModel>(TModel::TFamily::Axo42); }
-    static float Value(const TAXO& r, int ch, uint16_t raw) { return axo42::DecodeRaw(r, ch, static_cast<int16_t>(raw)); }
+    static float Value(const TAXO& r, int ch, uint16_t raw)
+    {
+        return axo42::DecodeRaw(r, ch, static_cast<int16_t>(raw));
+    }
     static void ClearList() { axo42::AXOList().Clear(); }
 };
 struct TFamily880 {
@@ -55,7 +61,10 @@ struct TFamily880 {
     using TAXO = axo880::TAXO;
     using TModel = sim::TSimAXO880;
     static std::shared_ptr<TModel> Model() { return std::make_shared<TModel>(); }
-    static float Value(const TAXO& r, int ch, uint16_t raw) { return axo880::RawToPhys(r, ch, static_cast<int16_t>(raw)); }
+    static float Value(const TAXO& r, int ch, uint16_t raw)
+    {
+        return axo880::RawToPhys(r, ch, static_cast<int16_t>(raw));
+    }
     static void ClearList() { axo880::AXOList().Clear(); }
 };
 
@@ -126,11 +135,11 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
     auto log = std::make_shared<TLog>();
     TJobHandle handle;
     {
-        auto thread = std::make_shared<typename F::Thread>(queue.Handle(), rig.peer.SlavePath(),
-                                                           [log](const std::string& line) {
-                                                               std::lock_guard lock(log->mutex);
-                                                               log->lines.push_back(line);
-                                                           });
+        auto thread =
+            std::make_shared<typename F::Thread>(queue.Handle(), rig.peer.SlavePath(), [log](const std::string& line) {
+                std::lock_guard lock(log->mutex);
+                log->lines.push_back(line);
+            });
         thread->SetLowBaudOnly(options.LowBaud);
         if constexpr (requires { thread->SetStopQuestion(options.StopQuestion); })
             thread->SetStopQuestion(options.StopQuestion);
@@ -145,10 +154,11 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
     while (!run.Ended && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         run.Ended = queue
-                        .WaitFor([](const TMessage& m) {
-                            return m.Msg == kMsgJob && (m.WParam == evJobDone || m.WParam == evJobError);
-                        },
-                                 std::chrono::milliseconds(5))
+                        .WaitFor(
+                            [](const TMessage& m) {
+                                return m.Msg == kMsgJob && (m.WParam == evJobDone || m.WParam == evJobError);
+                            },
+                            std::chrono::milliseconds(5))
                         .has_value();
     }
     handle.WaitFinished(kSetupJobBound);
@@ -172,7 +182,10 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
 
 // The cases of a table show by their name in the failure messages.
 template <class TCase>
-    requires requires(const TCase& c) { std::string(c.Name); }
+requires requires(const TCase& c)
+{
+    std::string(c.Name);
+}
 void PrintTo(const TCase& c, std::ostream* os)
 {
     *os << c.Name;
@@ -323,17 +336,17 @@ TYPED_TEST(ReaderThread, AnotherLoggerInJob2FailsWithCode42)
 
     const TReaderRun data = RunReader(this->rig, 2, this->loggers);
     EXPECT_EQ(data.Error, err::kOtherSerial);
-    const auto serial = std::find_if(data.Events.begin(), data.Events.end(),
-                                     [](const auto& e) { return e.first == evSerialNumber; });
+    const auto serial =
+        std::find_if(data.Events.begin(), data.Events.end(), [](const auto& e) { return e.first == evSerialNumber; });
     ASSERT_NE(serial, data.Events.end());
     EXPECT_EQ(serial->second, 777);
-    EXPECT_FALSE(std::any_of(data.Sent.begin(), data.Sent.end(),
-                             [](const std::string& s) { return s.rfind("[11:", 0) == 0; }));
+    EXPECT_FALSE(
+        std::any_of(data.Sent.begin(), data.Sent.end(), [](const std::string& s) { return s.rfind("[11:", 0) == 0; }));
 }
 
 struct TClockCase {
     const char* Name;
-    double LoggerAhead;  // seconds the logger's clock runs ahead of the PC's
+    double LoggerAhead;                            // seconds the logger's clock runs ahead of the PC's
     std::optional<std::array<uint8_t, 6>> Answer;  // r1 to r6 of the clock read instead of the clock
     bool Valid;
     // The logger's clock counts whole seconds: the PC's fraction may take one second off.
@@ -374,7 +387,8 @@ TEST_F(Reader42, ReadsThreeRecordingsNewestFirst)
     specs.push_back(Recording(After(specs[1]), kStart + 400'000, 900, 5000));
     Store(specs);
     ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
-    EXPECT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(specs[2]), Expected(specs[1]), Expected(specs[0])}));
+    EXPECT_EQ(Records(Modul()),
+              (std::vector<TFoundRecord>{Expected(specs[2]), Expected(specs[1]), Expected(specs[0])}));
 
     SelectAll();
     const TReaderRun data = RunReader(rig, 2, loggers);
@@ -522,13 +536,12 @@ TEST_P(Reader42Status, StatusThatCannotBeTrustedCopiesNothing)
     EXPECT_EQ(Modul().Count(), c.Records);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Reader42Status,
-    ::testing::Values(
-        // The pages in flash are still found; the one in the oversized buffer is not.
-        TBadStatus{"FillAboveOnePage", 0, 1500, "RAM fill too large, no RAM used", 1},
-        TBadStatus{"ActualPageBeyondTheRing", 9000, 100, "Actual page outside the memory", 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Reader42Status,
+                         ::testing::Values(
+                             // The pages in flash are still found; the one in the oversized buffer is not.
+                             TBadStatus{"FillAboveOnePage", 0, 1500, "RAM fill too large, no RAM used", 1},
+                             TBadStatus{"ActualPageBeyondTheRing", 9000, 100, "Actual page outside the memory", 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
 {
@@ -561,8 +574,8 @@ TEST_P(Reader40Merge, ContinuingRecordingEndsUpInTheEarlierRecord)
     std::vector<sim::TRecordingSpec> specs;
     uint16_t page = 10;
     for (std::size_t i = 0; i < c.Starts.size(); ++i) {
-        specs.push_back(Recording(page, static_cast<uint64_t>(kStart + c.Starts[i]), 300,
-                                  static_cast<uint16_t>(1000 + 2000 * i)));
+        specs.push_back(
+            Recording(page, static_cast<uint64_t>(kStart + c.Starts[i]), 300, static_cast<uint16_t>(1000 + 2000 * i)));
         page = After(specs.back());
     }
     Store(specs);
@@ -632,12 +645,13 @@ struct TAccOptionCase {
     float LimitB;
 };
 constexpr TAccOptionCase kAccOptionCases[] = {
-    {"set B, no peak option", true, false, 1, 52.5f, -7.5f},         // 100 x 0.5 + 2.5, -20 x 0.5 + 2.5
+    {"set B, no peak option", true, false, 1, 52.5f, -7.5f},       // 100 x 0.5 + 2.5, -20 x 0.5 + 2.5
     {"set A with the peak option", false, true, 4, 24.5f, -5.5f},  // 100 x 0.25 - 0.5, -20 x 0.25 - 0.5
 };
 
 template <class F>
-class ReaderConfig4x : public ReaderThread<F> {};
+class ReaderConfig4x : public ReaderThread<F> {
+};
 using TFamilies4x = ::testing::Types<TFamily40, TFamily42>;
 TYPED_TEST_SUITE(ReaderConfig4x, TFamilies4x);
 
@@ -732,8 +746,7 @@ TEST_P(Reader880Stop, AsksBeforeStoppingARunningRecording)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Reader880Stop,
-                         ::testing::Values(TStopCase{"Yes", true, 1}, TStopCase{"No", false, 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, Reader880Stop, ::testing::Values(TStopCase{"Yes", true, 1}, TStopCase{"No", false, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class Reader880 : public ReaderThread<TFamily880> {};

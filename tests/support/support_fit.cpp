@@ -3,13 +3,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QHeaderView>
-#include <QTableView>
-#include <QTreeView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,7 +18,9 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
+#include <QTreeView>
 
 #include <algorithm>
 #include <set>

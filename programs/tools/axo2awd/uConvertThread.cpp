@@ -33,8 +33,8 @@ std::string WithArg(std::string_view templ, std::string_view arg)
 // Both names exist and are one file (the same name written otherwise, a hard or symbolic link).
 bool SameExistingFile(const std::string& a, const std::string& b)
 {
-    struct stat sa{};
-    struct stat sb{};
+    struct stat sa {};
+    struct stat sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -15,12 +15,12 @@ namespace axo::awd {
 // Status of a conversion; 0 carries a status text, every other value ends the conversion.
 enum TAwdStatus : int {
     awdText = 0,
-    awdDone = 1,           // converted to the end of the data file
-    awdCancelled = 2,      // the thread was told to terminate
-    awdFailed = 1000,      // not a data file, a damaged one, or any other failure
-    awdSameFile = 1001,    // input and output are the same
-    awdInputError = 1002,  // the input cannot be opened
-    awdOutputError = 1003, // the output cannot be created
+    awdDone = 1,            // converted to the end of the data file
+    awdCancelled = 2,       // the thread was told to terminate
+    awdFailed = 1000,       // not a data file, a damaged one, or any other failure
+    awdSameFile = 1001,     // input and output are the same
+    awdInputError = 1002,   // the input cannot be opened
+    awdOutputError = 1003,  // the output cannot be created
 };
 
 // The data-file channel names of the choices 0 to 3.

@@ -51,8 +51,8 @@ TForm1::TForm1(std::vector<std::string> args, QWidget* parent) : QWidget(parent)
 {
     setObjectName("Form1");
     BuildControls();
-    setWindowTitle(Q(std::string(text::CaptionPrefix) + text::CaptionName + text::V +
-                     GetFileVersionText(ProgramFileName())));
+    setWindowTitle(
+        Q(std::string(text::CaptionPrefix) + text::CaptionName + text::V + GetFileVersionText(ProgramFileName())));
     QCoreApplication::setApplicationName(QString::fromUtf8(text::ApplicationTitle));
 
     const TRegAwd& reg = RegAwd();
@@ -105,7 +105,8 @@ void TForm1::BuildControls()
     choice_ = new QButtonGroup(group);
     auto* radios = new QVBoxLayout(group);
     for (std::size_t i = 0; i < kAwdChannelNames.size(); ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(kAwdChannelNames[i].data(), int(kAwdChannelNames[i].size())), group);
+        auto* r =
+            new QRadioButton(QString::fromUtf8(kAwdChannelNames[i].data(), int(kAwdChannelNames[i].size())), group);
         r->setObjectName(QString("RadioGroup1_%1").arg(i));
         choice_->addButton(r, static_cast<int>(i));
         radios->addWidget(r);
@@ -170,11 +171,11 @@ int TForm1::Choice() const
 void TForm1::StartConversion(const std::string& input, const std::string& output)
 {
     QPointer<TForm1> self(this);
-    thread_ = TConvertThread::Start(
-        {input, output, Choice(), RegAwd().Limit, RegAwd().Gain}, [self](int status, const std::string& text) {
-            if (self)
-                self->ConversionDone(status, text);
-        });
+    thread_ = TConvertThread::Start({input, output, Choice(), RegAwd().Limit, RegAwd().Gain},
+                                    [self](int status, const std::string& text) {
+                                        if (self)
+                                            self->ConversionDone(status, text);
+                                    });
 }
 
 void TForm1::StartEntry()

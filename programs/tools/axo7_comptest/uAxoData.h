@@ -36,10 +36,10 @@ struct TAxoData {
 
     // Type 13: the valve tester.
     int32_t Variant = 0, TriggerConfig = 0, WorkOutputEdge = 0;
-    int32_t LimitTime = 0;         // ms
-    int32_t ThresholdPercent = 0;  // %
+    int32_t LimitTime = 0;                      // ms
+    int32_t ThresholdPercent = 0;               // %
     int32_t LowPressure = 0, HighPressure = 0;  // 0.01 bar g
-    int32_t Timeout = 0;           // s
+    int32_t Timeout = 0;                        // s
 
     // Type 15: digital and analog inputs.
     std::array<std::string, 5> DName;

@@ -39,8 +39,8 @@ std::string ChannelCaption(const std::string& fixedName, const std::string& text
 
 // The two valve-tester lists of a variant and their selections (-1: none) for a trigger configuration.
 struct TValveView {
-    std::vector<std::string> TriggerInputs;   // ComboBox1
-    std::vector<std::string> WorkOutputs;     // ComboBox3
+    std::vector<std::string> TriggerInputs;  // ComboBox1
+    std::vector<std::string> WorkOutputs;    // ComboBox3
     int TriggerInput = -1;
     int WorkOutput = -1;
 };

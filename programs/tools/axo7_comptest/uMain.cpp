@@ -128,10 +128,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("frmMain");
     BuildControls();
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) {
-        if (m.Msg == kMsgJob)
-            Guarded([&] { WMCommThread(m); });
-    }, this);
+    messages_ = std::make_unique<TMessageWindow>(
+        [this](const TMessage& m) {
+            if (m.Msg == kMsgJob)
+                Guarded([&] { WMCommThread(m); });
+        },
+        this);
     FormCreate();
 }
 
@@ -212,8 +214,7 @@ QWidget* TfrmMain::BuildRecordGroup()
     auto* group = Named(new QGroupBox("Record", this), "GroupBoxRecord");
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(new QLabel("Verhalten bei vollem Modul-Speicher", group));
-    RadioButton1_ =
-        Named(new QRadioButton("fährt weiter (älteste Messdaten werden überschr.)", group), "RadioButton1");
+    RadioButton1_ = Named(new QRadioButton("fährt weiter (älteste Messdaten werden überschr.)", group), "RadioButton1");
     RadioButton2_ = Named(new QRadioButton("stoppt alle Module", group), "RadioButton2");
     layout->addWidget(RadioButton1_);
     layout->addWidget(RadioButton2_);
@@ -302,8 +303,8 @@ QWidget* TfrmMain::BuildValveGroup()
     ValidateEdit4_ = MakeEdit(group, "ValidateEdit4", TValidateMode::vmUnsigned);
     ValidateEdit1_->OnValidInput = OnValidInput1;
     ValidateEdit2_->OnValidInput = OnValidInput1;
-    ValidateEdit3_->OnValidInput = IntegerRange(5, 95);      // OnValidInput2
-    ValidateEdit4_->OnValidInput = IntegerRange(0, 30000);   // OnValidInput3
+    ValidateEdit3_->OnValidInput = IntegerRange(5, 95);     // OnValidInput2
+    ValidateEdit4_->OnValidInput = IntegerRange(0, 30000);  // OnValidInput3
     struct Row {
         const char* label;
         TValidateEdit* edit;
@@ -393,8 +394,8 @@ void TfrmMain::SetBusy(bool busy)
 
 void TfrmMain::StartJob(int mode)
 {
-    auto thread = std::make_shared<TComptestCommThread>(messages_->Handle(), cbxPort_->currentText().toStdString(),
-                                                        nullptr);
+    auto thread =
+        std::make_shared<TComptestCommThread>(messages_->Handle(), cbxPort_->currentText().toStdString(), nullptr);
     job_ = thread->Handle();
     thread->Start(mode);
 }
@@ -574,8 +575,8 @@ void TfrmMain::TakeSettings(TAxoData& d)
     threshold(kRH, d.RhThreshold1, d.RhThreshold2);
     threshold(kT, d.TThreshold1, d.TThreshold2);
 
-    d.TriggerConfig = TakeTriggerConfig(ComboBox1_->currentIndex(), ComboBox3_->currentIndex(),
-                                        ComboBox2_->currentIndex());
+    d.TriggerConfig =
+        TakeTriggerConfig(ComboBox1_->currentIndex(), ComboBox3_->currentIndex(), ComboBox2_->currentIndex());
     d.WorkOutputEdge = ComboBox4_->currentIndex() != 0 ? 1 : 0;
     d.LowPressure = static_cast<int32_t>(PressureRaw(ValidateEdit1_->Text()).value_or(d.LowPressure));
     d.HighPressure = static_cast<int32_t>(PressureRaw(ValidateEdit2_->Text()).value_or(d.HighPressure));
@@ -630,8 +631,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
             return;
         }
         job_.Terminate();
-        const auto real =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseDelayMs));
+        const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseDelayMs));
         CloseTimer_->start(std::max<int>(1, static_cast<int>(real.count())));
     }
     event->ignore();

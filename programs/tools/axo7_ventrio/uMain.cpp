@@ -54,10 +54,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
     BuildControls();
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) {
-        if (m.Msg == kMsgJob)
-            WMCommThread(m);
-    }, this);
+    messages_ = std::make_unique<TMessageWindow>(
+        [this](const TMessage& m) {
+            if (m.Msg == kMsgJob)
+                WMCommThread(m);
+        },
+        this);
     FormCreate();
 }
 
@@ -159,8 +161,8 @@ void TForm1::FormCreate()
 
 void TForm1::SetCaptions()
 {
-    setWindowTitle(QString::fromStdString(std::string("AXO ") + kVentrioTitle + "V" +
-                                          GetFileVersionText(ProgramFileName())));
+    setWindowTitle(
+        QString::fromStdString(std::string("AXO ") + kVentrioTitle + "V" + GetFileVersionText(ProgramFileName())));
     QCoreApplication::setApplicationName(kVentrioTitle);
     btnExit_->setText(Q(text::Exit));
     btnRead_->setText(Q(text::Read));
@@ -189,8 +191,8 @@ void TForm1::SetState(int state)
 
 void TForm1::StartJob(int mode)
 {
-    auto thread = std::make_shared<TVentrioCommThread>(messages_->Handle(), cbPort_->currentText().toStdString(),
-                                                       nullptr);
+    auto thread =
+        std::make_shared<TVentrioCommThread>(messages_->Handle(), cbPort_->currentText().toStdString(), nullptr);
     thread->SetDeviceRecord(record_);
     job_ = thread->Handle();
     thread->Start(mode);

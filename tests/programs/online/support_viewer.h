@@ -22,8 +22,8 @@
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
-#include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
 #include <QAction>

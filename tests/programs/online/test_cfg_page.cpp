@@ -178,8 +178,9 @@ TEST_F(CfgPageTest, EnterOrSpaceStartsAnEdit)
         bool edits;
     };
     const TCase cases[] = {
-        {colCfgAxis, Qt::Key_Return, true}, {colCfgColor, Qt::Key_Space, true},  {colCfgWidth, Qt::Key_Enter, true},
-        {colCfgAxis, Qt::Key_Space, true},  {colCfgDescription, Qt::Key_Return, false}, {colCfgNumber, Qt::Key_Space, false},
+        {colCfgAxis, Qt::Key_Return, true},         {colCfgColor, Qt::Key_Space, true},
+        {colCfgWidth, Qt::Key_Enter, true},         {colCfgAxis, Qt::Key_Space, true},
+        {colCfgDescription, Qt::Key_Return, false}, {colCfgNumber, Qt::Key_Space, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.col << "/" << c.key);
@@ -259,9 +260,9 @@ TEST_F(CfgPageTest, BadNumbersKeepTheTab)
     struct TCase {
         const char* name;
         const char *min, *max, *inc;
-        const char* focus;      // nullptr: the change is allowed
-        bool rangeApplied;      // the axis took min and max
-        bool byKey;             // the tab bar's arrow key instead of a click
+        const char* focus;  // nullptr: the change is allowed
+        bool rangeApplied;  // the axis took min and max
+        bool byKey;         // the tab bar's arrow key instead of a click
     };
     const TCase cases[] = {
         {"invalid minimum", "abc", "10", "1", "vedCfgAxisLeftMin", false, false},
@@ -329,8 +330,8 @@ TEST_F(CfgPageTest, FixedTimeAxisEndsTheTimeWindow)
     OpenCfg(1);
     struct TCase {
         bool untick;
-        int dispTime;        // afterwards
-        const char* item;    // checked in the time-window menu
+        int dispTime;      // afterwards
+        const char* item;  // checked in the time-window menu
     };
     for (const TCase& c : {TCase{false, 30, "meDT30"}, TCase{true, 0, "meDTManual"}}) {
         SCOPED_TRACE(c.untick);
@@ -443,7 +444,8 @@ TEST_F(CfgPageTest, CaptionsSwitchLanguage)
     const TCase cases[] = {
         {0, "< &Zurück", "Nummer", "Strichstärke", "Zeitachse X", "rechte Y-Achse", "automatisch", "Inkrement"},
         {1, "< &Back", "Number", "Line width", "Time axis X", "right Y axis", "automatic", "Increment"},
-        {2, "< &Retour", "Numéro", "Épaisseur de ligne", "Base de temps X", "Axe Y de droite", "automatique", "Incrément"},
+        {2, "< &Retour", "Numéro", "Épaisseur de ligne", "Base de temps X", "Axe Y de droite", "automatique",
+         "Incrément"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.language);
@@ -459,7 +461,8 @@ TEST_F(CfgPageTest, CaptionsSwitchLanguage)
         EXPECT_EQ(Page().Axis(tabAxisRight).lblInc->text().toStdString(), c.increment);
         const QFontMetrics fm(Table()->horizontalHeader()->font());
         for (int col = 0; col < colCfgCount; ++col)
-            EXPECT_LE(fm.horizontalAdvance(Table()->horizontalHeaderItem(col)->text()), Table()->columnWidth(col)) << col;
+            EXPECT_LE(fm.horizontalAdvance(Table()->horizontalHeaderItem(col)->text()), Table()->columnWidth(col))
+                << col;
         EXPECT_GE(Table()->columnWidth(colCfgNumber), 60);
         EXPECT_GE(Table()->columnWidth(colCfgDescription), 150);
         window_.reset();

@@ -74,10 +74,10 @@ TEST_F(ColourCellTest, CellPaintsTheSwatchInsetByFive)
         QColor expected;
     };
     const TPoint points[] = {
-        {35, 10, Q(clRed)},  {6, 6, Q(clRed)},     {63, 13, Q(clRed)},                            // inside
-        {5, 5, Qt::black},   {64, 5, Qt::black},   {5, 14, Qt::black},   {64, 14, Qt::black},    // frame corners
-        {4, 10, Qt::white},  {65, 10, Qt::white},  {35, 4, Qt::white},   {35, 15, Qt::white},    // around it
-        {0, 0, Qt::white},   {69, 19, Qt::white},
+        {35, 10, Q(clRed)}, {6, 6, Q(clRed)},    {63, 13, Q(clRed)},                       // inside
+        {5, 5, Qt::black},  {64, 5, Qt::black},  {5, 14, Qt::black}, {64, 14, Qt::black},  // frame corners
+        {4, 10, Qt::white}, {65, 10, Qt::white}, {35, 4, Qt::white}, {35, 15, Qt::white},  // around it
+        {0, 0, Qt::white},  {69, 19, Qt::white},
     };
     for (const bool withData : {true, false}) {
         SCOPED_TRACE(withData);
@@ -117,7 +117,7 @@ TEST_F(ColourCellTest, EditorShowsTheSwatchLeftOfTheSquareButton)
         QColor expected;
     };
     const TPoint points[] = {
-        {25, 10, Q(clRed)}, {43, 13, Q(clRed)}, {5, 5, Qt::black}, {44, 14, Qt::black},
+        {25, 10, Q(clRed)},  {43, 13, Q(clRed)},  {5, 5, Qt::black},  {44, 14, Qt::black},
         {45, 10, Qt::white}, {49, 10, Qt::white}, {4, 10, Qt::white}, {25, 15, Qt::white},
     };
     for (const TPoint& p : points)
@@ -129,8 +129,8 @@ TEST_F(ColourCellTest, ColourReachesTheTableOnlyWhenTheEditIsSaved)
 {
     struct TCase {
         const char* name;
-        bool choose;        // the dialog answers OK with blue, else it is cancelled
-        Qt::Key endKey;     // Enter saves, Escape drops the edit
+        bool choose;     // the dialog answers OK with blue, else it is cancelled
+        Qt::Key endKey;  // Enter saves, Escape drops the edit
         TColor editorColour;
         TColor tableColour;
     };

@@ -40,8 +40,14 @@ protected:
     }
 };
 
-TEST_F(KeysTest, ReturnPressesTheFocusedButton) { EnterPressesTheFocusedButton(Qt::Key_Return); }
-TEST_F(KeysTest, KeypadEnterPressesTheFocusedButton) { EnterPressesTheFocusedButton(Qt::Key_Enter); }
+TEST_F(KeysTest, ReturnPressesTheFocusedButton)
+{
+    EnterPressesTheFocusedButton(Qt::Key_Return);
+}
+TEST_F(KeysTest, KeypadEnterPressesTheFocusedButton)
+{
+    EnterPressesTheFocusedButton(Qt::Key_Enter);
+}
 
 }  // namespace
 }  // namespace axo::online::test

@@ -107,7 +107,9 @@ TEST_F(ViewerTest, TheSavePageSpeaksTheChosenLanguage)
         EXPECT_EQ(ApplyOnlineLanguage(language), language);
         MakeWindow(TOnlineFamily::Axo40);
         EXPECT_EQ(Find("btnCancel")->text().toStdString(), cancel[language]);
-        EXPECT_EQ(Find("btnShow")->text().toStdString(), language == 1 ? "Nex&t >" : language == 2 ? "&Suivant >" : "&Weiter >");
+        EXPECT_EQ(Find("btnShow")->text().toStdString(), language == 1   ? "Nex&t >"
+                                                         : language == 2 ? "&Suivant >"
+                                                                         : "&Weiter >");
         window_.reset();
         ResetPortSearch();
         ResetLanguageModule();
@@ -181,7 +183,8 @@ TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
         EXPECT_NEAR(r.RowTimes[k] * 86400.0, instants[k], 1e-6);
         for (int c = 0; c < 2; ++c) {
             const auto& pts = c == 0 ? a : b;
-            const auto it = std::find_if(pts.begin(), pts.end(), [&](const TChartPoint& p) { return p.X == instants[k]; });
+            const auto it =
+                std::find_if(pts.begin(), pts.end(), [&](const TChartPoint& p) { return p.X == instants[k]; });
             if (it == pts.end())
                 EXPECT_TRUE(std::isnan(r.Values[k][static_cast<std::size_t>(c)]));
             else
@@ -265,7 +268,8 @@ TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
         {dir_.File("plain/x.axo"), "Not a directory"},
     };
     std::filesystem::create_directory(dir_.File("locked"));
-    std::filesystem::permissions(dir_.File("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir_.File("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (geteuid() != 0)  // the superuser writes into a read-only folder
         cases.push_back({dir_.File("locked/x.axo"), "Permission denied"});
     for (const TCase& c : cases) {

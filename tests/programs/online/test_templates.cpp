@@ -174,9 +174,8 @@ TEST_F(TemplateTest, CurvesOfChannelsTheLoggerLacksChangeNothing)
     PollTwoChannels(rig, 2);
     const TLook before = Look();
     const std::string name = dir_.File("other.axs");
-    axo::test::WriteText(name,
-                         "[Curve0]\nModulName='AXO999'\nChannelName='nirgends'\nAxis=2\nColor=255\nWidth=7\n"
-                         "[Curve1]\nModulName='AXO303'\nChannelName='auch nicht'\nAxis=0\n");
+    axo::test::WriteText(name, "[Curve0]\nModulName='AXO999'\nChannelName='nirgends'\nAxis=2\nColor=255\nWidth=7\n"
+                               "[Curve1]\nModulName='AXO303'\nChannelName='auch nicht'\nAxis=0\n");
     UseTemplate(name);
     EXPECT_EQ(Look().axes, before.axes);
     EXPECT_EQ(Look().colors, before.colors);
@@ -194,7 +193,8 @@ TEST_F(TemplateTest, UnparsableValuesLeaveTheirsAndTheRestApplies)
     const std::string name = dir_.File("odd.axs");
     axo::test::WriteText(name, "[General]\nOnlineRate=schnell\nDispTime=30\n"
                                "[Axis Left]\nAuto=0\nMin=1,5\nMax=' 9.50000000000000E+0000'\n"
-                               "[Curve0]\nModulName='x'\nChannelName='" + channel + "'\nAxis=2\nWidth=breit\n");
+                               "[Curve0]\nModulName='x'\nChannelName='" +
+                                   channel + "'\nAxis=2\nWidth=breit\n");
     UseTemplate(name);
     EXPECT_TRUE(Boxes().empty()) << "no error for values that do not parse";
     EXPECT_EQ(W().ChartSettings().OnlineRate.Value, rate);

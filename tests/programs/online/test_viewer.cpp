@@ -235,7 +235,8 @@ TEST_F(ViewerTest, StartupScanWithoutAPortScansTheLoggerTheSearchFinds)
     ResetPortSearch();
     MakeWindow(TOnlineFamily::Axo40);
     EXPECT_EQ(W().JobsStarted(), 0) << "no scan on an empty port name";
-    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() == 1 && !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return W().JobsStarted() == 1 && !W().JobRunning() && List()->topLevelItemCount() > 0; }));
     EXPECT_EQ(List()->topLevelItemCount(), kAxo40Channels);
     EXPECT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
     EXPECT_TRUE(dialogs_->Calls().empty());
@@ -248,8 +249,8 @@ TEST_F(ViewerTest, StartupScanWithoutAnyLoggerSaysSo)
     ResetPortSearch();
     MakeWindow(TOnlineFamily::Axo40);
     ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !PortSearchRunning(); }));
-    EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !"});
     EXPECT_EQ(W().JobsStarted(), 0);
     EXPECT_EQ(W().PageIndex(), pgSearch);
 }

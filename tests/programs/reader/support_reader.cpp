@@ -10,8 +10,8 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimRecordings.h"
-#include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,9 +13,8 @@
 #include "sim/uSimFlash.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
-#include "tests/support/support_wait.h"
 #include "tests/support/support_files.h"
-
+#include "tests/support/support_wait.h"
 
 #include <gtest/gtest.h>
 

@@ -34,9 +34,14 @@ TEST(FollowUpPrograms, OutputModeChoosesTheProgramsEachOnlyWhenPresent)
         int viewers;
     };
     const Case cases[] = {
-        {0, {kCsv, kViewerPath}, 0, 0},  {1, {kCsv, kViewerPath}, 12, 0}, {2, {kCsv, kViewerPath}, 0, 10},
-        {3, {kCsv, kViewerPath}, 12, 10}, {3, {kViewerPath}, 0, 10},        {3, {kCsv}, 12, 0},
-        {3, {}, 0, 0},                    {4, {kCsv, kViewerPath}, 0, 0},
+        {0, {kCsv, kViewerPath}, 0, 0},
+        {1, {kCsv, kViewerPath}, 12, 0},
+        {2, {kCsv, kViewerPath}, 0, 10},
+        {3, {kCsv, kViewerPath}, 12, 10},
+        {3, {kViewerPath}, 0, 10},
+        {3, {kCsv}, 12, 0},
+        {3, {}, 0, 0},
+        {4, {kCsv, kViewerPath}, 0, 0},
     };
     for (const auto& c : cases) {
         TFakeLauncher launcher;

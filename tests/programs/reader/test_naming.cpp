@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,11 +77,14 @@ TEST_F(NamingTest, StemFromSerialAndFirstSample)
     };
     const Case cases[] = {
         {"one logger", {{&a_, {kT0, kT0 + kSecond}}}, TNameTime::Latest, "AXO1234_240305_140709"},
-        {"latest first sample", {{&a_, {kT0}}, {&a_, {kT0 + 5 * kSecond}}}, TNameTime::Latest,
-         "AXO1234_240305_140714"},
-        {"earliest first sample (AXO40)", {{&a_, {kT0 + 5 * kSecond}}, {&a_, {kT0}}}, TNameTime::Earliest,
+        {"latest first sample", {{&a_, {kT0}}, {&a_, {kT0 + 5 * kSecond}}}, TNameTime::Latest, "AXO1234_240305_140714"},
+        {"earliest first sample (AXO40)",
+         {{&a_, {kT0 + 5 * kSecond}}, {&a_, {kT0}}},
+         TNameTime::Earliest,
          "AXO1234_240305_140709"},
-        {"two loggers: x before the first serial", {{&a_, {kT0}}, {&b_, {kT0}}}, TNameTime::Latest,
+        {"two loggers: x before the first serial",
+         {{&a_, {kT0}}, {&b_, {kT0}}},
+         TNameTime::Latest,
          "AXOx1234_240305_140709"},
         {"first channel decides the serial", {{&b_, {kT0}}, {&a_, {kT0}}}, TNameTime::Latest, "AXOx987_240305_140709"},
         {"no channels", {}, TNameTime::Latest, "AXO_000101_000000"},
@@ -120,8 +122,7 @@ TEST_F(NamingTest, UnwritableFolderStillGivesAName)
     files.Add(MakeFile({{&a_, {kT0}}}));
     TNameReservations reservations;
     const std::string missing = Folder() + "missing/";
-    EXPECT_EQ(MakeFileName(files, missing, 0, TNameTime::Latest, reservations),
-              missing + "AXO1234_240305_140709.axo");
+    EXPECT_EQ(MakeFileName(files, missing, 0, TNameTime::Latest, reservations), missing + "AXO1234_240305_140709.axo");
     EXPECT_TRUE(reservations.Names().empty());
 }
 
@@ -217,19 +218,29 @@ TEST_F(AskTest, CancelsOfTheDialog)
     struct Case {
         const char* what;
         std::function<void(TAxoDlgFake&)> script;
-        int code;                  // -1: no exception
-        std::vector<bool> skips;   // when no exception
+        int code;                 // -1: no exception
+        std::vector<bool> skips;  // when no exception
         std::vector<std::string> disk;
         size_t dialogs;
     };
     const Case cases[] = {
-        {"first dialog cancelled: nothing, no message", [](TAxoDlgFake& f) { f.Cancel(); }, err::kNamingCancelled, {}, {},
+        {"first dialog cancelled: nothing, no message",
+         [](TAxoDlgFake& f) { f.Cancel(); },
+         err::kNamingCancelled,
+         {},
+         {},
          1},
         {"second cancelled, keep the named ones",
-         [](TAxoDlgFake& f) { f.ChooseFile("one.axo").Cancel().Press(TMsgDlgBtn::mbYes); }, -1, {false, true, true},
-         {"one.axo"}, 3},
+         [](TAxoDlgFake& f) { f.ChooseFile("one.axo").Cancel().Press(TMsgDlgBtn::mbYes); },
+         -1,
+         {false, true, true},
+         {"one.axo"},
+         3},
         {"second cancelled, keep nothing: the name test's empty file goes too",
-         [](TAxoDlgFake& f) { f.ChooseFile("one.axo").Cancel().Press(TMsgDlgBtn::mbNo); }, err::kNamingCancelled, {}, {},
+         [](TAxoDlgFake& f) { f.ChooseFile("one.axo").Cancel().Press(TMsgDlgBtn::mbNo); },
+         err::kNamingCancelled,
+         {},
+         {},
          3},
     };
     for (const auto& c : cases) {
@@ -260,7 +271,11 @@ TEST_F(AskTest, CancelsOfTheDialog)
 
 TEST_F(AskTest, ANameThatCannotTakeTheFileIsPassedOverWithAMessage)
 {
-    dialogs_->ChooseFile(Folder() + "nowhere/a.axo").PressEnter().ChooseFile(Folder() + "b.axo").ChooseFile("b.axo").PressEnter();
+    dialogs_->ChooseFile(Folder() + "nowhere/a.axo")
+        .PressEnter()
+        .ChooseFile(Folder() + "b.axo")
+        .ChooseFile("b.axo")
+        .PressEnter();
     Ask();
     EXPECT_EQ(Skips(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(files_.GetFile(1)->FileName, Folder() + "b.axo");

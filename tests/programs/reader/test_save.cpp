@@ -18,8 +18,8 @@
 #include "tests/support/support_files.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -125,8 +125,8 @@ public:
     {
         state_->Close = std::move(close);
         handle_ = RegisterMessageTarget([state = state_](const TMessage& m) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [state, m] { Forward(state, m); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [state, m] { Forward(state, m); }, Qt::QueuedConnection);
         });
     }
     ~TCloseBehindTheRead()
@@ -140,8 +140,7 @@ public:
     TStartReadJob Wrap(TStartReadJob start)
     {
         return [state = state_, handle = handle_, start](TWindowHandle window, const std::string& port,
-                                                          TTextCallback log, int job,
-                                                          std::shared_ptr<TModuls> loggers) {
+                                                         TTextCallback log, int job, std::shared_ptr<TModuls> loggers) {
             state->Window = window;
             return start(handle, port, std::move(log), job, std::move(loggers));
         };
@@ -363,14 +362,21 @@ TEST_F(ReaderSave, AskedNamesAndTheirCancels)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"both named", [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").ChooseFile("zwei"); }, pgFinishIndex,
-         {"eins.axo", "zwei.axo"}, {}},
+        {"both named",
+         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").ChooseFile("zwei"); },
+         pgFinishIndex,
+         {"eins.axo", "zwei.axo"},
+         {}},
         {"first dialog cancelled: nothing saved, no message", [](TAxoDlgFake& f) { f.Cancel(); }, pgStartIndex, {}, {}},
         {"second cancelled, keep the first",
-         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").Cancel().Press(TMsgDlgBtn::mbYes); }, pgFinishIndex,
-         {"eins.axo"}, {"Sollen bereits benannte Dateien gespeichert werden ?"}},
+         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").Cancel().Press(TMsgDlgBtn::mbYes); },
+         pgFinishIndex,
+         {"eins.axo"},
+         {"Sollen bereits benannte Dateien gespeichert werden ?"}},
         {"second cancelled, keep nothing: no empty file stays",
-         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").Cancel().Press(TMsgDlgBtn::mbNo); }, pgStartIndex, {},
+         [](TAxoDlgFake& f) { f.ChooseFile("eins.axo").Cancel().Press(TMsgDlgBtn::mbNo); },
+         pgStartIndex,
+         {},
          {"Sollen bereits benannte Dateien gespeichert werden ?"}},
     };
     for (const auto& c : cases) {
@@ -403,8 +409,8 @@ TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
     struct Case {
         const char* what;
         std::function<std::string()> folder;  // the data folder, made ready
-        std::string reason;                    // the system's text
-        std::vector<std::string> left;         // in the test's data folder afterwards
+        std::string reason;                   // the system's text
+        std::vector<std::string> left;        // in the test's data folder afterwards
         rlim_t sizeLimit = RLIM_INFINITY;
     };
     const Case cases[] = {
@@ -414,10 +420,13 @@ TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
              WriteText(DataDir() + "plain", "x");
              return DataDir() + "plain/data/";
          },
-         "Not a directory", {"plain"}},
+         "Not a directory",
+         {"plain"}},
         // Not a folder made read-only by its mode bits: root writes there all the same.
-        {"the data folder takes no file, not even from root", [] { return std::string("/sys/"); },
-         CreateFailure("/sys/"), {}},
+        {"the data folder takes no file, not even from root",
+         [] { return std::string("/sys/"); },
+         CreateFailure("/sys/"),
+         {}},
         {"the file system fills up during the write", [&] { return DataDir(); }, "File too large", {}, 16},
     };
     for (const auto& c : cases) {
@@ -483,9 +492,8 @@ TEST_F(ReaderSave, NoEmptyFileStaysWhenTheWindowGoesAtTheHandOverToTheSave)
          [&] {
              ASSERT_TRUE(WaitForPage(pgInfoIndex));
              Click("btnInfoOK");
-             ASSERT_TRUE(WaitUntil([&] {
-                 return !Window().isVisible() && !Window().ReaderRunning() && dialogs_->Pending() == 0;
-             }));
+             ASSERT_TRUE(WaitUntil(
+                 [&] { return !Window().isVisible() && !Window().ReaderRunning() && dialogs_->Pending() == 0; }));
              EXPECT_FALSE(Window().SaverRunning()) << "a closed window starts no save";
              EXPECT_TRUE(DataFiles().empty()) << "before the window is destroyed";
          }},

@@ -90,8 +90,8 @@ void ExpectTextsWhole(QWidget* page)
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(page) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
             continue;
-        EXPECT_GE(w->width(), w->sizeHint().width()) << page->objectName().toStdString() << "."
-                                                     << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width())
+            << page->objectName().toStdString() << "." << w->objectName().toStdString();
     }
 }
 
@@ -380,8 +380,7 @@ TEST_F(ReaderWizard, CaptionShowsBaudChoiceAndRangeCheck)
         MakeWindow(c.family);
         EXPECT_EQ(Window().windowTitle().toStdString(), c.caption);
         EXPECT_EQ(Window().ApplicationTitle(), ReaderConfig(c.family).ApplicationTitle);
-        EXPECT_EQ(!Window().findChild<QCheckBox*>("cbxMultipleQRT")->isHidden(),
-                  ReaderConfig(c.family).SeveralLoggers);
+        EXPECT_EQ(!Window().findChild<QCheckBox*>("cbxMultipleQRT")->isHidden(), ReaderConfig(c.family).SeveralLoggers);
         CloseWindow();
     }
 }
@@ -511,7 +510,8 @@ TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
         ASSERT_NO_FATAL_FAILURE(ShowActive());
         std::vector<std::string> pressed;
         for (QAbstractButton* b : Window().findChildren<QAbstractButton*>())
-            QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
+            QObject::connect(b, &QAbstractButton::clicked,
+                             [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
         Window().ShowPage(c.page);
         if (c.focus)
             Window().findChild<QWidget*>(c.focus)->setFocus(Qt::OtherFocusReason);
@@ -561,7 +561,8 @@ TEST_F(ReaderWizard, TitlesAreTheCaptionsAndTheProgressWhileAJobRuns)
     ASSERT_EQ(dialogs_->Calls().size(), 1u);
     EXPECT_EQ(dialogs_->Calls()[0].Message.Caption, "Fehler");
     // Qt appends the application display name to window and dialog titles where it is set.
-    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), QCoreApplication::applicationName().toStdString());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(),
+              QCoreApplication::applicationName().toStdString());
 }
 
 }  // namespace

@@ -18,9 +18,9 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
+#include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_wait.h"
-#include "tests/support/support_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,8 +28,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -83,11 +83,12 @@ protected:
     void Start(TCompactFamily family, std::optional<uint16_t> firmware = std::nullopt, bool search = true)
     {
         const auto simFamily = family == TCompactFamily::Axo42 ? sim::TSimFamily::Axo42 : sim::TSimFamily::Axo40;
-        logger = std::dynamic_pointer_cast<sim::TSimAXO4x>(sim::MakeSimLogger(simFamily, kSerial, "", sim::TSimWave::Still, firmware));
+        logger = std::dynamic_pointer_cast<sim::TSimAXO4x>(
+            sim::MakeSimLogger(simFamily, kSerial, "", sim::TSimWave::Still, firmware));
         peer = std::make_unique<sim::TSimPeer>(logger);
         ASSERT_TRUE(peer->IsOpen());
-        registration = std::make_unique<sim::TSimRegistration>(std::string(kUsbPortValuePrefix) + "AXOCOMPACT",
-                                                               peer->SlavePath());
+        registration =
+            std::make_unique<sim::TSimRegistration>(std::string(kUsbPortValuePrefix) + "AXOCOMPACT", peer->SlavePath());
         ASSERT_TRUE(registration->Registered());
         window = std::make_unique<TForm4>(CompactConfig(family));
         window->show();
@@ -155,8 +156,8 @@ TEST_F(CompactWindow, Axo42ReadShowsStateCapacityClockAndBattery)
     EXPECT_EQ(Text("lblFreeMemory"), "50% ");
     EXPECT_EQ(Text("lblTimeDiff"), "42s");
     const axo42::TAXO& rec = axo42::AXOList().GetItem(0);
-    EXPECT_EQ(Text("lblCH14"), axo42::FormatValue(rec, 14, axo42::ChannelValue(rec, 14)) + " " +
-                                   axo42::ChannelUnit(rec, 14));
+    EXPECT_EQ(Text("lblCH14"),
+              axo42::FormatValue(rec, 14, axo42::ChannelValue(rec, 14)) + " " + axo42::ChannelUnit(rec, 14));
     EXPECT_NE(Text("lblCH14"), "?");
 }
 
@@ -185,11 +186,10 @@ TEST_F(CompactWindow, Axo42CapacityAndClockTexts)
         const char* text;
     };
     const Capacity capacities[] = {
-        {0x40, 0, 4096, "0%"},      // memory full
-        {0x01, 4000, 4096, "100% "}, // armed, not yet recording
-        {0x00, 100, 100, "100% "},   // equal pointers: all 8192 pages free
-        {0x02, 0, 4096, "50% "},
-        {0x00, 5000, 904, "50% "},   // the limit lies behind the write pointer
+        {0x40, 0, 4096, "0%"},                                   // memory full
+        {0x01, 4000, 4096, "100% "},                             // armed, not yet recording
+        {0x00, 100, 100, "100% "},                               // equal pointers: all 8192 pages free
+        {0x02, 0, 4096, "50% "},     {0x00, 5000, 904, "50% "},  // the limit lies behind the write pointer
         {0x00, 10, 11, "0% "},
     };
     for (const Capacity& c : capacities) {
@@ -256,7 +256,8 @@ TEST_F(CompactWindow, Axo42TimedStartWithAndWithoutStopTime)
         EXPECT_EQ(s.StartTime.Minute, start.time().minute());
         EXPECT_EQ(s.StartTime.Day, start.date().day() - 1);
         // The follow-up read shows the armed logger and its times.
-        const double startAt = QDateTimeToDateTime(QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
+        const double startAt =
+            QDateTimeToDateTime(QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
         EXPECT_EQ(Text("lblState"), "Aufzeichnung startet am  " + FormatDateTimeKind(6, startAt));
         EXPECT_TRUE(Find<QRadioButton>("rbnRecStart1")->isChecked());
         EXPECT_EQ(Find<QCheckBox>("chkStopTime")->isChecked(), stop);
@@ -363,7 +364,8 @@ TEST_F(CompactWindow, Axo40LimitOutsideTheWordIsRefused)
         const char* text;
         bool valid;
     };
-    const Case cases[] = {{"3276", true}, {"3277", false}, {"-3276", true}, {"-3277", false}, {"x", false}, {"", false}};
+    const Case cases[] = {{"3276", true},   {"3277", false}, {"-3276", true},
+                          {"-3277", false}, {"x", false},    {"", false}};
     peer->ClearLog();
     auto* l1 = Find<TValidateEdit>("vedL1");
     for (const Case& c : cases) {
@@ -447,7 +449,8 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
             EXPECT_FALSE(PortSearchRunning());
         }
         ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle(); }));
-        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
         // Every request of the read came before the search's first probe.
         const auto requests = peer->Requests();
         std::size_t firstProbe = requests.size(), lastRead = 0;
@@ -476,7 +479,7 @@ TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
 {
     struct Case {
         TCompactFamily family;
-        bool registered;  // the logger's port is in the device map
+        bool registered;    // the logger's port is in the device map
         const char* shown;  // lblState after the start-up, or the box
     };
     const Case cases[] = {

@@ -2,51 +2,51 @@
 // every job of the job table, cancelling, failures, demo mode, the format that closing waits for
 // and the single-instance rule.
 #include "common/uAxoDlgFake.h"
+#include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
+#include "common/uLangText.h"
+#include "common/uLanguage1V2.h"
+#include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
-#include "common/uAxoReg1V0.h"
-#include "common/uRegional.h"
-#include "common/uValidateEdit1V0.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uAxo880SetupProgram.h"
+#include "programs/setup/uAxo880SetupTexts.h"
 #include "programs/setup/uChannelCal.h"
 #include "programs/setup/uChannelFormat.h"
-#include "programs/setup/uAxo880SetupProgram.h"
 #include "programs/setup/uForecast.h"
-#include "programs/setup/uAxo880SetupTexts.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup/uStartupRead.h"
-#include "common/uLanguage1V2.h"
-#include "common/uLangText.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
 #include "sim/uSimSetupLogger.h"
+#include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_wait.h"
-#include "tests/support/support_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTreeWidget>
-#include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@
 namespace axo::setup::test {
 namespace {
 
-constexpr uint32_t kSerial = 12345;  // the simulated logger's
+constexpr uint32_t kSerial = 12345;    // the simulated logger's
 constexpr int kFirstBusyBlock = 1023;  // the format erases the last block first
 
 class Setup880Window : public ::testing::Test {
@@ -114,7 +114,10 @@ protected:
     {
         return axo::test::WaitUntil(condition, timeout);
     }
-    bool WaitIdle() { return WaitUntil([&] { return !Window().JobRunning(); }); }
+    bool WaitIdle()
+    {
+        return WaitUntil([&] { return !Window().JobRunning(); });
+    }
     // The first idle has been handled and any job it started has ended.
     bool WaitStartUp()
     {
@@ -289,7 +292,8 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         Forecast().show();
         ExpectFits(&Forecast(), true);
         Forecast().close();
-        for (QWidget* dialog : std::initializer_list<QWidget*>{&Window().ChannelCalDialog(), &Window().ChannelFormatDialog()}) {
+        for (QWidget* dialog :
+             std::initializer_list<QWidget*>{&Window().ChannelCalDialog(), &Window().ChannelFormatDialog()}) {
             dialog->show();
             ExpectFits(dialog, true);
             dialog->hide();
@@ -702,7 +706,8 @@ TEST_F(Setup880Window, ValuesTheBasePageComputes)
     EXPECT_EQ(base->vedH->AsInteger(), 1);
     EXPECT_EQ(base->vedM->AsInteger(), 1);
     EXPECT_EQ(base->vedS->AsInteger(), 1);
-    const std::tuple<const char*, const char*, bool> rates[] = {{"0", "1", true}, {"0", "0", false}, {"13", "1", false}};
+    const std::tuple<const char*, const char*, bool> rates[] = {
+        {"0", "1", true}, {"0", "0", false}, {"13", "1", false}};
     for (const auto& [h, sec, ok] : rates) {
         SCOPED_TRACE(std::string(h) + " h " + sec + " s");
         dialogs_->Clear();
@@ -758,7 +763,9 @@ TEST(Setup880Pages, TimeChecksAndRowHeights)
     EXPECT_TRUE(StopTimeValid(now + 1, now + 2, now));
 
     const std::tuple<int, int, int, bool> heights[] = {
-        {40 + 15 * 40, 14, 30, false}, {40 + 15 * 27, 14, 27, false}, {40 + 15 * 25, 14, 25, false},
+        {40 + 15 * 40, 14, 30, false},
+        {40 + 15 * 27, 14, 27, false},
+        {40 + 15 * 25, 14, 25, false},
         {40 + 15 * 20, 14, 25, true},
     };
     for (const auto& [client, rows, h, bar] : heights) {
@@ -880,10 +887,10 @@ TEST_F(Setup880Window, InternalPageMasksAndBatteryCapacity)
     rec.InternalFlags = 5;
     rec.BatteryCapacity = 65535;
     page->ShowInternal(rec);
-    const Qt::CheckState active[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked,
-                                     Qt::Unchecked};
-    const Qt::CheckState hardware[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked,
-                                       Qt::Checked};
+    const Qt::CheckState active[] = {Qt::Checked,   Qt::Unchecked, Qt::Unchecked,
+                                     Qt::Unchecked, Qt::Checked,   Qt::Unchecked};
+    const Qt::CheckState hardware[] = {Qt::Checked,   Qt::Unchecked, Qt::Unchecked,
+                                       Qt::Unchecked, Qt::Checked,   Qt::Checked};
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(page->clbChannelsActive->item(k)->checkState(), active[k]) << k;
         EXPECT_EQ(page->clbChannelsHW->item(k)->checkState(), hardware[k]) << k;

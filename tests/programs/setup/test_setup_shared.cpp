@@ -28,8 +28,8 @@ namespace {
 TEST(ModelName, ByDeviceClass)
 {
     const std::pair<uint16_t, const char*> cases[] = {
-        {0x0001, "AXO7"},    {0x6400, "QRT HT"},  {0x6590, "AXO Prototype"}, {0x6605, "AXO885"},
-        {0x6608, "AXO960 BS"}, {0x660B, "AXO40"}, {0x660C, "AXO42"},         {0x660E, "AXO880"},
+        {0x0001, "AXO7"},      {0x6400, "QRT HT"},   {0x6590, "AXO Prototype"}, {0x6605, "AXO885"},
+        {0x6608, "AXO960 BS"}, {0x660B, "AXO40"},    {0x660C, "AXO42"},         {0x660E, "AXO880"},
         {0x660D, "? [26125]"}, {0x1234, "? [4660]"}, {0xFFFF, "? [65535]"},
     };
     for (const auto& [cls, name] : cases)
@@ -155,8 +155,7 @@ TEST(Forecast, CapacityList)
     TfrmForecast reference(TForecastBuild::Reference);
     EXPECT_EQ(items(reference), (V{"170 mAh", "240 mAh", "560 mAh", "900 mAh", "1000 mAh", "2600 mAh"}));
     reference.ShowForecast({}, 560);
-    EXPECT_EQ(items(reference),
-              (V{"560 mAh", "170 mAh", "240 mAh", "560 mAh", "900 mAh", "1000 mAh", "2600 mAh"}));
+    EXPECT_EQ(items(reference), (V{"560 mAh", "170 mAh", "240 mAh", "560 mAh", "900 mAh", "1000 mAh", "2600 mAh"}));
     reference.ShowForecast({}, kNoCapacity);
     EXPECT_EQ(items(reference).size(), 6u);
     // Closed and shown again with the same capacity, the list is rebuilt and item 0 chosen.
@@ -227,7 +226,9 @@ protected:
 TEST_F(Setup880Info, TimeDifference)
 {
     const std::pair<int32_t, const char*> cases[] = {
-        {-12, "-12s"}, {99, "99s"}, {86400, ">24h"},
+        {-12, "-12s"},
+        {99, "99s"},
+        {86400, ">24h"},
     };
     Rec().ClockValid = true;
     for (const auto& [offset, t] : cases) {

@@ -8,8 +8,8 @@
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
-#include "link/uConvert1V0.h"
 #include "link/uAxoPortList.h"
+#include "link/uConvert1V0.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
@@ -89,11 +89,7 @@ protected:
         p.SetRate(2, 20 * 512);
         p.SetStartMode(0);
     }
-    std::string LastMessage()
-    {
-        return dialogs_->Calls().empty() ? std::string() : dialogs_->Last().Message.Text;
-    }
-
+    std::string LastMessage() { return dialogs_->Calls().empty() ? std::string() : dialogs_->Last().Message.Text; }
 };
 
 TEST_F(InternPages, RecordPageWrittenAndReadBackShowsTheSameChoices)

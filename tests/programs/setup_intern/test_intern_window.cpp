@@ -2,6 +2,8 @@
 // the info texts, the record kept after a failed read of another logger, demo mode, the
 // acceleration calibration, the shock threshold dialog and the online chart.
 #include "common/uAxoDlgFake.h"
+#include "common/uLangText.h"
+#include "common/uLanguage1V2.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "datafiles/uQtChartAdapter.h"
@@ -13,21 +15,19 @@
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
 #include "programs/setup/uStartupRead.h"
+#include "programs/setup_intern/uAnalog.h"
+#include "programs/setup_intern/uAxis.h"
 #include "programs/setup_intern/uCal.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternTexts.h"
 #include "programs/setup_intern/uMain.h"
 #include "programs/setup_intern/uOnline.h"
 #include "programs/setup_intern/uShock.h"
-#include "programs/setup_intern/uAnalog.h"
-#include "programs/setup_intern/uAxis.h"
-#include "common/uLanguage1V2.h"
-#include "common/uLangText.h"
-#include "tests/support/support_fit.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
 #include "tests/programs/setup_intern/support_intern.h"
+#include "tests/support/support_fit.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -37,8 +37,8 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,7 +79,6 @@ protected:
         return port;
     }
     std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
-
 };
 
 TEST(InternTexts, TableHas191Rows)
@@ -95,7 +94,7 @@ TEST(InternInfo, ClockOffsetTexts)
         int64_t offset;
         std::string text;
     };
-    const Case cases[] = {{false, 5, "?"},     {true, -99, "-99s"}, {true, 99, "99s"},
+    const Case cases[] = {{false, 5, "?"},       {true, -99, "-99s"},     {true, 99, "99s"},
                           {true, 90000, ">25h"}, {true, -90000, ">-25h"}, {true, 86400, ">24h"}};
     for (const Case& c : cases)
         EXPECT_EQ(setup::ClockOffsetText(c.valid, c.offset), c.text) << c.offset;
@@ -375,7 +374,8 @@ TEST_F(InternWindow, JobTable)
         {TJob::jobReadAll, [&] { w.btnReadClick(); }, "AXO wird gelesen..", "AXO erfolgreich gelesen.."},
         {TJob::jobWriteAndStart, [&] { w.StartJob("Daten-Aufzeichnung wird gestartet..", TJob::jobWriteAndStart); },
          "Daten-Aufzeichnung wird gestartet..", "AXO erfolgreich beschrieben.."},
-        {TJob::jobStop, [&] { w.btnRecStopClick(); }, "Daten-Aufzeichnung wird gestoppt..", "AXO erfolgreich gestoppt.."},
+        {TJob::jobStop, [&] { w.btnRecStopClick(); }, "Daten-Aufzeichnung wird gestoppt..",
+         "AXO erfolgreich gestoppt.."},
         {TJob::jobWriteSettings, [&] { w.StartJob("AXO wird beschrieben..", TJob::jobWriteSettings); },
          "AXO wird beschrieben..", "AXO-Einstellungen erfolgreich geschrieben.."},
         {TJob::jobFormat,
@@ -604,7 +604,8 @@ TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
     ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
     online_.Timer1()->stop();
     TQtChartAdapter& chart = online_.Chart();
-    EXPECT_DOUBLE_EQ(chart.AxisMinimum(TChartAxisKind::Bottom), chart.AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks);
+    EXPECT_DOUBLE_EQ(chart.AxisMinimum(TChartAxisKind::Bottom),
+                     chart.AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks);
     for (int i = 0; i < chart.SeriesCount(); ++i)
         for (const QPointF& p : chart.Series(i)->points())
             EXPECT_GE(p.x(), chart.AxisMinimum(TChartAxisKind::Bottom)) << i;

@@ -34,7 +34,7 @@ using TReports = std::vector<std::pair<int, std::string>>;
 struct TConvertRun {
     bool Ended = false;
     int Status = -1;
-    TReports Reports;          // every report, the final one included
+    TReports Reports;                // every report, the final one included
     std::vector<std::string> Texts;  // the status texts only
 };
 

@@ -65,13 +65,14 @@ const Lines kHeader4711{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", ""};
 
 TEST_F(AwdConvert, WorkedExampleLineByLine)
 {
-    const std::string in = Write("example.axo", DataFile({
-        StartTime(3000.5),
-        Strings(3, {"AXO4711", "AXO4711", "AXO4711", "AXO4711", "AXO4711"}),
-        Names5(),
-        Data({Row(0, {20, 12.4f, 0, 0, 0}), Row(1, {20, 7, 0, 0, 0}), Row(2, {20, kMissing, 0, 0, 1}),
-              Row(3, {20, 12.4f, 0, 0, 0})}),
-    }));
+    const std::string in =
+        Write("example.axo", DataFile({
+                                 StartTime(3000.5),
+                                 Strings(3, {"AXO4711", "AXO4711", "AXO4711", "AXO4711", "AXO4711"}),
+                                 Names5(),
+                                 Data({Row(0, {20, 12.4f, 0, 0, 0}), Row(1, {20, 7, 0, 0, 0}),
+                                       Row(2, {20, kMissing, 0, 0, 1}), Row(3, {20, 12.4f, 0, 0, 0})}),
+                             }));
     const auto run = Convert(in, dir.File("example.awd"), 1, 10, 2);
     EXPECT_EQ(run.Status, awd::awdDone);
     Lines expected = kHeader4711;
@@ -95,7 +96,8 @@ struct TRefusalCase {
     std::function<Lines(const std::string& in, const std::string& out)> Texts;
 };
 
-const Bytes kValidFile = DataFile({StartTime(3000.5), Strings(3, {"AXO1"}), Strings(6, {"ACC dx"}), Data({Row(0, {50})})});
+const Bytes kValidFile =
+    DataFile({StartTime(3000.5), Strings(3, {"AXO1"}), Strings(6, {"ACC dx"}), Data({Row(0, {50})})});
 
 std::pair<std::string, std::string> ValidInput(TScratchDir& d, const std::string& out)
 {
@@ -113,8 +115,11 @@ const char* const kSame = awd::text::SameFile;
 const TRefusalCase kRefusals[] = {
     {"SameName", [](TScratchDir& d) { return ValidInput(d, d.File("a.axo")); }, 1001,
      [](auto&, auto&) { return Lines{kSame}; }},
-    {"SameNameOfAMissingFile", [](TScratchDir& d) { return std::pair{d.File("x.axo"), d.File("x.axo")}; }, 1001,
-     [](auto&, auto&) { return Lines{kSame}; }},
+    {"SameNameOfAMissingFile",
+     [](TScratchDir& d) {
+         return std::pair{d.File("x.axo"), d.File("x.axo")};
+     },
+     1001, [](auto&, auto&) { return Lines{kSame}; }},
     {"SameFileWrittenOtherwise", [](TScratchDir& d) { return ValidInput(d, d.Path() + "/./a.axo"); }, 1001,
      [](auto&, auto&) { return Lines{kSame}; }},
     {"HardLink",
@@ -131,8 +136,14 @@ const TRefusalCase kRefusals[] = {
          return io;
      },
      1001, [](auto&, auto&) { return Lines{kSame}; }},
-    {"MissingInput", [](TScratchDir& d) { return std::pair{d.File("none.axo"), d.File("none.awd")}; }, 1002,
-     [](const std::string& in, auto&) { return Lines{"FEHLER: Eingabedatei \"" + in + "\" kann nicht geöffnet werden"}; }},
+    {"MissingInput",
+     [](TScratchDir& d) {
+         return std::pair{d.File("none.axo"), d.File("none.awd")};
+     },
+     1002,
+     [](const std::string& in, auto&) {
+         return Lines{"FEHLER: Eingabedatei \"" + in + "\" kann nicht geöffnet werden"};
+     }},
     {"OutputInMissingFolder", [](TScratchDir& d) { return ValidInput(d, d.File("no/such/out.awd")); }, 1003,
      [](auto&, const std::string& out) {
          return Lines{"FEHLER: Ausgabedatei \"" + out + "\" kann nicht geöffnet werden !"};
@@ -247,8 +258,8 @@ TEST_F(AwdSavedFile, ConvertsToTheEndAndTheSameFileCutInTheMiddleFails)
 
 TEST_F(AwdConvert, AFinalEmptyDataBlockIsACleanEnd)
 {
-    EXPECT_EQ(ConvertedLines({StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"}),
-                              Data({Row(0, {20})}), Data({})}),
+    EXPECT_EQ(ConvertedLines(
+                  {StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"}), Data({Row(0, {20})}), Data({})}),
               (Lines{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", "", "40"}));
 }
 
@@ -257,9 +268,9 @@ TEST_F(AwdConvert, ARowCutInsideItsBlockFailsAfterTheLinesBefore)
     Bytes data = Data({Row(0, {20}), Row(1, {30})});
     data.resize(data.size() - 2);
     data[2] = static_cast<uint8_t>(data.size() - 4);  // the payload length as cut
-    EXPECT_EQ(ConvertedLines({StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"}), data},
-                             awd::awdFailed),
-              (Lines{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", "", "40"}));
+    EXPECT_EQ(
+        ConvertedLines({StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"}), data}, awd::awdFailed),
+        (Lines{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", "", "40"}));
 }
 
 // ---------------------------------------------------------------- the header
@@ -294,7 +305,11 @@ const TNameCase kNames[] = {
     {"EmptyLoggerName", {Strings(3, {"AXO"}), Strings(13, {""})}, "v "},
     {"LowerCaseAxoIsNoLabel", {Strings(3, {"axo12"}), Strings(13, {"K"})}, "vK"},
     {"LoggerNameFirstWins", {Strings(13, {"K"}), Strings(3, {"AXO12"})}, "vK"},
-    {"WindowsBytesStayAsTheyAre", {Strings(13, {"Pr\xFC" "fstand \x80"})}, "vPr\xFC" "fstand \x80"},
+    {"WindowsBytesStayAsTheyAre",
+     {Strings(13, {"Pr\xFC"
+                   "fstand \x80"})},
+     "vPr\xFC"
+     "fstand \x80"},
 };
 
 class HeaderName : public AwdConvert, public ::testing::WithParamInterface<TNameCase> {};
@@ -314,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderName, ::testing::ValuesIn(kNames),
 
 TEST_F(AwdConvert, LinesBeforeTheHeaderComeFirst)
 {
-    EXPECT_EQ(ConvertedLines({Strings(6, {"ACC dx"}), Data({Row(0, {20})}), StartTime(3000.5),
-                              Strings(3, {"AXO4711"}), Data({Row(1, {30})})}),
+    EXPECT_EQ(ConvertedLines({Strings(6, {"ACC dx"}), Data({Row(0, {20})}), StartTime(3000.5), Strings(3, {"AXO4711"}),
+                              Data({Row(1, {30})})}),
               (Lines{"40", "QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", "", "60"}));
 }
 
@@ -325,11 +340,11 @@ TEST_F(AwdConvert, MarkerRules)
 {
     const Bytes names = Strings(6, {"Marker", "ACC dx"});
     EXPECT_EQ(ConvertedLines({StartTime(3000.5), Strings(3, {"AXO4711"}), names,
-                              Data({Row(0, {1, 20}),              // marker before the value in the row
-                                    Row(1, {1, kMissing}),        // no line: the marker waits
-                                    Row(2, {kMissing, 20}),       // NaN marker counts as 0
+                              Data({Row(0, {1, 20}),                            // marker before the value in the row
+                                    Row(1, {1, kMissing}),                      // no line: the marker waits
+                                    Row(2, {kMissing, 20}),                     // NaN marker counts as 0
                                     Row(3, {0, 20}), Row(4, {-2, kMissing})}),  // pending at the block's end
-                              Data({Row(5, {0, 20})})}),          // lost with its block
+                              Data({Row(5, {0, 20})})}),                        // lost with its block
               (Lines{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", "", "40 M", "40 M", "40", "40"}));
 }
 
@@ -371,8 +386,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueLine, ::testing::ValuesIn(kValues),
 TEST(AwdValueFormat, IntegerTexts)
 {
     const std::pair<double, const char*> cases[] = {
-        {0.0, "0"}, {-0.0, "0"}, {-0.4, "0"}, {0.5, "1"}, {-0.5, "-1"}, {2.5, "3"}, {-2.5, "-3"},
-        {24.8, "25"}, {1e20, "100000000000000000000"}, {-9.5e18, "-9500000000000000000"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {-0.4, "0"},
+        {0.5, "1"},
+        {-0.5, "-1"},
+        {2.5, "3"},
+        {-2.5, "-3"},
+        {24.8, "25"},
+        {1e20, "100000000000000000000"},
+        {-9.5e18, "-9500000000000000000"},
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
     };
     for (const auto& [value, text] : cases)
@@ -381,8 +404,8 @@ TEST(AwdValueFormat, IntegerTexts)
 
 TEST_F(AwdConvert, ChannelChoiceSelectsTheColumnAndIsClamped)
 {
-    const Bytes file = DataFile({Strings(6, {"Z_DIFF", "ACC dx", "ACC dy", "ACC dz", "ACC dz"}),
-                                 Data({Row(0, {11, 12, 13, 14, 15})})});
+    const Bytes file = DataFile(
+        {Strings(6, {"Z_DIFF", "ACC dx", "ACC dy", "ACC dz", "ACC dz"}), Data({Row(0, {11, 12, 13, 14, 15})})});
     const std::string in = Write("c.axo", file);
     const std::pair<int, const char*> cases[] = {{-5, "11"}, {0, "11"}, {1, "12"}, {2, "13"}, {3, "15"}, {9, "15"}};
     for (const auto& [select, line] : cases) {
@@ -413,8 +436,8 @@ TEST_F(AwdConvert, CancelKeepsTheLinesWrittenSoFar)
 TEST_F(AwdConvert, AnExistingOutputIsReplaced)
 {
     WriteFileBytes(dir.File("old.awd"), Bytes(100000, 'x'));
-    const auto run = Convert(Write("in.axo", DataFile({Strings(6, {"ACC dx"}), Data({Row(0, {20})})})),
-                             dir.File("old.awd"));
+    const auto run =
+        Convert(Write("in.axo", DataFile({Strings(6, {"ACC dx"}), Data({Row(0, {20})})})), dir.File("old.awd"));
     EXPECT_EQ(run.Status, awd::awdDone);
     EXPECT_EQ(AwdLines(dir.File("old.awd")), Lines{"40"});
 }

@@ -33,8 +33,14 @@ const TExitCase kExits[] = {
          WriteFileBytes(d.File("t.axo"), {'t'});
          return std::pair{d.File("t.axo"), d.File("t.awd")};
      }},
-    {"SameFile", 1001, 233, [](TScratchDir& d) { return std::pair{d.File("a.axo"), d.File("a.axo")}; }},
-    {"MissingInput", 1002, 234, [](TScratchDir& d) { return std::pair{d.File("m.axo"), d.File("m.awd")}; }},
+    {"SameFile", 1001, 233,
+     [](TScratchDir& d) {
+         return std::pair{d.File("a.axo"), d.File("a.axo")};
+     }},
+    {"MissingInput", 1002, 234,
+     [](TScratchDir& d) {
+         return std::pair{d.File("m.axo"), d.File("m.awd")};
+     }},
     {"OutputFolderMissing", 1003, 235,
      [](TScratchDir& d) {
          WriteFileBytes(d.File("a.axo"), kFile);

@@ -8,8 +8,8 @@
 #include "common/uValidateEdit1V0.h"
 #include "programs/tools/axo2awd/uConvertThread.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
-#include "tests/support/support_wait.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_wait.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -189,7 +189,6 @@ TEST_F(AwdWindow, SettingsAreSavedWhenTheWindowIsDestroyed)
     EXPECT_EQ(RegAwd().Limit, 4.5);
     EXPECT_EQ(RegAwd().Gain, 0.25);
 }
-
 
 TEST_F(AwdWindow, EveryTextFitsAtTheDefaultSize)
 {

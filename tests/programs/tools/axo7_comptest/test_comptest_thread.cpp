@@ -43,8 +43,8 @@ protected:
         const TJobHandle handle = thread->Handle();
         thread->Start(mode);
         thread.reset();
-        EXPECT_TRUE(queue.WaitFor([](const TMessage& m) { return m.WParam == evJobDone || m.WParam == evJobError; },
-                                  kBound));
+        EXPECT_TRUE(
+            queue.WaitFor([](const TMessage& m) { return m.WParam == evJobDone || m.WParam == evJobError; }, kBound));
         handle.WaitFinished(kBound);
         Events out;
         for (const auto& m : queue.All())
@@ -94,8 +94,14 @@ protected:
 TEST_F(Comptest, ReadFindsTheFiveModulesAndFillsEverySetting)
 {
     const Events events = Run(kAxo7ModeRead);
-    EXPECT_EQ(events, (Events{{evProgress, 0}, {evProgress, 20}, {evProgress, 40}, {evProgress, 60},
-                              {evProgress, 80}, {evProgress, 100}, {evProgress, 100}, {evJobDone, kAxo7ModeRead}}));
+    EXPECT_EQ(events, (Events{{evProgress, 0},
+                              {evProgress, 20},
+                              {evProgress, 40},
+                              {evProgress, 60},
+                              {evProgress, 80},
+                              {evProgress, 100},
+                              {evProgress, 100},
+                              {evJobDone, kAxo7ModeRead}}));
     const TKModuls& list = KModuls();
     ASSERT_EQ(list.Count(), 5);
     const int types[] = {2, 3, 8, 13, 15};
@@ -113,7 +119,8 @@ TEST_F(Comptest, ReadFindsTheFiveModulesAndFillsEverySetting)
     EXPECT_EQ(d.RhUnit, "%");
     EXPECT_EQ(d.RhDivisor, 10);
     EXPECT_EQ(d.TName, "T");
-    EXPECT_EQ(d.TUnit, "\xB0" "C");  // register byte 16 is the degree sign
+    EXPECT_EQ(d.TUnit, "\xB0"
+                       "C");  // register byte 16 is the degree sign
     EXPECT_EQ(d.TDivisor, 10);
     EXPECT_EQ(d.RhTrigger, 0x80);
     EXPECT_EQ(d.TTrigger, 0x41);
@@ -226,15 +233,50 @@ TEST_F(Comptest, EachModuleIsWrittenWithItsBytesAndReadsBack)
         // Type 3: flags 3 with bit 1 cleared.
         {2, {{2, 16, 0x02}, {2, 17, 0x00}, {2, 32, 0x01}}},
         // Type 8: 65536 as 0, triggers, four signed thresholds.
-        {3, {{3, 16, 0}, {3, 17, 0}, {3, 32, 0x03}, {3, 50, 0x40}, {3, 51, 0x81}, {3, 52, 0x03}, {3, 53, 0x84},
-             {3, 54, 0x03}, {3, 55, 0x85}, {3, 56, 0xFF}, {3, 57, 0x9C}, {3, 58, 0x00}, {3, 59, 0xFA}}},
+        {3,
+         {{3, 16, 0},
+          {3, 17, 0},
+          {3, 32, 0x03},
+          {3, 50, 0x40},
+          {3, 51, 0x81},
+          {3, 52, 0x03},
+          {3, 53, 0x84},
+          {3, 54, 0x03},
+          {3, 55, 0x85},
+          {3, 56, 0xFF},
+          {3, 57, 0x9C},
+          {3, 58, 0x00},
+          {3, 59, 0xFA}}},
         // Type 13: interval not written, flags register 21, the valve settings.
-        {4, {{4, 21, 0x01}, {4, 81, 2}, {4, 82, 3}, {4, 83, 0}, {4, 84, 0x75}, {4, 85, 0x30}, {4, 87, 95},
-             {4, 88, 0x04}, {4, 89, 0xE2}, {4, 90, 0xFF}, {4, 91, 0xFF}, {4, 111, 31}}},
+        {4,
+         {{4, 21, 0x01},
+          {4, 81, 2},
+          {4, 82, 3},
+          {4, 83, 0},
+          {4, 84, 0x75},
+          {4, 85, 0x30},
+          {4, 87, 95},
+          {4, 88, 0x04},
+          {4, 89, 0xE2},
+          {4, 90, 0xFF},
+          {4, 91, 0xFF},
+          {4, 111, 31}}},
         // Type 15: flags register without bit 0 is not written.
-        {5, {{5, 16, 0x0B}, {5, 17, 0xB8}, {5, 96, 0x1F}, {5, 97, 0x0A}, {5, 98, 0x80}, {5, 99, 0x40},
-             {5, 100, 0x83}, {5, 101, 0x00}, {5, 102, 0x7D}, {5, 103, 0x00}, {5, 104, 0x00}, {5, 105, 0x01},
-             {5, 106, 0xFF}, {5, 107, 0xFF}}},
+        {5,
+         {{5, 16, 0x0B},
+          {5, 17, 0xB8},
+          {5, 96, 0x1F},
+          {5, 97, 0x0A},
+          {5, 98, 0x80},
+          {5, 99, 0x40},
+          {5, 100, 0x83},
+          {5, 101, 0x00},
+          {5, 102, 0x7D},
+          {5, 103, 0x00},
+          {5, 104, 0x00},
+          {5, 105, 0x01},
+          {5, 106, 0xFF},
+          {5, 107, 0xFF}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WritesOf(c.module), c.bytes) << "module " << c.module;
@@ -246,17 +288,18 @@ TEST_F(Comptest, EachModuleIsWrittenWithItsBytesAndReadsBack)
     const TAxoData& r = AxoData();
     EXPECT_EQ(r.Interval, (std::array<int32_t, 5>{2048, 512, 65536, 1024, 3000}));
     EXPECT_EQ(r.Flags, (std::array<int32_t, 5>{3, 1, 3, 1, 0}));
-    EXPECT_EQ((std::vector<int32_t>{r.RhTrigger, r.TTrigger, r.RhThreshold1, r.RhThreshold2, r.TThreshold1,
-                                    r.TThreshold2, r.Variant, r.TriggerConfig, r.WorkOutputEdge, r.LimitTime,
-                                    r.ThresholdPercent, r.LowPressure, r.HighPressure, r.Timeout, r.DEnable,
-                                    r.DLevel, r.A1Trigger, r.A2Trigger, r.A1Threshold1, r.A1Threshold2,
-                                    r.A2Threshold1, r.A2Threshold2}),
-              (std::vector<int32_t>{written.RhTrigger, written.TTrigger, written.RhThreshold1, written.RhThreshold2,
-                                    written.TThreshold1, written.TThreshold2, written.Variant, written.TriggerConfig,
-                                    written.WorkOutputEdge, written.LimitTime, written.ThresholdPercent,
-                                    written.LowPressure, written.HighPressure, written.Timeout, written.DEnable,
-                                    written.DLevel, written.A1Trigger, written.A2Trigger, written.A1Threshold1,
-                                    written.A1Threshold2, written.A2Threshold1, written.A2Threshold2}));
+    EXPECT_EQ((std::vector<int32_t>{
+                  r.RhTrigger,    r.TTrigger,      r.RhThreshold1,   r.RhThreshold2, r.TThreshold1,      r.TThreshold2,
+                  r.Variant,      r.TriggerConfig, r.WorkOutputEdge, r.LimitTime,    r.ThresholdPercent, r.LowPressure,
+                  r.HighPressure, r.Timeout,       r.DEnable,        r.DLevel,       r.A1Trigger,        r.A2Trigger,
+                  r.A1Threshold1, r.A1Threshold2,  r.A2Threshold1,   r.A2Threshold2}),
+              (std::vector<int32_t>{
+                  written.RhTrigger,      written.TTrigger,    written.RhThreshold1,     written.RhThreshold2,
+                  written.TThreshold1,    written.TThreshold2, written.Variant,          written.TriggerConfig,
+                  written.WorkOutputEdge, written.LimitTime,   written.ThresholdPercent, written.LowPressure,
+                  written.HighPressure,   written.Timeout,     written.DEnable,          written.DLevel,
+                  written.A1Trigger,      written.A2Trigger,   written.A1Threshold1,     written.A1Threshold2,
+                  written.A2Threshold1,   written.A2Threshold2}));
     // Names, units and divisors are never written.
     for (const auto& w : device->Writes())
         EXPECT_TRUE(w.Address < 128) << +w.Module << ":" << +w.Address;
@@ -333,7 +376,7 @@ TEST(ComptestValues, RegisterConversions)
         EXPECT_EQ(DecimalDivisor(static_cast<uint8_t>(code)), expected) << code;
     }
     EXPECT_EQ(ScaledRound(12.5, 100), 1250);
-    EXPECT_EQ(ScaledRound(0.125, 100), 12);   // halves to even
+    EXPECT_EQ(ScaledRound(0.125, 100), 12);  // halves to even
     EXPECT_EQ(ScaledRound(0.135, 100), 14);
     EXPECT_EQ(ScaledRound(-2.5, 1), -2);
     EXPECT_EQ(ScaledRound(3.5, 1), 4);
@@ -384,9 +427,9 @@ TEST(ComptestValues, TriggerBytesAndValveLists)
         int input, output;
     };
     const ValveCase valves[] = {
-        {0, 1, 1, 1, 0, 0},  {1, 2, 1, 1, -1, -1}, {2, 3, 1, 2, 0, 1},  {2, 1, 1, 2, 0, 0},  {2, 4, 1, 2, -1, -1},
-        {3, 5, 2, 1, 1, 0},  {3, 2, 2, 1, -1, -1}, {3, 0, 2, 1, 0, 0},  {4, 6, 2, 2, 1, 1},  {4, 1, 2, 2, 0, 0},
-        {5, 0, 0, 0, -1, -1}, {200, 0, 0, 0, -1, -1},
+        {0, 1, 1, 1, 0, 0},   {1, 2, 1, 1, -1, -1}, {2, 3, 1, 2, 0, 1},   {2, 1, 1, 2, 0, 0},
+        {2, 4, 1, 2, -1, -1}, {3, 5, 2, 1, 1, 0},   {3, 2, 2, 1, -1, -1}, {3, 0, 2, 1, 0, 0},
+        {4, 6, 2, 2, 1, 1},   {4, 1, 2, 2, 0, 0},   {5, 0, 0, 0, -1, -1}, {200, 0, 0, 0, -1, -1},
     };
     for (const auto& c : valves) {
         const TValveView v = ShowValve(c.variant, c.c);

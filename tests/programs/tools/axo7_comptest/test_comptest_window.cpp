@@ -9,8 +9,8 @@
 #include "programs/tools/axo7_comptest/uAxoData.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
-#include "tests/support/support_wait.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,8 +214,7 @@ TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
         EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !") << c.name;
         EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtCustom) << c.name;
         EXPECT_EQ(dialogs->Last().Message.Caption, "AXO7 Comptest ") << c.name;
-        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "",
-                  c.focused)
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "", c.focused)
             << c.name;
         EXPECT_FALSE(window->JobRunning()) << c.name;
         EXPECT_TRUE(peer.Requests().empty()) << c.name;

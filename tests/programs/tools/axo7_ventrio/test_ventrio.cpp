@@ -6,8 +6,8 @@
 #include "programs/tools/axo7_ventrio/uMain.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 #include "sim/uSimAxo7Peer.h"
-#include "tests/support/support_wait.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,10 +102,17 @@ TEST_F(Ventrio, ReadShowsTheThreeValues)
     for (const auto& r : peer.Requests())
         if (r.Command != kAxo7PollCommand)
             asked.push_back({r.Command, r.Params[0], r.Params[1], r.Params[2], r.Params[3], r.Params[4]});
-    const std::vector<std::vector<uint8_t>> expected{
-        {0, 1, 0x12, 0x34, 0x56, 0x78}, {1, 0, 0, 0, 0, 1}, {11, 0, 0, 0, 0, 0}, {32, 1, 0x12, 0x34, 0x56, 0x78},
-        {33, 0, 0, 0, 0, 1},            {43, 0, 0, 0, 0, 1}, {44, 0, 0, 0, 0, 1}, {39, 0, 98, 0, 0, 0},
-        {39, 0, 100, 0, 0, 0},          {39, 0, 103, 0, 0, 0}, {16, 0, 0, 0, 0, 0}};
+    const std::vector<std::vector<uint8_t>> expected{{0, 1, 0x12, 0x34, 0x56, 0x78},
+                                                     {1, 0, 0, 0, 0, 1},
+                                                     {11, 0, 0, 0, 0, 0},
+                                                     {32, 1, 0x12, 0x34, 0x56, 0x78},
+                                                     {33, 0, 0, 0, 0, 1},
+                                                     {43, 0, 0, 0, 0, 1},
+                                                     {44, 0, 0, 0, 0, 1},
+                                                     {39, 0, 98, 0, 0, 0},
+                                                     {39, 0, 100, 0, 0, 0},
+                                                     {39, 0, 103, 0, 0, 0},
+                                                     {16, 0, 0, 0, 0, 0}};
     EXPECT_EQ(asked, expected);
     EXPECT_TRUE(device->Writes().empty());
 }
@@ -116,8 +123,14 @@ TEST_F(Ventrio, WriteStoresExactlyTheValuesAndReadsThemBack)
     Find<QDateEdit>("dtpFlow")->setDate(QDate(2099, 12, 31));
     Find<QDateEdit>("dtpAir")->setDate(QDate(2000, 1, 2));
     EXPECT_EQ(Run("btnWrite"), vsDone);
-    EXPECT_EQ(device->Writes(), (Writes{{0, 98, 0x12}, {0, 99, 0x34}, {0, 100, 99}, {0, 101, 12}, {0, 102, 31},
-                                        {0, 103, 0}, {0, 104, 1}, {0, 105, 2}}));
+    EXPECT_EQ(device->Writes(), (Writes{{0, 98, 0x12},
+                                        {0, 99, 0x34},
+                                        {0, 100, 99},
+                                        {0, 101, 12},
+                                        {0, 102, 31},
+                                        {0, 103, 0},
+                                        {0, 104, 1},
+                                        {0, 105, 2}}));
     Find<TValidateEdit>("edFileNumber")->setText("0");
     Find<QDateEdit>("dtpFlow")->setDate(QDate(2000, 1, 1));
     EXPECT_EQ(Run("btnRead"), vsDone);
@@ -226,10 +239,12 @@ TEST_F(Ventrio, BothLanguages)
         std::vector<std::string> texts;  // Read, Write, Exit, port, file number, last calibrated, done
     };
     const Case cases[] = {
-        {0, {"&Lesen", "&Schreiben", "Be&enden", "Serieller Port", "Dateinummer", "Letzte Kalibrierung",
-             "Operation erfolgreich beendet !"}},
-        {1, {"&Read", "&Write", "E&xit", "Serial port", "File number", "Last calibrated",
-             "Operation successfully completed !"}},
+        {0,
+         {"&Lesen", "&Schreiben", "Be&enden", "Serieller Port", "Dateinummer", "Letzte Kalibrierung",
+          "Operation erfolgreich beendet !"}},
+        {1,
+         {"&Read", "&Write", "E&xit", "Serial port", "File number", "Last calibrated",
+          "Operation successfully completed !"}},
     };
     for (const auto& c : cases) {
         TTextRef::ResetAll();
@@ -240,10 +255,10 @@ TEST_F(Ventrio, BothLanguages)
                 return b->text().toStdString();
             return w.findChild<QLabel*>(name)->text().toStdString();
         };
-        EXPECT_EQ((std::vector<std::string>{text("btnRead"), text("btnWrite"), text("btnExit"), text("lblPort"),
-                                            text("lblFileNumber"), text("lblLastCalibrated"),
-                                            LoadLangString(text::Done)}),
-                  c.texts);
+        EXPECT_EQ(
+            (std::vector<std::string>{text("btnRead"), text("btnWrite"), text("btnExit"), text("lblPort"),
+                                      text("lblFileNumber"), text("lblLastCalibrated"), LoadLangString(text::Done)}),
+            c.texts);
         EXPECT_EQ(text("lblFlow"), "Flow measurement");
         EXPECT_EQ(text("lblAir"), "Air quality test");
         EXPECT_EQ(w.windowTitle().left(18).toStdString(), "AXO AXO7 Ventrio V");
