@@ -238,14 +238,17 @@ TEST_F(Setup880Window, StartUpReadWithoutAPortReadsTheLoggerTheSearchFound)
             dialogs_->PressEnter();
         SetCommandLine({c.arg}, false);
         MakeWindow();
-        ASSERT_TRUE(WaitUntil([&] { return !Status().empty() && !Window().JobRunning() && !PortSearchRunning(); }));
+        const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
+        // The read's thread may have ended before the window handled its end: wait for what the end shows.
+        const std::string ends = c.registered ? "AXO erfolgreich gelesen.." : refused;
+        ASSERT_TRUE(WaitUntil([&] { return Status() == ends && !Window().JobRunning() && !PortSearchRunning(); }))
+            << Status();
         if (c.registered) {
             EXPECT_EQ(Status(), "AXO erfolgreich gelesen..");
             EXPECT_EQ(Label("lblSN"), "12345");
             EXPECT_EQ(Window().Notebook()->currentIndex(), c.page);
             EXPECT_TRUE(Messages().empty());
         } else {
-            const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
             EXPECT_EQ(Status(), refused);
             EXPECT_EQ(Messages(), std::vector<std::string>{refused});
             EXPECT_TRUE(peer_.Requests().empty());

@@ -147,13 +147,17 @@ TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
         SetCmdLineArgs({"r:s"});
         ResetPortSearch();
         MakeWindow();
-        ASSERT_TRUE(WaitUntil([&] { return !Status().empty() && !window_->JobRunning() && !PortSearchRunning(); }));
+        const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
+        // The read's thread may have ended before the window handled its end: wait for what the end shows.
+        ASSERT_TRUE(WaitUntil([&] {
+            const bool shown = registered ? Label("lblSN") == QString::number(kSerial) : Status() == refused;
+            return shown && !window_->JobRunning() && !PortSearchRunning();
+        }));
         if (registered) {
             EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
             EXPECT_EQ(Port(), peer_.SlavePath());
             EXPECT_TRUE(dialogs_->Calls().empty());
         } else {
-            const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
             EXPECT_EQ(Status(), refused);
             ASSERT_EQ(dialogs_->Calls().size(), 1u);
             EXPECT_EQ(dialogs_->Calls()[0].Message.Text, refused);
