@@ -140,6 +140,14 @@ void TQtLiveChart::RebuildLegend()
     }
     for (int i = 0; i < n; ++i)
         UpdateLegendBox(i);
+    FitLegendWidth();
+}
+
+// The scroll area keeps the width its content had when first laid out: the legend follows its titles.
+void TQtLiveChart::FitLegendWidth()
+{
+    legendItemsLayout_->activate();
+    legendScroll_->setMinimumWidth(legendItems_->sizeHint().width() + kLegendScrollBarSize);
 }
 
 void TQtLiveChart::UpdateLegendBox(int i)
@@ -149,7 +157,10 @@ void TQtLiveChart::UpdateLegendBox(int i)
     if (!box || !s)
         return;
     const QSignalBlocker block(box);
-    box->setText(s->name());
+    if (box->text() != s->name()) {
+        box->setText(s->name());
+        FitLegendWidth();
+    }
     box->setChecked(s->isVisible());
     QPalette pal = box->palette();
     pal.setColor(QPalette::WindowText, s->color());

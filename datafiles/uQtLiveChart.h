@@ -56,6 +56,7 @@ public:
 
 private:
     void RebuildLegend();
+    void FitLegendWidth();
     void UpdateLegendBox(int i);
 
     QChartView* view_ = nullptr;

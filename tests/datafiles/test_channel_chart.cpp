@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QColor>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QTimer>
 #include <QValueAxis>
@@ -335,6 +336,24 @@ TEST(LiveChartLegend, CheckBoxesFollowTheirCurves)
     EXPECT_EQ(clicks, 1);
     chart.RemoveAllSeries();
     EXPECT_EQ(chart.LegendCheckBox(0), nullptr);
+}
+
+// A curve whose live title grows (a value where "?" stood) still shows its whole title in the legend.
+TEST(LiveChartLegend, AGrownTitleIsShownWhole)
+{
+    TQtLiveChart chart;
+    chart.resize(600, 500);
+    chart.AddSeries("CH0= ?");
+    chart.show();
+    QCoreApplication::processEvents();
+    chart.SetSeriesTitle(0, "CH0= 12345.6 mbar");
+    QCheckBox* box = chart.LegendCheckBox(0);
+    ASSERT_NE(box, nullptr);
+    // The legend scrolls only up and down: the box must lie wholly inside the visible part.
+    QWidget* visible = box->parentWidget()->parentWidget();
+    const auto right = [&] { return box->mapTo(visible, QPoint(box->sizeHint().width(), 0)).x(); };
+    ASSERT_TRUE(axo::test::WaitUntil([&] { return right() <= visible->width(); }, std::chrono::seconds(10)))
+        << right() << " > " << visible->width();
 }
 
 // Long curves are drawn with as many points as the plot is wide in pixels, at any size.
