@@ -206,7 +206,12 @@ std::vector<uint8_t> TSimAxo7::Result(const TAxo7Request& r)
         state_.Memory[p[1]] = p[4];
         writes_.push_back({0, p[1], p[4]});
         return Plain(c);
-    case 42: return Plain(c, 0, 0, 0, 0, static_cast<uint8_t>(std::min<size_t>(state_.Modules.size(), 255)));
+    case 42: {
+        const size_t count = state_.Modules.size();
+        const size_t inByte4 = std::min<size_t>(state_.ModuleCountInByte4, count);
+        return Plain(c, 0, 0, 0, static_cast<uint8_t>(inByte4),
+                     static_cast<uint8_t>(std::min<size_t>(count - inByte4, 255)));
+    }
     case 47: {
         if (p[0] == 0 || p[0] > state_.Modules.size())
             return Exception(c, kWrongParameters);

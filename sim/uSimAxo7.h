@@ -31,6 +31,8 @@ struct TSimAxo7State {
     uint8_t RecordingState = 0;  // answer byte 5 of the recording-state request
     std::array<uint8_t, 256> Memory{};
     std::vector<TSimAxo7Module> Modules;
+    // The enumeration answers this much of the module count in byte 4 and the rest in byte 5.
+    uint8_t ModuleCountInByte4 = 0;
 };
 
 // One write the device took: memory (Module 0) or a module register (Module 1..n).

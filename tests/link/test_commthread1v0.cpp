@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 using namespace axo;
 using namespace axo::test;
@@ -102,6 +104,37 @@ TEST(Axo7Version, HighestKnownVersions)
     for (const auto& c : cases)
         EXPECT_EQ(IsKnownVersion(c.type, c.version), c.known) << c.type << " " << c.version;
     EXPECT_TRUE(IsBaseType(19));
+}
+
+TEST(Axo7Version, EveryTypeKnowsUpToItsHighestVersion)
+{
+    struct Row {
+        std::vector<uint16_t> types;
+        std::optional<uint16_t> highest;  // none: no version of the type is known
+    };
+    const Row rows[] = {
+        {{0, 5, 6, 7, 9, 10, 11, 13, 14, 16, 17, 18, 20}, 0x0100},
+        {{1}, 0x0212},
+        {{2}, 0x0122},
+        {{3, 12}, 0x0114},
+        {{4}, 0x0108},
+        {{8}, 0x0118},
+        {{15}, 0x0104},
+        {{19, 21, 22, 100, 0xFFFF}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        for (uint16_t type : row.types) {
+            if (!row.highest) {
+                EXPECT_FALSE(IsKnownVersion(type, 0x0000)) << type;
+                EXPECT_FALSE(IsKnownVersion(type, 0x0100)) << type;
+                continue;
+            }
+            EXPECT_TRUE(IsKnownVersion(type, 0x0000)) << type;
+            EXPECT_TRUE(IsKnownVersion(type, *row.highest)) << type;
+            EXPECT_FALSE(IsKnownVersion(type, static_cast<uint16_t>(*row.highest + 1))) << type;
+            EXPECT_FALSE(IsKnownVersion(type, 0xFFFF)) << type;
+        }
+    }
 }
 
 TEST_F(CommThread1V0, JobOpensAt115200AndPostsItsMode)

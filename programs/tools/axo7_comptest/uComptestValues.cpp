@@ -4,6 +4,14 @@
 #include <cmath>
 
 namespace axo::comptest {
+namespace {
+
+// The direction bits of a trigger byte.
+constexpr int32_t kTriggerModeMask = 0xC0;
+// Trigger input, work output and trigger edge of a trigger configuration.
+constexpr int32_t kTriggerConfigShownBits = 0x07;
+
+}  // namespace
 
 bool ShowRateOnePerSecond(const TAxoData& d)
 {
@@ -40,7 +48,7 @@ void TakeOverwrite(TAxoData& d, bool overwrite)
 TTriggerView ShowTrigger(int32_t byte)
 {
     TTriggerView v;
-    v.Enabled = (byte & 0xC0) != 0;
+    v.Enabled = (byte & kTriggerModeMask) != 0;
     v.Dir = (byte & 0x40) ? TTriggerDir::Below : (byte & 0x80) ? TTriggerDir::Above : TTriggerDir::None;
     return v;
 }
@@ -55,6 +63,18 @@ int32_t TakeTrigger(const TTriggerView& view)
     case TTriggerDir::None: break;
     }
     return 0;
+}
+
+int32_t TakeTrigger(int32_t read, const TTriggerView& shown, const TTriggerView& now)
+{
+    if (now == shown)
+        return read;
+    return (read & ~kTriggerModeMask) | TakeTrigger(now);
+}
+
+int32_t KeepUnshownBits(int32_t read, int32_t taken, int32_t shownMask)
+{
+    return (read & ~shownMask) | (taken & shownMask);
 }
 
 std::string ChannelCaption(const std::string& fixedName, const std::string& text)
@@ -99,6 +119,14 @@ TValveView ShowValve(int32_t variant, int32_t c)
 int32_t TakeTriggerConfig(int triggerInput, int workOutput, int triggerEdge)
 {
     return triggerInput * 4 + workOutput * 2 + triggerEdge;
+}
+
+int32_t UnshownTriggerConfigBits(int32_t variant, int32_t config)
+{
+    const TValveView shown = ShowValve(variant, config);
+    if (shown.TriggerInput < 0 || shown.WorkOutput < 0)
+        return 0;
+    return config & ~kTriggerConfigShownBits;
 }
 
 std::optional<int64_t> ScaledRound(double value, double scale)

@@ -33,6 +33,12 @@ struct TTriggerView {
 };
 TTriggerView ShowTrigger(int32_t byte);
 int32_t TakeTrigger(const TTriggerView& view);
+// The byte a trigger row writes back: as read while the row still shows what the read showed; else
+// the row's direction. The bits 5..0, which no control shows, stay as read either way.
+int32_t TakeTrigger(int32_t read, const TTriggerView& shown, const TTriggerView& now);
+
+// The bits of shownMask as taken from the controls, every other bit as read.
+int32_t KeepUnshownBits(int32_t read, int32_t taken, int32_t shownMask);
 
 // The caption of a channel: the fixed name, followed by the module's text in brackets when it differs.
 std::string ChannelCaption(const std::string& fixedName, const std::string& text);
@@ -47,6 +53,9 @@ struct TValveView {
 TValveView ShowValve(int32_t variant, int32_t config);
 // c = trigger input index * 4 + work output index * 2 + trigger edge index.
 int32_t TakeTriggerConfig(int triggerInput, int workOutput, int triggerEdge);
+// The bits of a read configuration that the lists do not show but keep: above bit 2 when both lists
+// showed a selection for it (variant 4 selects one for every value); 0 otherwise.
+int32_t UnshownTriggerConfigBits(int32_t variant, int32_t config);
 
 // value * scale rounded to the nearest integer, halves to even; no value when it cannot be computed.
 std::optional<int64_t> ScaledRound(double value, double scale);

@@ -42,6 +42,9 @@ constexpr int kCloseDelayMs = 1000;
 constexpr int kPressureScale = 100;  // the registers hold 0.01 bar g
 constexpr int64_t kRegisterMax = 65535;
 constexpr int64_t kThresholdLimit = 32000;
+// The bits of D1..D5 in the D enable and level bytes, and the edge bit of the work output.
+constexpr int32_t kDigitalBits = 0x1F;
+constexpr int32_t kEdgeBit = 0x01;
 
 QString Q(const std::string& s)
 {
@@ -218,6 +221,11 @@ QWidget* TfrmMain::BuildRecordGroup()
     RadioButton2_ = Named(new QRadioButton("stoppt alle Module", group), "RadioButton2");
     layout->addWidget(RadioButton1_);
     layout->addWidget(RadioButton2_);
+    // Any click on the choice, also on the button already set, makes it the choice of every module.
+    for (QRadioButton* b : {RadioButton1_, RadioButton2_}) {
+        connect(b, &QAbstractButton::clicked, this, [this] { memoryFullChosen_ = true; });
+        connect(b, &QAbstractButton::toggled, this, [this] { memoryFullChosen_ = true; });
+    }
     return group;
 }
 
@@ -491,6 +499,7 @@ void TfrmMain::ShowSettings(const TAxoData& d)
 {
     ComboBox5_->setCurrentIndex(ShowRateOnePerSecond(d) ? 1 : 0);
     (ShowOverwrite(d) ? RadioButton1_ : RadioButton2_)->setChecked(true);
+    memoryFullChosen_ = false;
 
     for (size_t i = 0; i < digital_.size(); ++i) {
         TDigitalRow& r = digital_[i];
@@ -519,9 +528,8 @@ void TfrmMain::ShowSettings(const TAxoData& d)
             continue;
         }
         r.Check->setText(QAnsi(ChannelCaption(r.Fixed, *s.text)));
-        const TTriggerView view = ShowTrigger(s.trigger);
-        // T is shown unticked; its direction still follows its trigger byte.
-        r.Check->setChecked(i != kT && view.Enabled);
+        const TTriggerView view = ShownTrigger(i, s.trigger);
+        r.Check->setChecked(view.Enabled);
         r.Dir->setCurrentIndex(view.Dir == TTriggerDir::Below ? 0 : view.Dir == TTriggerDir::Above ? 1 : -1);
         r.Edit->SetAsFloat(static_cast<double>(s.threshold) / Divisor(i));
         r.Unit->setText(QAnsi(*s.unit));
@@ -539,30 +547,48 @@ void TfrmMain::ShowSettings(const TAxoData& d)
     ValidateEdit5_->SetAsInteger(d.Timeout);
 }
 
+TTriggerView TfrmMain::ShownTrigger(int row, int32_t byte)
+{
+    TTriggerView view = ShowTrigger(byte);
+    // T is shown unticked; its direction still follows its trigger byte.
+    if (row == kT)
+        view.Enabled = false;
+    return view;
+}
+
+TTriggerView TfrmMain::RowTrigger(int row) const
+{
+    const TAnalogRow& r = analog_[static_cast<size_t>(row)];
+    const int dir = r.Dir->currentIndex();
+    return {r.Check->isChecked(), dir == 0 ? TTriggerDir::Below : dir == 1 ? TTriggerDir::Above : TTriggerDir::None};
+}
+
 void TfrmMain::TakeSettings(TAxoData& d)
 {
+    // What a control does not show, or shows as the read left it, goes back to the device as read.
+    const TAxoData read = d;
     TakeRate(d, ComboBox5_->currentIndex() == 1);
-    TakeOverwrite(d, RadioButton1_->isChecked());
+    // Modules that disagree show as one choice; only a choice the user made is written to all of them.
+    if (memoryFullChosen_)
+        TakeOverwrite(d, RadioButton1_->isChecked());
 
-    d.DEnable = 0;
-    d.DLevel = 0;
+    int32_t enable = 0;
+    int32_t level = 0;
     for (size_t i = 0; i < digital_.size(); ++i) {
         if (digital_[i].Check->isChecked())
-            d.DEnable |= 1 << i;
+            enable |= 1 << i;
         if (digital_[i].High->isChecked())
-            d.DLevel |= 1 << i;
+            level |= 1 << i;
     }
-    const auto trigger = [&](int row) {
-        const TAnalogRow& r = analog_[static_cast<size_t>(row)];
-        const int dir = r.Dir->currentIndex();
-        return TakeTrigger({r.Check->isChecked(), dir == 0   ? TTriggerDir::Below
-                                                  : dir == 1 ? TTriggerDir::Above
-                                                             : TTriggerDir::None});
+    d.DEnable = KeepUnshownBits(read.DEnable, enable, kDigitalBits);
+    d.DLevel = KeepUnshownBits(read.DLevel, level, kDigitalBits);
+    const auto trigger = [&](int row, int32_t byte) {
+        return TakeTrigger(byte, ShownTrigger(row, byte), RowTrigger(row));
     };
-    d.A1Trigger = trigger(kA1);
-    d.A2Trigger = trigger(kA2);
-    d.RhTrigger = trigger(kRH);
-    d.TTrigger = trigger(kT) | 1;
+    d.A1Trigger = trigger(kA1, read.A1Trigger);
+    d.A2Trigger = trigger(kA2, read.A2Trigger);
+    d.RhTrigger = trigger(kRH, read.RhTrigger);
+    d.TTrigger = trigger(kT, read.TTrigger) | 1;
     // An unticked row is not checked: a value that does not fit its register keeps the one read.
     const auto threshold = [&](int row, int32_t& t1, int32_t& t2) {
         if (const auto raw = ThresholdRaw(analog_[static_cast<size_t>(row)].Edit->Text(), Divisor(row))) {
@@ -576,8 +602,9 @@ void TfrmMain::TakeSettings(TAxoData& d)
     threshold(kT, d.TThreshold1, d.TThreshold2);
 
     d.TriggerConfig =
+        UnshownTriggerConfigBits(read.Variant, read.TriggerConfig) |
         TakeTriggerConfig(ComboBox1_->currentIndex(), ComboBox3_->currentIndex(), ComboBox2_->currentIndex());
-    d.WorkOutputEdge = ComboBox4_->currentIndex() != 0 ? 1 : 0;
+    d.WorkOutputEdge = KeepUnshownBits(read.WorkOutputEdge, ComboBox4_->currentIndex() != 0 ? 1 : 0, kEdgeBit);
     d.LowPressure = static_cast<int32_t>(PressureRaw(ValidateEdit1_->Text()).value_or(d.LowPressure));
     d.HighPressure = static_cast<int32_t>(PressureRaw(ValidateEdit2_->Text()).value_or(d.HighPressure));
     d.ThresholdPercent = ValidateEdit3_->AsInteger();

@@ -5,6 +5,7 @@
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_comptest/uAxoData.h"
+#include "programs/tools/axo7_comptest/uComptestValues.h"
 
 #include <QMainWindow>
 
@@ -91,6 +92,9 @@ private:
     void Guarded(const std::function<void()>& handler);
     // The divisor of an analog row's threshold (P has none).
     int32_t Divisor(int row) const;
+    // What an analog row shows for a trigger byte, and what it shows now.
+    static TTriggerView ShownTrigger(int row, int32_t byte);
+    TTriggerView RowTrigger(int row) const;
     bool Fails(QWidget* control);
 
     QComboBox* cbxPort_ = nullptr;
@@ -119,6 +123,8 @@ private:
     std::unique_ptr<TMessageWindow> messages_;
     TJobHandle job_;
     int closeState_ = csNone;
+    // The user has set the memory-full choice since the last read showed it.
+    bool memoryFullChosen_ = true;
 };
 
 }  // namespace axo::comptest

@@ -210,9 +210,13 @@ void TForm1::btnWriteClick()
 {
     if (job_.Running())
         return;
-    // A file number beyond 16 bits shows the invalid colour and writes nothing.
-    if (!edFileNumber_->Validate())
+    // A file number beyond 16 bits shows the invalid colour, says why and writes nothing.
+    if (!edFileNumber_->Validate()) {
+        SetState(vsIdle);
+        statusBar()->showMessage(Q(text::BadFileNumber));
+        edFileNumber_->setFocus(Qt::OtherFocusReason);
         return;
+    }
     SetState(vsWriting);
     record_->FileNumber = static_cast<uint16_t>(edFileNumber_->AsInteger());
     const QDate flow = dtpFlow_->date();

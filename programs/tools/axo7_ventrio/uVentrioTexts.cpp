@@ -15,6 +15,7 @@ TTextRef Reading("AXO wird gelesen..");
 TTextRef Writing("AXO wird beschrieben..");
 TTextRef Done("Operation erfolgreich beendet !");
 TTextRef Aborted("Operation abgebrochen !");
+TTextRef BadFileNumber("Ungültige Dateinummer (0..65535) !");
 }  // namespace text
 
 namespace {
@@ -32,6 +33,7 @@ const lang1v1::TLanguageRes kRows[] = {
     {&text::Writing, "AXO wird beschrieben..", "Writing AXO.."},
     {&text::Done, "Operation erfolgreich beendet !", "Operation successfully completed !"},
     {&text::Aborted, "Operation abgebrochen !", "Operation canelled !"},
+    {&text::BadFileNumber, "Ungültige Dateinummer (0..65535) !", "Invalid file number (0..65535)!"},
 };
 
 }  // namespace

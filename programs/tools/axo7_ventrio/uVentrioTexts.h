@@ -20,9 +20,10 @@ extern TTextRef Reading;
 extern TTextRef Writing;
 extern TTextRef Done;
 extern TTextRef Aborted;
+extern TTextRef BadFileNumber;
 }  // namespace text
 
-// The 12 rows in table order.
+// The rows in table order.
 std::span<const lang1v1::TLanguageRes> VentrioTextRows();
 // Switches the table's texts by the language setting; returns the language (0 German, 1 English).
 int ApplyVentrioLanguage(int setting);

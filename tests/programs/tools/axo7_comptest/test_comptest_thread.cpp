@@ -169,6 +169,23 @@ TEST_F(Comptest, EnumerationsThatAreNoValveTesterAreRefused)
     }
 }
 
+TEST_F(Comptest, ModuleCountIsTheSumOfAnswerBytesFourAndFive)
+{
+    // The same five modules, their count split between the two bytes of the enumeration's result.
+    for (uint8_t inByte4 : {0, 2, 4, 5}) {
+        device->SetState(TSimAxo7::ValveTesterState());
+        Change([&](auto& s) { s.ModuleCountInByte4 = inByte4; });
+        peer.ClearLog();
+        ASSERT_EQ(Run(kAxo7ModeRead).back(), (std::pair<int64_t, int64_t>{evJobDone, kAxo7ModeRead}))
+            << +inByte4 << " + " << 5 - inByte4;
+        EXPECT_EQ(KModuls().Count(), 5) << +inByte4;
+        size_t identities = 0;
+        for (const auto& r : peer.Requests())
+            identities += r.Command == kModuleCommand && r.Params[1] == kModuleIdentity;
+        EXPECT_EQ(identities, 5u) << +inByte4;
+    }
+}
+
 TEST_F(Comptest, OtherRefusalsOfTheJobBody)
 {
     struct Case {

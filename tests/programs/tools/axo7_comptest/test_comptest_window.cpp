@@ -1,5 +1,6 @@
 // The valve-tester window against a simulated valve tester: what a read shows, the input checks and
-// their notice, a refused write, the memory-full choice written and read back, cancel and close.
+// their notice, a write without edit sending back what was read and an edit changing only its value,
+// the memory-full choice, the pressure bounds, the divisors, a refused write, cancel and close.
 #include "common/uAxoDlgFake.h"
 #include "common/uRegional.h"
 #include "common/uValidateEdit1V0.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 using namespace axo;
 using namespace axo::comptest;
@@ -41,6 +44,60 @@ std::string Dec(const std::string& text)
             c = FormatSettings().DecimalSeparator.front();
     return out;
 }
+
+void PutWord(TSimAxo7State& s, size_t module, uint8_t a, uint16_t w)
+{
+    s.Modules[module].Registers[a] = static_cast<uint8_t>(w >> 8);
+    s.Modules[module].Registers[a + 1] = static_cast<uint8_t>(w);
+}
+
+// A valve tester (modules 2, 3, 8, 13, 15 in this order) holding values its window cannot show.
+TSimAxo7State UnshownValues()
+{
+    auto s = TSimAxo7::ValveTesterState();
+    auto& m = s.Modules;
+    m[0].Registers[21] = 1;  // type 2 keeps half its interval: 1500 reads as 3000
+    PutWord(s, 0, 16, 1500);
+    PutWord(s, 1, 16, 2048);
+    PutWord(s, 3, 16, 4000);  // the valve module's interval, never written
+    // The modules disagree on the memory-full behaviour (module 2 overwrites, 1, 3 and 4 stop).
+    m[0].Registers[32] = 0x01;
+    m[1].Registers[32] = 0x03;
+    m[2].Registers[32] = 0x05;
+    m[3].Registers[21] = 0x01;
+    m[4].Registers[32] = 0x02;
+    // RH: both direction bits and low bits; T: below with bit 1; threshold 2 other than threshold 1.
+    m[2].Registers[50] = 0xC5;
+    m[2].Registers[51] = 0x42;
+    PutWord(s, 2, 52, 800);
+    PutWord(s, 2, 54, 700);
+    PutWord(s, 2, 56, 0xFF9C);
+    PutWord(s, 2, 58, 0xFF00);
+    // Variant 4 shows every configuration, but only its bits 2..0; the edge shows only bit 0.
+    m[3].Registers[81] = 4;
+    m[3].Registers[82] = 0xFD;
+    m[3].Registers[83] = 0xFE;
+    PutWord(s, 3, 88, 65535);
+    PutWord(s, 3, 90, 1);
+    // D bits 7..5 set; A1 above with low bits, A2 off with low bits; A1 divisor 10000.
+    m[4].Registers[96] = 0xE5;
+    m[4].Registers[97] = 0xA1;
+    m[4].Registers[98] = 0x9F;
+    m[4].Registers[99] = 0x3F;
+    m[4].Registers[189] = 4;
+    PutWord(s, 4, 100, 12345);
+    PutWord(s, 4, 102, 1);
+    PutWord(s, 4, 104, 20);
+    PutWord(s, 4, 106, 21);
+    return s;
+}
+
+// Register bytes put at an address of a module (index from 0).
+struct TPut {
+    size_t module;
+    uint8_t address;
+    std::vector<uint8_t> bytes;
+};
 
 class ComptestWindow : public ::testing::Test {
 protected:
@@ -244,8 +301,222 @@ TEST_F(ComptestWindow, BoundaryValuesAreWrittenAsTheRegistersHoldThem)
     EXPECT_EQ(word(4, 100), 0x8300);  // -32000
     EXPECT_EQ(word(4, 102), 0x8300);
     EXPECT_EQ(word(2, 52), 0);
-    // T: its row unticked gives bit 0 only.
-    EXPECT_EQ(r[2].Registers[51], 1);
+    // T: its disabled row cannot show its direction bits, which stay as read (0x41); bit 0 is set.
+    EXPECT_EQ(r[2].Registers[51], 0x41);
+}
+
+TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
+{
+    const TSimAxo7State read = UnshownValues();
+    // What the write sets whatever the device held: T's bit 0 and threshold 2 := threshold 1.
+    const std::vector<TPut> fixed = {
+        {2, 51, {0x43}}, {2, 54, {0x03, 0x20}}, {2, 58, {0xFF, 0x9C}}, {4, 102, {0x30, 0x39}}, {4, 106, {0x00, 0x14}}};
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<TPut> changes;
+    };
+    const Case cases[] = {
+        {"no edit", [] {}, {}},
+        {"memory full stops all modules",
+         [&] { Find<QRadioButton>("RadioButton2")->setChecked(true); },
+         {{1, 32, {0x01}}, {3, 21, {0x01}}}},
+        {"memory full overwrites in all modules",
+         [&] {
+             Find<QRadioButton>("RadioButton2")->setChecked(true);
+             Find<QRadioButton>("RadioButton1")->setChecked(true);
+         },
+         {}},
+        {"memory full overwrite clicked again", [&] { Find<QRadioButton>("RadioButton1")->click(); }, {}},
+        {"RH above", [&] { Find<QComboBox>("ComboBoxRH")->setCurrentIndex(1); }, {{2, 50, {0x85}}}},
+        {"A2 ticked below",
+         [&] {
+             Find<QCheckBox>("CheckBox8")->setChecked(true);
+             Find<QComboBox>("ComboBoxA2")->setCurrentIndex(0);
+         },
+         {{4, 99, {0x7F}}}},
+        {"A1 unticked", [&] { Find<QCheckBox>("CheckBox7")->setChecked(false); }, {{4, 98, {0x1F}}}},
+        {"D2 ticked", [&] { Find<QCheckBox>("CheckBox3")->setChecked(true); }, {{4, 96, {0xE7}}}},
+        {"D3 high", [&] { Find<QRadioButton>("RadioButton8")->setChecked(true); }, {{4, 97, {0xA5}}}},
+        {"trigger edge rising", [&] { Find<QComboBox>("ComboBox2")->setCurrentIndex(0); }, {{3, 82, {0xFC}}}},
+        {"trigger input T1", [&] { Find<QComboBox>("ComboBox1")->setCurrentIndex(0); }, {{3, 82, {0xF9}}}},
+        {"work output edge falling", [&] { Find<QComboBox>("ComboBox4")->setCurrentIndex(1); }, {{3, 83, {0xFF}}}},
+        {"low pressure 2.5", [&] { Type("ValidateEdit1", "2.5"); }, {{3, 88, {0x00, 0xFA}}}},
+        {"timeout 20", [&] { Type("ValidateEdit5", "20"); }, {{3, 111, {20}}}},
+        {"A1 threshold 1.5", [&] { Type("ValidateEditA1", "1.5"); }, {{4, 100, {0x3A, 0x98, 0x3A, 0x98}}}},
+        // Type 2 is written half of 1024; the valve module gets 1024 too.
+        {"rate 1/s",
+         [&] { Find<QComboBox>("ComboBox5")->setCurrentIndex(1); },
+         {{0, 16, {0x02, 0x00}}, {1, 16, {0x04, 0x00}}, {3, 16, {0x04, 0x00}}}},
+    };
+    // The overwrite cases: every module that offers the choice ends at the overwrite value.
+    const std::vector<TPut> overwrite = {{0, 32, {0x03}}, {2, 32, {0x07}}, {3, 21, {0x03}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetState(read);
+        Run("btnRead");
+        ASSERT_EQ(Text("ComboBox5"), "unterschiedlich");
+        ASSERT_TRUE(Checked("RadioButton1"));
+        c.edit();
+        Run("btnWrite");
+        ASSERT_TRUE(dialogs->Calls().empty()) << dialogs->Last().Message.Text;
+        auto expected = read.Modules;
+        const bool overwriting = std::string(c.name).starts_with("memory full overwrite");
+        for (const auto* puts : {&fixed, &c.changes, overwriting ? &overwrite : &c.changes})
+            for (const auto& p : *puts)
+                for (size_t k = 0; k < p.bytes.size(); ++k)
+                    expected[p.module].Registers[p.address + k] = p.bytes[k];
+        const auto written = device->State().Modules;
+        for (size_t m = 0; m < expected.size(); ++m)
+            for (size_t a = 0; a < expected[m].Registers.size(); ++a)
+                EXPECT_EQ(+written[m].Registers[a], +expected[m].Registers[a])
+                    << "module " << m + 1 << " register " << a;
+    }
+}
+
+TEST_F(ComptestWindow, MemoryFullChoiceShownAfterARead)
+{
+    // The overwrite value is bit 1 set; a module counts only when bit 0 offers the choice.
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 5> flags;  // registers 32, 32, 32, 21 (the valve module), 32
+        uint8_t valveRegister32;
+        bool overwrite;
+    };
+    const Case cases[] = {
+        {"one module overwrites", {0x03, 0x01, 0x01, 0x01, 0x00}, 0, true},
+        {"only the last module", {0x00, 0x00, 0x00, 0x00, 0x03}, 0, true},
+        {"only the valve module", {0x00, 0x00, 0x00, 0x03, 0x00}, 0, true},
+        {"all stop", {0x01, 0x01, 0x01, 0x01, 0x01}, 0, false},
+        {"overwrite value without the choice", {0x02, 0x02, 0x02, 0x02, 0x02}, 0, false},
+        {"no module offers the choice", {0x00, 0x00, 0x00, 0x00, 0x00}, 0, false},
+        {"valve module's register 32 does not count", {0x00, 0x00, 0x00, 0x01, 0x00}, 0x03, false},
+    };
+    for (const auto& c : cases) {
+        Change([&](auto& s) {
+            for (size_t m = 0; m < 5; ++m)
+                s.Modules[m].Registers[m == 3 ? 21 : 32] = c.flags[m];
+            s.Modules[3].Registers[32] = c.valveRegister32;
+        });
+        Find<QRadioButton>(c.overwrite ? "RadioButton2" : "RadioButton1")->setChecked(true);
+        Run("btnRead");
+        EXPECT_EQ(Checked("RadioButton1"), c.overwrite) << c.name;
+        EXPECT_EQ(Checked("RadioButton2"), !c.overwrite) << c.name;
+    }
+    // Written: bit 1 of every module that offers the choice, the other bits as they are.
+    struct Write {
+        const char* choice;
+        std::array<uint8_t, 5> before, after;
+    };
+    const Write writes[] = {
+        {"RadioButton1", {0x01, 0x01, 0x05, 0x01, 0x02}, {0x03, 0x03, 0x07, 0x03, 0x02}},
+        {"RadioButton2", {0x03, 0x03, 0x07, 0x03, 0x02}, {0x01, 0x01, 0x05, 0x01, 0x02}},
+    };
+    for (const auto& w : writes) {
+        Change([&](auto& s) {
+            for (size_t m = 0; m < 5; ++m)
+                s.Modules[m].Registers[m == 3 ? 21 : 32] = w.before[m];
+            s.Modules[3].Registers[32] = 0;
+        });
+        Run("btnRead");
+        Find<QRadioButton>(w.choice)->setChecked(true);
+        device->ClearWrites();
+        Run("btnWrite");
+        const auto s = device->State();
+        for (size_t m = 0; m < 5; ++m)
+            EXPECT_EQ(+s.Modules[m].Registers[m == 3 ? 21 : 32], +w.after[m]) << w.choice << " module " << m + 1;
+        for (const auto& x : device->Writes())
+            EXPECT_FALSE(x.Module == 5 && x.Address == 32) << w.choice;
+    }
+    EXPECT_TRUE(dialogs->Calls().empty());
+}
+
+TEST_F(ComptestWindow, PressureEntriesMustFitTheirRegister)
+{
+    Run("btnRead");
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {{"0", true},       {"655.35", true}, {"-1", false},
+                          {"655.36", false}, {"700", false},   {"16001", false}};
+    for (const char* edit : {"ValidateEdit1", "ValidateEdit2"}) {
+        for (const auto& c : cases) {
+            Type(edit, c.text);
+            EXPECT_EQ(Find<TValidateEdit>(edit)->Validate(), c.valid) << edit << " " << c.text;
+            if (c.valid)
+                continue;
+            dialogs->Clear();
+            peer.ClearLog();
+            Find<QPushButton>("btnWrite")->click();
+            ASSERT_EQ(dialogs->Calls().size(), 1u) << edit << " " << c.text;
+            EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !");
+            EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(edit)) << edit << " " << c.text;
+            EXPECT_TRUE(peer.Requests().empty()) << edit << " " << c.text;
+        }
+        Type(edit, "1");
+    }
+    // The accepted bounds as the registers 88..89 (low) and 90..91 (high) hold them.
+    struct Write {
+        const char *low, *high;
+        std::array<uint8_t, 4> bytes;
+    };
+    const Write writes[] = {{"0", "655.35", {0x00, 0x00, 0xFF, 0xFF}}, {"655.35", "0", {0xFF, 0xFF, 0x00, 0x00}}};
+    for (const auto& w : writes) {
+        Type("ValidateEdit1", w.low);
+        Type("ValidateEdit2", w.high);
+        dialogs->Clear();
+        Run("btnWrite");
+        EXPECT_TRUE(dialogs->Calls().empty()) << w.low;
+        const auto state = device->State();
+        const auto& r = state.Modules[3].Registers;
+        EXPECT_EQ((std::array<uint8_t, 4>{r[88], r[89], r[90], r[91]}), w.bytes) << w.low;
+    }
+}
+
+TEST_F(ComptestWindow, ThresholdsAreShownAndWrittenWithTheirChannelsDivisor)
+{
+    // Decimals code to divisor: 1 10, 2 100, 3 1000, 4 10000, any other 1. Raw threshold 1234 in each
+    // channel; -1.5 typed is written as -1.5 times the divisor, halves to even (-2 for divisor 1).
+    struct Case {
+        std::array<uint8_t, 4> codes;  // A1 (register 189), A2 (201), RH (149), T (177)
+        std::array<const char*, 4> shown;
+        std::array<uint16_t, 4> written;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, {"123.4", "12.34", "1.234", "0.1234"}, {0xFFF1, 0xFF6A, 0xFA24, 0xC568}},
+        {{4, 3, 2, 1}, {"0.1234", "1.234", "12.34", "123.4"}, {0xC568, 0xFA24, 0xFF6A, 0xFFF1}},
+        {{0, 5, 255, 6}, {"1234", "1234", "1234", "1234"}, {0xFFFE, 0xFFFE, 0xFFFE, 0xFFFE}},
+    };
+    const char* edits[] = {"ValidateEditA1", "ValidateEditA2", "ValidateEditRH", "ValidateEditT"};
+    // Module index and address of threshold 1 (threshold 2 follows) of A1, A2, RH and T.
+    const std::pair<size_t, uint8_t> thresholds[] = {{4, 100}, {4, 104}, {2, 52}, {2, 56}};
+    for (const auto& c : cases) {
+        const std::string codes = std::to_string(c.codes[0]) + "/" + std::to_string(c.codes[1]) + "/" +
+                                  std::to_string(c.codes[2]) + "/" + std::to_string(c.codes[3]);
+        Change([&](auto& s) {
+            s.Modules[4].Registers[189] = c.codes[0];
+            s.Modules[4].Registers[201] = c.codes[1];
+            s.Modules[2].Registers[149] = c.codes[2];
+            s.Modules[2].Registers[177] = c.codes[3];
+            for (const auto& [m, a] : thresholds)
+                PutWord(s, m, a, 1234);
+        });
+        Run("btnRead");
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(Text(edits[k]), Dec(c.shown[k])) << codes << " " << edits[k];
+            Type(edits[k], "-1.5");
+        }
+        Run("btnWrite");
+        EXPECT_TRUE(dialogs->Calls().empty()) << codes;
+        const auto s = device->State();
+        for (size_t k = 0; k < 4; ++k) {
+            const auto& [m, a] = thresholds[k];
+            const auto& r = s.Modules[m].Registers;
+            EXPECT_EQ((r[a] << 8) | r[a + 1], c.written[k]) << codes << " " << edits[k];
+            EXPECT_EQ((r[a + 2] << 8) | r[a + 3], c.written[k]) << codes << " " << edits[k];
+        }
+    }
 }
 
 TEST_F(ComptestWindow, VariantFiveLeavesTheValveListsEmpty)

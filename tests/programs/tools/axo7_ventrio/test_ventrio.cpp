@@ -149,17 +149,24 @@ TEST_F(Ventrio, DatesOutsideThisCenturyCannotBeChosen)
     }
 }
 
-TEST_F(Ventrio, FileNumberBeyondSixteenBitsStartsNoJob)
+TEST_F(Ventrio, FileNumberBeyondSixteenBitsStartsNoJobAndSaysWhy)
 {
     auto* edit = Find<TValidateEdit>("edFileNumber");
     for (const char* text : {"65536", "4294967296", "-1"}) {
+        // The success of the job before must not stay on screen.
+        ASSERT_EQ(Run("btnRead"), vsDone) << text;
+        ASSERT_EQ(Status(), "Operation erfolgreich beendet !");
+        peer.ClearLog();
         edit->setText(text);
         Find<QPushButton>("btnWrite")->click();
         EXPECT_EQ(window->State(), vsIdle) << text;
+        EXPECT_EQ(Status(), "Ungültige Dateinummer (0..65535) !") << text;
         EXPECT_FALSE(window->JobRunning()) << text;
+        EXPECT_TRUE(Find<QPushButton>("btnWrite")->isEnabled()) << text;
         EXPECT_EQ(edit->palette().color(QPalette::Base), ColorToQColor(edit->ColorError())) << text;
+        EXPECT_TRUE(peer.Requests().empty()) << text;
     }
-    EXPECT_TRUE(peer.Requests().empty());
+    EXPECT_TRUE(device->Writes().empty());
     edit->setText("65535");
     EXPECT_EQ(Run("btnWrite"), vsDone);
     EXPECT_EQ(device->Writes().at(0), (TSimAxo7Write{0, 98, 0xFF}));
@@ -236,15 +243,16 @@ TEST_F(Ventrio, BothLanguages)
 {
     struct Case {
         int language;
-        std::vector<std::string> texts;  // Read, Write, Exit, port, file number, last calibrated, done
+        // Read, Write, Exit, port, file number, last calibrated, done, refused file number
+        std::vector<std::string> texts;
     };
     const Case cases[] = {
         {0,
          {"&Lesen", "&Schreiben", "Be&enden", "Serieller Port", "Dateinummer", "Letzte Kalibrierung",
-          "Operation erfolgreich beendet !"}},
+          "Operation erfolgreich beendet !", "Ungültige Dateinummer (0..65535) !"}},
         {1,
          {"&Read", "&Write", "E&xit", "Serial port", "File number", "Last calibrated",
-          "Operation successfully completed !"}},
+          "Operation successfully completed !", "Invalid file number (0..65535)!"}},
     };
     for (const auto& c : cases) {
         TTextRef::ResetAll();
@@ -255,15 +263,15 @@ TEST_F(Ventrio, BothLanguages)
                 return b->text().toStdString();
             return w.findChild<QLabel*>(name)->text().toStdString();
         };
-        EXPECT_EQ(
-            (std::vector<std::string>{text("btnRead"), text("btnWrite"), text("btnExit"), text("lblPort"),
-                                      text("lblFileNumber"), text("lblLastCalibrated"), LoadLangString(text::Done)}),
-            c.texts);
+        EXPECT_EQ((std::vector<std::string>{text("btnRead"), text("btnWrite"), text("btnExit"), text("lblPort"),
+                                            text("lblFileNumber"), text("lblLastCalibrated"),
+                                            LoadLangString(text::Done), LoadLangString(text::BadFileNumber)}),
+                  c.texts);
         EXPECT_EQ(text("lblFlow"), "Flow measurement");
         EXPECT_EQ(text("lblAir"), "Air quality test");
         EXPECT_EQ(w.windowTitle().left(18).toStdString(), "AXO AXO7 Ventrio V");
     }
-    EXPECT_EQ(VentrioTextRows().size(), 12u);
+    EXPECT_EQ(VentrioTextRows().size(), 13u);
     EXPECT_STREQ(VentrioTextRows()[11].English, "Operation canelled !");
 }
 
@@ -276,6 +284,10 @@ TEST_F(Ventrio, EveryTextFitsAtTheDefaultSizeInBothLanguages)
         TForm1 w;
         w.show();
         w.findChild<QComboBox*>("cbPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
+        // The longest status text: the refused file number.
+        w.findChild<TValidateEdit*>("edFileNumber")->setText("65536");
+        w.findChild<QPushButton*>("btnWrite")->click();
+        EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), LoadLangString(text::BadFileNumber));
         const auto cut = axo::test::CutTextsOnEveryPage(&w);
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
     }
