@@ -1,0 +1,404 @@
+// The tables of the AXO880 set-up pages against a simulated AXO880 on a pseudo-terminal: what the
+// user's choice of a group combo item, a limit item or a sensor item puts on the wire, and what a
+// read of the logger's bytes shows. Every expected value is the set-up's own table, copied here.
+#include "common/uAxoDlgFake.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "platform/uClock.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/setup/uAxo880SetupMain.h"
+#include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uForecast.h"
+#include "sim/uSimLoggerAXO880.h"
+#include "sim/uSimPeer.h"
+#include "sim/uSimSetupLogger.h"
+#include "tests/support/support_files.h"
+#include "tests/support/support_setup_tables.h"
+#include "tests/support/support_wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace axo::setup::test {
+namespace {
+
+constexpr uint32_t kT1 = 60 * 512;   // t1 = 1 min
+constexpr uint32_t kT2 = 120 * 512;  // t2 = 2 min
+constexpr int kBatteryGroup = 4;
+constexpr int kLedGroup = 15;
+
+// The items of a group combo and the group timer value each gives.
+struct TTimerItem {
+    const char* Text;
+    uint8_t Timer;  // timer number + 1, 0 off
+};
+const TTimerItem kGroupItems[] = {{"aus", 0}, {"t1", 1}, {"t2", 2}};
+// cbx1 of a logger with fast peak: the timer and the fast-peak mode of each item.
+struct TFastPeakItem {
+    const char* Text;
+    uint8_t Timer;
+    uint8_t FastPeakMode;
+};
+const TFastPeakItem kFastPeakItems[] = {
+    {"aus", 0, 0}, {"t1", 1, 0}, {"t2", 2, 0}, {"t1 Fastpeak", 1, 2}, {"t2 Fastpeak", 2, 2}};
+// cbx0, cbx2, cbx3, cbx4 and the record group each edits.
+constexpr size_t kPlainCombos[] = {0, 2, 3, 4};
+constexpr int kPlainGroups[] = {0, 2, 3, 5};
+constexpr int kFastPeakGroup = 1;
+
+using axo::test::ChooseItem;
+using axo::test::ListItem;
+using axo::test::TimersOfGroup;
+using axo::test::TimersOfValue;
+
+class Setup880Tables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer_.IsOpen());
+        // No real serial port is probed.
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
+        RestoreStartSettings();
+        SetDemoMode(false);
+        TSetupCommThread_AXO880::SetLastPollTime(std::nullopt);
+        SetCmdLineArgs({"p:" + peer_.SlavePath()});
+        ResetPortSearch();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        forecast_.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+        SetTtyFolders({}, {});
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        RestoreStartSettings();
+    }
+
+    // A window that has read the logger.
+    void OpenAndRead()
+    {
+        forecast_ = std::make_unique<TfrmForecast>(TForecastBuild::Axo880);
+        TSetupServices s = DefaultSetupServices();
+        s.DeviceNotify = {};
+        window_ = std::make_unique<TfrmMain>(std::move(s), forecast_.get());
+        window_->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitIdle());
+        RunJob(TSetupCommThread_AXO880::jobRead);
+        ASSERT_EQ(window_->Record().SerialNumber, 12345u);
+    }
+    bool WaitIdle()
+    {
+        return axo::test::WaitUntil([&] { return !window_->JobRunning(); }, std::chrono::seconds(60));
+    }
+    void RunJob(int job)
+    {
+        window_->StartJob("läuft..", job);
+        ASSERT_TRUE(WaitIdle()) << "job " << job;
+    }
+    // A click that starts a job; no message comes.
+    void Click(QAbstractButton* button)
+    {
+        dialogs_->Clear();
+        button->click();
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(dialogs_->Calls().empty()) << dialogs_->Last().Message.Text;
+    }
+    // The logger's set-up as a read of another logger would show it.
+    void ReadInFull()
+    {
+        window_->Record().FullReadNeeded = true;
+        RunJob(TSetupCommThread_AXO880::jobRead);
+    }
+    TBasePage& Base() { return *window_->findChild<TBasePage*>("pageBase"); }
+    TLimitsPage& Limits() { return *window_->findChild<TLimitsPage*>("pageLimits"); }
+    TInternPage& Intern() { return *window_->findChild<TInternPage*>("pageIntern"); }
+    // The page's set-up that passes every check: t1, t2, immediate start.
+    void ValidRates()
+    {
+        Base().SetRate(1, kT1);
+        Base().SetRate(2, kT2);
+        Base().SetStartMode(0);
+    }
+
+    TScopedClock clock_{0.05};
+    TScopedDialogFake dialogs_;
+    std::shared_ptr<sim::TSimAXO880> logger_ = std::make_shared<sim::TSimAXO880>();
+    std::shared_ptr<sim::TSimSetupLogger> device_ = std::make_shared<sim::TSimSetupLogger>(logger_);
+    sim::TSimPeer peer_{device_};
+    std::unique_ptr<TfrmMain> window_;
+
+private:
+    axo::test::TScratchDir ttyDir_;
+    std::unique_ptr<TfrmForecast> forecast_;
+};
+
+// ---- Group combos and fast peak ------------------------------------------------------------------
+
+TEST_F(Setup880Tables, GroupItemsAndFastPeakGoOnTheWire)
+{
+    logger_->Update([](sim::TSimAxo880State& s) { s.FastPeakPresent = true; });
+    OpenAndRead();
+    TBasePage& p = Base();
+    for (size_t round = 0; round < std::size(kFastPeakItems); ++round) {
+        const TFastPeakItem& fast = kFastPeakItems[round];
+        SCOPED_TRACE(std::string("cbx1 ") + fast.Text);
+        ValidRates();
+        ASSERT_TRUE(ChooseItem(p.cbx[1], fast.Text)) << fast.Text;
+        // The other combos each on another item, one of them always on a timer.
+        const TTimerItem* plain[4];
+        for (size_t k = 0; k < 4; ++k) {
+            plain[k] = &kGroupItems[(round + k + 1) % 3];
+            ASSERT_TRUE(ChooseItem(p.cbx[kPlainCombos[k]], plain[k]->Text)) << plain[k]->Text;
+        }
+        const bool led = round % 2 == 1;
+        p.CheckBox1->setChecked(led);
+        // A stale mode that a write of 0 must replace.
+        logger_->Update([](sim::TSimAxo880State& s) { s.FastPeakMode = 1; });
+
+        Click(p.btnRecStart);
+        const sim::TSimAxo880State s = logger_->State();
+        EXPECT_EQ(TimersOfGroup(s.GroupMask, kFastPeakGroup), TimersOfValue(fast.Timer));
+        EXPECT_EQ(int{s.FastPeakMode}, int{fast.FastPeakMode});
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(TimersOfGroup(s.GroupMask, kPlainGroups[k]), TimersOfValue(plain[k]->Timer))
+                << "cbx" << kPlainCombos[k] << " " << plain[k]->Text;
+        // The battery on timer 6 at least every 300 s; the LED on timer 7 with t1.
+        EXPECT_EQ(TimersOfGroup(s.GroupMask, kBatteryGroup), std::vector<int>{6});
+        EXPECT_EQ(s.Interval[6], 153600u);
+        EXPECT_EQ(TimersOfGroup(s.GroupMask, kLedGroup), led ? std::vector<int>{7} : std::vector<int>{});
+        EXPECT_EQ(s.Interval[7], kT1);
+        EXPECT_EQ(s.Interval[0], kT1);
+        EXPECT_EQ(s.Interval[1], kT2);
+        Click(p.btnRecStop);
+    }
+}
+
+TEST_F(Setup880Tables, ReadGroupTimersAndFastPeakSelectTheirItems)
+{
+    struct Case {
+        int fastPeakTimer;     // timer of group 1, -1 none
+        uint8_t fastPeakMode;  // only 2 is fast peak
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "t1"}, {1, 0, "t2"}, {0, 2, "t1 Fastpeak"}, {1, 2, "t2 Fastpeak"}, {0, 1, "t1"}, {-1, 2, "aus"},
+    };
+    logger_->Update([](sim::TSimAxo880State& s) { s.FastPeakPresent = true; });
+    OpenAndRead();
+    TBasePage& p = Base();
+    for (size_t round = 0; round < std::size(cases); ++round) {
+        const Case& c = cases[round];
+        SCOPED_TRACE(c.shown);
+        const TTimerItem* plain[4];
+        logger_->Update([&](sim::TSimAxo880State& s) {
+            s.MemoryState = 0;  // a recording in memory: its set-up is shown
+            s.GroupMask = {};
+            if (c.fastPeakTimer >= 0)
+                s.GroupMask[static_cast<size_t>(c.fastPeakTimer)] |= 1u << kFastPeakGroup;
+            s.FastPeakMode = c.fastPeakMode;
+            for (size_t k = 0; k < 4; ++k) {
+                plain[k] = &kGroupItems[(round + k) % 3];
+                if (plain[k]->Timer != 0)
+                    s.GroupMask[plain[k]->Timer - 1u] |= static_cast<uint16_t>(1u << kPlainGroups[k]);
+            }
+        });
+        ReadInFull();
+        EXPECT_EQ(p.cbx[1]->currentText().toStdString(), c.shown);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(p.cbx[kPlainCombos[k]]->currentText().toStdString(), plain[k]->Text) << "cbx" << kPlainCombos[k];
+    }
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// ---- Limit items --------------------------------------------------------------------------------
+
+const char* const kRecordLimitItems[] = {"inaktiv",
+                                         "<L2",
+                                         ">L2",
+                                         ">L1 und <L2",
+                                         "<L1 oder >L2, (Schock)",
+                                         "Start: >L1; Stopp: <L2",
+                                         "Start: <L1; Stopp: >L2"};
+const char* const kAlarmLimitItems[] = {"inaktiv", "<L1", ">L1", ">L1 und <L2", "<L1 oder >L2"};
+constexpr int kColRecord = 1;
+constexpr int kColAlarm = 2;
+
+// Per channel: the record and alarm limit item and the limit code on the wire (alarm x 8 + record).
+struct TLimitRowCase {
+    int Channel;
+    int Record;
+    int Alarm;
+    uint8_t Code;
+};
+const TLimitRowCase kLimitRows[] = {
+    {0, 1, 0, 1}, {1, 2, 1, 10}, {2, 3, 2, 19}, {3, 4, 3, 28}, {4, 5, 4, 37}, {5, 6, 0, 6}, {6, 0, 4, 32}, {7, 0, 0, 0},
+};
+
+TEST_F(Setup880Tables, ChosenLimitItemsGoOnTheWireAsTheirCodes)
+{
+    OpenAndRead();
+    TBasePage& p = Base();
+    ValidRates();
+    ASSERT_TRUE(ChooseItem(p.cbx[0], "t1"));
+    p.chkLimitEn->click();
+    ASSERT_TRUE(p.chkLimitEn->isChecked());
+    window_->Notebook()->setCurrentIndex(pgLimits);
+    ASSERT_EQ(window_->Notebook()->currentIndex(), pgLimits);
+    QTableWidget* table = Limits().LimitTable;
+    // The user picks the item in the cell's combo.
+    const auto choose = [&](int channel, int column, const char* text) {
+        SCOPED_TRACE(std::to_string(channel) + ": " + text);
+        table->setCurrentCell(channel, column);
+        auto* editor = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(channel, column)));
+        ASSERT_NE(editor, nullptr);
+        const int item = editor->findText(QString::fromUtf8(text));
+        ASSERT_GE(item, 0);
+        editor->setCurrentIndex(item);
+        emit editor->activated(item);
+        EXPECT_EQ(table->item(channel, column)->text().toStdString(), text);
+    };
+    for (const TLimitRowCase& r : kLimitRows) {
+        choose(r.Channel, kColRecord, kRecordLimitItems[r.Record]);
+        choose(r.Channel, kColAlarm, kAlarmLimitItems[r.Alarm]);
+    }
+    window_->findChild<QAbstractButton*>("btnLimitsBack")->click();
+    ASSERT_EQ(window_->Notebook()->currentIndex(), pgBase);
+    logger_->Update([](sim::TSimAxo880State& s) {
+        for (sim::TSimLimit& l : s.Limits)
+            l.Code = 0x3F;  // what the write must replace
+    });
+
+    Click(p.btnRecStart);
+    const sim::TSimAxo880State s = logger_->State();
+    for (const TLimitRowCase& r : kLimitRows)
+        EXPECT_EQ(int{s.Limits[static_cast<size_t>(r.Channel)].Code}, int{r.Code}) << "channel " << r.Channel;
+}
+
+TEST_F(Setup880Tables, ReadLimitCodesShowTheirItems)
+{
+    logger_->Update([](sim::TSimAxo880State& s) {
+        s.MemoryState = 0;
+        for (const TLimitRowCase& r : kLimitRows)
+            s.Limits[static_cast<size_t>(r.Channel)].Code = r.Code;
+        // Modes beyond their lists: record 7 with alarm 5, record 0 with alarm 7.
+        s.Limits[8].Code = 7 | (5 << 3);
+        s.Limits[9].Code = 7 << 3;
+    });
+    OpenAndRead();
+    QTableWidget* table = Limits().LimitTable;
+    for (const TLimitRowCase& r : kLimitRows) {
+        SCOPED_TRACE(r.Channel);
+        EXPECT_EQ(table->item(r.Channel, kColRecord)->text().toStdString(), kRecordLimitItems[r.Record]);
+        EXPECT_EQ(table->item(r.Channel, kColAlarm)->text().toStdString(), kAlarmLimitItems[r.Alarm]);
+    }
+    for (int ch : {8, 9}) {
+        EXPECT_EQ(table->item(ch, kColRecord)->text().toStdString(), "inaktiv") << ch;
+        EXPECT_EQ(table->item(ch, kColAlarm)->text().toStdString(), "inaktiv") << ch;
+    }
+    EXPECT_TRUE(Base().chkLimitEn->isChecked());
+    EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// ---- Sensor items of the internal page --------------------------------------------------------
+
+struct TSensorItem {
+    const char* Text;
+    uint16_t Mask;
+};
+const TSensorItem kSensorItems[] = {{"p, T (p)", 0x0003},     {"x, y, z", 0x001C}, {"RH, T (RH)", 0x0060},
+                                    {"RH2, T (RH2)", 0x0180}, {"Light", 0x0200},   {"A1..4", 0x3C00}};
+constexpr uint16_t kBattery = 0x4000;
+
+class Setup880SensorItems : public Setup880Tables {
+protected:
+    void SetUp() override
+    {
+        Setup880Tables::SetUp();
+        if (!axo::test::EnterInternalMode())
+            GTEST_SKIP() << "this build has no internal access code";
+    }
+    // The sensors the logger has and those it uses, read by the page.
+    void ReadWords(uint16_t hardware, uint16_t active)
+    {
+        logger_->Update([&](sim::TSimAxo880State& s) {
+            s.HardwareChannels = hardware;
+            s.ActiveChannels = active;
+        });
+        Click(Intern().btnInternRead);
+    }
+};
+
+TEST_F(Setup880SensorItems, TickedItemsWriteTheirMasks)
+{
+    OpenAndRead();
+    TInternPage& page = Intern();
+    const size_t n = std::size(kSensorItems);
+    for (size_t k = 0; k < n; ++k) {
+        // Active: item k; hardware: item k and the next.
+        const TSensorItem& item = kSensorItems[k];
+        const TSensorItem& next = kSensorItems[(k + 1) % n];
+        SCOPED_TRACE(item.Text);
+        ReadWords(kBattery, kBattery);
+        for (QListWidgetItem* tick :
+             {ListItem(page.clbChannelsActive, item.Text), ListItem(page.clbChannelsHW, item.Text),
+              ListItem(page.clbChannelsHW, next.Text)}) {
+            ASSERT_NE(tick, nullptr);
+            tick->setCheckState(Qt::Checked);
+        }
+        Click(page.btnInternWrite);
+        const sim::TSimAxo880State s = logger_->State();
+        EXPECT_EQ(s.ActiveChannels, kBattery | item.Mask);
+        EXPECT_EQ(s.HardwareChannels, kBattery | item.Mask | next.Mask);
+    }
+}
+
+TEST_F(Setup880SensorItems, ReadWordsTickTheItemsWhoseWholeMaskIsSet)
+{
+    OpenAndRead();
+    TInternPage& page = Intern();
+    const size_t n = std::size(kSensorItems);
+    const auto expectTicked = [&](QListWidget* list, const char* which) {
+        for (const TSensorItem& i : kSensorItems) {
+            QListWidgetItem* shown = ListItem(list, i.Text);
+            ASSERT_NE(shown, nullptr) << i.Text;
+            EXPECT_EQ(shown->checkState() == Qt::Checked, which && std::string(which) == i.Text) << i.Text;
+        }
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const TSensorItem& hardware = kSensorItems[k];
+        const TSensorItem& active = kSensorItems[(k + 2) % n];
+        SCOPED_TRACE(hardware.Text);
+        ReadWords(kBattery | hardware.Mask, active.Mask);
+        expectTicked(page.clbChannelsHW, hardware.Text);
+        expectTicked(page.clbChannelsActive, active.Text);
+    }
+    // Part of a mask ticks nothing.
+    ReadWords(0x0018, 0x0100);
+    expectTicked(page.clbChannelsHW, nullptr);
+    expectTicked(page.clbChannelsActive, nullptr);
+}
+
+}  // namespace
+}  // namespace axo::setup::test
