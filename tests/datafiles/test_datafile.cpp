@@ -367,12 +367,31 @@ TEST_F(DataFileTest, OpenAndCreateFailuresRaise)
     EXPECT_THROW(TDataFile::Create(dir.File("missing/x.axo")), EFCreateError);
     EXPECT_THROW(TDataFile::Open(dir.File("missing.axo")), EFOpenError);
     EXPECT_THROW(TDataFile::Open(dir.Path()), EFOpenError);
-    // The target is a folder: nothing can be put in place, and nothing is left behind.
+    // The target is a folder: refused at once with the file and the system's reason, nothing made.
     std::filesystem::create_directory(dir.File("folder.axo"));
-    auto f = TDataFile::Create(dir.File("folder.axo"));
-    EXPECT_THROW(f->Close(), EWriteError);
-    f.reset();
+    try {
+        TDataFile::Create(dir.File("folder.axo"));
+        ADD_FAILURE() << "a folder was taken as a data file";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.FileName(), dir.File("folder.axo"));
+        EXPECT_EQ(e.Reason(), "Is a directory");
+    }
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.axo"});
+}
+
+TEST_F(DataFileTest, AFailedWriteNamesTheFileAndTheReason)
+{
+    try {
+        auto f = TDataFile::Create("/dev/full");
+        f->BeginBlock(TDataBlockType::StartTimeBlock);
+        f->WriteDouble(1.0);
+        f->EndBlock();
+        f->Close();
+        ADD_FAILURE() << "a full device took the file";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.FileName(), "/dev/full");
+        EXPECT_EQ(e.Reason(), "No space left on device");
+    }
 }
 
 }  // namespace
