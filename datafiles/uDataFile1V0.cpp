@@ -329,12 +329,8 @@ bool TDataFile::IsValidFile()
         return false;
     if (BlockSize() != 15)
         return false;
-    std::string magic;
-    try {
-        magic = ReadString();
-    } catch (const EReadError&) {
-        return false;
-    }
+    // A length word that runs past the block raises: the header cannot be read to its end.
+    const std::string magic = ReadString();
     if (magic == kDataFileMagic)
         return true;
     return InternalMode() && magic == kDataFileMagicIntern;

@@ -100,7 +100,8 @@ public:
     // ReadEnd tells these apart.
     bool NextBlock();
     uint16_t BlockType() const { return blockType_; }
-    // Reads the header block and checks the magic; call once right after Open.
+    // Reads the header block and checks the magic; call once right after Open. Raises EReadError
+    // when the magic's length runs past the header block.
     bool IsValidFile();
     // Items of the current payload; raise EReadError when too few bytes are left.
     uint16_t ReadWord();
