@@ -616,7 +616,7 @@ TEST(AxsSettings, SaveKeepsTheKindOfItsTarget)
     EXPECT_EQ(got.rfind("[General]\nTitle='mine'\n", 0), 0u) << got;
     EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
 
-    s.Save("/dev/null");
+    s.Save(test::SafeDevice("/dev/null"));
 
     fs::create_directory(dir.File("folder.axs"));
     try {

@@ -390,14 +390,15 @@ TEST_F(DataFileTest, OpenAndCreateFailuresRaise)
 TEST_F(DataFileTest, AFailedWriteNamesTheFileAndTheReason)
 {
     try {
-        auto f = TDataFile::Create("/dev/full");
+        const std::string full = test::SafeDevice("/dev/full");
+        auto f = TDataFile::Create(full);
         f->BeginBlock(TDataBlockType::StartTimeBlock);
         f->WriteDouble(1.0);
         f->EndBlock();
         f->Close();
         ADD_FAILURE() << "a full device took the file";
     } catch (const EWriteError& e) {
-        EXPECT_EQ(e.FileName(), "/dev/full");
+        EXPECT_EQ(e.FileName(), test::SafeDevice("/dev/full"));
         EXPECT_EQ(e.Reason(), "No space left on device");
     }
 }

@@ -194,7 +194,7 @@ TEST_F(IniFileTest, UpdateOfWhatIsNoRegularFile)
     ::close(reader);
     EXPECT_EQ(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "[Old]\nx=1\n[New]\ny=2\n");
 
-    TIniFile null("/dev/null", TIniMode::Update);
+    TIniFile null(test::SafeDevice("/dev/null"), TIniMode::Update);
     null.WriteString("A", "b", "c");
     EXPECT_TRUE(null.UpdateFile());
 

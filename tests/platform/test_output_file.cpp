@@ -194,13 +194,13 @@ const TTargetCase kTargets[] = {
          EXPECT_TRUE(S_ISFIFO(ModeOf(name)));
          ExpectOnly(r, {"fifo"});
      }},
-    {"DevNull", [](TTargetRig&) { return std::string("/dev/null"); }, 0, TOutputWay::Direct, 0,
+    {"DevNull", [](TTargetRig&) { return test::SafeDevice("/dev/null"); }, 0, TOutputWay::Direct, 0,
      [](TTargetRig&, const std::string& name) { EXPECT_TRUE(S_ISCHR(ModeOf(name))); }},
-    {"DevFull", [](TTargetRig&) { return std::string("/dev/full"); }, 0, TOutputWay::Direct, ENOSPC,
+    {"DevFull", [](TTargetRig&) { return test::SafeDevice("/dev/full"); }, 0, TOutputWay::Direct, ENOSPC,
      [](TTargetRig&, const std::string& name) { EXPECT_TRUE(S_ISCHR(ModeOf(name))); }},
     {"LinkToADevice",
      [](TTargetRig& r) {
-         fs::create_symlink("/dev/null", r.File("null"));
+         fs::create_symlink(test::SafeDevice("/dev/null"), r.File("null"));
          return r.File("null");
      },
      0, TOutputWay::Direct, 0,
@@ -250,6 +250,11 @@ const TTargetCase kTargets[] = {
      },
      ENOTDIR, TOutputWay::None, 0, [](TTargetRig& r, const std::string&) { ExpectOnly(r, {"plain"}); }},
 };
+
+void PrintTo(const TTargetCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class OutputTarget : public ::testing::TestWithParam<TTargetCase> {};
 
@@ -325,6 +330,11 @@ const TPartialCase kPartials[] = {
     {"KeptReplacesTheOldFile", TPartialOutput::Keep, true, "partial"},
     {"KeptMakesTheNewFile", TPartialOutput::Keep, false, "partial"},
 };
+
+void PrintTo(const TPartialCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class PartialOutput : public ::testing::TestWithParam<TPartialCase> {
 protected:

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace axo::test {
@@ -35,6 +36,19 @@ std::vector<std::string> TScratchDir::Entries() const
     for (const auto& e : fs::directory_iterator(path_))
         names.push_back(e.path().filename().string());
     return names;
+}
+
+std::string SafeDevice(const std::string& device)
+{
+    struct stat st {};
+    if (::geteuid() != 0 || ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return device;
+    static const TScratchDir nodes(TScratchBase::ShortTmp);
+    const std::string node = nodes.File(fs::path(device).filename().string());
+    struct stat made {};
+    if (::lstat(node.c_str(), &made) != 0 && ::mknod(node.c_str(), S_IFCHR | 0666, st.st_rdev) != 0)
+        throw std::runtime_error("cannot make a device node " + node);
+    return node;
 }
 
 std::string ReadText(const fs::path& path)

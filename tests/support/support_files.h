@@ -31,6 +31,11 @@ private:
     std::string path_;
 };
 
+// A character device that acts as the named one ("/dev/null", "/dev/full"). For the superuser it is
+// a node of its own in a scratch folder, so that a writer that wrongly replaces its output never
+// touches the machine's device; for any other user the device itself, which that user cannot replace.
+std::string SafeDevice(const std::string& device);
+
 // The whole file; both throw when it cannot be read.
 Bytes ReadFileBytes(const std::filesystem::path& path);
 std::string ReadText(const std::filesystem::path& path);

@@ -414,6 +414,12 @@ std::optional<std::string> Contents(TKindRig&, const std::string& name)
     return axo::test::ReadText(name);
 }
 
+void ExpectLinkToADevice(TKindRig&, const std::string& name)
+{
+    EXPECT_TRUE(fs::is_symlink(name));
+    EXPECT_EQ(fs::status(name).type(), fs::file_type::character) << "the device stays";
+}
+
 const TKindCase kKinds[] = {
     {"NewName", [](TKindRig&, const std::string&) {}, nullptr, Contents,
      [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISREG(ModeOf(name))); }},
@@ -447,11 +453,12 @@ const TKindCase kKinds[] = {
      },
      nullptr, [](TKindRig& r, const std::string&) { return std::optional(r.ReadFifo()); },
      [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISFIFO(ModeOf(name))); }},
-    {"LinkToDevNull", [](TKindRig&, const std::string& name) { fs::create_symlink("/dev/null", name); }, nullptr,
-     [](TKindRig&, const std::string&) { return std::optional<std::string>(); },
-     [](TKindRig&, const std::string& name) { EXPECT_TRUE(fs::is_symlink(name)); }},
-    {"LinkToDevFull", [](TKindRig&, const std::string& name) { fs::create_symlink("/dev/full", name); },
-     "No space left on device", nullptr, [](TKindRig&, const std::string& name) { EXPECT_TRUE(fs::is_symlink(name)); }},
+    {"LinkToDevNull",
+     [](TKindRig&, const std::string& name) { fs::create_symlink(axo::test::SafeDevice("/dev/null"), name); }, nullptr,
+     [](TKindRig&, const std::string&) { return std::optional<std::string>(); }, ExpectLinkToADevice},
+    {"LinkToDevFull",
+     [](TKindRig&, const std::string& name) { fs::create_symlink(axo::test::SafeDevice("/dev/full"), name); },
+     "No space left on device", nullptr, ExpectLinkToADevice},
     {"Folder", [](TKindRig&, const std::string& name) { fs::create_directory(name); }, "Is a directory", nullptr,
      [](TKindRig&, const std::string& name) { EXPECT_TRUE(fs::is_empty(name)); }},
     {"Socket",
@@ -474,6 +481,11 @@ const TKindCase kKinds[] = {
      "Permission denied", nullptr,
      [](TKindRig&, const std::string& name) { EXPECT_EQ(axo::test::ReadText(name), "keep me"); }, true},
 };
+
+void PrintTo(const TKindCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class SavingKinds : public SavingTest, public ::testing::WithParamInterface<std::tuple<TKindCase, TNamed>> {};
 

@@ -185,7 +185,7 @@ TEST_F(NamingTest, NameTestOfEveryKindOfName)
     }
     TNameReservations reservations;
     EXPECT_TRUE(TestChosenName(fifo, reservations));
-    EXPECT_TRUE(TestChosenName("/dev/null", reservations));
+    EXPECT_TRUE(TestChosenName(axo::test::SafeDevice("/dev/null"), reservations));
     EXPECT_TRUE(reservations.Names().empty()) << "neither is ours to remove";
     EXPECT_FALSE(TestChosenName(sock, reservations));
 

@@ -252,12 +252,12 @@ const TOutputCase kOutputs[] = {
          EXPECT_TRUE(S_ISFIFO(ModeOf(out)));
          EXPECT_EQ(r.Entries(), Lines{"fifo.awd"});
      }},
-    {"DevNull", [](TOutputRig&) { return std::string("/dev/null"); }, awd::awdDone,
+    {"DevNull", [](TOutputRig&) { return SafeDevice("/dev/null"); }, awd::awdDone,
      [](TOutputRig& r, const std::string& out) {
          EXPECT_TRUE(S_ISCHR(ModeOf(out)));
          EXPECT_TRUE(r.Entries().empty());
      }},
-    {"DevFull", [](TOutputRig&) { return std::string("/dev/full"); }, awd::awdFailed,
+    {"DevFull", [](TOutputRig&) { return SafeDevice("/dev/full"); }, awd::awdFailed,
      [](TOutputRig& r, const std::string& out) {
          EXPECT_TRUE(S_ISCHR(ModeOf(out)));
          EXPECT_TRUE(r.Entries().empty());
@@ -296,6 +296,11 @@ const TOutputCase kOutputs[] = {
      },
      true},
 };
+
+void PrintTo(const TOutputCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class OutputKind : public ::testing::TestWithParam<TOutputCase> {};
 
