@@ -11,12 +11,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace axo {
@@ -29,43 +28,13 @@ using test::WriteText;
 
 const std::string kNew = "new contents\n";
 
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
-}
+using test::ModeOf;
 
-bool MakeSocket(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof addr.sun_path)
-        return false;
-    path.copy(addr.sun_path, path.size());
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The scratch folder of one case, with a FIFO's reader where the case has one.
+// The scratch folder of one case, with a FIFO and its reader where the case has one.
 struct TTargetRig {
     TScratchDir Dir{test::TScratchBase::ShortTmp};  // a socket's path is short
-    int FifoReader = -1;
-    ~TTargetRig()
-    {
-        if (FifoReader >= 0)
-            ::close(FifoReader);
-    }
+    std::optional<test::TFifo> Fifo;
     std::string File(const std::string& name) const { return Dir.File(name); }
-    std::string ReadFifo() const
-    {
-        std::string got;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(FifoReader, buf, sizeof buf)) > 0;)
-            got.append(buf, static_cast<std::size_t>(n));
-        return got;
-    }
 };
 
 enum class TRunAs { Anyone, Root, Unprivileged };
@@ -172,16 +141,10 @@ const TTargetCase kTargets[] = {
          EXPECT_EQ(r.Dir.Entries(), std::vector<std::string>{"locked"});
      },
      TRunAs::Unprivileged},
-    {"FifoWithAReader",
-     [](TTargetRig& r) {
-         ::mkfifo(r.File("fifo").c_str(), 0600);
-         r.FifoReader = ::open(r.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-         return r.File("fifo");
-     },
-     0, TOutputWay::Direct, 0,
+    {"FifoWithAReader", [](TTargetRig& r) { return r.Fifo.emplace(r.File("fifo")).Path(); }, 0, TOutputWay::Direct, 0,
      [](TTargetRig& r, const std::string& name) {
          EXPECT_TRUE(S_ISFIFO(ModeOf(name)));
-         EXPECT_EQ(r.ReadFifo(), kNew);
+         EXPECT_EQ(r.Fifo->ReadAvailable(), kNew);
          ExpectOnly(r, {"fifo"});
      }},
     {"FifoWithoutAReader",
@@ -220,7 +183,7 @@ const TTargetCase kTargets[] = {
      }},
     {"Socket",
      [](TTargetRig& r) {
-         EXPECT_TRUE(MakeSocket(r.File("sock")));
+         EXPECT_TRUE(test::MakeSocketFile(r.File("sock")));
          return r.File("sock");
      },
      ENXIO, TOutputWay::None, 0,
@@ -301,7 +264,7 @@ TEST(OutputTargetOf, TellsTheKindsApart)
     fs::create_symlink("gone", dir.File("dangling"));
     fs::create_symlink("loop", dir.File("loop"));
     ::mkfifo(dir.File("fifo").c_str(), 0600);
-    ASSERT_TRUE(MakeSocket(dir.File("sock")));
+    ASSERT_TRUE(test::MakeSocketFile(dir.File("sock")));
     const std::pair<std::string, TOutputTarget> cases[] = {
         {dir.File("missing"), TOutputTarget::Missing}, {dir.File("file"), TOutputTarget::Regular},
         {dir.File("link"), TOutputTarget::Regular},    {dir.File("dangling"), TOutputTarget::Missing},

@@ -22,7 +22,7 @@ constexpr const char* kSetpriv = "/usr/bin/setpriv";
 constexpr const char* kNobody = "65534";
 }  // namespace
 
-std::optional<int> RunAsNobody(const std::string& gtestFilter)
+std::optional<int> RunAsNobody(const std::string& gtestFilter, const std::vector<std::string>& extraEnv)
 {
     if (::access(kSetpriv, X_OK) != 0)
         return std::nullopt;
@@ -38,6 +38,7 @@ std::optional<int> RunAsNobody(const std::string& gtestFilter)
         if (std::strncmp(*e, "AXO_TEST_TMP=", 13) != 0)
             env.emplace_back(*e);
     env.push_back("AXO_TEST_TMP=" + base.Path());
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> args{
         kSetpriv, std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody, "--clear-groups",
         exe,      "--gtest_filter=" + gtestFilter};

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -12,7 +13,8 @@ namespace axo::test {
 // Runs the tests that gtestFilter selects as the user "nobody", with a scratch base that user may
 // write; their exit status (0 when they passed), or no value when the machine cannot run them so
 // (no setpriv, not allowed to change the user).
-std::optional<int> RunAsNobody(const std::string& gtestFilter);
+// extraEnv: "NAME=value" entries added to the environment.
+std::optional<int> RunAsNobody(const std::string& gtestFilter, const std::vector<std::string>& extraEnv = {});
 // The same for the test that is running now.
 std::optional<int> RunThisTestAsNobody();
 

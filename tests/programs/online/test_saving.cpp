@@ -18,10 +18,7 @@
 #include <optional>
 #include <tuple>
 
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace axo::online::test {
@@ -371,28 +368,11 @@ enum class TNamed { DataFile, Template };
 
 struct TKindRig {
     axo::test::TScratchDir Dir{axo::test::TScratchBase::ShortTmp};  // a socket's path is short
-    int FifoReader = -1;
-    ~TKindRig()
-    {
-        if (FifoReader >= 0)
-            ::close(FifoReader);
-    }
+    std::optional<axo::test::TFifo> Fifo;
     std::string File(const std::string& name) const { return Dir.File(name); }
-    std::string ReadFifo() const
-    {
-        std::string got;
-        char buf[65536];
-        for (ssize_t n; (n = ::read(FifoReader, buf, sizeof buf)) > 0;)
-            got.append(buf, static_cast<std::size_t>(n));
-        return got;
-    }
 };
 
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
-}
+using axo::test::ModeOf;
 
 const std::string kOldTemplate = "[Own]\nkept=1\n";
 
@@ -446,12 +426,8 @@ const TKindCase kKinds[] = {
          EXPECT_EQ(fs::hard_link_count(name), 2u);
          EXPECT_EQ(axo::test::ReadText(r.File("second")), axo::test::ReadText(name));
      }},
-    {"Fifo",
-     [](TKindRig& r, const std::string& name) {
-         ::mkfifo(name.c_str(), 0600);
-         r.FifoReader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
-     },
-     nullptr, [](TKindRig& r, const std::string&) { return std::optional(r.ReadFifo()); },
+    {"Fifo", [](TKindRig& r, const std::string& name) { r.Fifo.emplace(name); }, nullptr,
+     [](TKindRig& r, const std::string&) { return std::optional(r.Fifo->ReadAvailable()); },
      [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISFIFO(ModeOf(name))); }},
     {"LinkToDevNull",
      [](TKindRig&, const std::string& name) { fs::create_symlink(axo::test::SafeDevice("/dev/null"), name); }, nullptr,
@@ -461,16 +437,7 @@ const TKindCase kKinds[] = {
      "No space left on device", nullptr, ExpectLinkToADevice},
     {"Folder", [](TKindRig&, const std::string& name) { fs::create_directory(name); }, "Is a directory", nullptr,
      [](TKindRig&, const std::string& name) { EXPECT_TRUE(fs::is_empty(name)); }},
-    {"Socket",
-     [](TKindRig&, const std::string& name) {
-         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un addr{};
-         addr.sun_family = AF_UNIX;
-         ASSERT_LT(name.size(), sizeof addr.sun_path);
-         name.copy(addr.sun_path, name.size());
-         EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-         ::close(fd);
-     },
+    {"Socket", [](TKindRig&, const std::string& name) { EXPECT_TRUE(axo::test::MakeSocketFile(name)); },
      "No such device or address", nullptr,
      [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISSOCK(ModeOf(name))); }},
     {"ReadOnlyFile",

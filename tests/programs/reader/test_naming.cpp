@@ -15,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace axo::reader {
@@ -175,14 +173,7 @@ TEST_F(NamingTest, NameTestOfEveryKindOfName)
     const std::string link = shortDir.File("link.axo");
     fs::create_symlink("later.axo", link);
     const std::string sock = shortDir.File("sock.axo");
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        sock.copy(addr.sun_path, sock.size());
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ::close(fd);
-    }
+    ASSERT_TRUE(axo::test::MakeSocketFile(sock));
     TNameReservations reservations;
     EXPECT_TRUE(TestChosenName(fifo, reservations));
     EXPECT_TRUE(TestChosenName(axo::test::SafeDevice("/dev/null"), reservations));

@@ -14,12 +14,10 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace axo::test {
@@ -110,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitCode, ::testing::ValuesIn(kExits),
 
 // ---------------------------------------------------------------- kinds of output
 
-// A folder for one case: the input "in.axo", the output's kind, a FIFO's reader where it has one.
+// A folder for one case: the input "in.axo", the output's kind, a FIFO and its reader where it has one.
 struct TOutputRig {
     TScratchDir Dir{TScratchBase::ShortTmp};  // a socket's path is short
-    int FifoReader = -1;
+    std::optional<TFifo> Fifo;
     std::string In = Dir.File("in.axo");
 
     TOutputRig()
@@ -121,20 +119,7 @@ struct TOutputRig {
         WriteFileBytes(In, DataFile({StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"}),
                                      Data({Row(0, {20}), Row(1, {5})})}));
     }
-    ~TOutputRig()
-    {
-        if (FifoReader >= 0)
-            ::close(FifoReader);
-    }
     std::string File(const std::string& name) const { return Dir.File(name); }
-    std::string ReadFifo() const
-    {
-        std::string got;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(FifoReader, buf, sizeof buf)) > 0;)
-            got.append(buf, static_cast<std::size_t>(n));
-        return got;
-    }
     // Everything but the input and the settings.
     std::vector<std::string> Entries() const
     {
@@ -145,12 +130,6 @@ struct TOutputRig {
     }
 };
 
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
-}
-
 // The input converted with channel 1, limit 10, gain 1, whatever the date and time formats.
 void ExpectConverted(const Lines& lines)
 {
@@ -159,34 +138,6 @@ void ExpectConverted(const Lines& lines)
     EXPECT_EQ(lines[5], "v4711");
     EXPECT_EQ(lines[7], "20");
     EXPECT_EQ(lines[8], "0");
-}
-
-Lines SplitCrLf(const std::string& all)
-{
-    Lines lines;
-    for (std::size_t at = 0; at < all.size();) {
-        const std::size_t end = all.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(all.substr(at) + "<no CR LF>");
-            break;
-        }
-        lines.push_back(all.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-bool MakeSocket(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof addr.sun_path)
-        return false;
-    path.copy(addr.sun_path, path.size());
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
 }
 
 struct TOutputCase {
@@ -240,15 +191,9 @@ const TOutputCase kOutputs[] = {
          ExpectConverted(AwdLines(r.File("two.awd")));
          EXPECT_EQ(r.Entries(), (Lines{"one.awd", "two.awd"}));
      }},
-    {"Fifo",
-     [](TOutputRig& r) {
-         ::mkfifo(r.File("fifo.awd").c_str(), 0600);
-         r.FifoReader = ::open(r.File("fifo.awd").c_str(), O_RDONLY | O_NONBLOCK);
-         return r.File("fifo.awd");
-     },
-     awd::awdDone,
+    {"Fifo", [](TOutputRig& r) { return r.Fifo.emplace(r.File("fifo.awd")).Path(); }, awd::awdDone,
      [](TOutputRig& r, const std::string& out) {
-         ExpectConverted(SplitCrLf(r.ReadFifo()));
+         ExpectConverted(AwdTextLines(r.Fifo->ReadAvailable()));
          EXPECT_TRUE(S_ISFIFO(ModeOf(out)));
          EXPECT_EQ(r.Entries(), Lines{"fifo.awd"});
      }},
@@ -274,7 +219,7 @@ const TOutputCase kOutputs[] = {
      }},
     {"Socket",
      [](TOutputRig& r) {
-         EXPECT_TRUE(MakeSocket(r.File("sock.awd")));
+         EXPECT_TRUE(MakeSocketFile(r.File("sock.awd")));
          return r.File("sock.awd");
      },
      awd::awdOutputError,
@@ -369,22 +314,18 @@ TEST_P(EndSignal, CancelsTheConversionKeepsItsLinesAndSavesTheSettings)
     for (int i = 0; i < 3000; ++i)
         blocks.push_back(rows);
     WriteFileBytes(dir.File("big.axo"), DataFile(blocks));
-    const std::string out = dir.File("out.awd");
-    ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
-    const int reader = ::open(out.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
+    const TFifo out(dir.File("out.awd"));
 
-    TProgram p(dir.File("big.axo"), out, dir.File("registry"), true);
+    TProgram p(dir.File("big.axo"), out.Path(), dir.File("registry"), true);
     std::string got;
     // The first lines show the conversion running; the full pipe holds it until the signal is sent.
-    ASSERT_TRUE(ReadSome(reader, got)) << "the conversion did not start";
+    ASSERT_TRUE(ReadSome(out.Reader(), got)) << "the conversion did not start";
     ASSERT_EQ(::kill(static_cast<pid_t>(p.Process.processId()), GetParam()), 0);
-    while (ReadSome(reader, got)) {
+    while (ReadSome(out.Reader(), got)) {
     }
-    ::close(reader);
     EXPECT_EQ(p.Wait(), awd::awdCancelled);
 
-    const Lines lines = SplitCrLf(got);
+    const Lines lines = AwdTextLines(got);
     EXPECT_GT(lines.size(), 1u);
     EXPECT_LT(lines.size(), 300000u) << "the conversion was cancelled";
     EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "20"; }))
