@@ -30,6 +30,12 @@ bool StartsWithAnyCase(std::string_view name, std::string_view prefix)
     return name.size() >= prefix.size() && SameRegName(name.substr(0, prefix.size()), prefix);
 }
 
+EAxsFileError FileError(const std::string& what, const std::string& fileName, int error)
+{
+    const std::string reason = SystemReason(error);
+    return EAxsFileError(what + fileName + (reason.empty() ? "" : ": " + reason), fileName, reason);
+}
+
 // Points the settings at the open file for the length of one Load or Save.
 class TOpenScope {
 public:
@@ -171,7 +177,7 @@ void TAxsSettings::Load(const std::string& fileName)
 {
     TIniFile ini(fileName);
     if (ini.ReadFailed())
-        throw EAxsFileError("cannot read the chart template " + fileName);
+        throw FileError("cannot read the chart template ", fileName, ini.ReadError());
     TOpenScope open(file_.Ini, ini);
     int margins = 0;
     ForEachKey(*this, [&](const char* section, const char* key, auto&& field) {
@@ -200,9 +206,10 @@ void TAxsSettings::Load(const std::string& fileName)
 void TAxsSettings::Save(const std::string& fileName)
 {
     writeAll_ = true;
-    TIniFile ini(fileName);
+    // The old file is read first, so that what it holds beyond the template's keys stays.
+    TIniFile ini(fileName, TIniMode::Update);
     if (ini.ReadFailed())
-        throw EAxsFileError("cannot read the chart template " + fileName);
+        throw FileError("cannot read the chart template ", fileName, ini.ReadError());
     {
         // A failing step still leaves the file flushed: the INI object writes when it goes.
         TOpenScope open(file_.Ini, ini);
@@ -226,7 +233,7 @@ void TAxsSettings::Save(const std::string& fileName)
         SaveCurves();
     }
     if (!ini.UpdateFile())
-        throw EAxsFileError("cannot write the chart template " + fileName);
+        throw FileError("cannot write the chart template ", fileName, ini.WriteError());
 }
 
 TAxsBool TAxsSettings::ReadBool(std::string_view key, bool def) const

@@ -3,6 +3,8 @@
 // read and written as an INI file.
 #pragma once
 
+#include "platform/uOutputFile.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -120,9 +122,9 @@ public:
 using TAxsCalcList = TAxsList<std::string>;
 
 // A template file that exists but cannot be read, or cannot be written.
-class EAxsFileError : public std::runtime_error {
+class EAxsFileError : public EFileError {
 public:
-    using std::runtime_error::runtime_error;
+    using EFileError::EFileError;
 };
 
 // The limits a template's curve values are held to (also the viewer's choice lists).

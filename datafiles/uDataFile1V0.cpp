@@ -6,11 +6,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,14 +22,6 @@ constexpr std::size_t kMaxPayload = 0xFFFF;
 std::string SysError(int e)
 {
     return std::strerror(e);
-}
-
-std::string TempNameFor(const std::string& fileName)
-{
-    static std::atomic<unsigned> counter{0};
-    static thread_local std::mt19937 rng{std::random_device{}()};
-    return fileName + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-           std::to_string(rng() % 1000000) + ".tmp";
 }
 
 }  // namespace
@@ -65,13 +55,7 @@ TDataFile::~TDataFile()
         else
             inflateEnd(&stream_->z);
     }
-    if (mode_ == Mode::Write && !closed_) {
-        if (stream_->fd >= 0) {
-            ::close(stream_->fd);
-            stream_->fd = -1;
-        }
-        ::unlink(tempName_.c_str());
-    }
+    // A writer not closed ends with its output: a temporary file goes with it.
 }
 
 // ---------------------------------------------------------------- writer
@@ -80,16 +64,9 @@ std::unique_ptr<TDataFile> TDataFile::Create(const std::string& fileName)
 {
     std::unique_ptr<TDataFile> f(new TDataFile(Mode::Write, fileName));
     Stream& s = *f->stream_;
-    for (int attempt = 0; attempt < 100 && s.fd < 0; ++attempt) {
-        f->tempName_ = TempNameFor(fileName);
-        s.fd = ::open(f->tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (s.fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (s.fd < 0) {
-        const int e = errno;
-        f->closed_ = true;  // nothing to remove
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysError(e));
+    if (!f->out_.Create(fileName)) {
+        f->closed_ = true;
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + f->out_.Reason(), fileName, f->out_.Reason());
     }
     if (deflateInit(&s.z, Z_BEST_SPEED) != Z_OK)
         throw EFCreateError("Cannot create file \"" + fileName + "\". zlib initialisation failed");
@@ -169,17 +146,9 @@ void TDataFile::WriteString(std::string_view text)
 
 void TDataFile::WriteOut(const uint8_t* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(stream_->fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            failed_ = true;
-            throw EWriteError("Stream write error: " + fileName_ + ": " + SysError(e));
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+    if (!out_.Write(data, size)) {
+        failed_ = true;
+        throw EWriteError("Stream write error: " + fileName_ + ": " + out_.Reason(), fileName_, out_.Reason());
     }
 }
 
@@ -226,22 +195,11 @@ void TDataFile::Close()
     CheckWritable();
     payloadSize_ = 0;
     Deflate(nullptr, 0, Z_FINISH);
-    Stream& s = *stream_;
-    if (::fsync(s.fd) != 0) {
-        failed_ = true;
-        throw EWriteError("Stream write error: " + fileName_ + ": " + SysError(errno));
-    }
-    const int fd = s.fd;
-    s.fd = -1;
-    if (::close(fd) != 0) {
-        failed_ = true;
-        throw EWriteError("Stream write error: " + fileName_ + ": " + SysError(errno));
-    }
-    if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
-        failed_ = true;
-        throw EWriteError("Cannot create file \"" + fileName_ + "\". " + SysError(errno));
-    }
     closed_ = true;
+    if (!out_.Close()) {
+        failed_ = true;
+        throw EWriteError("Stream write error: " + fileName_ + ": " + out_.Reason(), fileName_, out_.Reason());
+    }
 }
 
 // ---------------------------------------------------------------- reader
@@ -251,11 +209,13 @@ std::unique_ptr<TDataFile> TDataFile::Open(const std::string& fileName)
     std::unique_ptr<TDataFile> f(new TDataFile(Mode::Read, fileName));
     Stream& s = *f->stream_;
     s.fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (s.fd < 0)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysError(errno));
+    if (s.fd < 0) {
+        const std::string reason = SysError(errno);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason, fileName, reason);
+    }
     struct stat st {};
     if (::fstat(s.fd, &st) == 0 && S_ISDIR(st.st_mode))
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysError(EISDIR));
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysError(EISDIR), fileName, SysError(EISDIR));
     if (inflateInit(&s.z) != Z_OK)
         throw EFOpenError("Cannot open file \"" + fileName + "\". zlib initialisation failed");
     s.zReady = true;
@@ -369,12 +329,8 @@ bool TDataFile::IsValidFile()
         return false;
     if (BlockSize() != 15)
         return false;
-    std::string magic;
-    try {
-        magic = ReadString();
-    } catch (const EReadError&) {
-        return false;
-    }
+    // A length word that runs past the block raises: the header cannot be read to its end.
+    const std::string magic = ReadString();
     if (magic == kDataFileMagic)
         return true;
     return InternalMode() && magic == kDataFileMagicIntern;

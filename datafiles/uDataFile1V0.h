@@ -2,6 +2,8 @@
 // payload length and the payload, opened by a header block with the file magic.
 #pragma once
 
+#include "platform/uOutputFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -36,9 +38,10 @@ inline constexpr std::string_view kDataFileMagicIntern = "QUORVANTE";
 inline constexpr int kDataBlockClose = 10001;
 
 // File and stream errors of the container; the save threads report them as "other" exceptions.
-class EStreamError : public std::runtime_error {
+// Those of the file itself carry its name and the system's reason.
+class EStreamError : public EFileError {
 public:
-    using std::runtime_error::runtime_error;
+    using EFileError::EFileError;
 };
 class EFCreateError : public EStreamError {
 public:
@@ -66,9 +69,9 @@ enum class TReadEnd {
 
 class TDataFile {
 public:
-    // Writer: the file is written under a temporary name in the same folder and only put in
-    // place by Close, so a failed or abandoned write never leaves a file that looks complete.
-    // The header block is written at once. Raises EFCreateError.
+    // Writer: the named file is written as every user-named file is (TOutputFile); where a
+    // temporary file is used it is only put in place by Close, so a failed or abandoned write never
+    // leaves a file that looks complete. The header block is written at once. Raises EFCreateError.
     static std::unique_ptr<TDataFile> Create(const std::string& fileName);
     // Reader: nothing is read yet. Raises EFOpenError.
     static std::unique_ptr<TDataFile> Open(const std::string& fileName);
@@ -88,7 +91,7 @@ public:
     void WriteString(std::string_view text);
     // Raises EWriteError when the payload exceeds 65535 bytes or the file cannot be written.
     void EndBlock();
-    // Finishes the zlib stream, flushes it to disk and renames the file into place.
+    // Finishes the zlib stream, flushes it to disk and puts the file in place.
     // Raises EWriteError; afterwards the file is closed either way.
     void Close();
 
@@ -97,7 +100,8 @@ public:
     // ReadEnd tells these apart.
     bool NextBlock();
     uint16_t BlockType() const { return blockType_; }
-    // Reads the header block and checks the magic; call once right after Open.
+    // Reads the header block and checks the magic; call once right after Open. Raises EReadError
+    // when the magic's length runs past the header block.
     bool IsValidFile();
     // Items of the current payload; raise EReadError when too few bytes are left.
     uint16_t ReadWord();
@@ -134,7 +138,7 @@ private:
 
     Mode mode_;
     std::string fileName_;
-    std::string tempName_;
+    TOutputFile out_;  // writer
     std::unique_ptr<Stream> stream_;
     std::vector<uint8_t> payload_;  // its first payloadSize_ bytes are the payload
     std::size_t payloadSize_ = 0;

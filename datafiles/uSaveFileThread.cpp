@@ -171,10 +171,11 @@ TViewerSaveData TakeViewerSnapshot(TSettings& settings, const std::string& devic
     return d;
 }
 
-void TViewerSaveFileThread::Start(TViewerSaveData data, std::string fileName)
+void TViewerSaveFileThread::Start(TViewerSaveData data, std::string fileName, std::shared_ptr<TSaveFailure> failure)
 {
     data_ = std::move(data);
     fileName_ = std::move(fileName);
+    failure_ = std::move(failure);
     Resume();
 }
 
@@ -220,8 +221,12 @@ void TViewerSaveFileThread::Execute()
         Post(svDone, 0);
     } catch (const EAxo& e) {
         Fail(e.Code, e.what());
-    } catch (const std::exception& e) {
+    } catch (const EFileError& e) {
         // A file that cannot be created or written is a failure, not a finished save.
+        if (failure_ && !e.FileName().empty())
+            *failure_ = {e.FileName(), e.Reason()};
+        Fail(0, e.what());
+    } catch (const std::exception& e) {
         Fail(0, e.what());
     } catch (...) {
         Fail(0, {});

@@ -78,14 +78,21 @@ struct TViewerSaveData {
 // On the window's thread: the selected channels with their series' points and the template.
 TViewerSaveData TakeViewerSnapshot(TSettings& settings, const std::string& deviceName);
 
+// The file a viewer save could not create or write (the data file or the template beside it) and
+// the system's reason; filled by the thread before it posts the failure.
+struct TSaveFailure {
+    std::string FileName;
+    std::string Reason;
+};
+
 // Posts 0, progress, then 1 when the file is written or after a cancel (the rows written so far
 // stay, and the template is saved beside the file); 2 with 0 (or the EAxo code) when the file or
 // the template cannot be written.
 class TViewerSaveFileThread : public TSaveFileThread {
 public:
     using TSaveFileThread::TSaveFileThread;
-    // Stores both and starts the thread.
-    void Start(TViewerSaveData data, std::string fileName);
+    // Stores them and starts the thread; failure (may be empty) is shared with the window.
+    void Start(TViewerSaveData data, std::string fileName, std::shared_ptr<TSaveFailure> failure = nullptr);
 
 protected:
     void Execute() override;
@@ -98,6 +105,7 @@ private:
 
     TViewerSaveData data_;
     std::string fileName_;
+    std::shared_ptr<TSaveFailure> failure_;
 };
 
 // ---------------------------------------------------------------- reader variant

@@ -54,8 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(f);
 
     auto file = axo::TDataFile::Open(FuzzFile());
-    if (!file->IsValidFile())
-        return 0;
+    try {
+        if (!file->IsValidFile())
+            return 0;
+    } catch (const axo::EReadError&) {
+        return 0;  // a header that cannot be read to its end
+    }
     while (file->NextBlock()) {
         // Read every block the way the converter does: items while at least two bytes are left.
         try {

@@ -1,5 +1,6 @@
 #include "platform/uIniFile.h"
 
+#include "platform/uOutputFile.h"
 #include "platform/uRegFileIo.h"
 #include "platform/uRegHive.h"
 
@@ -75,10 +76,16 @@ std::string OneLine(std::string_view value)
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName))
+TIniFile::TIniFile(std::string fileName, TIniMode mode) : fileName_(std::move(fileName))
 {
+    if (mode == TIniMode::Update) {
+        const TOutputTarget target = OutputTargetOf(fileName_);
+        if (target == TOutputTarget::Device || target == TOutputTarget::Other)
+            return;
+    }
     TFileReadResult file = ReadWholeFile(fileName_, kMaxIniBytes);
     readFailed_ = file.Status == TFileReadStatus::Failed;
+    readError_ = readFailed_ ? file.Error : 0;
     if (file.Status == TFileReadStatus::Ok)
         Parse(file.Text);
 }
@@ -335,8 +342,12 @@ bool TIniFile::UpdateFile()
         text += l.Raw;
         text += eol;
     }
-    if (!WriteFileAtomic(fileName_, text))
+    TOutputFile out;
+    if (!out.Create(fileName_) || !out.Write(text) || !out.Close()) {
+        writeError_ = out.Error();
         return false;
+    }
+    writeError_ = 0;
     modified_ = false;
     return true;
 }

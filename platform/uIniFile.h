@@ -2,7 +2,7 @@
 // without regard to letter case, a write updates its line in place, unknown lines, comments and
 // the order of everything are kept, values are read trimmed with one pair of enclosing quotes
 // removed. The file is read once when the object is made; changes are written by UpdateFile (or
-// the destructor) through a temporary file and a rename.
+// the destructor) the way every file the user names is written (TOutputFile).
 #pragma once
 
 #include <string>
@@ -12,9 +12,14 @@
 
 namespace axo {
 
+enum class TIniMode {
+    Read,    // a name that is not a regular file cannot be read
+    Update,  // a name that is not a regular file (a device, a FIFO, ...) starts empty and is never read
+};
+
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName);
+    explicit TIniFile(std::string fileName, TIniMode mode = TIniMode::Read);
     ~TIniFile();  // writes outstanding changes like the profile API would; errors are swallowed
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -23,6 +28,8 @@ public:
     // The file exists but could not be read (no rights, not a file, too large); such a file is
     // never overwritten.
     bool ReadFailed() const { return readFailed_; }
+    int ReadError() const { return readError_; }    // errno of a failed read
+    int WriteError() const { return writeError_; }  // errno of the last failed UpdateFile
     bool Modified() const { return modified_; }
 
     std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
@@ -71,6 +78,8 @@ private:
 
     std::string fileName_;
     bool readFailed_ = false;
+    int readError_ = 0;
+    int writeError_ = 0;
     bool modified_ = false;
     bool crlf_ = false;
     std::vector<TLine> lines_;

@@ -61,13 +61,15 @@ std::string FolderOf(const std::string& path)
 TFileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes)
 {
     TFileReadResult result;
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
+        result.Error = errno;
         result.Status = errno == ENOENT || errno == ENOTDIR ? TFileReadStatus::Missing : TFileReadStatus::Failed;
         return result;
     }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.Error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         result.Status = TFileReadStatus::Failed;
         return result;
     }
@@ -77,6 +79,7 @@ TFileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            result.Error = errno;
             result.Status = TFileReadStatus::Failed;
             result.Text.clear();
             return result;
@@ -84,6 +87,7 @@ TFileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes)
         if (n == 0)
             break;
         if (result.Text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            result.Error = EFBIG;
             result.Status = TFileReadStatus::Failed;
             result.Text.clear();
             return result;

@@ -13,9 +13,11 @@ enum class TFileReadStatus { Ok, Missing, Failed };
 struct TFileReadResult {
     TFileReadStatus Status = TFileReadStatus::Missing;
     std::string Text;
+    int Error = 0;  // errno of a failure
 };
 
-// Reads a whole file of at most maxBytes; a larger file counts as failed (never half read).
+// Reads a whole file of at most maxBytes; a larger file counts as failed (never half read), and so
+// does anything but a regular file (a FIFO is never waited for).
 TFileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the target,

@@ -1186,7 +1186,8 @@ void TForm1::meFileSaveAsClick()
     try {
         auto thread = std::make_shared<TViewerSaveFileThread>(Handle());
         saveJob_ = thread->Handle();
-        thread->Start(std::move(data), fileName);
+        saveFailure_ = std::make_shared<TSaveFailure>();
+        thread->Start(std::move(data), fileName, saveFailure_);
     } catch (...) {
         saveJob_.Reset();
         SetPage(pgOnline, 0);
@@ -1208,6 +1209,10 @@ void TForm1::WMSaveThread(const TMessage& m)
         const int code = static_cast<int>(m.LParam);
         if (code == err::kCancelled)
             break;
+        if (saveFailure_ && !saveFailure_->FileName.empty()) {
+            ShowFileNotWritten(saveFailure_->FileName, saveFailure_->Reason);
+            break;
+        }
         std::string message = ErrorText(code);
         const std::string reason = LastExceptionMessage();
         if (!reason.empty() && message.find(reason) == std::string::npos)
@@ -1270,9 +1275,26 @@ void TForm1::meFileTemplateSaveAsClick()
     QCoreApplication::processEvents();
     try {
         settings_->SaveTemplate(fileName);
+    } catch (const EFileError& e) {
+        ShowFileNotWritten(e.FileName().empty() ? fileName : e.FileName(), e.Reason());
     } catch (const std::exception& e) {
-        AxoDlg().ShowError(LoadLangString(text::TemplateNotSaved) + "\n\n" + e.what());
+        ShowFileNotWritten(fileName, e.what());
     }
+}
+
+void TForm1::ShowFileNotWritten(const std::string& fileName, const std::string& reason)
+{
+    std::string text = LoadLangString(text::FileNotWritten);
+    // Each argument goes into its own place, whatever its own text holds.
+    std::size_t from = 0;
+    for (const std::string& arg : {fileName, reason}) {
+        const auto at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    AxoDlg().ShowError(text);
 }
 
 void TForm1::PreselectFromTemplate()

@@ -37,7 +37,8 @@ class QTreeWidgetItem;
 
 namespace axo {
 class TQtLiveChart;
-}
+struct TSaveFailure;
+}  // namespace axo
 
 namespace axo::online {
 
@@ -167,6 +168,8 @@ private:
     void PreselectFromTemplate();
     // Applies the template; after a read error the error is shown, nothing changed, false.
     bool ApplyTemplate(const std::string& fileName, bool activeOnly);
+    // The error box of a file that a save could not create or write.
+    void ShowFileNotWritten(const std::string& fileName, const std::string& reason);
     // ---- Monitor page ----
     void StringGrid1DrawCell(QPainter& canvas, const QRect& rect, int column, int row);
     void ApplicationEvents1Idle();
@@ -257,6 +260,7 @@ private:
 
     // ---- Saving and templates ----
     TJobHandle saveJob_;
+    std::shared_ptr<TSaveFailure> saveFailure_;  // shared with the running save thread
     std::unique_ptr<TOnlineSavePage> savePage_;
     // ---- Monitor page ----
     // Zero-time single shot: runs ApplicationEvents1Idle once the queued events are done.

@@ -63,7 +63,7 @@ TTextRef Name("Name");
 TTextRef Unit("Einheit");
 TTextRef Cancel("&Abbruch");
 TTextRef TemplateNotRead("Die Vorlage kann nicht gelesen werden.");
-TTextRef TemplateNotSaved("Die Vorlage kann nicht gespeichert werden.");
+TTextRef FileNotWritten("Die Datei \"%s\" kann nicht geschrieben werden: %s");
 TTextRef NoLoggerFound("Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !");
 }  // namespace text
 
@@ -132,8 +132,8 @@ const TLanguageRes kOwnRows[] = {
     {&Cancel, "&Cancel", "&Abbruch", "&Annuler"},
     {&TemplateNotRead, "The template cannot be read.", "Die Vorlage kann nicht gelesen werden.",
      "Impossible de lire le modèle."},
-    {&TemplateNotSaved, "The template cannot be saved.", "Die Vorlage kann nicht gespeichert werden.",
-     "Impossible d’enregistrer le modèle."},
+    {&FileNotWritten, "The file \"%s\" cannot be written: %s", "Die Datei \"%s\" kann nicht geschrieben werden: %s",
+     "Le fichier \"%s\" ne peut pas être écrit : %s"},
     {&NoLoggerFound, "No AXO found: no AXO of this type answers on any serial port!",
      "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !",
      "Aucun AXO trouvé : aucun AXO de ce type ne répond sur un port série !"},

@@ -61,10 +61,11 @@ extern TTextRef Modul;
 extern TTextRef Sensor;
 extern TTextRef Name;
 extern TTextRef Unit;
-// The viewer's own texts beyond the table (Save page, template errors).
+// The viewer's own texts beyond the table (Save page, template and save errors).
 extern TTextRef Cancel;
 extern TTextRef TemplateNotRead;
-extern TTextRef TemplateNotSaved;
+// %s: the file's name, then the system's reason.
+extern TTextRef FileNotWritten;
 // The port search of a start-up scan found no logger of the family.
 extern TTextRef NoLoggerFound;
 }  // namespace text

@@ -7,13 +7,13 @@
 #include "common/uSettingsValues.h"
 #include "datafiles/uMemory.h"
 #include "link/uExceptions1V0.h"
+#include "platform/uOutputFile.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderTexts.h"
 
 #include <QLocale>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,23 +125,30 @@ void NameFilesAuto(TFiles& files, const std::string& folder, TNameTime rule, TNa
 
 bool TestChosenName(const std::string& name, TNameReservations& reservations)
 {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0) {
-        // The user agreed to replace it; it is replaced only once the new file is complete.
-        if (!S_ISREG(st.st_mode))
-            return false;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    switch (OutputTargetOf(name)) {
+    case TOutputTarget::Device:
+        // Opening a FIFO would wait for its reader, and a device may act on an open.
+        return true;
+    case TOutputTarget::Regular: {
+        // The user agreed to replace it; the save writes it as any named file is written.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             return false;
         ::close(fd);
         return true;
     }
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    reservations.Add(name);
-    return true;
+    case TOutputTarget::Missing: {
+        // A dangling link names the file it points to; that file is made, the link stays.
+        const std::string target = OutputTargetName(name);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        reservations.Add(target);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, TNameReservations& reservations,

@@ -57,7 +57,8 @@ void NameFilesAuto(TFiles& files, const std::string& folder, TNameTime rule, TNa
                    const TProcessMessages& processMessages);
 
 // Whether a chosen name can take a data file: an existing file is opened for writing without
-// changing it; a new name is made as an empty file (recorded in reservations).
+// changing it, a FIFO or a device passes without being opened, a new name is made as an empty file
+// (where a symbolic link points, recorded in reservations); a folder or a socket fails.
 bool TestChosenName(const std::string& name, TNameReservations& reservations);
 
 // Asks a name for every file in the save dialog, starting in folder (which follows the folder of

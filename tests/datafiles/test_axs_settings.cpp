@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace axo {
 namespace {
 
@@ -580,6 +584,49 @@ TEST(AxsSettings, MissingFileKeepsValuesAndUnusableFilesRaise)
     EXPECT_THROW(s.Load(dir.Path()), EAxsFileError);
     EXPECT_THROW(s.Save(dir.File("no/such/folder.axs")), EAxsFileError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+}
+
+// Saving reads the old file first, whatever name points to it; a FIFO or a device starts empty
+// and is written into; a folder is refused with its name and the system's reason.
+TEST(AxsSettings, SaveKeepsTheKindOfItsTarget)
+{
+    namespace fs = std::filesystem;
+    TScratchDir dir;
+    TAxsSettings s;
+    s.Title = {"mine", true};
+
+    WriteText(dir.File("real.axs"), "[Own]\nkept=1\n");
+    fs::create_symlink("real.axs", dir.File("link.axs"));
+    s.Save(dir.File("link.axs"));
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.axs")));
+    const std::string real = ReadText(dir.File("real.axs"));
+    EXPECT_EQ(real.rfind("[Own]\nkept=1\n", 0), 0u) << real;
+    EXPECT_NE(real.find("Title='mine'"), std::string::npos) << real;
+
+    const std::string fifo = dir.File("fifo.axs");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    s.Save(fifo);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(got.rfind("[General]\nTitle='mine'\n", 0), 0u) << got;
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+
+    s.Save(test::SafeDevice("/dev/null"));
+
+    fs::create_directory(dir.File("folder.axs"));
+    try {
+        s.Save(dir.File("folder.axs"));
+        ADD_FAILURE() << "a folder took the template";
+    } catch (const EAxsFileError& e) {
+        EXPECT_EQ(e.FileName(), dir.File("folder.axs"));
+        EXPECT_EQ(e.Reason(), "Is a directory");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.File("folder.axs")));
 }
 
 }  // namespace

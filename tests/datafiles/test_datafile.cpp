@@ -243,7 +243,6 @@ TEST_F(DataFileTest, HeaderValidity)
         {"other type", Concat({Block(1, kHeaderPayload)}), false, false},
         {"length 16", Concat({Block(0, Concat({kHeaderPayload, Bytes{0}}))}), false, false},
         {"short magic", Concat({Block(0, Concat({StringBytes("BREVALUN"), words, Bytes{0}}))}), false, false},
-        {"string too long", Concat({Block(0, Concat({Bytes{20, 0}, Bytes(13, 'B')}))}), false, false},
         {"empty header", Concat({Block(0, {})}), false, false},
         {"no blocks", {}, false, false},
     };
@@ -259,6 +258,10 @@ TEST_F(DataFileTest, HeaderValidity)
 #endif
     }
     RegMain().intern = savedIntern;
+
+    // A magic whose length runs past the 15 bytes of the block: the header cannot be read to its end.
+    test::WriteFileBytes(name, test::ZlibCompress(Block(0, Concat({Bytes{20, 0}, Bytes(13, 'B')}))));
+    EXPECT_THROW(TDataFile::Open(name)->IsValidFile(), EReadError);
 }
 
 TEST_F(DataFileTest, DamagedFilesAreNeverReportedAsComplete)
@@ -296,8 +299,13 @@ TEST_F(DataFileTest, DamagedFilesAreNeverReportedAsComplete)
     for (const auto& c : cases) {
         test::WriteFileBytes(name, c.file);
         auto r = TDataFile::Open(name);
-        // Either the header is refused, or the reading ends as damaged.
-        if (r->IsValidFile()) {
+        // Either the header is refused (or cannot be read to its end), or the reading ends as damaged.
+        bool valid = false;
+        try {
+            valid = r->IsValidFile();
+        } catch (const EReadError&) {
+        }
+        if (valid) {
             ReadAll(*r);
             EXPECT_EQ(r->ReadEnd(), TReadEnd::Damaged) << c.what;
             EXPECT_EQ(r->BlockSize(), 0) << c.what;
@@ -367,12 +375,32 @@ TEST_F(DataFileTest, OpenAndCreateFailuresRaise)
     EXPECT_THROW(TDataFile::Create(dir.File("missing/x.axo")), EFCreateError);
     EXPECT_THROW(TDataFile::Open(dir.File("missing.axo")), EFOpenError);
     EXPECT_THROW(TDataFile::Open(dir.Path()), EFOpenError);
-    // The target is a folder: nothing can be put in place, and nothing is left behind.
+    // The target is a folder: refused at once with the file and the system's reason, nothing made.
     std::filesystem::create_directory(dir.File("folder.axo"));
-    auto f = TDataFile::Create(dir.File("folder.axo"));
-    EXPECT_THROW(f->Close(), EWriteError);
-    f.reset();
+    try {
+        TDataFile::Create(dir.File("folder.axo"));
+        ADD_FAILURE() << "a folder was taken as a data file";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.FileName(), dir.File("folder.axo"));
+        EXPECT_EQ(e.Reason(), "Is a directory");
+    }
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.axo"});
+}
+
+TEST_F(DataFileTest, AFailedWriteNamesTheFileAndTheReason)
+{
+    try {
+        const std::string full = test::SafeDevice("/dev/full");
+        auto f = TDataFile::Create(full);
+        f->BeginBlock(TDataBlockType::StartTimeBlock);
+        f->WriteDouble(1.0);
+        f->EndBlock();
+        f->Close();
+        ADD_FAILURE() << "a full device took the file";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.FileName(), test::SafeDevice("/dev/full"));
+        EXPECT_EQ(e.Reason(), "No space left on device");
+    }
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace axo {
 namespace {
@@ -158,6 +164,47 @@ TEST_F(IniFileTest, MissingAndUnreadableFiles)
     unreadable.WriteString("A", "b", "c");
     EXPECT_FALSE(unreadable.UpdateFile());
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+}
+
+// An update reads the old file first; a name that is no regular file is never read (a FIFO would
+// make the reader wait for a writer) and the update starts empty and writes into it.
+TEST_F(IniFileTest, UpdateOfWhatIsNoRegularFile)
+{
+    const std::string fifo = (dir_ / "fifo.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        const TIniFile reading(fifo);
+        EXPECT_TRUE(reading.ReadFailed()) << "a FIFO is no file to read a profile from";
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // What a writer has put into the FIFO is not taken for the old file.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_EQ(::write(writer, "[Old]\nx=1\n", 10), 10);
+    ::close(writer);
+    {
+        TIniFile update(fifo, TIniMode::Update);
+        EXPECT_FALSE(update.ReadFailed());
+        EXPECT_FALSE(update.SectionExists("Old"));
+        update.WriteString("New", "y", "2");
+        EXPECT_TRUE(update.UpdateFile());
+    }
+    char buf[256];
+    const ssize_t n = ::read(reader, buf, sizeof buf);
+    ::close(reader);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "[Old]\nx=1\n[New]\ny=2\n");
+
+    TIniFile null(test::SafeDevice("/dev/null"), TIniMode::Update);
+    null.WriteString("A", "b", "c");
+    EXPECT_TRUE(null.UpdateFile());
+
+    // A folder is refused with the system's reason.
+    fs::create_directories(dir_ / "folder.ini");
+    TIniFile folder((dir_ / "folder.ini").string(), TIniMode::Update);
+    EXPECT_FALSE(folder.ReadFailed());
+    folder.WriteString("A", "b", "c");
+    EXPECT_FALSE(folder.UpdateFile());
+    EXPECT_EQ(folder.WriteError(), EISDIR);
 }
 
 }  // namespace

@@ -4,19 +4,16 @@
 #include "platform/uSerial.h"
 #include "sim/uSimPeer.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace axo;
 using axo::sim::TSimPeer;
-
-extern char** environ;
 
 namespace {
 
@@ -149,42 +146,12 @@ TEST(SerialPort, ReadDeadlineAndPurge)
 
 namespace {
 
-// Runs this test program as the unprivileged user "nobody" on the port; the exit status, or no value
-// when the machine cannot run it that way.
+// Runs the non-root test of this program as the unprivileged user "nobody" on the port; the exit
+// status, or no value when the machine cannot run it that way.
 std::optional<int> RunAsNobody(const std::string& port, const char* expect)
 {
-    const char* setpriv = "/usr/bin/setpriv";
-    if (::access(setpriv, X_OK) != 0)
-        return std::nullopt;
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return std::nullopt;
-    exe[n] = 0;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back("AXO_TEST_NONROOT_PORT=" + port);
-    env.push_back(std::string("AXO_TEST_NONROOT_EXPECT=") + expect);
-    std::vector<std::string> args{
-        setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", exe, "--gtest_filter=SerialNonRoot.*"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, setpriv, nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return std::nullopt;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return std::nullopt;
-    const int rc = WEXITSTATUS(status);
-    if (rc == 126 || rc == 127)
-        return std::nullopt;
-    return rc;
+    return test::RunAsNobody("SerialNonRoot.*",
+                             {"AXO_TEST_NONROOT_PORT=" + port, std::string("AXO_TEST_NONROOT_EXPECT=") + expect});
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
+#include "common/uCloseOnSignal.h"
 #include "common/uRegional.h"
 #include "common/uWinTools1V4.h"
+#include "platform/uOutputFile.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo2awd/uMain.h"
 
@@ -30,12 +32,16 @@ int Axo2AwdProgram(int argc, char** argv)
     {
         TForm1 window(CmdLineArgs());
         AxoDlg().SetMainWindow(&window);
+        // A signal to end asks the window to close, as its close button does.
+        TCloseOnSignal closeOnSignal([&window] { window.close(); });
         window.show();
         QApplication::exec();
         status = window.ExitStatus();
         AxoDlg().SetMainWindow(nullptr);
     }
     JoinAllJobs(kExitBound);
+    // A conversion still running keeps the lines it wrote under its output's name.
+    TOutputFile::SettleOpenOutputs();
     return ExitCodeOf(status);
 }
 

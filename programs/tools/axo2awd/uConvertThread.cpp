@@ -3,17 +3,14 @@
 #include "common/uAnsiText.h"
 #include "common/uAxoDateTime.h"
 #include "datafiles/uDataFile1V0.h"
+#include "platform/uOutputFile.h"
 #include "programs/tools/axo2awd/uAwdTexts.h"
 
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace axo::awd {
 namespace {
@@ -39,34 +36,14 @@ bool SameExistingFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-// The output text file: written under a temporary name beside it and put in place by Close, so
-// an existing file is only replaced by a conversion that got to its end.
+// The output text file, written as every file the user names is; what was written stays under
+// the output's name also after a write error or a cancel.
 class TAwdOutput {
 public:
-    ~TAwdOutput()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!tempName_.empty())
-            ::unlink(tempName_.c_str());
-    }
-
     bool Create(const std::string& fileName)
     {
-        static std::atomic<unsigned> counter{0};
-        fileName_ = fileName;
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            tempName_ = fileName + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-            fd_ = ::open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd_ < 0) {
-            tempName_.clear();
-            return false;
-        }
         buffer_.reserve(kOutBuffer + 256);
-        return true;
+        return file_.Create(fileName, TPartialOutput::Keep);
     }
 
     // Texts are UTF-8 inside the program and the file's own Windows-1252 bytes on disk.
@@ -80,45 +57,25 @@ public:
             Flush();
     }
 
-    // Flushes, syncs and renames into place; false when any of it failed.
+    // Flushes and closes; false when anything written so far did not reach the file.
     bool Close()
     {
-        bool ok = Flush() && ::fsync(fd_) == 0;
-        ok = ::close(fd_) == 0 && ok;
-        fd_ = -1;
-        ok = ok && ::rename(tempName_.c_str(), fileName_.c_str()) == 0;
-        if (ok)
-            tempName_.clear();
-        return ok;
+        const bool flushed = Flush();
+        return file_.Close() && flushed;
     }
 
-    bool Failed() const { return failed_; }
+    bool Failed() const { return file_.Error() != 0; }
 
 private:
     bool Flush()
     {
-        const char* p = buffer_.data();
-        std::size_t left = buffer_.size();
-        while (left > 0 && !failed_) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failed_ = true;
-                break;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        const bool ok = file_.Write(buffer_);
         buffer_.clear();
-        return !failed_;
+        return ok;
     }
 
-    std::string fileName_;
-    std::string tempName_;
-    int fd_ = -1;
+    TOutputFile file_;
     std::string buffer_;
-    bool failed_ = false;
 };
 
 struct TAwdData {

@@ -7,6 +7,7 @@
 #include "datafiles/uDataFile1V0.h"
 #include "platform/uIniFile.h"
 #include "programs/online/uOnlineSavePage.h"
+#include "tests/support/support_process.h"
 
 #include <QProgressBar>
 
@@ -14,10 +15,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <tuple>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace axo::online::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // What a data file holds, block by block as the reader finds them.
 struct TReadBack {
@@ -278,10 +285,9 @@ TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
         dialogs_->ChooseFile(c.fileName).PressEnter();
         Action("meFileSaveAs")->trigger();
         ASSERT_TRUE(WaitUntil([&] { return dialogs_->Calls().size() == 2; }));
-        const std::string shown = dialogs_->Last().Message.Text;
         EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
-        EXPECT_NE(shown.find(c.fileName), std::string::npos) << shown;
-        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_EQ(dialogs_->Last().Message.Text,
+                  "Die Datei \"" + c.fileName + "\" kann nicht geschrieben werden: " + c.reason);
         EXPECT_FALSE(W().SaveRunning());
         ExpectStoppedOnlinePage();
     }
@@ -291,6 +297,32 @@ TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
     EXPECT_EQ(left, (std::vector<std::string>{"locked", "plain"})) << "no file stays behind";
     EXPECT_TRUE(std::filesystem::is_empty(dir_.File("locked")));
 }
+
+// The sentence follows the window's language; the reason is the system's own text.
+class SavingLanguage : public SavingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SavingLanguage, TheFailureSpeaksTheWindowsLanguage)
+{
+    const std::string name = dir_.File("missing/x.axo");
+    const std::string expected[] = {
+        "Die Datei \"" + name + "\" kann nicht geschrieben werden: No such file or directory",
+        "The file \"" + name + "\" cannot be written: No such file or directory",
+        "Le fichier \"" + name + "\" ne peut pas être écrit : No such file or directory",
+    };
+    const int language = GetParam();
+    ASSERT_EQ(ApplyOnlineLanguage(language), language);
+    TRig rig(TOnlineFamily::Axo40, 18, "");
+    PollTwoChannels(rig, 2);
+    dialogs_->Clear();
+    dialogs_->ChooseFile(name).PressEnter();
+    Action("meFileSaveAs")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs_->Calls().size() == 2; }));
+    EXPECT_EQ(dialogs_->Last().Message.Text, expected[language]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SavingLanguage, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "German" : info.param == 1 ? "English" : "French");
+});
 
 TEST_F(SavingTest, ClosingWhileASaveRunsLetsItFinishItsFile)
 {
@@ -328,6 +360,176 @@ TEST_F(SavingTest, ProgressMovesTheBar)
     EXPECT_GT(highest, 0);
     EXPECT_LE(highest, 100);
 }
+
+// ---------------------------------------------------------------- kinds of name
+
+// The name that meets a save: the data file "t.axo" or the template "t.axs" beside it.
+enum class TNamed { DataFile, Template };
+
+struct TKindRig {
+    axo::test::TScratchDir Dir{axo::test::TScratchBase::ShortTmp};  // a socket's path is short
+    std::optional<axo::test::TFifo> Fifo;
+    std::string File(const std::string& name) const { return Dir.File(name); }
+};
+
+using axo::test::ModeOf;
+
+const std::string kOldTemplate = "[Own]\nkept=1\n";
+
+struct TKindCase {
+    const char* Name;
+    // Makes a name of the kind.
+    std::function<void(TKindRig&, const std::string& name)> Setup;
+    // The system's reason in the error box; nullptr when the save succeeds.
+    const char* Reason;
+    // What reached the file, read after the save; nullopt where nothing can be read back.
+    std::function<std::optional<std::string>(TKindRig&, const std::string& name)> Written;
+    // What the name itself is afterwards.
+    std::function<void(TKindRig&, const std::string& name)> Check;
+    bool Unprivileged = false;
+};
+
+std::optional<std::string> Contents(TKindRig&, const std::string& name)
+{
+    return axo::test::ReadText(name);
+}
+
+void ExpectLinkToADevice(TKindRig&, const std::string& name)
+{
+    EXPECT_TRUE(fs::is_symlink(name));
+    EXPECT_EQ(fs::status(name).type(), fs::file_type::character) << "the device stays";
+}
+
+const TKindCase kKinds[] = {
+    {"NewName", [](TKindRig&, const std::string&) {}, nullptr, Contents,
+     [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISREG(ModeOf(name))); }},
+    {"ExistingFile",
+     [](TKindRig&, const std::string& name) {
+         axo::test::WriteText(name, kOldTemplate);
+         ::chmod(name.c_str(), 0640);
+     },
+     nullptr, Contents, [](TKindRig&, const std::string& name) { EXPECT_EQ(ModeOf(name) & 07777, 0640u); }},
+    {"SymbolicLink",
+     [](TKindRig& r, const std::string& name) {
+         axo::test::WriteText(r.File("real"), kOldTemplate);
+         fs::create_symlink("real", name);
+     },
+     nullptr, [](TKindRig& r, const std::string&) { return std::optional(axo::test::ReadText(r.File("real"))); },
+     [](TKindRig&, const std::string& name) { EXPECT_TRUE(fs::is_symlink(name)); }},
+    {"HardLinkedFile",
+     [](TKindRig& r, const std::string& name) {
+         axo::test::WriteText(name, kOldTemplate);
+         fs::create_hard_link(name, r.File("second"));
+     },
+     nullptr, Contents,
+     [](TKindRig& r, const std::string& name) {
+         EXPECT_EQ(fs::hard_link_count(name), 2u);
+         EXPECT_EQ(axo::test::ReadText(r.File("second")), axo::test::ReadText(name));
+     }},
+    {"Fifo", [](TKindRig& r, const std::string& name) { r.Fifo.emplace(name); }, nullptr,
+     [](TKindRig& r, const std::string&) { return std::optional(r.Fifo->ReadAvailable()); },
+     [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISFIFO(ModeOf(name))); }},
+    {"LinkToDevNull",
+     [](TKindRig&, const std::string& name) { fs::create_symlink(axo::test::SafeDevice("/dev/null"), name); }, nullptr,
+     [](TKindRig&, const std::string&) { return std::optional<std::string>(); }, ExpectLinkToADevice},
+    {"LinkToDevFull",
+     [](TKindRig&, const std::string& name) { fs::create_symlink(axo::test::SafeDevice("/dev/full"), name); },
+     "No space left on device", nullptr, ExpectLinkToADevice},
+    {"Folder", [](TKindRig&, const std::string& name) { fs::create_directory(name); }, "Is a directory", nullptr,
+     [](TKindRig&, const std::string& name) { EXPECT_TRUE(fs::is_empty(name)); }},
+    {"Socket", [](TKindRig&, const std::string& name) { EXPECT_TRUE(axo::test::MakeSocketFile(name)); },
+     "No such device or address", nullptr,
+     [](TKindRig&, const std::string& name) { EXPECT_TRUE(S_ISSOCK(ModeOf(name))); }},
+    {"ReadOnlyFile",
+     [](TKindRig&, const std::string& name) {
+         axo::test::WriteText(name, "keep me");
+         ::chmod(name.c_str(), 0444);
+     },
+     "Permission denied", nullptr,
+     [](TKindRig&, const std::string& name) { EXPECT_EQ(axo::test::ReadText(name), "keep me"); }, true},
+};
+
+void PrintTo(const TKindCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SavingKinds : public SavingTest, public ::testing::WithParamInterface<std::tuple<TKindCase, TNamed>> {};
+
+TEST_P(SavingKinds, EachKindOfNameIsWrittenOrRefused)
+{
+    const auto& [c, named] = GetParam();
+    if (c.Unprivileged && ::geteuid() == 0) {
+        // The superuser may write any file: the case runs again as a user without that right.
+        const auto rc = axo::test::RunThisTestAsNobody();
+        if (!rc)
+            GTEST_SKIP() << "cannot run as an unprivileged user here";
+        EXPECT_EQ(*rc, 0);
+        return;
+    }
+    TKindRig kind;
+    const std::string data = kind.File("t.axo");
+    const std::string templ = kind.File("t.axs");
+    const std::string& name = named == TNamed::DataFile ? data : templ;
+    c.Setup(kind, name);
+
+    TRig rig(TOnlineFamily::Axo40, 30, "");
+    PollTwoChannels(rig, 2);
+    dialogs_->Clear();
+    dialogs_->ChooseFile(data);
+    if (c.Reason)
+        dialogs_->PressEnter();
+    Action("meFileSaveAs")->trigger();
+    ASSERT_TRUE(
+        WaitUntil([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline && dialogs_->Pending() == 0; }));
+    ExpectStoppedOnlinePage();
+
+    if (c.Reason) {
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "Die Datei \"" + name + "\" kann nicht geschrieben werden: " + c.Reason);
+    } else {
+        EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    }
+    c.Check(kind, name);
+    // The file beside the one of the kind: a refused data file gets no template; a refused
+    // template leaves the data file complete.
+    if (named == TNamed::DataFile) {
+        if (c.Reason) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(templ)));
+        } else {
+            EXPECT_NE(axo::test::ReadText(templ).find("[General]"), std::string::npos);
+        }
+    } else {
+        const TReadBack r = ReadBack(data);
+        EXPECT_TRUE(r.Valid && r.Clean);
+    }
+    if (c.Reason)
+        return;
+    const std::optional<std::string> written = c.Written(kind, name);
+    if (!written)
+        return;
+    if (named == TNamed::DataFile) {
+        // What reached the file reads back as the whole data file.
+        axo::test::WriteText(kind.File("copy.axo"), *written);
+        const TReadBack r = ReadBack(kind.File("copy.axo"));
+        EXPECT_TRUE(r.Valid && r.Clean);
+        EXPECT_EQ(r.Names.size(), 2u);
+    } else {
+        EXPECT_NE(written->find("[General]"), std::string::npos) << *written;
+        // An old template is read before it is updated, and what it held beyond the keys stays.
+        if (c.Name != std::string("NewName") && c.Name != std::string("Fifo")) {
+            EXPECT_EQ(written->rfind(kOldTemplate, 0), 0u) << *written;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SavingKinds,
+                         ::testing::Combine(::testing::ValuesIn(kKinds),
+                                            ::testing::Values(TNamed::DataFile, TNamed::Template)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) == TNamed::DataFile ? "_DataFile" : "_Template");
+                         });
 
 }  // namespace
 }  // namespace axo::online::test

@@ -238,8 +238,7 @@ TEST_F(TemplateTest, AnUnreadableTemplateShowsAnErrorAndChangesNothing)
     dialogs_->Clear();
     SaveTemplate(bad, true);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(Boxes()[0].find("Die Vorlage kann nicht gespeichert werden."), std::string::npos) << Boxes()[0];
-    EXPECT_NE(Boxes()[0].find(bad), std::string::npos);
+    EXPECT_EQ(Boxes()[0], "Die Datei \"" + bad + "\" kann nicht geschrieben werden: Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(bad));
     EXPECT_EQ(Look(), before);
 

@@ -7,12 +7,16 @@
 #include "link/uExceptions1V0.h"
 #include "programs/reader/uReaderFileNames.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_process.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace axo::reader {
 namespace {
@@ -157,6 +161,52 @@ TEST_F(NamingTest, NameTestNeverTruncatesAnExistingFile)
 
     EXPECT_FALSE(TestChosenName(Folder() + "no/such/folder.axo", reservations));
     EXPECT_FALSE(TestChosenName(Folder(), reservations)) << "a folder is no data file";
+}
+
+// A FIFO or a device passes the name test without being opened (a FIFO without its reader would
+// fail an open for writing); a dangling link makes the file it points to; a socket takes no file.
+TEST_F(NamingTest, NameTestOfEveryKindOfName)
+{
+    const axo::test::TScratchDir shortDir(axo::test::TScratchBase::ShortTmp);  // a socket's path is short
+    const std::string fifo = shortDir.File("fifo.axo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = shortDir.File("link.axo");
+    fs::create_symlink("later.axo", link);
+    const std::string sock = shortDir.File("sock.axo");
+    ASSERT_TRUE(axo::test::MakeSocketFile(sock));
+    TNameReservations reservations;
+    EXPECT_TRUE(TestChosenName(fifo, reservations));
+    EXPECT_TRUE(TestChosenName(axo::test::SafeDevice("/dev/null"), reservations));
+    EXPECT_TRUE(reservations.Names().empty()) << "neither is ours to remove";
+    EXPECT_FALSE(TestChosenName(sock, reservations));
+
+    EXPECT_TRUE(TestChosenName(link, reservations));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_regular_file(shortDir.File("later.axo")));
+    EXPECT_EQ(reservations.Names(), std::vector<std::string>{shortDir.File("later.axo")});
+    // An abandoned save takes back the empty file, never the link.
+    reservations.RemoveUnwritten();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(shortDir.File("later.axo")));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(NamingTest, NameTestRefusesAFileTheUserMayNotWrite)
+{
+    if (::geteuid() == 0) {
+        // The superuser may write any file: the test runs again as a user without that right.
+        const auto rc = axo::test::RunThisTestAsNobody();
+        if (!rc)
+            GTEST_SKIP() << "cannot run as an unprivileged user here";
+        EXPECT_EQ(*rc, 0);
+        return;
+    }
+    const std::string ro = Folder() + "ro.axo";
+    axo::test::WriteText(ro, "keep");
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TNameReservations reservations;
+    EXPECT_FALSE(TestChosenName(ro, reservations));
+    EXPECT_EQ(axo::test::ReadText(ro), "keep");
 }
 
 class AskTest : public NamingTest {

@@ -16,6 +16,7 @@
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_process.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -26,7 +27,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -71,34 +71,7 @@ std::string CreateFailure(const std::string& folder)
 
 using axo::test::WriteText;
 
-// While it lives, a write past the limit fails as on a full disk, for root too (with its own reason).
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) : active_(bytes != RLIM_INFINITY)
-    {
-        if (!active_)
-            return;
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        if (!active_)
-            return;
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    bool active_;
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
+using axo::test::TFileSizeLimit;
 
 // A save that holds on until told to stop, then ends without a word, as one whose event comes too late.
 class THangingSave : public TThread {

@@ -95,7 +95,11 @@ TConvertRun RunConversion(const awd::TConvertParams& params,
 
 std::vector<std::string> AwdLines(const std::string& path)
 {
-    const std::string all = ReadText(path);
+    return AwdTextLines(ReadText(path));
+}
+
+std::vector<std::string> AwdTextLines(const std::string& all)
+{
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < all.size()) {

@@ -43,7 +43,10 @@ struct TConvertRun {
 TConvertRun RunConversion(const awd::TConvertParams& params,
                           const std::function<void(const TJobHandle&, const std::string&)>& onText = nullptr);
 
-// The lines of a text file with CR LF line ends (the bytes as they stand).
+// The lines of a text with CR LF line ends (the bytes as they stand); a last line without its
+// line end is marked "<no CR LF>".
+std::vector<std::string> AwdTextLines(const std::string& text);
+// The same of a file.
 std::vector<std::string> AwdLines(const std::string& path);
 
 }  // namespace axo::test

@@ -9,9 +9,11 @@
 #include "datafiles/uSaveFileThread.h"
 #include "platform/uMessages.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
+#include "tests/support/support_process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -166,6 +168,16 @@ const TRefusalCase kRefusals[] = {
          return std::pair{d.File("h.axo"), d.File("h.awd")};
      },
      1000, None},
+    {"HeaderStringRunsPastTheBlock",
+     [](TScratchDir& d) {
+         // 15 bytes of payload, but the magic's length word asks for 20.
+         WriteFileBytes(d.File("l.axo"), ZlibCompress(Block(0, Concat({Bytes{20, 0}, Bytes(13, 'B')}))));
+         return std::pair{d.File("l.axo"), d.File("l.awd")};
+     },
+     1002,
+     [](const std::string& in, auto&) {
+         return Lines{"FEHLER: Eingabedatei \"" + in + "\" kann nicht geöffnet werden"};
+     }},
     {"HeaderCutShort",
      [](TScratchDir& d) {
          Bytes header = HeaderBlock();
@@ -431,6 +443,40 @@ TEST_F(AwdConvert, CancelKeepsTheLinesWrittenSoFar)
     // Blocks 1 to 5 were handled: the header and two value lines.
     EXPECT_EQ(AwdLines(dir.File("big.awd")),
               (Lines{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", "", "20", "20"}));
+    EXPECT_EQ(dir.Entries().size(), 2u) << "no temporary file stays";
+}
+
+// A write error ends the conversion, but the lines that reached the disk stay under the output's
+// name, a new one or one that replaced an old file.
+TEST_F(AwdConvert, AWriteErrorKeepsTheLinesWrittenSoFar)
+{
+    std::vector<Bytes> blocks{Strings(6, {"ACC dx"})};
+    const Bytes rows = Data(std::vector<Bytes>(100, Row(0, {20})));
+    for (int i = 0; i < 500; ++i)
+        blocks.push_back(rows);
+    const std::string in = Write("big.axo", DataFile(blocks));
+    WriteFileBytes(dir.File("old.awd"), Bytes(10, 'x'));
+    constexpr std::size_t kLimit = 100000;  // of 200000 bytes the whole conversion writes
+    for (const char* name : {"new.awd", "old.awd"}) {
+        SCOPED_TRACE(name);
+        TConvertRun run;
+        {
+            const TFileSizeLimit limit(kLimit);
+            run = Convert(in, dir.File(name), 1, 10, 1);
+        }
+        EXPECT_EQ(run.Status, awd::awdFailed);
+        EXPECT_EQ(run.Texts.back(), "FEHLER !");
+        const std::string kept = ReadText(dir.File(name));
+        EXPECT_EQ(kept.size(), kLimit);
+        const std::string whole = kept.substr(0, kept.rfind("\r\n") + 2);
+        std::string expected;
+        for (std::size_t i = 0; i < whole.size() / 4; ++i)
+            expected += "20\r\n";
+        EXPECT_EQ(whole, expected);
+    }
+    std::vector<std::string> left = dir.Entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.axo", "new.awd", "old.awd"})) << "no temporary file stays";
 }
 
 TEST_F(AwdConvert, AnExistingOutputIsReplaced)

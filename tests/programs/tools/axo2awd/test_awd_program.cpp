@@ -1,16 +1,54 @@
 // The program from a shell: exactly two arguments convert on the offscreen platform and the
-// exit code is the status in the 8 bits a process keeps.
+// exit code is the status in the 8 bits a process keeps; every kind of output name is written the
+// way it asks for or refused; a signal to end works like the window's close button.
 #include "programs/tools/axo2awd/uAwdProgram.h"
+#include "programs/tools/axo2awd/uAwdTexts.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
+#include "tests/support/support_process.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <optional>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace axo::test {
 namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// Runs the program on the two arguments with its settings in the folder; stderr is handed back.
+struct TProgram {
+    QProcess Process;
+    // forward: its output goes to the test's own, so a pipe never fills while the test waits.
+    TProgram(const std::string& in, const std::string& out, const std::string& registry, bool forward = false)
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("AXO_REGISTRY_DIR", QString::fromStdString(registry));
+        Process.setProcessEnvironment(env);
+        if (forward)
+            Process.setProcessChannelMode(QProcess::ForwardedChannels);
+        Process.start(AXO2AWD_PROGRAM, {QString::fromStdString(in), QString::fromStdString(out)});
+    }
+    // The exit code once it ended by itself; -1 after a crash or a hang.
+    int Wait()
+    {
+        if (!Process.waitForFinished(120'000) || Process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return Process.exitCode();
+    }
+    std::string Errors() { return Process.readAllStandardError().toStdString(); }
+};
 
 struct TExitCase {
     const char* Name;
@@ -41,6 +79,11 @@ const TExitCase kExits[] = {
      [](TScratchDir& d) {
          return std::pair{d.File("m.axo"), d.File("m.awd")};
      }},
+    {"HeaderCannotBeReadToItsEnd", 1002, 234,
+     [](TScratchDir& d) {
+         WriteFileBytes(d.File("h.axo"), ZlibCompress(Block(0, Concat({Bytes{20, 0}, Bytes(13, 'B')}))));
+         return std::pair{d.File("h.axo"), d.File("h.awd")};
+     }},
     {"OutputFolderMissing", 1003, 235,
      [](TScratchDir& d) {
          WriteFileBytes(d.File("a.axo"), kFile);
@@ -56,19 +99,243 @@ TEST_P(ExitCode, IsTheStatusIn8Bits)
     EXPECT_EQ(awd::ExitCodeOf(c.Status), c.ExitCode);
     TScratchDir dir;
     const auto [in, out] = c.Setup(dir);
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("AXO_REGISTRY_DIR", QString::fromStdString(dir.File("registry")));
-    p.setProcessEnvironment(env);
-    p.start(AXO2AWD_PROGRAM, {QString::fromStdString(in), QString::fromStdString(out)});
-    ASSERT_TRUE(p.waitForFinished(120'000)) << p.errorString().toStdString();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), c.ExitCode) << p.readAllStandardError().toStdString();
+    TProgram p(in, out, dir.File("registry"));
+    EXPECT_EQ(p.Wait(), c.ExitCode) << p.Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitCode, ::testing::ValuesIn(kExits),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------- kinds of output
+
+// A folder for one case: the input "in.axo", the output's kind, a FIFO and its reader where it has one.
+struct TOutputRig {
+    TScratchDir Dir{TScratchBase::ShortTmp};  // a socket's path is short
+    std::optional<TFifo> Fifo;
+    std::string In = Dir.File("in.axo");
+
+    TOutputRig()
+    {
+        WriteFileBytes(In, DataFile({StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"}),
+                                     Data({Row(0, {20}), Row(1, {5})})}));
+    }
+    std::string File(const std::string& name) const { return Dir.File(name); }
+    // Everything but the input and the settings.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names = Dir.Entries();
+        std::erase_if(names, [](const std::string& n) { return n == "in.axo" || n == "registry"; });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// The input converted with channel 1, limit 10, gain 1, whatever the date and time formats.
+void ExpectConverted(const Lines& lines)
+{
+    ASSERT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "QRT");
+    EXPECT_EQ(lines[5], "v4711");
+    EXPECT_EQ(lines[7], "20");
+    EXPECT_EQ(lines[8], "0");
+}
+
+struct TOutputCase {
+    const char* Name;
+    std::function<std::string(TOutputRig&)> Setup;  // returns the output name
+    int Status;
+    // What the folder holds afterwards.
+    std::function<void(TOutputRig&, const std::string& out)> Check;
+    bool Unprivileged = false;  // run by a user without the superuser's rights
+};
+
+const TOutputCase kOutputs[] = {
+    {"NewName", [](TOutputRig& r) { return r.File("new.awd"); }, awd::awdDone,
+     [](TOutputRig& r, const std::string& out) {
+         ExpectConverted(AwdLines(out));
+         EXPECT_EQ(r.Entries(), Lines{"new.awd"}) << "no temporary file stays";
+     }},
+    {"ExistingFile",
+     [](TOutputRig& r) {
+         WriteText(r.File("old.awd"), std::string(5000, 'x'));
+         ::chmod(r.File("old.awd").c_str(), 0640);
+         return r.File("old.awd");
+     },
+     awd::awdDone,
+     [](TOutputRig& r, const std::string& out) {
+         ExpectConverted(AwdLines(out));
+         EXPECT_EQ(ModeOf(out) & 07777, 0640u) << "the permission bits stay";
+         EXPECT_EQ(r.Entries(), Lines{"old.awd"});
+     }},
+    {"SymbolicLink",
+     [](TOutputRig& r) {
+         WriteText(r.File("target.awd"), "old");
+         fs::create_symlink("target.awd", r.File("link.awd"));
+         return r.File("link.awd");
+     },
+     awd::awdDone,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_TRUE(fs::is_symlink(out)) << "the link stays a link";
+         ExpectConverted(AwdLines(r.File("target.awd")));
+         EXPECT_EQ(r.Entries(), (Lines{"link.awd", "target.awd"}));
+     }},
+    {"HardLinkedFile",
+     [](TOutputRig& r) {
+         WriteText(r.File("one.awd"), "old");
+         fs::create_hard_link(r.File("one.awd"), r.File("two.awd"));
+         return r.File("one.awd");
+     },
+     awd::awdDone,
+     [](TOutputRig& r, const std::string&) {
+         ExpectConverted(AwdLines(r.File("one.awd")));
+         ExpectConverted(AwdLines(r.File("two.awd")));
+         EXPECT_EQ(r.Entries(), (Lines{"one.awd", "two.awd"}));
+     }},
+    {"Fifo", [](TOutputRig& r) { return r.Fifo.emplace(r.File("fifo.awd")).Path(); }, awd::awdDone,
+     [](TOutputRig& r, const std::string& out) {
+         ExpectConverted(AwdTextLines(r.Fifo->ReadAvailable()));
+         EXPECT_TRUE(S_ISFIFO(ModeOf(out)));
+         EXPECT_EQ(r.Entries(), Lines{"fifo.awd"});
+     }},
+    {"DevNull", [](TOutputRig&) { return SafeDevice("/dev/null"); }, awd::awdDone,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_TRUE(S_ISCHR(ModeOf(out)));
+         EXPECT_TRUE(r.Entries().empty());
+     }},
+    {"DevFull", [](TOutputRig&) { return SafeDevice("/dev/full"); }, awd::awdFailed,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_TRUE(S_ISCHR(ModeOf(out)));
+         EXPECT_TRUE(r.Entries().empty());
+     }},
+    {"Folder",
+     [](TOutputRig& r) {
+         fs::create_directory(r.File("folder.awd"));
+         return r.File("folder.awd");
+     },
+     awd::awdOutputError,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_TRUE(fs::is_empty(out));
+         EXPECT_EQ(r.Entries(), Lines{"folder.awd"});
+     }},
+    {"Socket",
+     [](TOutputRig& r) {
+         EXPECT_TRUE(MakeSocketFile(r.File("sock.awd")));
+         return r.File("sock.awd");
+     },
+     awd::awdOutputError,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_TRUE(S_ISSOCK(ModeOf(out)));
+         EXPECT_EQ(r.Entries(), Lines{"sock.awd"});
+     }},
+    {"ReadOnlyFile",
+     [](TOutputRig& r) {
+         WriteText(r.File("ro.awd"), "keep me");
+         ::chmod(r.File("ro.awd").c_str(), 0444);
+         return r.File("ro.awd");
+     },
+     awd::awdOutputError,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_EQ(ReadText(out), "keep me");
+         EXPECT_EQ(ModeOf(out) & 07777, 0444u);
+         EXPECT_EQ(r.Entries(), Lines{"ro.awd"});
+     },
+     true},
+};
+
+void PrintTo(const TOutputCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class OutputKind : public ::testing::TestWithParam<TOutputCase> {};
+
+TEST_P(OutputKind, IsWrittenOrRefusedInTheWindowAndFromTheShell)
+{
+    const TOutputCase& c = GetParam();
+    if (c.Unprivileged && ::geteuid() == 0) {
+        // The superuser may write any file: the case runs again as a user without that right.
+        const auto rc = RunThisTestAsNobody();
+        if (!rc)
+            GTEST_SKIP() << "cannot run as an unprivileged user here";
+        EXPECT_EQ(*rc, 0);
+        return;
+    }
+    {
+        SCOPED_TRACE("conversion");
+        TOutputRig rig;
+        const std::string out = c.Setup(rig);
+        const TConvertRun run = RunConversion({rig.In, out, 1, 10, 1});
+        EXPECT_EQ(run.Status, c.Status);
+        ASSERT_FALSE(run.Texts.empty());
+        const std::string closing = c.Status == awd::awdDone ? "\"2\" Messwerte konvertiert."
+                                    : c.Status == awd::awdFailed
+                                        ? "FEHLER !"
+                                        : "FEHLER: Ausgabedatei \"" + out + "\" kann nicht geöffnet werden !";
+        EXPECT_EQ(run.Texts.back(), closing);
+        c.Check(rig, out);
+    }
+    {
+        SCOPED_TRACE("program");
+        TOutputRig rig;
+        const std::string out = c.Setup(rig);
+        TProgram p(rig.In, out, rig.File("registry"));
+        EXPECT_EQ(p.Wait(), awd::ExitCodeOf(c.Status)) << p.Errors();
+        c.Check(rig, out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutputKind, ::testing::ValuesIn(kOutputs),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------- a signal to end
+
+// Waits for bytes from a FIFO's reader; false at its end (no writer left) or after a minute.
+bool ReadSome(int fd, std::string& got)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 60'000) <= 0)
+        return false;
+    char buf[65536];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    got.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+class EndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndSignal, CancelsTheConversionKeepsItsLinesAndSavesTheSettings)
+{
+    TScratchDir dir(TScratchBase::ShortTmp);
+    // Many blocks: each waits for the window, so the conversion runs long after the signal.
+    std::vector<Bytes> blocks{Strings(6, {"ACC dx"})};
+    const Bytes rows = Data(std::vector<Bytes>(100, Row(0, {20})));
+    for (int i = 0; i < 3000; ++i)
+        blocks.push_back(rows);
+    WriteFileBytes(dir.File("big.axo"), DataFile(blocks));
+    const TFifo out(dir.File("out.awd"));
+
+    TProgram p(dir.File("big.axo"), out.Path(), dir.File("registry"), true);
+    std::string got;
+    // The first lines show the conversion running; the full pipe holds it until the signal is sent.
+    ASSERT_TRUE(ReadSome(out.Reader(), got)) << "the conversion did not start";
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.Process.processId()), GetParam()), 0);
+    while (ReadSome(out.Reader(), got)) {
+    }
+    EXPECT_EQ(p.Wait(), awd::awdCancelled);
+
+    const Lines lines = AwdTextLines(got);
+    EXPECT_GT(lines.size(), 1u);
+    EXPECT_LT(lines.size(), 300000u) << "the conversion was cancelled";
+    EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "20"; }))
+        << "whole lines only, the last one included";
+    EXPECT_NE(ReadText(dir.File("registry/HKEY_CURRENT_USER.reg")).find("\\axo2awd.exe]"), std::string::npos)
+        << "the settings are saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
 
 }  // namespace
 }  // namespace axo::test
