@@ -1,6 +1,7 @@
 #include "programs/tools/axo_output/uMain.h"
 
 #include "common/uFiles1V1.h"
+#include "common/uLanguage1V2.h"
 #include "common/uWinTools1V4.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ int AxoOutputProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
     SetCmdLineArgs(std::vector<std::string>(argv + 1, argv + argc));
+    // Its texts are German: so are Qt's own (the memo's menu).
+    LoadQtTranslations(0);
     TForm4 window(CmdLineArgs());
     window.show();
     return QApplication::exec();
