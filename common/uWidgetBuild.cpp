@@ -1,10 +1,13 @@
 #include "common/uWidgetBuild.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace axo {
 
@@ -35,6 +38,24 @@ QProgressBar* MakeMeter(QWidget* parent, const char* name)
     m->setValue(0);
     m->setTextVisible(true);
     return m;
+}
+
+namespace {
+// The style's margin would put the first row a dozen pixels below the caption.
+constexpr int kGroupTopMargin = 3;
+}  // namespace
+
+void KeepGroupRowsAtTop(QWidget* root)
+{
+    for (QGroupBox* g : root->findChildren<QGroupBox*>()) {
+        QLayout* l = g->layout();
+        if (!l)
+            continue;
+        const QMargins m = l->contentsMargins();
+        l->setContentsMargins(m.left(), std::min(m.top(), kGroupTopMargin), m.right(), m.bottom());
+        if (!(l->alignment() & Qt::AlignVertical_Mask))
+            l->setAlignment(l->alignment() | Qt::AlignTop);
+    }
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)

@@ -32,5 +32,9 @@ QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly);
 QProgressBar* MakeMeter(QWidget* parent, const char* name);
 // The buttons in a row at the right, in the given order.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+// Every group box in root keeps its rows together right below its caption: a small top margin, and
+// the height a group has beyond its rows stays below them (a row that grows still takes it). Called
+// once the groups have their layouts.
+void KeepGroupRowsAtTop(QWidget* root);
 
 }  // namespace axo

@@ -361,6 +361,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     channels->addWidget(chkAlarmAck, kRecordGroups + 2, 0, 1, 2);
     channels->addWidget(btnShock, kRecordGroups + 3, 0);
     channels->addWidget(btnForecast, kRecordGroups + 3, 1);
+    // Never shown by this program: the window's first size leaves no room for them.
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl5, cbx5, chkLimit5, chkAlarmAck, btnShock})
+        w->setVisible(false);
 
     auto* gbxRecOptions = Make<QGroupBox>(Panel7, "gbxRecOptions");
     gbxRecOptions->setTitle(Q(Lang(text::RecordOptions)));
@@ -462,11 +465,13 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     grid->addWidget(gbxRecOptions, 0, 1);
     grid->addWidget(gbxRecRate, 1, 1);
     grid->addWidget(gbxRecControl, 2, 0, 1, 2);
+    // Room the page has beyond its groups stays above the buttons.
+    grid->setRowStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRecStart);
     buttons->addWidget(btnRecStop);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Panel7, 1);
 
@@ -806,6 +811,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     setObjectName("pageSettings");
     Label1 = Make<QLabel>(this, "Label1");
     Label1->setText(kPleaseRead);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SettingsPages = Make<QTabWidget>(this, "SettingsPages");
 
     auto* general = Make<QWidget>(SettingsPages, "tabGeneral");
@@ -989,6 +995,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
     setObjectName("pageDisplay");
     Label2 = Make<QLabel>(this, "Label2");
     Label2->setText(kPleaseRead);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DisplayPages = Make<QTabWidget>(this, "DisplayPages");
 
     auto* startUp = Make<QWidget>(DisplayPages, "tabStartUp");
@@ -1015,7 +1022,11 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
                 rbnDispChannelClick();
         });
     }
-    (new QVBoxLayout(startUp))->addWidget(box);
+    {
+        auto* v = new QVBoxLayout(startUp);
+        v->addWidget(box);
+        v->addStretch(1);
+    }
     DisplayPages->addTab(startUp, "Start-up");
 
     auto* groups = Make<QWidget>(DisplayPages, "tabGroups");
@@ -1034,6 +1045,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
         }
         groupsGrid->addWidget(gb, g / 2, g % 2);
     }
+    groupsGrid->setRowStretch(2, 1);
     DisplayPages->addTab(groups, "Gruppenanzeigen");
 
     btnDispRead = Button(this, "btnDispRead", "Lesen");

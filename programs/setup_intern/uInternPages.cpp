@@ -251,18 +251,29 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     btnRecStart = Button(this, "btnRecStart", L(st::WriteBasicSettings));
     btnRecStop = Button(this, "btnRecStop", L(st::StopRecord));
 
-    auto* grid = new QGridLayout(Panel7);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(gbxRecChannels, 0, 0, 2, 1);
-    grid->addWidget(gbxRecRate, 0, 1);
-    grid->addWidget(gbxRecControl, 1, 1);
-    grid->addWidget(gbxRecOptions, 2, 0);
+    // Two columns: sensors over options, rates over the recording control, whose bottom is the
+    // options box's.
+    auto* columns = new QHBoxLayout(Panel7);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(4);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addWidget(gbxRecChannels);
+    left->addWidget(gbxRecOptions, 1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(gbxRecRate);
+    right->addWidget(gbxRecControl, 1);
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRecStart);
     buttons->addWidget(btnRecStop);
+    // Room the page has beyond its groups stays above the buttons.
     auto* v = new QVBoxLayout(this);
-    v->addWidget(Panel7, 1);
+    v->addWidget(Panel7);
+    v->addStretch(1);
     v->addLayout(buttons);
 
     connect(rbnRecStart0, &QRadioButton::clicked, this, [this] { SetStartMode(0); });

@@ -144,6 +144,12 @@ protected:
         const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
         EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
     }
+    // In every group of every notebook page the rows sit together right below the caption.
+    static void ExpectRowsTogether(QWidget* w)
+    {
+        const auto gaps = axo::test::LayoutGapsOnEveryPage(w);
+        EXPECT_TRUE(gaps.empty()) << w->objectName().toStdString() << axo::test::JoinLines(gaps);
+    }
     QAbstractButton* Button(const char* name) { return Window().findChild<QAbstractButton*>(name); }
     std::string Status() { return Window().findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
     std::vector<std::string> Messages()
@@ -291,6 +297,7 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         RunJob(TSetupCommThread_AXO880::jobReadInternal);
         Window().Notebook()->setTabEnabled(pgLimits, true);
         ExpectFits(&Window(), true);
+        ExpectRowsTogether(&Window());
 
         Forecast().show();
         ExpectFits(&Forecast(), true);
