@@ -509,9 +509,13 @@ void TBasePage::ShowGroups(const axo880::TAXO& rec)
             w->setVisible(on);
         if (!on)
             continue;
+        // Only the channels the logger has: an absent one has no name and would leave a bare ", ".
         QStringList names;
-        for (int ch = kFirstChannel[k]; ch <= kLastChannel[k]; ++ch)
-            names << Q(axo880::ChannelName(rec, ch));
+        for (int ch = kFirstChannel[k]; ch <= kLastChannel[k]; ++ch) {
+            const std::string name = axo880::ChannelName(rec, ch);
+            if (present_[static_cast<size_t>(ch)] && !name.empty())
+                names << Q(name);
+        }
         lbl[k]->setText(names.join(", "));
     }
 }

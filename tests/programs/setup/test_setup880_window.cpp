@@ -789,6 +789,26 @@ TEST(Setup880Pages, TimeChecksAndRowHeights)
     EXPECT_EQ(LimitCode(-1, false), 0);
 }
 
+TEST(Setup880Pages, GroupLabelsNameThePresentChannelsOnly)
+{
+    axo880::TAXO rec;
+    const std::tuple<int, const char*, bool> channels[] = {
+        {0, "p", true},  {1, "T", true},   {2, "Ua", true}, {3, "", false}, {4, "", false},
+        {5, "RH", true}, {6, "Tx", false}, {7, "", false},  {8, "", false}, {10, "L", true},
+    };
+    for (const auto& [ch, name, present] : channels) {
+        rec.Channels[static_cast<size_t>(ch)].Present = present;
+        rec.Channels[static_cast<size_t>(ch)].Name = name;
+    }
+    TLimitsPage limits(nullptr);
+    TBasePage page(nullptr, &limits);
+    page.ShowGroups(rec);
+    const std::pair<int, const char*> labels[] = {{0, "p, T"}, {1, "Ua"}, {2, "RH"}, {4, "L"}};
+    for (const auto& [group, text] : labels)
+        EXPECT_EQ(page.lbl[static_cast<size_t>(group)]->text().toStdString(), text) << "group " << group;
+    EXPECT_TRUE(page.lbl[3]->isHidden()) << "channel 9 is absent";
+}
+
 TEST_F(Setup880Window, RememberedDefaultsSurviveARestart)
 {
     MakeWindow();
