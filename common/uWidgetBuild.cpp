@@ -1,11 +1,15 @@
 #include "common/uWidgetBuild.h"
 
+#include "common/uAxoDateTime.h"
+
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -29,6 +33,21 @@ QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly)
     e->setReadOnly(readOnly);
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
     return e;
+}
+
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name)
+{
+    auto* p = MakeNamed<QDateEdit>(parent, name);
+    p->setDisplayFormat(QString::fromStdString(GetDateTimeFormat(4)));
+    p->setCalendarPopup(true);
+    return p;
+}
+
+QTimeEdit* MakeTimePicker(QWidget* parent, const char* name)
+{
+    auto* p = MakeNamed<QTimeEdit>(parent, name);
+    p->setDisplayFormat(QString::fromStdString(GetDateTimeFormat(5)));
+    return p;
 }
 
 QProgressBar* MakeMeter(QWidget* parent, const char* name)

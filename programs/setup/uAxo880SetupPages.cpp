@@ -422,14 +422,12 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         rbnRecStart0->setText(Q(Lang(text::StartImmediately)));
         rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1");
         rbnRecStart1->setText(Q(Lang(text::StartAt)));
-        DateTimePicker1 = Make<QDateEdit>(gbxRecControl, "DateTimePicker1");
-        DateTimePicker2 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker2");
+        DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
+        DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
         chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime");
         chkStopTime->setText(Q(Lang(text::StopAt)));
-        DateTimePicker3 = Make<QDateEdit>(gbxRecControl, "DateTimePicker3");
-        DateTimePicker4 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker4");
-        for (QTimeEdit* t : {DateTimePicker2, DateTimePicker4})
-            t->setDisplayFormat("HH:mm");
+        DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
+        DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
         rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2");
         rbnRecStart2->setText(Q(Lang(text::StartStopButton)));
         chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart");
@@ -836,7 +834,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         auto* g = GroupGrid(gbxSettingsCal);
         auto* l = Make<QLabel>(gbxSettingsCal, "lblCal");
         l->setText(Q(Lang(text::DateAndInfo)));
-        dtpCal = Make<QDateEdit>(gbxSettingsCal, "dtpCal");
+        dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
         dtpCal->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
         edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
         edtCalInfo->setMaxLength(8);

@@ -217,13 +217,11 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     gbxRecControl->setTitle(L(st::RecordControl));
     rbnRecStart0 = Make<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
     rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
-    DateTimePicker1 = Make<QDateEdit>(gbxRecControl, "DateTimePicker1");
-    DateTimePicker2 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker2");
-    DateTimePicker2->setDisplayFormat("HH:mm:ss");
+    DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
+    DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
     chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime", L(st::StopAt));
-    DateTimePicker3 = Make<QDateEdit>(gbxRecControl, "DateTimePicker3");
-    DateTimePicker4 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker4");
-    DateTimePicker4->setDisplayFormat("HH:mm:ss");
+    DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
+    DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
     rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
     chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
     rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
@@ -778,7 +776,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     }
     gbxSettingsCal = Make<QGroupBox>(this, "gbxSettingsCal");
     gbxSettingsCal->setTitle(L(st::Calibration));
-    dtpCal = Make<QDateEdit>(gbxSettingsCal, "dtpCal");
+    dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
     edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
     edtCalInfo->setMaxLength(8);
     {

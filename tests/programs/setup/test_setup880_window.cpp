@@ -1,6 +1,7 @@
 // The AXO880 set-up window against a simulated AXO880 on a pseudo-terminal: start-up actions,
 // every job of the job table, cancelling, failures, demo mode, the format that closing waits for
 // and the single-instance rule.
+#include "common/uAxoDateTime.h"
 #include "common/uAxoDlgFake.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
@@ -22,6 +23,7 @@
 #include "programs/setup/uChannelCal.h"
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupRecordShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup/uStartupRead.h"
 #include "sim/uSimLoggerAXO880.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +49,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -807,6 +811,27 @@ TEST(Setup880Pages, GroupLabelsNameThePresentChannelsOnly)
     for (const auto& [group, text] : labels)
         EXPECT_EQ(page.lbl[static_cast<size_t>(group)]->text().toStdString(), text) << "group " << group;
     EXPECT_TRUE(page.lbl[3]->isHidden()) << "channel 9 is absent";
+}
+
+TEST(Setup880Pages, PickersShowTheRegionalShortDateAndHoursAndMinutes)
+{
+    const TFormatSettings saved = FormatSettings();
+    SetFormatSettings({",", ".", "yyyy-MM-dd", "HH:mm:ss"});
+    TLimitsPage limits(nullptr);
+    TBasePage base(nullptr, &limits);
+    TSettingsPage settings(nullptr);
+    SetFormatSettings(saved);
+    const double start = QDateTimeToDateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    SetPickedTime(base.DateTimePicker1, base.DateTimePicker2, start);
+    SetPickedTime(base.DateTimePicker3, base.DateTimePicker4, start);
+    settings.dtpCal->setDate(QDate(2024, 3, 5));
+    for (const QDateTimeEdit* p :
+         std::initializer_list<const QDateTimeEdit*>{base.DateTimePicker1, base.DateTimePicker3, settings.dtpCal})
+        EXPECT_EQ(p->text().toStdString(), "2024-03-05") << p->objectName().toStdString();
+    for (const QDateTimeEdit* p :
+         std::initializer_list<const QDateTimeEdit*>{base.DateTimePicker2, base.DateTimePicker4})
+        EXPECT_EQ(p->text().toStdString(), "07:08") << p->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(PickedTime(base.DateTimePicker1, base.DateTimePicker2), start) << "the seconds are kept";
 }
 
 TEST_F(Setup880Window, RememberedDefaultsSurviveARestart)
