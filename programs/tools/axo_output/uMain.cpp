@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace axo::output {
@@ -55,6 +56,9 @@ void TForm4::FormCreate()
     // The path of the program file itself: a relative or missing argv[0] says nothing reliable.
     for (const auto& line : CommandLineLines(ProgramFileName(), args_))
         memo_->appendPlainText(QString::fromStdString(line));
+    // Appending leaves the cursor at the end of the last line, scrolled to it when it is wide.
+    memo_->moveCursor(QTextCursor::Start);
+    memo_->horizontalScrollBar()->setValue(0);
 }
 
 std::vector<std::string> TForm4::MemoLines() const
