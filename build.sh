@@ -12,7 +12,8 @@ ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
 
 PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev
-          libxkbcommon-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libudev-dev fonts-dejavu-core)
+          libxkbcommon-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libudev-dev fonts-dejavu-core
+          qt6-translations-l10n)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_packages() {

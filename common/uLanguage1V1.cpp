@@ -25,6 +25,7 @@ int ApplyLanguage(std::span<const TLanguageRes> table, int lastIndex, int settin
                                    lineBreak);
     }
     detail::SwitchChartTexts(language, lineBreak);
+    LoadQtTranslations(language);
     return language;
 }
 

@@ -2,8 +2,13 @@
 
 #include "platform/uUserLanguage.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
@@ -23,6 +28,58 @@ TSwitchState& State()
 {
     static TSwitchState s;
     return s;
+}
+
+// Qt's translations: wanted by the language switch, installed on the application's thread once the
+// application exists.
+struct TQtTranslations {
+    int wanted = -1;
+    int installed = -1;
+    bool hooked = false;
+    std::unique_ptr<QTranslator> translator;
+};
+
+TQtTranslations& QtTranslations()
+{
+    static TQtTranslations t;
+    return t;
+}
+
+const char* QtLanguageCode(int language)
+{
+    switch (language) {
+    case 0: return "de";
+    case 1: return "en";
+    case 2: return "fr";
+    default: return nullptr;
+    }
+}
+
+void RemoveQtTranslations()
+{
+    auto& t = QtTranslations();
+    if (t.translator && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(t.translator.get());
+    t.translator.reset();
+    t.installed = -1;
+}
+
+// Runs when the application is made, and at once when it already exists.
+void InstallWantedQtTranslations()
+{
+    auto& t = QtTranslations();
+    if (!QCoreApplication::instance() || t.installed == t.wanted)
+        return;
+    RemoveQtTranslations();
+    const char* code = QtLanguageCode(t.wanted);
+    if (!code)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QString("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    t.translator = std::move(translator);
+    t.installed = t.wanted;
 }
 
 bool IsFarEast(int primary)
@@ -97,7 +154,26 @@ int ApplyLanguage(const TLanguageTable& table, int lastIndex, int setting)
         detail::SwitchText(*rows[static_cast<std::size_t>(i)].Ref, Column(rows[static_cast<std::size_t>(i)], language),
                            table.LineBreak());
     detail::SwitchChartTexts(language, table.LineBreak());
+    LoadQtTranslations(language);
     return language;
+}
+
+void LoadQtTranslations(int language)
+{
+    auto& t = QtTranslations();
+    t.wanted = language;
+    if (!t.hooked) {
+        t.hooked = true;
+        // Also runs the routine at once when the application exists already.
+        qAddPreRoutine(InstallWantedQtTranslations);
+        return;
+    }
+    InstallWantedQtTranslations();
+}
+
+int QtTranslationsLanguage()
+{
+    return QtTranslations().installed;
 }
 
 void SetChartLanguageRows(std::span<const TLanguageRes> rows)
@@ -114,6 +190,8 @@ void ResetLanguageModule()
     TTextRef::ResetAll();
     s.farEast = -1;
     g_currentLanguage.store(-1);
+    QtTranslations().wanted = -1;
+    RemoveQtTranslations();
 }
 
 namespace detail {

@@ -57,10 +57,19 @@ inline int ApplyLanguage(const TLanguageTable& table, int setting)
     return ApplyLanguage(table, table.LastIndex(), setting);
 }
 
+// Qt's own texts (file, colour and font dialogs, the overwrite question) in the language: 0 German,
+// 1 English, 2 French. ApplyLanguage calls it; a program without a table calls it with the language
+// of its built-in texts. Before the application exists the load waits for it; a language Qt has no
+// translations of here leaves Qt's texts English.
+void LoadQtTranslations(int language);
+// The language whose Qt translations are installed now, -1 for none.
+int QtTranslationsLanguage();
+
 // The chart's own texts (editor, export), switched with every table; German, English, French rows.
 void SetChartLanguageRows(std::span<const TLanguageRes> rows);
 
-// Back to the state of program start: language -1, every switched text German again (tests).
+// Back to the state of program start: language -1, every switched text German again, Qt's own
+// translations removed (tests).
 void ResetLanguageModule();
 
 namespace detail {

@@ -1,10 +1,17 @@
 #include "common/uWidgetBuild.h"
 
+#include "common/uAxoDateTime.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimeEdit>
+
+#include <algorithm>
 
 namespace axo {
 
@@ -28,6 +35,21 @@ QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly)
     return e;
 }
 
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name)
+{
+    auto* p = MakeNamed<QDateEdit>(parent, name);
+    p->setDisplayFormat(QString::fromStdString(GetDateTimeFormat(4)));
+    p->setCalendarPopup(true);
+    return p;
+}
+
+QTimeEdit* MakeTimePicker(QWidget* parent, const char* name)
+{
+    auto* p = MakeNamed<QTimeEdit>(parent, name);
+    p->setDisplayFormat(QString::fromStdString(GetDateTimeFormat(5)));
+    return p;
+}
+
 QProgressBar* MakeMeter(QWidget* parent, const char* name)
 {
     auto* m = MakeNamed<QProgressBar>(parent, name);
@@ -35,6 +57,24 @@ QProgressBar* MakeMeter(QWidget* parent, const char* name)
     m->setValue(0);
     m->setTextVisible(true);
     return m;
+}
+
+namespace {
+// The style's margin would put the first row a dozen pixels below the caption.
+constexpr int kGroupTopMargin = 3;
+}  // namespace
+
+void KeepGroupRowsAtTop(QWidget* root)
+{
+    for (QGroupBox* g : root->findChildren<QGroupBox*>()) {
+        QLayout* l = g->layout();
+        if (!l)
+            continue;
+        const QMargins m = l->contentsMargins();
+        l->setContentsMargins(m.left(), std::min(m.top(), kGroupTopMargin), m.right(), m.bottom());
+        if (!(l->alignment() & Qt::AlignVertical_Mask))
+            l->setAlignment(l->alignment() | Qt::AlignTop);
+    }
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)

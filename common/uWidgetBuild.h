@@ -6,11 +6,13 @@
 
 #include <initializer_list>
 
+class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTimeEdit;
 
 namespace axo {
 
@@ -28,9 +30,17 @@ QPushButton* MakeButton(QWidget* parent, const char* name);
 QLabel* MakeLabel(QWidget* parent, const char* name);
 // A text editor without line wrap: its lines are read from the left.
 QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly);
+// A date picker in the regional short date format (date-time kind 4), with a calendar to drop down.
+QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
+// A time picker showing hours and minutes (date-time kind 5, "HH:mm").
+QTimeEdit* MakeTimePicker(QWidget* parent, const char* name);
 // A progress meter from 0 to 100 % that shows its percent.
 QProgressBar* MakeMeter(QWidget* parent, const char* name);
 // The buttons in a row at the right, in the given order.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+// Every group box in root keeps its rows together right below its caption: a small top margin, and
+// the height a group has beyond its rows stays below them (a row that grows still takes it). Called
+// once the groups have their layouts.
+void KeepGroupRowsAtTop(QWidget* root);
 
 }  // namespace axo

@@ -361,6 +361,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     channels->addWidget(chkAlarmAck, kRecordGroups + 2, 0, 1, 2);
     channels->addWidget(btnShock, kRecordGroups + 3, 0);
     channels->addWidget(btnForecast, kRecordGroups + 3, 1);
+    // Never shown by this program: the window's first size leaves no room for them.
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl5, cbx5, chkLimit5, chkAlarmAck, btnShock})
+        w->setVisible(false);
 
     auto* gbxRecOptions = Make<QGroupBox>(Panel7, "gbxRecOptions");
     gbxRecOptions->setTitle(Q(Lang(text::RecordOptions)));
@@ -419,14 +422,12 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         rbnRecStart0->setText(Q(Lang(text::StartImmediately)));
         rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1");
         rbnRecStart1->setText(Q(Lang(text::StartAt)));
-        DateTimePicker1 = Make<QDateEdit>(gbxRecControl, "DateTimePicker1");
-        DateTimePicker2 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker2");
+        DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
+        DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
         chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime");
         chkStopTime->setText(Q(Lang(text::StopAt)));
-        DateTimePicker3 = Make<QDateEdit>(gbxRecControl, "DateTimePicker3");
-        DateTimePicker4 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker4");
-        for (QTimeEdit* t : {DateTimePicker2, DateTimePicker4})
-            t->setDisplayFormat("HH:mm");
+        DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
+        DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
         rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2");
         rbnRecStart2->setText(Q(Lang(text::StartStopButton)));
         chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart");
@@ -462,11 +463,13 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     grid->addWidget(gbxRecOptions, 0, 1);
     grid->addWidget(gbxRecRate, 1, 1);
     grid->addWidget(gbxRecControl, 2, 0, 1, 2);
+    // Room the page has beyond its groups stays above the buttons.
+    grid->setRowStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRecStart);
     buttons->addWidget(btnRecStop);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Panel7, 1);
 
@@ -504,9 +507,13 @@ void TBasePage::ShowGroups(const axo880::TAXO& rec)
             w->setVisible(on);
         if (!on)
             continue;
+        // Only the channels the logger has: an absent one has no name and would leave a bare ", ".
         QStringList names;
-        for (int ch = kFirstChannel[k]; ch <= kLastChannel[k]; ++ch)
-            names << Q(axo880::ChannelName(rec, ch));
+        for (int ch = kFirstChannel[k]; ch <= kLastChannel[k]; ++ch) {
+            const std::string name = axo880::ChannelName(rec, ch);
+            if (present_[static_cast<size_t>(ch)] && !name.empty())
+                names << Q(name);
+        }
         lbl[k]->setText(names.join(", "));
     }
 }
@@ -806,6 +813,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     setObjectName("pageSettings");
     Label1 = Make<QLabel>(this, "Label1");
     Label1->setText(kPleaseRead);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SettingsPages = Make<QTabWidget>(this, "SettingsPages");
 
     auto* general = Make<QWidget>(SettingsPages, "tabGeneral");
@@ -826,7 +834,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         auto* g = GroupGrid(gbxSettingsCal);
         auto* l = Make<QLabel>(gbxSettingsCal, "lblCal");
         l->setText(Q(Lang(text::DateAndInfo)));
-        dtpCal = Make<QDateEdit>(gbxSettingsCal, "dtpCal");
+        dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
         dtpCal->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
         edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
         edtCalInfo->setMaxLength(8);
@@ -989,6 +997,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
     setObjectName("pageDisplay");
     Label2 = Make<QLabel>(this, "Label2");
     Label2->setText(kPleaseRead);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DisplayPages = Make<QTabWidget>(this, "DisplayPages");
 
     auto* startUp = Make<QWidget>(DisplayPages, "tabStartUp");
@@ -1015,7 +1024,11 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
                 rbnDispChannelClick();
         });
     }
-    (new QVBoxLayout(startUp))->addWidget(box);
+    {
+        auto* v = new QVBoxLayout(startUp);
+        v->addWidget(box);
+        v->addStretch(1);
+    }
     DisplayPages->addTab(startUp, "Start-up");
 
     auto* groups = Make<QWidget>(DisplayPages, "tabGroups");
@@ -1034,6 +1047,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
         }
         groupsGrid->addWidget(gb, g / 2, g % 2);
     }
+    groupsGrid->setRowStretch(2, 1);
     DisplayPages->addTab(groups, "Gruppenanzeigen");
 
     btnDispRead = Button(this, "btnDispRead", "Lesen");

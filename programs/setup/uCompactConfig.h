@@ -18,6 +18,7 @@ struct TCompactConfig {
     const char* ApplicationTitle;
     uint16_t PortClass;  // the one device class the port search accepts
     const TCompactTexts& Texts;
+    int TextsLanguage;  // the language of the texts (0 German, 1 English), for Qt's own dialogs
 };
 
 const TCompactConfig& CompactConfig(TCompactFamily family);

@@ -3,6 +3,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uCloseOnSignal.h"
+#include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "link/uAxoPortList.h"
 #include "loggers/axo40/uAXO40.h"
@@ -34,6 +35,7 @@ int CompactSetUpProgram(TCompactFamily family, int argc, char** argv)
         axo40::ApplyLanguageToUnits();
         axo40::AXOList().Add();
     }
+    LoadQtTranslations(config.TextsLanguage);
     QApplication app(argc, argv);
     // The regional formats stay those of program start.
     (void)FormatSettings();

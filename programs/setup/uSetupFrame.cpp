@@ -158,6 +158,7 @@ void TSetupFrame::LayOutFrame(QWidget* central, int spacing)
     v->addLayout(top);
     v->addWidget(gbxInfo);
     v->addWidget(SetupPages, 1);
+    KeepGroupRowsAtTop(central);
 }
 
 // ---- State -------------------------------------------------------------------------------------

@@ -217,13 +217,11 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     gbxRecControl->setTitle(L(st::RecordControl));
     rbnRecStart0 = Make<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
     rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
-    DateTimePicker1 = Make<QDateEdit>(gbxRecControl, "DateTimePicker1");
-    DateTimePicker2 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker2");
-    DateTimePicker2->setDisplayFormat("HH:mm:ss");
+    DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
+    DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
     chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime", L(st::StopAt));
-    DateTimePicker3 = Make<QDateEdit>(gbxRecControl, "DateTimePicker3");
-    DateTimePicker4 = Make<QTimeEdit>(gbxRecControl, "DateTimePicker4");
-    DateTimePicker4->setDisplayFormat("HH:mm:ss");
+    DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
+    DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
     rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
     chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
     rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
@@ -251,18 +249,29 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     btnRecStart = Button(this, "btnRecStart", L(st::WriteBasicSettings));
     btnRecStop = Button(this, "btnRecStop", L(st::StopRecord));
 
-    auto* grid = new QGridLayout(Panel7);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(gbxRecChannels, 0, 0, 2, 1);
-    grid->addWidget(gbxRecRate, 0, 1);
-    grid->addWidget(gbxRecControl, 1, 1);
-    grid->addWidget(gbxRecOptions, 2, 0);
+    // Two columns: sensors over options, rates over the recording control, whose bottom is the
+    // options box's.
+    auto* columns = new QHBoxLayout(Panel7);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(4);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addWidget(gbxRecChannels);
+    left->addWidget(gbxRecOptions, 1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(gbxRecRate);
+    right->addWidget(gbxRecControl, 1);
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRecStart);
     buttons->addWidget(btnRecStop);
+    // Room the page has beyond its groups stays above the buttons.
     auto* v = new QVBoxLayout(this);
-    v->addWidget(Panel7, 1);
+    v->addWidget(Panel7);
+    v->addStretch(1);
     v->addLayout(buttons);
 
     connect(rbnRecStart0, &QRadioButton::clicked, this, [this] { SetStartMode(0); });
@@ -767,7 +776,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     }
     gbxSettingsCal = Make<QGroupBox>(this, "gbxSettingsCal");
     gbxSettingsCal->setTitle(L(st::Calibration));
-    dtpCal = Make<QDateEdit>(gbxSettingsCal, "dtpCal");
+    dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
     edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
     edtCalInfo->setMaxLength(8);
     {

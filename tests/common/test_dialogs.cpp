@@ -186,6 +186,72 @@ TEST_F(DialogTest, ButtonsCarryTheirComponentNamesAndTranslatedTexts)
     EXPECT_EQ(buttons, (QStringList{"Cancel=Annuler", "Retry=&Renouveler"}));
 }
 
+// Qt's own dialogs speak the chosen language; the message boxes keep the table's button texts.
+TEST_F(DialogTest, QtDialogsInTheChosenLanguageMessageBoxesWithTheTableRows)
+{
+    enum class Show { Save, Colour, Font, Message };
+    struct Case {
+        int language;
+        Show show;
+        QStringList buttons;  // every push button's text, sorted
+    };
+    const Case cases[] = {
+        {0, Show::Save, {"Abbrechen", "Speichern"}},
+        {0,
+         Show::Colour,
+         {"&Farbe vom Bildschirm wählen", "Abbrechen", "OK", "Zu benutzerdefinierten Farben &hinzufügen"}},
+        {0, Show::Font, {"Abbrechen", "OK"}},
+        {0, Show::Message, {"&Alle Nein", "A&lle Ja", "Abbrechen"}},
+        {2, Show::Save, {"Annuler", "Enregistrer"}},
+        {2, Show::Message, {"&Renouveler", "Annuler"}},
+        {1, Show::Save, {"Cancel", "Save"}},
+    };
+    axo::test::TScratchDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.show));
+        SCOPED_TRACE(c.language);
+        SwitchTo(c.language);
+        QStringList buttons;
+        WhenModal onModal([&](QWidget* w) {
+            for (auto* b : w->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    buttons << b->text();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        std::string name = dir.Path() + "/A.axo";
+        TColor colour = clRed;
+        QFont font;
+        switch (c.show) {
+        case Show::Save: AxoDlg().SaveDataFileDialog(name, false); break;
+        case Show::Colour: AxoDlg().SelectColor(colour); break;
+        case Show::Font: AxoDlg().SelectFont(font); break;
+        case Show::Message:
+            AxoDlg().MessageDlg(
+                "?", TMsgDlgType::mtConfirmation,
+                c.language == 0 ? TMsgDlgButtons{TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbCancel}
+                                : TMsgDlgButtons{TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbCancel},
+                TMsgDlgBtn::mbCancel);
+            break;
+        }
+        buttons.sort();
+        EXPECT_EQ(buttons, c.buttons);
+    }
+}
+
+TEST_F(DialogTest, QtTranslationsWaitForTheApplicationAndGoWithTheLanguage)
+{
+    ResetLanguageModule();
+    EXPECT_EQ(QtTranslationsLanguage(), -1);
+    LoadQtTranslations(0);
+    EXPECT_EQ(QtTranslationsLanguage(), 0);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    LoadQtTranslations(2);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+    ResetLanguageModule();
+    EXPECT_EQ(QtTranslationsLanguage(), -1);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
 TEST_F(DialogTest, DefaultOutsideTheButtonSetLeavesEnterWithoutEffect)
 {
     bool stillOpen = false;

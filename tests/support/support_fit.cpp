@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -249,6 +250,38 @@ void CheckCells(std::vector<std::string>& out, const QAbstractItemView* v)
     }
 }
 
+// A widget with a text that reaches past the edge of a widget around it is cut there, however
+// well the text fits the widget itself. The contents of a scrolled view may reach out of its view.
+void CheckInside(std::vector<std::string>& out, const QWidget* w)
+{
+    QRect r = w->rect();
+    for (const QWidget* child = w; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        r.translate(child->pos());
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            return;
+        if (!parent->rect().contains(r)) {
+            const QRect in = parent->rect();
+            const int over =
+                std::max({in.left() - r.left(), r.right() - in.right(), in.top() - r.top(), r.bottom() - in.bottom()});
+            out.push_back(Name(w) + ": reaches " + std::to_string(over) + " px out of " + Name(parent));
+            return;
+        }
+    }
+}
+
+bool HasText(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return !l->text().isEmpty();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return !b->text().isEmpty();
+    if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        return !g->title().isEmpty();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
 void Settle(QWidget* root)
 {
     for (QLayout* l : root->findChildren<QLayout*>())
@@ -258,10 +291,13 @@ void Settle(QWidget* root)
     QApplication::processEvents();
 }
 
-void ShowEveryPage(QWidget* root, const std::vector<QTabWidget*>& notebooks, size_t k, std::vector<std::string>& out)
+using TCheck = std::function<std::vector<std::string>(const QWidget*)>;
+
+void ShowEveryPage(QWidget* root, const std::vector<QTabWidget*>& notebooks, size_t k, const TCheck& check,
+                   std::vector<std::string>& out)
 {
     if (k == notebooks.size()) {
-        for (const std::string& line : CutTexts(root))
+        for (const std::string& line : check(root))
             if (std::find(out.begin(), out.end(), line) == out.end())
                 out.push_back(line);
         return;
@@ -277,12 +313,69 @@ void ShowEveryPage(QWidget* root, const std::vector<QTabWidget*>& notebooks, siz
         if (nb->currentIndex() != i)
             continue;  // the window refuses this page now
         Settle(root);
-        ShowEveryPage(root, notebooks, k + 1, out);
+        ShowEveryPage(root, notebooks, k + 1, check, out);
     }
     if (!any)
-        ShowEveryPage(root, notebooks, k + 1, out);
+        ShowEveryPage(root, notebooks, k + 1, check, out);
     nb->setCurrentIndex(page);
     Settle(root);
+}
+
+struct TRow {
+    int Top = 0;
+    int Bottom = 0;     // one past the last pixel
+    std::string First;  // the name of its first control, for the report
+};
+
+// The group's own controls (not those of groups inside it) in rows from the top.
+std::vector<TRow> Rows(const QGroupBox* g)
+{
+    std::vector<std::pair<QRect, std::string>> controls;
+    for (QObject* o : g->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
+            continue;
+        controls.emplace_back(w->geometry(), Name(w));
+    }
+    std::sort(controls.begin(), controls.end(),
+              [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
+    std::vector<TRow> rows;
+    for (const auto& [r, name] : controls) {
+        if (!rows.empty() && r.top() < rows.back().Bottom) {
+            rows.back().Bottom = std::max(rows.back().Bottom, r.bottom() + 1);
+            continue;
+        }
+        rows.push_back({r.top(), r.bottom() + 1, name});
+    }
+    return rows;
+}
+
+void CheckGroupRows(std::vector<std::string>& out, const QGroupBox* g)
+{
+    constexpr int kCaptionGap = 8;
+    const std::vector<TRow> rows = Rows(g);
+    if (rows.empty())
+        return;
+    int captionBottom = g->contentsRect().top();
+    if (!g->title().isEmpty()) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxLabel;
+        captionBottom = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g).bottom() + 1;
+    }
+    const std::string group = Name(g) + " \"" + g->title().toStdString() + "\"";
+    if (rows.front().Top - captionBottom > kCaptionGap)
+        out.push_back(group + ": first row (" + rows.front().First + ") starts " +
+                      std::to_string(rows.front().Top - captionBottom) + " px below the caption");
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const int gap = rows[i].Top - rows[i - 1].Bottom;
+        const int height = std::min(rows[i].Bottom - rows[i].Top, rows[i - 1].Bottom - rows[i - 1].Top);
+        if (gap > height)
+            out.push_back(group + ": " + std::to_string(gap) + " px between the rows of " + rows[i - 1].First +
+                          " and " + rows[i].First + ", taller than a row (" + std::to_string(height) + " px)");
+    }
 }
 
 }  // namespace
@@ -312,18 +405,44 @@ std::vector<std::string> CutTexts(const QWidget* root)
             CheckHeader(out, h);
         else if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
             CheckCells(out, v);
+        if (HasText(w))
+            CheckInside(out, w);
     }
     return out;
 }
 
-std::vector<std::string> CutTextsOnEveryPage(QWidget* root)
+std::vector<std::string> LayoutGaps(const QWidget* root)
+{
+    std::vector<std::string> out;
+    std::vector<const QGroupBox*> groups;
+    if (const auto* g = qobject_cast<const QGroupBox*>(root))
+        groups.push_back(g);
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
+        groups.push_back(g);
+    for (const QGroupBox* g : groups)
+        if (g->isVisible())
+            CheckGroupRows(out, g);
+    return out;
+}
+
+std::vector<std::string> OnEveryPage(QWidget* root, const TCheck& check)
 {
     Settle(root);
     const QList<QTabWidget*> all = root->findChildren<QTabWidget*>();
     std::vector<QTabWidget*> notebooks(all.begin(), all.end());
     std::vector<std::string> out;
-    ShowEveryPage(root, notebooks, 0, out);
+    ShowEveryPage(root, notebooks, 0, check, out);
     return out;
+}
+
+std::vector<std::string> CutTextsOnEveryPage(QWidget* root)
+{
+    return OnEveryPage(root, CutTexts);
+}
+
+std::vector<std::string> LayoutGapsOnEveryPage(QWidget* root)
+{
+    return OnEveryPage(root, LayoutGaps);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines)

@@ -3,6 +3,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uCloseOnSignal.h"
+#include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "common/uWinTools1V4.h"
 #include "platform/uOutputFile.h"
@@ -28,6 +29,8 @@ int Axo2AwdProgram(int argc, char** argv)
     // The regional formats stay those of program start.
     (void)FormatSettings();
     LoadProgramSettings(TAxoProgram::axo2awd);
+    // Its texts are German: so are Qt's own in its dialogs.
+    LoadQtTranslations(0);
     int status = 0;
     {
         TForm1 window(CmdLineArgs());

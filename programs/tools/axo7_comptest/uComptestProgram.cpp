@@ -1,5 +1,6 @@
 #include "programs/tools/axo7_comptest/uComptestProgram.h"
 
+#include "common/uLanguage1V2.h"
 #include "programs/tools/axo7_comptest/uComptestTexts.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "programs/tools/uAxo7ToolProgram.h"
@@ -8,8 +9,8 @@ namespace axo::comptest {
 
 int Axo7ComptestProgram(int argc, char** argv)
 {
-    // The tool takes its port from the main key's settings.
-    return RunAxo7Tool<TfrmMain>(argc, argv, text::Title, TAxoProgram::axo7_comptest);
+    // The tool takes its port from the main key's settings; its texts are German, so are Qt's own.
+    return RunAxo7Tool<TfrmMain>(argc, argv, text::Title, TAxoProgram::axo7_comptest, [] { LoadQtTranslations(0); });
 }
 
 }  // namespace axo::comptest

@@ -1,11 +1,13 @@
 #include "programs/tools/axo_output/uMain.h"
 
 #include "common/uFiles1V1.h"
+#include "common/uLanguage1V2.h"
 #include "common/uWinTools1V4.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace axo::output {
@@ -54,6 +56,9 @@ void TForm4::FormCreate()
     // The path of the program file itself: a relative or missing argv[0] says nothing reliable.
     for (const auto& line : CommandLineLines(ProgramFileName(), args_))
         memo_->appendPlainText(QString::fromStdString(line));
+    // Appending leaves the cursor at the end of the last line, scrolled to it when it is wide.
+    memo_->moveCursor(QTextCursor::Start);
+    memo_->horizontalScrollBar()->setValue(0);
 }
 
 std::vector<std::string> TForm4::MemoLines() const
@@ -68,6 +73,8 @@ int AxoOutputProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
     SetCmdLineArgs(std::vector<std::string>(argv + 1, argv + argc));
+    // Its texts are German: so are Qt's own (the memo's menu).
+    LoadQtTranslations(0);
     TForm4 window(CmdLineArgs());
     window.show();
     return QApplication::exec();

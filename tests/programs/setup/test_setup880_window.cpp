@@ -1,6 +1,7 @@
 // The AXO880 set-up window against a simulated AXO880 on a pseudo-terminal: start-up actions,
 // every job of the job table, cancelling, failures, demo mode, the format that closing waits for
 // and the single-instance rule.
+#include "common/uAxoDateTime.h"
 #include "common/uAxoDlgFake.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
@@ -22,6 +23,7 @@
 #include "programs/setup/uChannelCal.h"
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupRecordShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup/uStartupRead.h"
 #include "sim/uSimLoggerAXO880.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +49,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -143,6 +147,12 @@ protected:
     {
         const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
         EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
+    }
+    // In every group of every notebook page the rows sit together right below the caption.
+    static void ExpectRowsTogether(QWidget* w)
+    {
+        const auto gaps = axo::test::LayoutGapsOnEveryPage(w);
+        EXPECT_TRUE(gaps.empty()) << w->objectName().toStdString() << axo::test::JoinLines(gaps);
     }
     QAbstractButton* Button(const char* name) { return Window().findChild<QAbstractButton*>(name); }
     std::string Status() { return Window().findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
@@ -291,6 +301,7 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         RunJob(TSetupCommThread_AXO880::jobReadInternal);
         Window().Notebook()->setTabEnabled(pgLimits, true);
         ExpectFits(&Window(), true);
+        ExpectRowsTogether(&Window());
 
         Forecast().show();
         ExpectFits(&Forecast(), true);
@@ -780,6 +791,47 @@ TEST(Setup880Pages, TimeChecksAndRowHeights)
     EXPECT_EQ(LimitCode(7, true), 0);
     EXPECT_EQ(LimitCode(5, false), 0);
     EXPECT_EQ(LimitCode(-1, false), 0);
+}
+
+TEST(Setup880Pages, GroupLabelsNameThePresentChannelsOnly)
+{
+    axo880::TAXO rec;
+    const std::tuple<int, const char*, bool> channels[] = {
+        {0, "p", true},  {1, "T", true},   {2, "Ua", true}, {3, "", false}, {4, "", false},
+        {5, "RH", true}, {6, "Tx", false}, {7, "", false},  {8, "", false}, {10, "L", true},
+    };
+    for (const auto& [ch, name, present] : channels) {
+        rec.Channels[static_cast<size_t>(ch)].Present = present;
+        rec.Channels[static_cast<size_t>(ch)].Name = name;
+    }
+    TLimitsPage limits(nullptr);
+    TBasePage page(nullptr, &limits);
+    page.ShowGroups(rec);
+    const std::pair<int, const char*> labels[] = {{0, "p, T"}, {1, "Ua"}, {2, "RH"}, {4, "L"}};
+    for (const auto& [group, text] : labels)
+        EXPECT_EQ(page.lbl[static_cast<size_t>(group)]->text().toStdString(), text) << "group " << group;
+    EXPECT_TRUE(page.lbl[3]->isHidden()) << "channel 9 is absent";
+}
+
+TEST(Setup880Pages, PickersShowTheRegionalShortDateAndHoursAndMinutes)
+{
+    const TFormatSettings saved = FormatSettings();
+    SetFormatSettings({",", ".", "yyyy-MM-dd", "HH:mm:ss"});
+    TLimitsPage limits(nullptr);
+    TBasePage base(nullptr, &limits);
+    TSettingsPage settings(nullptr);
+    SetFormatSettings(saved);
+    const double start = QDateTimeToDateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    SetPickedTime(base.DateTimePicker1, base.DateTimePicker2, start);
+    SetPickedTime(base.DateTimePicker3, base.DateTimePicker4, start);
+    settings.dtpCal->setDate(QDate(2024, 3, 5));
+    for (const QDateTimeEdit* p :
+         std::initializer_list<const QDateTimeEdit*>{base.DateTimePicker1, base.DateTimePicker3, settings.dtpCal})
+        EXPECT_EQ(p->text().toStdString(), "2024-03-05") << p->objectName().toStdString();
+    for (const QDateTimeEdit* p :
+         std::initializer_list<const QDateTimeEdit*>{base.DateTimePicker2, base.DateTimePicker4})
+        EXPECT_EQ(p->text().toStdString(), "07:08") << p->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(PickedTime(base.DateTimePicker1, base.DateTimePicker2), start) << "the seconds are kept";
 }
 
 TEST_F(Setup880Window, RememberedDefaultsSurviveARestart)

@@ -15,6 +15,7 @@
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupRecordShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uAnalog.h"
 #include "programs/setup_intern/uInternJob.h"
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -468,6 +470,27 @@ TEST_F(InternPages, InactiveLoggerShowsTheRememberedDefaults)
 }
 
 // ---- Analog-input dialogs ----------------------------------------------------------------------
+
+TEST(InternPagePickers, RegionalShortDateAndHoursAndMinutes)
+{
+    const TFormatSettings saved = FormatSettings();
+    SetFormatSettings({",", ".", "yyyy-MM-dd", "HH:mm:ss"});
+    TRecordPage record(nullptr);
+    TSettingsPage settings(nullptr);
+    SetFormatSettings(saved);
+    const double start = QDateTimeToDateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    setup::SetPickedTime(record.DateTimePicker1, record.DateTimePicker2, start);
+    setup::SetPickedTime(record.DateTimePicker3, record.DateTimePicker4, start);
+    settings.dtpCal->setDate(QDate(2024, 3, 5));
+    for (const QDateTimeEdit* p :
+         std::initializer_list<const QDateTimeEdit*>{record.DateTimePicker1, record.DateTimePicker3, settings.dtpCal})
+        EXPECT_EQ(p->text().toStdString(), "2024-03-05") << p->objectName().toStdString();
+    for (const QDateTimeEdit* p :
+         std::initializer_list<const QDateTimeEdit*>{record.DateTimePicker2, record.DateTimePicker4})
+        EXPECT_EQ(p->text().toStdString(), "07:08") << p->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(setup::PickedTime(record.DateTimePicker1, record.DateTimePicker2), start)
+        << "the seconds are kept";
+}
 
 TEST(InternAnalog, TwoPointScaleOfThePointPairs)
 {

@@ -198,6 +198,9 @@ TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         RunJob(TJob::jobSerialCheck);
         window_->Notebook()->setTabEnabled(1, true);
         expectFits(window_.get(), true);
+        // In every group of every page the rows sit together right below the caption.
+        const auto gaps = axo::test::LayoutGapsOnEveryPage(window_.get());
+        EXPECT_TRUE(gaps.empty()) << axo::test::JoinLines(gaps);
 
         TfrmCal cal;
         TfrmShock shock;

@@ -4,8 +4,10 @@
 #include "common/uFiles1V1.h"
 #include "tests/support/support_fit.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,18 @@ TEST_F(OutputWindow, TwoArgumentsGiveThreeNumberedLines)
 {
     output::TForm4 form({"a", "b c"});
     EXPECT_EQ(form.MemoLines(), (Lines{"0> /opt/axo/axo_output", "1> a", "2> b c"}));
+}
+
+TEST_F(OutputWindow, MemoOpensAtItsLeftEdgeWhateverTheWidthOfItsLines)
+{
+    output::TForm4 form(
+        {"a", "/a/long/folder/path/that/is/much/wider/than/the/memo/of/the/window/AXO12345_240101.axo"});
+    form.show();
+    QCoreApplication::processEvents();
+    auto* memo = form.findChild<QPlainTextEdit*>("Memo1");
+    ASSERT_GT(memo->horizontalScrollBar()->maximum(), 0) << "the last line is wider than the memo";
+    EXPECT_EQ(memo->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(OutputWindow, EveryTextFitsAtTheDefaultSize)
