@@ -409,6 +409,8 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         vedH2->OnValidInput = vedHValidInput;
         vedM2->OnValidInput = vedMSValidInput;
         vedS2->OnValidInput = vedMSValidInput;
+        rate1_ = TRateEdits(vedH, vedM, vedS);
+        rate2_ = TRateEdits(vedH2, vedM2, vedS2);
     }
 
     auto* gbxRecControl = Make<QGroupBox>(Panel7, "gbxRecControl");
@@ -645,12 +647,12 @@ void TBasePage::SaveDefaults()
 
 int TBasePage::RateTicks(int rate) const
 {
-    return setup::RateTicks(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2});
+    return (rate == 1 ? rate1_ : rate2_).RateTicks();
 }
 
 void TBasePage::SetRate(int rate, uint32_t ticks)
 {
-    setup::SetRate(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2}, ticks);
+    (rate == 1 ? rate1_ : rate2_).SetRate(ticks);
 }
 
 void TBasePage::SetStartMode(int index)

@@ -153,6 +153,7 @@ private:
     TLimitsPage* limits_;
     // The channels present at the last ShowGroups.
     std::array<bool, kChannelCount> present_{};
+    TRateEdits rate1_, rate2_;
 };
 
 // Page 2: user settings, read by job 4 for the current logger.

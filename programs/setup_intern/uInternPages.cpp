@@ -209,6 +209,8 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         const char* t2[3] = {"vedH2", "vedM2", "vedS2"};
         rateRow(0, st::T1Eq, vedH, vedM, vedS, t1);
         rateRow(1, st::T2Eq, vedH2, vedM2, vedS2, t2);
+        rate1_ = setup::TRateEdits(vedH, vedM, vedS);
+        rate2_ = setup::TRateEdits(vedH2, vedM2, vedS2);
         lblT2NotAvailable = Make<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
         r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
     }
@@ -439,12 +441,12 @@ void TRecordPage::chkLimitEnClick()
 
 int TRecordPage::RateTicks(int which) const
 {
-    return setup::RateTicks(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2});
+    return (which == 1 ? rate1_ : rate2_).RateTicks();
 }
 
 void TRecordPage::SetRate(int which, uint32_t ticks)
 {
-    setup::SetRate(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2}, ticks);
+    (which == 1 ? rate1_ : rate2_).SetRate(ticks);
 }
 
 void TRecordPage::SetStartMode(int m)

@@ -5,6 +5,7 @@
 
 #include "loggers/axo42/uAXO42.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
@@ -132,6 +133,7 @@ private:
 
     int form_ = 0;
     std::array<bool, kChannelCount> present_{};
+    setup::TRateEdits rate1_, rate2_;
 };
 
 // Page 1: the limit table, which this family keeps hidden.
