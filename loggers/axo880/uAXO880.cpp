@@ -147,15 +147,23 @@ int16_t PhysToRaw(const TAXO& rec, int channel, float value)
     return PhysToRawWith(c->Gain, c->Offset, value, channel);
 }
 
+int16_t LimitToRaw(const TAXO& rec, int channel, float value, int16_t readRaw)
+{
+    // Compared as read: the single of the reading can map back to a neighbouring word.
+    if (RawToPhys(rec, channel, readRaw) == value)
+        return readRaw;
+    return PhysToRaw(rec, channel, value);
+}
+
 std::string FormatValue(const TAXO& rec, int channel, float value)
 {
     const TChannelRecord* c = Channel(rec, channel);
     return FormatDecimals(c ? c->Decimals : 0, value);
 }
 
-uint16_t InternalFlagsToWord(const TAXO&, uint8_t flags)
+uint16_t InternalFlagsToWord(const TAXO& rec, uint8_t flags)
 {
-    return flags & 7;
+    return static_cast<uint16_t>((rec.InternalFlagsWord & ~7u) | (flags & 7u));
 }
 
 uint8_t InternalFlagsFromWord(const TAXO&, uint16_t word)

@@ -26,6 +26,9 @@ struct TChannelRecord {
     uint8_t Mode2 = 0;
     float L1 = 0;  // physical units
     float L2 = 0;
+    // The words L1 and L2 were read from: a limit still equal to its reading goes back as that word.
+    int16_t L1Raw = 0;
+    int16_t L2Raw = 0;
     uint8_t InputNumber = 0;
     uint8_t InputByte = 0;
     bool UserFormat = false;  // name, unit and decimals from the user description
@@ -75,7 +78,8 @@ struct TAXO {
     std::array<TChannelRecord, kChannelCount> Channels{};
     uint16_t HardwareChannels = 0;
     uint16_t ActiveChannels = 0;
-    uint8_t InternalFlags = 0;  // bit 0 14 bar sensor, bit 1 second-order compensation, bit 2 inverted line
+    uint8_t InternalFlags = 0;       // bit 0 14 bar sensor, bit 1 second-order compensation, bit 2 inverted line
+    uint16_t InternalFlagsWord = 0;  // the settings word as read: its bits beside the three flags go back as read
     uint32_t NewSerialNumber = 0;
     uint16_t BatteryCapacity = 0;
     bool AnalogPresent = false;
@@ -114,6 +118,9 @@ int16_t PhysToRaw(const TAXO& rec, int channel, float value);
 // The same rule with a gain and offset read from a logger.
 int16_t PhysToRawWith(double gain, double offset, float value, int channel);
 std::string FormatValue(const TAXO& rec, int channel, float value);
+// The word a limit is written as: the word it was read from while it still reads as that, else PhysToRaw.
+int16_t LimitToRaw(const TAXO& rec, int channel, float value, int16_t readRaw);
+// The three flags in the settings word as it was read.
 uint16_t InternalFlagsToWord(const TAXO& rec, uint8_t flags);
 uint8_t InternalFlagsFromWord(const TAXO& rec, uint16_t word);
 bool HasRecordInput(const TAXO& rec);

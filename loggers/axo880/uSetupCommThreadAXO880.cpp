@@ -183,6 +183,8 @@ void TSetupCommThread_AXO880::ReadChannels(axo880::TAXO& rec)
         c.Mode2 = l.Code2;
         c.L1 = axo880::RawToPhys(rec, i, l.Raw1);
         c.L2 = axo880::RawToPhys(rec, i, l.Raw2);
+        c.L1Raw = l.Raw1;
+        c.L2Raw = l.Raw2;
     }
 }
 
@@ -251,8 +253,8 @@ void TSetupCommThread_AXO880::AddLimits(std::vector<cmd::TRequest>& out)
         int16_t raw1 = 0;
         int16_t raw2 = 0;
         if (same) {
-            raw1 = axo880::PhysToRaw(rec, i, c.L1);
-            raw2 = axo880::PhysToRaw(rec, i, c.L2);
+            raw1 = axo880::LimitToRaw(rec, i, c.L1, c.L1Raw);
+            raw2 = axo880::LimitToRaw(rec, i, c.L2, c.L2Raw);
         } else {
             const double gain = f880::DecodeSingle(Request(f880::ReadGain(i)));
             const double offset = f880::DecodeSingle(Request(f880::ReadOffset(i)));
@@ -414,6 +416,7 @@ void TSetupCommThread_AXO880::ReadInternal()
     rec.HardwareChannels = channels[0];
     rec.ActiveChannels = channels[1];
     const auto settings = cmd::DecodeWordPair(Request(f880::ReadInternalSettings()));
+    rec.InternalFlagsWord = settings[0];
     rec.InternalFlags = axo880::InternalFlagsFromWord(rec, settings[0]);
     rec.BatteryCapacity = settings[1];
     rec.SerialNumber = ReadSerialNumber();

@@ -36,7 +36,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace axo::setup {
 namespace {
@@ -104,6 +106,28 @@ TValidateEdit* NumberEdit(QWidget* parent, const char* name, int maxLength)
 bool HasMode(const TLimitRow& r)
 {
     return r.Mode1 != 0 || r.Mode2 != 0;
+}
+
+// The two combos of a display line as one number.
+int LineState(const QComboBox* channel, const QComboBox* value)
+{
+    return (channel->currentIndex() + 1) * 8 + value->currentIndex() + 1;
+}
+
+// Texts of the internal page (fixed, not translated).
+constexpr const char* kSerialRange = "Seriennummer außerhalb 0..2147483647 !";
+constexpr const char* kCapacityRange = "Akku-Kapazität außerhalb 0..65535 mAh !";
+constexpr const char* kSensorsMissing = "Nicht vorhandene Sensoren können nicht aktiviert werden !";
+constexpr int64_t kMaxSerial = 2147483647;
+
+std::optional<int64_t> WholeNumber(const std::string& text)
+{
+    int64_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || p != end)
+        return std::nullopt;
+    return v;
 }
 
 // Edits the mode cells with a combo and the limit cells with a number field; every finished edit
@@ -412,6 +436,8 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         vedH2->OnValidInput = vedHValidInput;
         vedM2->OnValidInput = vedMSValidInput;
         vedS2->OnValidInput = vedMSValidInput;
+        rate1_ = TRateEdits(vedH, vedM, vedS);
+        rate2_ = TRateEdits(vedH2, vedM2, vedS2);
     }
 
     auto* gbxRecControl = Make<QGroupBox>(Panel7, "gbxRecControl");
@@ -550,26 +576,42 @@ void TBasePage::ShowLoggerSettings(const axo880::TAXO& rec)
     SetPickedTime(DateTimePicker1, DateTimePicker2, rec.StartTime);
     SetPickedTime(DateTimePicker3, DateTimePicker4, rec.StopTime);
     chkStopTime->setChecked(rec.StopMode == 2);
+    chkOnlyStart->setChecked(rec.StartMode == 3 && rec.StopMode == 0);
     SetStartMode(rec.StartMode >= 2 && rec.StartMode <= 4 ? rec.StartMode - 1 : 0);
     CheckBox2->setChecked((rec.Options & 1) == 0);
     cbxRecLevel->setCurrentIndex((rec.Options & 2) ? 1 : 0);
     for (size_t k = 0; k < cbx.size(); ++k) {
         cbx[k]->setCurrentIndex(0);
-        if (!present_[static_cast<size_t>(kFirstChannel[k])])
-            continue;
-        const int timer = rec.GroupTimer[static_cast<size_t>(kGroupOf[k])];
-        int item = timer == 1 || timer == 2 ? timer : 0;
-        if (k == 1 && rec.FastPeakMode == 2 && item != 0)
-            item += 2;
-        SetComboIndexSafe(cbx[k], item);
+        const uint8_t timer = rec.GroupTimer[static_cast<size_t>(kGroupOf[k])];
+        if (present_[static_cast<size_t>(kFirstChannel[k])]) {
+            int item = timer == 1 || timer == 2 ? timer : 0;
+            if (k == 1 && rec.FastPeakMode == 2 && item != 0)
+                item += 2;
+            SetComboIndexSafe(cbx[k], item);
+        }
+        keptTimer_[k].Keep(timer, cbx[k]->currentIndex());
     }
+    keptFastPeak_.Keep(rec.FastPeakMode, cbx[1]->currentIndex());
+    keptStopMode_.Keep(rec.StopMode, StartStopState());
+    keptOptions_ = static_cast<uint8_t>(rec.Options & ~3u);
     CheckBox1->setChecked(rec.GroupTimer[15] == 8);
     SetRate(1, rec.TimerInterval[0]);
     SetRate(2, rec.TimerInterval[1]);
 }
 
+int TBasePage::StartStopState() const
+{
+    return StartModeIndex() * 4 + (chkStopTime->isChecked() ? 2 : 0) + (chkOnlyStart->isChecked() ? 1 : 0);
+}
+
 void TBasePage::LoadDefaults()
 {
+    // The remembered defaults replace the logger's set-up: nothing of it is kept.
+    for (TKeptValue<uint8_t>& k : keptTimer_)
+        k.Forget();
+    keptFastPeak_.Forget();
+    keptStopMode_.Forget();
+    keptOptions_ = 0;
     TRegSetup& s = RegSetup880();
     for (size_t k = 0; k < cbx.size(); ++k) {
         SetComboIndexSafe(cbx[k], s.Rec[k]);
@@ -652,12 +694,12 @@ void TBasePage::SaveDefaults()
 
 int TBasePage::RateTicks(int rate) const
 {
-    return setup::RateTicks(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2});
+    return (rate == 1 ? rate1_ : rate2_).RateTicks();
 }
 
 void TBasePage::SetRate(int rate, uint32_t ticks)
 {
-    setup::SetRate(rate == 1 ? TRateEdits{vedH, vedM, vedS} : TRateEdits{vedH2, vedM2, vedS2}, ticks);
+    (rate == 1 ? rate1_ : rate2_).SetRate(ticks);
 }
 
 void TBasePage::SetStartMode(int index)
@@ -718,14 +760,16 @@ bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
         rec.StartMode = 3;
     else if (rbnRecStart3->isChecked())
         rec.StartMode = 4;
-    rec.StopMode = 0;
+    uint8_t stopMode = 0;
     if (rec.StartMode == 2 && chkStopTime->isChecked())
-        rec.StopMode = 2;
+        stopMode = 2;
     else if (rec.StartMode == 3 && !chkOnlyStart->isChecked())
-        rec.StopMode = 3;
+        stopMode = 3;
     else if (rec.StartMode == 4)
-        rec.StopMode = 4;
-    rec.Options = static_cast<uint8_t>((CheckBox2->isChecked() ? 0 : 1) | (cbxRecLevel->currentIndex() == 1 ? 2 : 0));
+        stopMode = 4;
+    rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
+    rec.Options = static_cast<uint8_t>(keptOptions_ | (CheckBox2->isChecked() ? 0 : 1) |
+                                       (cbxRecLevel->currentIndex() == 1 ? 2 : 0));
 
     const double now = DateTimeNow();
     if (rec.StartMode == 2 && !StartTimeValid(rec.StartTime, now))
@@ -743,16 +787,19 @@ bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
             return 2;
         return 0;
     };
-    auto rateOf = [&](uint8_t timer) { return timer == 1 ? t1 : t2; };
-    rec.GroupTimer[0] = timerOf(0);
-    rec.GroupTimer[1] = timerOf(1);
-    rec.FastPeakMode = rec.GroupTimer[1] != 0 && cbx[1]->currentIndex() >= 3 ? 2 : 0;
-    rec.GroupTimer[2] = timerOf(2);
-    rec.RateFlag = rec.GroupTimer[2] != 0 && rateOf(rec.GroupTimer[2]) <= static_cast<int>(kFastRate);
-    rec.GroupTimer[3] = timerOf(3);
+    // A group on a timer its combo does not offer keeps it while the combo shows what it showed.
+    auto groupTimer = [&](size_t k) { return keptTimer_[k].Or(cbx[k]->currentIndex(), timerOf(k)); };
+    rec.GroupTimer[0] = groupTimer(0);
+    rec.GroupTimer[1] = groupTimer(1);
+    rec.FastPeakMode =
+        keptFastPeak_.Or(cbx[1]->currentIndex(), rec.GroupTimer[1] != 0 && cbx[1]->currentIndex() >= 3 ? 2 : 0);
+    rec.GroupTimer[2] = groupTimer(2);
+    const uint8_t fastTimer = rec.GroupTimer[2];
+    rec.RateFlag = (fastTimer == 1 || fastTimer == 2) && (fastTimer == 1 ? t1 : t2) <= static_cast<int>(kFastRate);
+    rec.GroupTimer[3] = groupTimer(3);
     rec.GroupTimer[4] = rec.Channels[kBatteryChannel].Present ? 7 : 0;
     rec.TimerInterval[6] = std::max(static_cast<uint32_t>(t1), kMinBatteryInterval);
-    rec.GroupTimer[5] = timerOf(4);
+    rec.GroupTimer[5] = groupTimer(4);
     rec.TimerInterval[7] = static_cast<uint32_t>(t1);
     rec.GroupTimer[15] = CheckBox1->isChecked() ? 8 : 0;
     for (size_t g : {0, 1, 2, 3, 5, 7})
@@ -916,8 +963,13 @@ void TSettingsPage::ShowMisc(const axo880::TAXO& rec)
         edtCalInfo->setText(Q(rec.CalibrationText));
         dtpCal->setDate(DateTimeToQDateTime(rec.CalibrationDate).date());
     }
-    if (!gbxSettingsAnalog->isHidden())
+    preShown_ = !gbxSettingsAnalog->isHidden();
+    if (preShown_) {
         vedAnalogPre->SetAsInteger(rec.AnalogPreValue);
+        // Four digits show no more than 9999 s of the logger's up to 60000.
+        keptPreValue_ = rec.AnalogPreValue;
+        shownPreText_ = vedAnalogPre->text();
+    }
     lvwChannels->clear();
     for (int ch = 0; ch < kChannelCount; ++ch) {
         const axo880::TChannelRecord& c = rec.Channels[static_cast<size_t>(ch)];
@@ -960,8 +1012,11 @@ void TSettingsPage::CollectMisc(axo880::TAXO& rec) const
         rec.CalibrationText = edtCalInfo->text().left(8).toStdString();
         rec.CalibrationDate = std::floor(QDateTimeToDateTime(QDateTime(dtpCal->date(), QTime(0, 0))));
     }
-    if (!gbxSettingsAnalog->isHidden())
-        rec.AnalogPreValue = static_cast<uint16_t>(std::clamp(vedAnalogPre->AsInteger(), 0, 60000));
+    if (!gbxSettingsAnalog->isHidden()) {
+        const bool kept = preShown_ && vedAnalogPre->text() == shownPreText_;
+        rec.AnalogPreValue =
+            static_cast<uint16_t>(std::clamp(kept ? int{keptPreValue_} : vedAnalogPre->AsInteger(), 0, 60000));
+    }
 }
 
 void TSettingsPage::btnCfgFormatClick(axo880::TAXO& rec, TfrmChannelFormat& dialog)
@@ -1132,15 +1187,22 @@ void TDisplayPage::ShowDisplay(const axo880::TAXO& rec)
     SelectLineCode(cbxDMC_CHANNEL, nullptr, rec.DisplayChannel);
     for (size_t i = 0; i < cbxDispA.size(); ++i)
         SelectLineCode(cbxDispA[i], cbxDispB[i], rec.DisplaySlots[i]);
+    // A view, channel or line code the combos cannot show goes back as read until they are changed.
+    keptModeBits_ = static_cast<uint8_t>(rec.DisplayMode & ~1u);
+    keptView_.Keep(rec.DisplayView, cbxDMV_VIEW->currentIndex());
+    keptChannel_.Keep(rec.DisplayChannel, cbxDMC_CHANNEL->currentIndex());
+    for (size_t i = 0; i < cbxDispA.size(); ++i)
+        keptLines_[i].Keep(rec.DisplaySlots[i], LineState(cbxDispA[i], cbxDispB[i]));
 }
 
 void TDisplayPage::CollectDisplay(axo880::TAXO& rec) const
 {
-    rec.DisplayMode = rbnDispView->isChecked() ? 1 : 0;
-    rec.DisplayChannel = cbxDMC_CHANNEL->currentIndex() < 0 ? 0 : LineCode(cbxDMC_CHANNEL, nullptr);
-    rec.DisplayView = static_cast<uint8_t>(cbxDMV_VIEW->currentIndex());
+    rec.DisplayMode = static_cast<uint8_t>(keptModeBits_ | (rbnDispView->isChecked() ? 1 : 0));
+    rec.DisplayChannel = keptChannel_.Or(cbxDMC_CHANNEL->currentIndex(),
+                                         cbxDMC_CHANNEL->currentIndex() < 0 ? 0 : LineCode(cbxDMC_CHANNEL, nullptr));
+    rec.DisplayView = keptView_.Or(cbxDMV_VIEW->currentIndex(), static_cast<uint8_t>(cbxDMV_VIEW->currentIndex()));
     for (size_t i = 0; i < cbxDispA.size(); ++i)
-        rec.DisplaySlots[i] = LineCode(cbxDispA[i], cbxDispB[i]);
+        rec.DisplaySlots[i] = keptLines_[i].Or(LineState(cbxDispA[i], cbxDispB[i]), LineCode(cbxDispA[i], cbxDispB[i]));
 }
 
 void TDisplayPage::rbnDispViewClick()
@@ -1184,9 +1246,14 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel("SN", this), 0, 0);
     osfSN = NumberEdit(this, "osfSN", 11);
-    osfSN->OnValidInput = [](TValidateEdit&, std::string& t, bool&, bool& valid) {
-        const auto v = TextToInt32(t);
-        valid = valid && v && *v >= 0;
+    osfSN->OnValidInput = [this](TValidateEdit&, std::string& t, bool&, bool& valid) {
+        // The serial number shown as read stays valid, also one beyond the field's range.
+        if (serialShown_ && QString::fromStdString(t) == shownSerialText_) {
+            valid = true;
+            return;
+        }
+        const auto v = WholeNumber(t);
+        valid = valid && v && *v >= 0 && *v <= kMaxSerial;
     };
     g->addWidget(osfSN, 0, 1);
     const QStringList sensors{"p, T (p)", "x, y, z", "RH, T (RH)", "RH2, T (RH2)", "Light", "A1..4"};
@@ -1247,13 +1314,21 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
 
 void TInternPage::ShowInternal(const axo880::TAXO& rec)
 {
-    osfSN->SetAsInteger(static_cast<int32_t>(std::min<uint32_t>(rec.SerialNumber, 2147483647u)));
+    shownSerial_ = rec.SerialNumber;
+    shownSerialText_ = QString::number(rec.SerialNumber);
+    serialShown_ = true;
+    osfSN->setText(shownSerialText_);
+    osfSN->Validate();
+    shownActive_ = {rec.ActiveChannels, 0, true};
+    shownHardware_ = {rec.HardwareChannels, 0, true};
     for (size_t k = 0; k < kSensorMasks.size(); ++k) {
         const uint16_t m = kSensorMasks[k];
-        clbChannelsActive->item(static_cast<int>(k))
-            ->setCheckState((rec.ActiveChannels & m) == m ? Qt::Checked : Qt::Unchecked);
-        clbChannelsHW->item(static_cast<int>(k))
-            ->setCheckState((rec.HardwareChannels & m) == m ? Qt::Checked : Qt::Unchecked);
+        const bool active = (rec.ActiveChannels & m) == m;
+        const bool hardware = (rec.HardwareChannels & m) == m;
+        clbChannelsActive->item(static_cast<int>(k))->setCheckState(active ? Qt::Checked : Qt::Unchecked);
+        clbChannelsHW->item(static_cast<int>(k))->setCheckState(hardware ? Qt::Checked : Qt::Unchecked);
+        shownActive_.ShownChecked |= active ? 1u << k : 0u;
+        shownHardware_.ShownChecked |= hardware ? 1u << k : 0u;
     }
     (rec.InternalFlags & 1 ? rbn14 : rbnBaro)->setChecked(true);
     chkInternTK->setChecked(rec.InternalFlags & 2);
@@ -1264,22 +1339,30 @@ void TInternPage::ShowInternal(const axo880::TAXO& rec)
 bool TInternPage::CollectInternal(axo880::TAXO& rec)
 {
     const bool accuUsed = gbxAccu->isEnabled();
-    if (!osfSN->Validate() || (accuUsed && !vedInternAccu->Validate()))
+    if (!osfSN->Validate()) {
+        AxoDlg().ShowError(kSerialRange);
         return false;
-    rec.NewSerialNumber = static_cast<uint32_t>(osfSN->AsInteger());
-    uint16_t hardware = kBatteryBit;
-    uint16_t active = kBatteryBit;
+    }
+    if (accuUsed && !vedInternAccu->Validate()) {
+        AxoDlg().ShowError(kCapacityRange);
+        return false;
+    }
+    const bool serialAsRead = serialShown_ && osfSN->text() == shownSerialText_;
+    rec.NewSerialNumber = serialAsRead ? shownSerial_ : static_cast<uint32_t>(osfSN->AsInteger());
+    uint32_t hardwareChecked = 0;
+    uint32_t activeChecked = 0;
     for (size_t k = 0; k < kSensorMasks.size(); ++k) {
         if (clbChannelsHW->item(static_cast<int>(k))->checkState() == Qt::Checked)
-            hardware |= kSensorMasks[k];
+            hardwareChecked |= 1u << k;
         if (clbChannelsActive->item(static_cast<int>(k))->checkState() == Qt::Checked)
-            active |= kSensorMasks[k];
+            activeChecked |= 1u << k;
     }
+    const uint16_t hardware = kBatteryBit | CollectSensorWord(shownHardware_, kSensorMasks, hardwareChecked);
+    const uint16_t active = kBatteryBit | CollectSensorWord(shownActive_, kSensorMasks, activeChecked);
     rec.HardwareChannels = hardware;
     rec.ActiveChannels = active;
     if (active & ~hardware) {
-        AxoDlg().MessageDlg("Nicht vorhandene Sensoren können nicht aktiviert werden !", TMsgDlgType::mtCustom,
-                            {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        AxoDlg().MessageDlg(kSensorsMissing, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
         return false;
     }
     rec.InternalFlags = static_cast<uint8_t>((rbn14->isChecked() ? 1 : 0) | (chkInternTK->isChecked() ? 2 : 0) |

@@ -5,6 +5,7 @@
 
 #include "loggers/axo880/uAXO880.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupInternShared.h"
 #include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
@@ -149,10 +150,18 @@ private:
     void ShowLoggerSettings(const axo880::TAXO& rec);
     void LoadDefaults();
     void SetT2Visible(bool visible);
+    // The start radio buttons and the two stop boxes as one number.
+    int StartStopState() const;
 
     TLimitsPage* limits_;
     // The channels present at the last ShowGroups.
     std::array<bool, kChannelCount> present_{};
+    TRateEdits rate1_, rate2_;
+    // What the page showed of the logger's own set-up, written back while its control stays as shown.
+    std::array<TKeptValue<uint8_t>, kRecordGroups> keptTimer_{};
+    TKeptValue<uint8_t> keptFastPeak_;
+    TKeptValue<uint8_t> keptStopMode_;
+    uint8_t keptOptions_ = 0;  // the option bits no control shows
 };
 
 // Page 2: user settings, read by job 4 for the current logger.
@@ -185,6 +194,12 @@ public:
     void btnCfgCalClick(axo880::TAXO& rec, TfrmChannelCal& dialog, const std::string& portName);
     // Hidden until the page was read for the logger shown.
     void SetRead(bool read);
+
+private:
+    // The start-up time as read, while its edit shows what ShowMisc put there.
+    uint16_t keptPreValue_ = 0;
+    QString shownPreText_;
+    bool preShown_ = false;
 };
 
 // Page 3: display set-up, read by job 6.
@@ -213,6 +228,13 @@ public:
     void rbnDispViewClick();
     void rbnDispChannelClick();
     void SetRead(bool read);
+
+private:
+    // What ShowDisplay showed, written back while its combos stay as shown.
+    uint8_t keptModeBits_ = 0;  // the mode bits beside the start-up view
+    TKeptValue<uint8_t> keptView_;
+    TKeptValue<uint8_t> keptChannel_;
+    std::array<TKeptValue<uint8_t>, kLines> keptLines_{};
 };
 
 // Page 4: formatting the memory (job 9).
@@ -245,8 +267,16 @@ public:
     QPushButton* btnInternWrite = nullptr;
 
     void ShowInternal(const axo880::TAXO& rec);
-    // The page into the record; false (with its message or the edit's colour) when it must not be written.
+    // The page into the record; false (with its message and the edit's colour) when it must not be written.
     bool CollectInternal(axo880::TAXO& rec);
+
+private:
+    // The serial number as read, while its field shows what ShowInternal put there.
+    uint32_t shownSerial_ = 0;
+    QString shownSerialText_;
+    bool serialShown_ = false;
+    TShownSensorWord shownActive_;
+    TShownSensorWord shownHardware_;
 };
 
 }  // namespace axo::setup

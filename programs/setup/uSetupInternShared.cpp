@@ -30,4 +30,21 @@ std::string FreeCapacityText(uint8_t memoryState, uint8_t status, uint16_t actua
     return std::to_string(pages * 100 / 8192) + "% " + durationText;
 }
 
+uint16_t CollectSensorWord(const TShownSensorWord& shown, std::span<const uint16_t> itemBits, uint32_t checked)
+{
+    uint16_t word = 0;
+    uint16_t items = 0;
+    for (size_t k = 0; k < itemBits.size(); ++k) {
+        const uint32_t bit = 1u << k;
+        items = static_cast<uint16_t>(items | itemBits[k]);
+        if (checked & bit)
+            word = static_cast<uint16_t>(word | itemBits[k]);
+        else if (shown.Valid && !(shown.ShownChecked & bit))
+            word = static_cast<uint16_t>(word | (shown.Read & itemBits[k]));
+    }
+    if (shown.Valid)
+        word = static_cast<uint16_t>(word | (shown.Read & ~items));
+    return word;
+}
+
 }  // namespace axo::setup

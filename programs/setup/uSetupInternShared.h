@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace axo::setup {
@@ -15,5 +16,17 @@ std::string ClockOffsetText(bool valid, int64_t offsetSeconds);
 // of the ring from the page pointers followed by the duration text.
 std::string FreeCapacityText(uint8_t memoryState, uint8_t status, uint16_t actualPage, uint16_t limitPage,
                              const std::string& durationText);
+
+// A sensor word of an internal page as its check list showed it: the word read and the items shown
+// checked (bit k for item k).
+struct TShownSensorWord {
+    uint16_t Read = 0;
+    uint32_t ShownChecked = 0;
+    bool Valid = false;  // shown from a logger
+};
+
+// The word a check list gives: a checked item its bits; an unchecked item the read word's bits of
+// it while it is still shown unchecked; and the read word's bits that no item stands for.
+uint16_t CollectSensorWord(const TShownSensorWord& shown, std::span<const uint16_t> itemBits, uint32_t checked);
 
 }  // namespace axo::setup

@@ -11,7 +11,9 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace axo::setup {
 namespace {
@@ -75,17 +77,25 @@ void chkLimitClick(QCheckBox* box, const std::function<void()>& showLimitsPage)
     showLimitsPage();
 }
 
-int RateTicks(const TRateEdits& edits)
+std::array<QString, 3> TRateEdits::Texts() const
 {
-    return (edits.H->AsInteger() * 3600 + edits.M->AsInteger() * 60 + edits.S->AsInteger()) *
-           static_cast<int>(kTicksPerSecond);
+    return {H->text(), M->text(), S->text()};
 }
 
-void SetRate(const TRateEdits& edits, uint32_t ticks)
+int TRateEdits::RateTicks() const
 {
-    edits.H->SetAsInteger(static_cast<int32_t>(ticks / (3600 * kTicksPerSecond)));
-    edits.M->SetAsInteger(static_cast<int32_t>((ticks / (60 * kTicksPerSecond)) % 60));
-    edits.S->SetAsInteger(static_cast<int32_t>((ticks / kTicksPerSecond) % 60));
+    if (shownTicks_ && Texts() == shownTexts_)
+        return static_cast<int>(std::min<uint32_t>(*shownTicks_, std::numeric_limits<int>::max()));
+    return (H->AsInteger() * 3600 + M->AsInteger() * 60 + S->AsInteger()) * static_cast<int>(kTicksPerSecond);
+}
+
+void TRateEdits::SetRate(uint32_t ticks)
+{
+    H->SetAsInteger(static_cast<int32_t>(ticks / (3600 * kTicksPerSecond)));
+    M->SetAsInteger(static_cast<int32_t>((ticks / (60 * kTicksPerSecond)) % 60));
+    S->SetAsInteger(static_cast<int32_t>((ticks / kTicksPerSecond) % 60));
+    shownTicks_ = ticks;
+    shownTexts_ = Texts();
 }
 
 int StartModeIndex(const QRadioButton* atTime, const QRadioButton* byButton, const QRadioButton* byInput)

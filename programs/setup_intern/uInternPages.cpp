@@ -209,6 +209,8 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         const char* t2[3] = {"vedH2", "vedM2", "vedS2"};
         rateRow(0, st::T1Eq, vedH, vedM, vedS, t1);
         rateRow(1, st::T2Eq, vedH2, vedM2, vedS2, t2);
+        rate1_ = setup::TRateEdits(vedH, vedM, vedS);
+        rate2_ = setup::TRateEdits(vedH2, vedM2, vedS2);
         lblT2NotAvailable = Make<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
         r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
     }
@@ -338,6 +340,7 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     SetPickedTime(DateTimePicker3, DateTimePicker4, rec.StopTime);
     SetStartMode(rec.StartMode >= 2 && rec.StartMode <= 4 ? rec.StartMode - 1 : 0);
     chkStopTime->setChecked(rec.StopMode == 2);
+    chkOnlyStart->setChecked(rec.StartMode == 3 && rec.StopMode == 0);
     UpdateStopTimeControls();
     CheckBox2->setChecked((rec.Options & 1) == 0);
     cbxRecLevel->setCurrentIndex((rec.Options & 2) ? 1 : 0);
@@ -357,6 +360,7 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
             for (int i = 0; i < 5; ++i)
                 if (rec.TimerInterval[2] == kFastIntervals[i])
                     c->setCurrentIndex(4 + i);
+        keptTimer_[static_cast<size_t>(k)].Keep(rec.GroupTimer[static_cast<size_t>(k)], c->currentIndex());
     }
     if (Present(2)) {
         const bool variant = axo42::PeakVariant() == 1 || axo42::PeakVariant() == 2;
@@ -375,6 +379,35 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     SetRate(1, rec.TimerInterval[0]);
     if (axo42::HasRate2())
         SetRate(2, rec.TimerInterval[6]);
+    keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
+    keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    keptStopMode_.Keep(rec.StopMode, StartStopState());
+    keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);
+    keptAlarmAck_ = rec.AlarmAcknowledge;
+    keptOptions_ = static_cast<uint8_t>(rec.Options & ~3u);
+}
+
+int TRecordPage::StartStopState() const
+{
+    return StartModeIndex() * 4 + (chkStopTime->isChecked() ? 2 : 0) + (chkOnlyStart->isChecked() ? 1 : 0);
+}
+
+void TRecordPage::ForgetKept()
+{
+    for (auto& k : keptTimer_)
+        k.Forget();
+    keptAnalogTimer_.Forget();
+    keptPeak_.Forget();
+    keptStopMode_.Forget();
+    keptMarkerMode_.Forget();
+    keptOptions_ = 0;
+}
+
+bool TRecordPage::MarkerKept() const
+{
+    // The alarm box is off whenever the limits are; only a box the user can change counts.
+    const bool alarmAsShown = !chkMarkerAlarm->isEnabled() || chkMarkerAlarm->isChecked() == (keptAlarmAck_ != 0);
+    return keptMarkerMode_.Applies(chkMarker->isChecked() ? 1 : 0) && alarmAsShown;
 }
 
 void TRecordPage::LoadLimitsFromRecord(const axo42::TAXO& rec)
@@ -448,12 +481,12 @@ void TRecordPage::chkLimitEnClick()
 
 int TRecordPage::RateTicks(int which) const
 {
-    return setup::RateTicks(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2});
+    return (which == 1 ? rate1_ : rate2_).RateTicks();
 }
 
 void TRecordPage::SetRate(int which, uint32_t ticks)
 {
-    setup::SetRate(which == 1 ? setup::TRateEdits{vedH, vedM, vedS} : setup::TRateEdits{vedH2, vedM2, vedS2}, ticks);
+    (which == 1 ? rate1_ : rate2_).SetRate(ticks);
 }
 
 void TRecordPage::SetStartMode(int m)
@@ -542,14 +575,15 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     rec.StartTime = PickedTime(DateTimePicker1, DateTimePicker2);
     rec.StopTime = PickedTime(DateTimePicker3, DateTimePicker4);
     rec.StartMode = rbnRecStart1->isChecked() ? 2 : rbnRecStart2->isChecked() ? 3 : rbnRecStart3->isChecked() ? 4 : 1;
-    rec.StopMode = 0;
+    uint8_t stopMode = 0;
     if (rec.StartMode == 2 && chkStopTime->isChecked())
-        rec.StopMode = 2;
+        stopMode = 2;
     else if (rec.StartMode == 3)
-        rec.StopMode = chkOnlyStart->isVisible() && chkOnlyStart->isEnabled() && chkOnlyStart->isChecked() ? 0 : 3;
+        stopMode = chkOnlyStart->isVisible() && chkOnlyStart->isEnabled() && chkOnlyStart->isChecked() ? 0 : 3;
     else if (rec.StartMode == 4)
-        rec.StopMode = 4;
-    rec.Options = 0;
+        stopMode = 4;
+    rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
+    rec.Options = keptOptions_;
     if (!CheckBox2->isChecked())
         rec.Options |= 1;
     if (cbxRecLevel->currentIndex() == 1)
@@ -560,8 +594,12 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     if (rec.StopMode == 2 && !setup::StopTimeValid(rec.StartTime, rec.StopTime, now))
         return fail(st::StopTimeInvalid);
 
+    // A group on a timer its combo does not offer keeps it while the combo shows what it showed.
+    const auto kept = [&](size_t k) { return keptTimer_[k].Applies(cbx[k]->currentIndex()); };
     rec.GroupTimer[0] = 0;
-    if (cbx[0]->isEnabled()) {
+    if (kept(0)) {
+        rec.GroupTimer[0] = keptTimer_[0].Read();
+    } else if (cbx[0]->isEnabled()) {
         const int item = cbx[0]->currentIndex();
         if (item < 0)
             return fail(text::PressureRateUnmatched);
@@ -574,7 +612,9 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     }
     rec.GroupTimer[1] = 0;
     rec.AccOptions = static_cast<uint8_t>(rec.AccOptions & ~4u);
-    if (cbx[1]->isEnabled()) {
+    if (kept(1)) {
+        rec.GroupTimer[1] = keptTimer_[1].Read();
+    } else if (cbx[1]->isEnabled()) {
         const int item = cbx[1]->currentIndex();
         if (item >= 1 && item <= 3)
             rec.GroupTimer[1] = kCommonTimers[item];
@@ -582,6 +622,8 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
             rec.GroupTimer[1] = 3;
             rec.TimerInterval[2] = kFastIntervals[item - 4];
         }
+    }
+    if (cbx[1]->isEnabled()) {
         if (chk1Peak->property("Tag").toInt() == 1 && chk1Peak->isChecked()) {
             if (cbx[0]->isEnabled() && cbx[0]->currentIndex() > 3)
                 return fail(text::PeakPressure);
@@ -590,25 +632,32 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
             rec.AccOptions |= 4;
         }
     }
-    for (int k = 2; k <= 3; ++k) {
-        uint8_t& timer = rec.GroupTimer[static_cast<size_t>(k)];
+    if (keptPeak_.Applies(chk1Peak->isChecked() ? 1 : 0))
+        rec.AccOptions = static_cast<uint8_t>((rec.AccOptions & ~4u) | keptPeak_.Read());
+    for (size_t k = 2; k <= 3; ++k) {
+        uint8_t& timer = rec.GroupTimer[k];
         timer = 0;
-        const int item = cbx[static_cast<size_t>(k)]->currentIndex();
-        if (cbx[static_cast<size_t>(k)]->isEnabled() && item >= 1 && item <= 3)
+        const int item = cbx[k]->currentIndex();
+        if (cbx[k]->isEnabled() && item >= 1 && item <= 3)
             timer = kCommonTimers[item];
+        timer = keptTimer_[k].Or(item, timer);
     }
     rec.GroupTimer[4] = 0;
     if (rec.ChannelPresent[kBatteryChannel]) {
         rec.GroupTimer[4] = 4;
         rec.TimerInterval[3] = std::max(rec.TimerInterval[0], kMinBatteryInterval);
     }
-    rec.GroupTimer[5] = 0;
+    rec.GroupTimer[5] = keptAnalogTimer_.Or(cbx[4]->currentIndex(), 0);
     rec.MarkerMode = 0;
     rec.AlarmAcknowledge = 0;
     if (chkMarker->isChecked()) {
         rec.MarkerMode = 1;
         if (chkMarkerAlarm->isChecked())
             rec.AlarmAcknowledge = 1;
+    }
+    if (MarkerKept()) {
+        rec.MarkerMode = keptMarkerMode_.Read();
+        rec.AlarmAcknowledge = keptAlarmAck_;
     }
     rec.TimerInterval[7] = rec.TimerInterval[0];
     rec.GroupTimer[15] = CheckBox1->isChecked() ? 8 : 0;
@@ -702,6 +751,8 @@ void TRecordPage::LoadLimitsFromSettings(int source)
 
 void TRecordPage::LoadDefaults()
 {
+    // The remembered defaults replace the logger's set-up: nothing of it is kept.
+    ForgetKept();
     TRegSetup& s = RegSetup();
     for (size_t k = 0; k < cbx.size(); ++k)
         setup::SetComboIndexSafe(cbx[k], s.Rec[k]);
@@ -874,8 +925,11 @@ void TSettingsPage::ShowAdjustment(const axo42::TAXO& rec)
     chkSetupCalEn->setChecked(false);
     EnableAdjustment(false);
     const auto show = [&](size_t first, int channel, bool on) {
-        for (size_t i = first; i < first + 4; ++i)
+        for (size_t i = first; i < first + 4; ++i) {
             vedCal[i]->setText(on ? Q(axo42::FormatValue(rec, channel, rec.AdjustValues[i])) : "0");
+            shownAdjust_[i] = on ? rec.AdjustValues[i] : 0.0f;
+            shownAdjustText_[i] = vedCal[i]->text();
+        }
     };
     cbxSetupCalRH->setCurrentIndex(rec.AdjustRH ? 1 : 0);
     show(0, 5, rec.AdjustRH);
@@ -920,9 +974,11 @@ bool TSettingsPage::CollectSettings(axo42::TAXO& rec) const
 
 void TSettingsPage::CollectAdjustment(axo42::TAXO& rec) const
 {
+    // A point still showing its shown text keeps the hundredths it was read with.
     const auto take = [&](size_t first) {
         for (size_t i = first; i < first + 4; ++i)
-            rec.AdjustValues[i] = static_cast<float>(vedCal[i]->AsFloat());
+            rec.AdjustValues[i] =
+                vedCal[i]->text() == shownAdjustText_[i] ? shownAdjust_[i] : static_cast<float>(vedCal[i]->AsFloat());
     };
     rec.AdjustRH = cbxSetupCalRH->currentIndex() == 1;
     if (rec.AdjustRH)
@@ -1069,12 +1125,15 @@ void TInternPage::ShowInternal(const axo42::TAXO& rec)
 {
     osfSN->setText(QString::number(rec.SerialNumber));
     const char* items[7] = {"p, T (p)", "x, y, z", "RH, T (RH)", "T", "Marker", "BAT", "Record Eingang"};
-    const auto fill = [&](QListWidget* list, uint16_t mask, bool withInput) {
+    const auto fill = [&](QListWidget* list, uint16_t mask, bool withInput, setup::TShownSensorWord& shown) {
         list->clear();
+        shown = {mask, 0, true};
         for (size_t i = 0; i < kShownBits.size(); ++i) {
             auto* item = new QListWidgetItem(QString::fromUtf8(items[i]), list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState((mask & kShownBits[i]) == kShownBits[i] ? Qt::Checked : Qt::Unchecked);
+            const bool on = (mask & kShownBits[i]) == kShownBits[i];
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            shown.ShownChecked |= on ? 1u << i : 0u;
         }
         if (withInput) {
             auto* item = new QListWidgetItem(items[6], list);
@@ -1083,9 +1142,9 @@ void TInternPage::ShowInternal(const axo42::TAXO& rec)
         }
     };
     GroupBox2->setVisible(axo42::HasSensorLists());
-    fill(CheckListBox1, rec.SensorMask[0], false);
+    fill(CheckListBox1, rec.SensorMask[0], false, shownAvailable_);
     if (axo42::HasSensorLists())
-        fill(CheckListBox2, rec.SensorMask[1], true);
+        fill(CheckListBox2, rec.SensorMask[1], true, shownFitted_);
     RadioGroup2->setVisible(false);
     (rec.HardwareFlags & axo42::kHwPressure14Bar ? rbn14 : rbnBaro)->setChecked(true);
     chkInternTK->setChecked(rec.HardwareFlags & 0x02);
@@ -1121,18 +1180,18 @@ bool TInternPage::CollectInternal(axo42::TAXO& rec) const
     };
     rec.HardwareFlags = 0;
     rec.NewSerialNumber = static_cast<uint32_t>(*serial);
-    if (axo42::HasSensorLists()) {
-        rec.SensorMask[1] = 0;
+    const auto checkedItems = [&](const QListWidget* list) {
+        uint32_t bits = 0;
         for (size_t i = 0; i < kItemBits.size(); ++i)
-            if (checked(CheckListBox2, static_cast<int>(i)))
-                rec.SensorMask[1] |= kItemBits[i];
+            bits |= checked(list, static_cast<int>(i)) ? 1u << i : 0u;
+        return bits;
+    };
+    if (axo42::HasSensorLists()) {
+        rec.SensorMask[1] = setup::CollectSensorWord(shownFitted_, kItemBits, checkedItems(CheckListBox2));
         if (checked(CheckListBox2, 6))
             rec.HardwareFlags |= axo42::kHwControlInput;
     }
-    rec.SensorMask[0] = 0;
-    for (size_t i = 0; i < kItemBits.size(); ++i)
-        if (checked(CheckListBox1, static_cast<int>(i)))
-            rec.SensorMask[0] |= kItemBits[i];
+    rec.SensorMask[0] = setup::CollectSensorWord(shownAvailable_, kItemBits, checkedItems(CheckListBox1));
     const std::pair<const QAbstractButton*, uint8_t> flags[] = {
         {rbn14, 0x01},    {chkInternTK, 0x02},     {chkInternNeg, 0x04},  {chkInternSMBPeak, 0x10},
         {rbnDS620, 0x08}, {chkInternExtRef, 0x80}, {chkInternLight, 0x40}};

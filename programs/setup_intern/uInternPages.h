@@ -5,6 +5,8 @@
 
 #include "loggers/axo42/uAXO42.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
@@ -129,9 +131,23 @@ public:
 private:
     void ShowLoggerSettings(const axo42::TAXO& rec);
     bool Present(int ch) const { return present_[static_cast<size_t>(ch)]; }
+    // The start radio buttons and the two stop boxes as one number.
+    int StartStopState() const;
+    void ForgetKept();
+    // The marker and its alarm acknowledgement as read, while the two boxes stay as shown.
+    bool MarkerKept() const;
 
     int form_ = 0;
     std::array<bool, kChannelCount> present_{};
+    setup::TRateEdits rate1_, rate2_;
+    // What the page showed of the logger's own set-up, written back while its control stays as shown.
+    std::array<setup::TKeptValue<uint8_t>, 4> keptTimer_{};
+    setup::TKeptValue<uint8_t> keptAnalogTimer_;  // group 5, whose combo is always off
+    setup::TKeptValue<uint8_t> keptPeak_;         // AccOptions bit 2
+    setup::TKeptValue<uint8_t> keptStopMode_;
+    setup::TKeptValue<uint8_t> keptMarkerMode_;
+    uint8_t keptAlarmAck_ = 0;
+    uint8_t keptOptions_ = 0;  // the option bits no control shows
 };
 
 // Page 1: the limit table, which this family keeps hidden.
@@ -172,6 +188,11 @@ public:
     void CollectAdjustment(axo42::TAXO& rec) const;
     static void CopyFactoryAccCalibration(axo42::TAXO& rec);
     void chkSetupCalEnClick();
+
+private:
+    // The adjustment values as read and the texts they were shown with (one decimal of their two).
+    std::array<float, 8> shownAdjust_{};
+    std::array<QString, 8> shownAdjustText_;
 };
 
 class TFormatPage : public QWidget {
@@ -214,6 +235,10 @@ public:
     void ShowInternal(const axo42::TAXO& rec);
     // False (with its message shown) when the serial number or the capacity does not fit its field.
     bool CollectInternal(axo42::TAXO& rec) const;
+
+private:
+    setup::TShownSensorWord shownAvailable_;
+    setup::TShownSensorWord shownFitted_;
 };
 
 }  // namespace axo::intern

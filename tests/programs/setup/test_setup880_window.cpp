@@ -957,17 +957,22 @@ TEST_F(Setup880Window, InternalPageMasksAndBatteryCapacity)
     ASSERT_TRUE(page->CollectInternal(out));
     EXPECT_EQ(out.NewSerialNumber, 4321u);
     EXPECT_EQ(out.ActiveChannels, 0x4203);
-    EXPECT_EQ(out.HardwareChannels, 0x7E03);
+    EXPECT_EQ(out.HardwareChannels, 0x7E13) << "the part of x, y, z that is set stays";
     EXPECT_EQ(out.InternalFlags, 5);
     EXPECT_EQ(out.BatteryCapacity, 65535);
 
-    // Five digits that do not fit the word: the edit shows it, nothing is collected.
+    // Five digits that do not fit the word: the edit and a message say it, nothing is collected.
     page->vedInternAccu->setText("65536");
+    dialogs_->PressEnter();
     EXPECT_FALSE(page->CollectInternal(out));
     EXPECT_EQ(page->vedInternAccu->palette().color(QPalette::Base), ColorToQColor(page->vedInternAccu->ColorError()));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Akku-Kapazität außerhalb 0..65535 mAh !"});
+    dialogs_->Clear();
     page->vedInternAccu->setText("0");
 
     // Light active without the hardware: refused.
+    rec.HardwareChannels = 0x4000;
+    page->ShowInternal(rec);
     for (int k = 0; k < 6; ++k) {
         page->clbChannelsActive->item(k)->setCheckState(k == 4 ? Qt::Checked : Qt::Unchecked);
         page->clbChannelsHW->item(k)->setCheckState(Qt::Unchecked);

@@ -343,7 +343,7 @@ TEST_F(InternPages, ValuesTheLoggerCannotHoldAreRefusedBeforeAnyWrite)
     EXPECT_EQ(rec.BatteryCapacity, 65535);
 }
 
-TEST_F(InternPages, PressureRateWithoutAChoiceIsRefused)
+TEST_F(InternPages, PressureRateWithoutAChoiceIsWrittenAsRead)
 {
     Read();
     axo42::TAXO rec = Window().Record();
@@ -356,9 +356,10 @@ TEST_F(InternPages, PressureRateWithoutAChoiceIsRefused)
     Rec().ShowRecordSettings(rec);
     EXPECT_EQ(Rec().cbx[0]->currentIndex(), -1);
     dialogs_->Clear();
-    Rec().btnRecStart->click();
-    EXPECT_FALSE(Window().JobRunning());
-    EXPECT_EQ(LastMessage(), Text(text::PressureRateUnmatched));
+    Click(Rec().btnRecStart);
+    EXPECT_EQ(LastMessage(), "");
+    EXPECT_EQ(logger_->State().GroupMask[1], 0x0001) << "the pressure group stays on timer 1";
+    EXPECT_EQ(logger_->State().Interval[1], 26u);
 }
 
 // This family has no limit table: its limit boxes stay disabled, "limits on" shows whether a fitted

@@ -1,0 +1,435 @@
+// The AXO880 set-up window against a simulated AXO880 that holds values its controls cannot show
+// (rates of no whole number of seconds, groups on timers no combo offers, stop modes, option bits,
+// display codes, partly set sensor items): each page read and written back unchanged leaves the
+// logger as it was, apart from what the page derives; one edit changes only that value.
+#include "common/uAxoDlgFake.h"
+#include "common/uColor.h"
+#include "common/uSettingsValues.h"
+#include "common/uValidateEdit1V0.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "platform/uClock.h"
+#include "platform/uDeviceMap.h"
+#include "platform/uThread.h"
+#include "programs/setup/uAxo880SetupMain.h"
+#include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uForecast.h"
+#include "sim/uSimLoggerAXO880.h"
+#include "sim/uSimPeer.h"
+#include "tests/support/support_files.h"
+#include "tests/support/support_registers.h"
+#include "tests/support/support_wait.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace axo::setup::test {
+namespace {
+
+using TJob = TSetupCommThread_AXO880;
+using axo::test::Differences;
+using axo::test::InfoArea;
+using axo::test::TRegisters;
+
+constexpr uint32_t kSerial = 12345;  // the simulated logger's
+
+// What the write of the base page sets in the logger.
+TRegisters RecordingRegisters(const sim::TSimAxo880State& s)
+{
+    TRegisters r = axo::test::RecordingRegisters(s);
+    r["FastPeakMode"] = s.FastPeakMode;
+    r["RateFlag"] = s.RateFlag;
+    r["AnalogValue"] = s.AnalogValue;
+    return r;
+}
+
+// What the writes of the user settings, the display and the internal page set.
+TRegisters PageRegisters(const sim::TSimAxo880State& s)
+{
+    TRegisters r;
+    axo::test::AddInfoArea(r, s.Info);
+    r["AnalogPreValue"] = s.AnalogPreValue;
+    r["UserFormatMask"] = s.UserFormatMask;
+    r["UserCalMask"] = s.UserCalMask;
+    for (size_t ch = 0; ch < s.Channels.size(); ++ch) {
+        const sim::TSimChannel& c = s.Channels[ch];
+        const std::string n = "Channels[" + std::to_string(ch) + "].";
+        r[n + "UserDecimals"] = c.UserDecimals;
+        r[n + "UserName " + c.UserName] = 1;
+        r[n + "UserUnit " + c.UserUnit] = 1;
+        r[n + "CalLow"] = c.CalLowOut * 65536 + c.CalLowAdc;
+        r[n + "CalHigh"] = c.CalHighOut * 65536 + c.CalHighAdc;
+    }
+    r["DisplayMode"] = s.DisplayMode;
+    r["DisplayView"] = s.DisplayView;
+    r["DisplayChannel"] = s.DisplayChannel;
+    for (size_t i = 0; i < s.DisplaySlots.size(); ++i)
+        r["DisplaySlots[" + std::to_string(i) + "]"] = s.DisplaySlots[i];
+    r["HardwareChannels"] = s.HardwareChannels;
+    r["ActiveChannels"] = s.ActiveChannels;
+    r["InternalFlags"] = s.InternalFlags;
+    r["BatteryCapacity"] = s.BatteryCapacity;
+    r["SerialNumber"] = s.SerialNumber;
+    return r;
+}
+
+// A stopped logger holding a recording whose set-up no control of the base page shows exactly:
+// t1 = 1124 and t2 = 768 ticks (2.2 s and 1.5 s); group 1 on timer 4 and group 3 on timer 2, which
+// no combo offers; group 5 on timer 7; group 9 (no combo) on t2; fast-peak mode 1, which no item
+// gives; push-button start with "nur Start"; option bit 2; limits whose words a gain of 0.001 and
+// an offset of 20000 do not map back from their single-precision reading.
+sim::TSimAxo880State StoppedLogger()
+{
+    sim::TSimAxo880State s = sim::TSimAXO880::DefaultState();
+    s.SerialNumber = kSerial;
+    s.MemoryState = 0;
+    s.Status = 0;
+    s.FastPeakPresent = true;
+    s.FastPeakMode = 1;
+    s.AnalogPresent = true;
+    s.AnalogEnabled = true;
+    s.AnalogValue = 300;
+    s.AnalogPreValue = 0;
+    s.DisplayPresent = true;
+    // Group g on timer k: bit g of the mask of timer k; f = 1, for timer 7 f = 2.
+    s.GroupMask = {0x0001, 0x0204, 0x0008, 0x0000, 0x0002, 0x0000, 0x0010, 0x8020};
+    s.GroupFlag = {1, 1, 1, 0, 1, 0, 1, 2};
+    // Timers 6 and 7 as the page derives them: the battery at least every 300 s, the LED on t1.
+    s.Interval = {1124, 768, 5000, 7000, 512, 9999, 153600, 1124};
+    s.RateFlag = true;  // group 2 on t2, at most 3 s
+    s.StartMode = 3;
+    s.StopMode = 0;
+    s.Options = 0x05;  // ring buffer off, and a bit no control shows
+    s.Limits[0] = {(4 << 3) | 3, -123, 456};
+    s.Channels[3].Gain = 0.001f;
+    s.Channels[3].Offset = 20000.0f;
+    s.Limits[3] = {1, 1001, -2001};
+    return s;
+}
+
+class Setup880RoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer_.IsOpen());
+        // No real serial port is probed.
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
+        RestoreStartSettings();
+        RegMain().intern = 4711;
+        SetDemoMode(false);
+        TJob::SetLastPollTime(std::nullopt);
+        SetCmdLineArgs({"p:" + peer_.SlavePath()});
+        ResetPortSearch();
+        forecast_ = std::make_unique<TfrmForecast>(TForecastBuild::Axo880);
+        TSetupServices services = DefaultSetupServices();
+        services.DeviceNotify = {};
+        window_ = std::make_unique<TfrmMain>(std::move(services), forecast_.get());
+        window_->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitIdle());
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        forecast_.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+        SetTtyFolders({}, {});
+        SetCmdLineArgs({});
+        ResetPortSearch();
+        RestoreStartSettings();
+    }
+
+    bool WaitIdle()
+    {
+        return axo::test::WaitUntil([&] { return !window_->JobRunning(); });
+    }
+    // Clicks a button that starts a job and waits for its end, which must be a success.
+    void RunJob(const char* button)
+    {
+        dialogs_->Clear();
+        window_->findChild<QPushButton*>(button)->click();
+        ASSERT_TRUE(WaitIdle()) << button;
+        ASSERT_TRUE(dialogs_->Calls().empty()) << button << ": " << dialogs_->Last().Message.Text;
+        ASSERT_NE(Status().find("erfolgreich"), std::string::npos) << button << ": " << Status();
+    }
+    // The logger set to `state`, then read as a user reads it. A read of the logger last read
+    // refreshes only its state: each state comes with a serial number of its own.
+    void ReadLogger(const sim::TSimAxo880State& state)
+    {
+        ASSERT_NE(state.SerialNumber, window_->Record().SerialNumber);
+        logger_->SetState(state);
+        RunJob("btnRead");
+        ASSERT_EQ(window_->Record().SerialNumber, state.SerialNumber);
+    }
+    std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
+    TBasePage& Base() { return *window_->findChild<TBasePage*>("pageBase"); }
+    template <class W>
+    W* Find(const char* name)
+    {
+        auto* w = window_->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    TScopedClock clock_{0.05};
+    TScopedDialogFake dialogs_;
+    std::shared_ptr<sim::TSimAXO880> logger_ = std::make_shared<sim::TSimAXO880>();
+    sim::TSimPeer peer_{logger_};
+    axo::test::TScratchDir ttyDir_;
+    std::unique_ptr<TfrmForecast> forecast_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
+{
+    // In this order: the second logger meets the "nur Start" box the first one ticked.
+    struct Case {
+        const char* what;
+        std::function<void(sim::TSimAxo880State&)> logger;
+    };
+    const Case cases[] = {
+        {"rates, timers, fast peak, only start, option bit and limits no control shows", [](auto&) {}},
+        {"push-button start and stop",
+         [](sim::TSimAxo880State& s) {
+             s.StopMode = 3;
+             s.Options = 0x02;
+             s.FastPeakMode = 2;
+             s.GroupMask[1] = 0x0206;  // group 1 on t2 with fast peak: an item of its own
+             s.GroupMask[4] = 0;
+             s.GroupFlag[4] = 0;
+         }},
+        {"immediate start with a stop by push-button",
+         [](sim::TSimAxo880State& s) {
+             s.StartMode = 1;
+             s.StopMode = 3;
+         }},
+        {"start and stop by control input",
+         [](sim::TSimAxo880State& s) {
+             s.StartMode = 4;
+             s.StopMode = 4;
+             s.Interval[0] = s.Interval[7] = 10 * 512;
+         }},
+        {"group 3 on t1 without its light sensor, so without its combo",
+         [](sim::TSimAxo880State& s) {
+             s.PresentMask = static_cast<uint16_t>(s.PresentMask & ~(1u << 9));
+             s.GroupMask[0] = 0x0009;
+             s.GroupMask[2] = 0;
+             s.GroupFlag[2] = 0;
+         }},
+        {"group 2 on t1 without its humidity sensor: the fast-rate flag from t1",
+         [](sim::TSimAxo880State& s) {
+             s.PresentMask = static_cast<uint16_t>(s.PresentMask & ~(1u << 5));
+             s.GroupMask[0] = 0x0005;
+             s.GroupMask[1] = 0x0200;
+         }},
+    };
+    uint32_t serial = kSerial;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::TSimAxo880State s = StoppedLogger();
+        s.SerialNumber = ++serial;
+        c.logger(s);
+        ReadLogger(s);
+        EXPECT_TRUE(Base().chkLimitEn->isChecked());
+        EXPECT_EQ(Base().chkOnlyStart->isChecked(), s.StartMode == 3 && s.StopMode == 0);
+        RunJob("btnRecStart");
+        EXPECT_EQ(Differences(RecordingRegisters(s), RecordingRegisters(logger_->State())), std::vector<std::string>{});
+        EXPECT_EQ(logger_->State().Starts, 1);
+    }
+}
+
+TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TfrmMain&, TBasePage&)> edit;
+        TRegisters changed;  // and what the page derives from it
+    };
+    const Case cases[] = {
+        {"t2 to 2 s", [](TfrmMain&, TBasePage& p) { p.vedS2->setText("2"); }, {{"Interval[1]", 1024}}},
+        {"t1 to 5 s",
+         [](TfrmMain&, TBasePage& p) { p.vedS->setText("5"); },
+         {{"Interval[0]", 2560}, {"Interval[7]", 2560}}},
+        {"group 1 to t1",
+         [](TfrmMain&, TBasePage& p) { p.cbx[1]->setCurrentIndex(1); },
+         {{"GroupMask[0]", 0x0003}, {"GroupMask[4]", 0}, {"GroupFlag[4]", 0}, {"FastPeakMode", 0}}},
+        {"group 2 off",
+         [](TfrmMain&, TBasePage& p) { p.cbx[2]->setCurrentIndex(0); },
+         {{"GroupMask[1]", 0x0200}, {"RateFlag", 0}}},
+        {"group 3 to t2",
+         [](TfrmMain&, TBasePage& p) { p.cbx[3]->setCurrentIndex(2); },
+         {{"GroupMask[1]", 0x020C}, {"GroupMask[2]", 0}, {"GroupFlag[2]", 0}}},
+        {"only start unticked", [](TfrmMain&, TBasePage& p) { p.chkOnlyStart->click(); }, {{"StopMode", 3}}},
+        {"ring buffer on", [](TfrmMain&, TBasePage& p) { p.CheckBox2->click(); }, {{"Options", 0x04}}},
+        {"L1 of channel 4",
+         [](TfrmMain& w, TBasePage&) { w.findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(3, 3, 20001.5); },
+         {{"Limits[3].Raw1", 1500}}},
+    };
+    uint32_t serial = kSerial;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::TSimAxo880State s = StoppedLogger();
+        s.SerialNumber = ++serial;
+        ReadLogger(s);
+        c.edit(*window_, Base());
+        RunJob("btnRecStart");
+        TRegisters want = RecordingRegisters(s);
+        for (const auto& [name, value] : c.changed)
+            want[name] = value;
+        EXPECT_EQ(Differences(want, RecordingRegisters(logger_->State())), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Setup880RoundTrip, RememberedDefaultsTakeNothingOfTheLoggerReadBefore)
+{
+    sim::TSimAxo880State kept = StoppedLogger();
+    kept.SerialNumber = kSerial + 1;
+    ReadLogger(kept);
+    // An empty logger: the page shows the remembered defaults, group 3 off among them.
+    sim::TSimAxo880State empty = sim::TSimAXO880::DefaultState();
+    empty.SerialNumber = kSerial + 2;
+    empty.Channels[3] = kept.Channels[3];  // the limits page keeps its limits for an empty logger
+    ReadLogger(empty);
+    RunJob("btnRecStart");
+    const sim::TSimAxo880State s = logger_->State();
+    EXPECT_EQ(s.GroupMask[2], 0) << "group 3 stays off, not on the timer of the logger before";
+    EXPECT_EQ(s.GroupMask[4], 0);
+    EXPECT_EQ(s.Options, 0x01) << "ring buffer off, as remembered, and no other bit";
+    EXPECT_EQ(s.Interval[0], 512u);
+    EXPECT_EQ(s.Interval[1], 512u);
+}
+
+// User settings, display and internal page: read, written back unchanged, then one edit each.
+TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
+{
+    sim::TSimAxo880State s = StoppedLogger();
+    s.Info = InfoArea("Tank 7", 0, "PTB-17");
+    s.AnalogPreValue = 12345;  // more than the four digits of its edit show
+    s.Channels[2].UserName = "Tk";
+    s.Channels[2].UserUnit = "degC";
+    s.Channels[2].UserDecimals = 2;
+    s.Channels[2].CalLowOut = -150;
+    s.Channels[2].CalLowAdc = -148;
+    s.Channels[2].CalHighOut = 8000;
+    s.Channels[2].CalHighAdc = 8011;
+    s.UserFormatMask = 1u << 2;
+    s.UserCalMask = 1u << 2;
+    // Mode bit 1 and view 7 beside the view mode; a channel code with a high bit; lines with both
+    // value bits, an absent channel 15, a bit 0x10.
+    s.DisplayMode = 0x03;
+    s.DisplayView = 7;
+    s.DisplayChannel = 0x25;
+    s.DisplaySlots = {0x85, 0xFE, 0xC3, 0x0F, 0x15, 0x43, 0xFE, 0x00, 0x01, 0x02, 0x8E, 0x4D, 0xFE, 0xFE, 0xFE, 0xFF};
+    // x, y, z only in part, bit 15 beside every item; flag bits beside the three flags.
+    s.HardwareChannels = 0x4000 | 0x8000 | 0x3C00 | 0x0010 | 0x0003;
+    s.ActiveChannels = 0x4000 | 0x0010 | 0x0003;
+    s.InternalFlags = 0x0105;
+    s.BatteryCapacity = 2400;
+
+    struct Case {
+        const char* what;
+        uint32_t serial;
+        std::function<void(TfrmMain&)> edit;  // none: written unchanged
+        TRegisters changed;
+    };
+    const auto edit = [](const char* name, const char* text) {
+        return [=](TfrmMain& w) { w.findChild<QLineEdit*>(name)->setText(text); };
+    };
+    const Case cases[] = {
+        {"unchanged", kSerial + 1, {}, {}},
+        {"unchanged, a serial number beyond the field's range", 3000000000u, {}, {}},
+        {"logger name", kSerial + 2, edit("edtAXOName", "Tank 8"), {{"Info[5]", '8'}}},
+        {"start-up time", kSerial + 3, edit("vedAnalogPre", "600"), {{"AnalogPreValue", 600}}},
+        {"display line 1 to the measured value",
+         kSerial + 4,
+         [](TfrmMain& w) { w.findChild<TDisplayPage*>("pageDisplay")->cbxDispB[0]->setCurrentIndex(0); },
+         {{"DisplaySlots[0]", 0x05}}},
+        {"display view 3",
+         kSerial + 5,
+         [](TfrmMain& w) { w.findChild<QComboBox*>("cbxDMV_VIEW")->setCurrentIndex(2); },
+         {{"DisplayView", 2}}},
+        {"light sensor fitted and active",
+         kSerial + 6,
+         [](TfrmMain& w) {
+             for (const char* list : {"clbChannelsHW", "clbChannelsActive"})
+                 w.findChild<QListWidget*>(list)->item(4)->setCheckState(Qt::Checked);
+         },
+         {{"HardwareChannels", 0xFE13}, {"ActiveChannels", 0x4213}}},
+        {"capacity", kSerial + 7, edit("vedInternAccu", "2600"), {{"BatteryCapacity", 2600}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.SerialNumber = c.serial;
+        ReadLogger(s);
+        RunJob("btnCfgRead");
+        RunJob("btnDispRead");
+        RunJob("btnInternRead");
+        if (c.edit)
+            c.edit(*window_);
+        RunJob("btnCfgWrite");
+        RunJob("btnDispWrite");
+        RunJob("btnInternWrite");
+        TRegisters want = PageRegisters(s);
+        want["SerialNumber"] = c.serial;
+        for (const auto& [name, value] : c.changed)
+            want[name] = value;
+        EXPECT_EQ(Differences(want, PageRegisters(logger_->State())), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Setup880RoundTrip, InternalPageRefusesWhatItsFieldsCannotHold)
+{
+    struct Case {
+        const char* edit;
+        const char* text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"osfSN", "2147483648", "Seriennummer außerhalb 0..2147483647 !"},
+        {"vedInternAccu", "65536", "Akku-Kapazität außerhalb 0..65535 mAh !"},
+    };
+    ReadLogger(StoppedLogger());
+    RunJob("btnInternRead");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        RunJob("btnInternRead");
+        auto* e = Find<TValidateEdit>(c.edit);
+        e->setText(c.text);
+        logger_->ClearRequestLog();
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        Find<QPushButton>("btnInternWrite")->click();
+        EXPECT_FALSE(window_->JobRunning());
+        ASSERT_EQ(dialogs_->Calls().size(), 1u);
+        EXPECT_EQ(dialogs_->Last().Message.Text, c.message);
+        EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
+        EXPECT_EQ(e->palette().color(QPalette::Base), ColorToQColor(e->ColorError()));
+        EXPECT_TRUE(logger_->RequestLog().empty());
+    }
+    // The largest values still go.
+    Find<TValidateEdit>("osfSN")->setText("2147483647");
+    Find<TValidateEdit>("vedInternAccu")->setText("65535");
+    RunJob("btnInternWrite");
+    EXPECT_EQ(logger_->State().SerialNumber, 2147483647u);
+    EXPECT_EQ(logger_->State().BatteryCapacity, 65535);
+}
+
+}  // namespace
+}  // namespace axo::setup::test

@@ -1,0 +1,283 @@
+// The internal set-up window against a simulated AXO42 that holds values its controls cannot show
+// (rates of no whole number of seconds, fast rates no item offers, a timer for the analog row, stop
+// modes, option bits, a marker acknowledgement without limits, adjustment points in hundredths,
+// partly set sensor items): each page read and written back unchanged leaves the logger as it was,
+// apart from what the page derives; one edit changes only that value.
+#include "common/uAxoDlgFake.h"
+#include "common/uSettingsValues.h"
+#include "common/uValidateEdit1V0.h"
+#include "programs/setup_intern/uInternPages.h"
+#include "programs/setup_intern/uMain.h"
+#include "sim/uSimLoggerAXO4x.h"
+#include "tests/programs/setup_intern/support_intern.h"
+#include "tests/support/support_registers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace axo::intern::test {
+namespace {
+
+using axo::test::Differences;
+using axo::test::InfoArea;
+using axo::test::TRegisters;
+
+// What the write of the recording page sets in the logger.
+TRegisters RecordingRegisters(const sim::TSimAxo4xState& s)
+{
+    TRegisters r = axo::test::RecordingRegisters(s);
+    r["MarkerMode"] = s.MarkerMode;
+    r["AlarmAcknowledge"] = s.AlarmAcknowledge;
+    r["PeakOption"] = s.PeakOption;
+    r["LimitMask"] = s.LimitMask;
+    return r;
+}
+
+// What the writes of the settings page and the internal page set.
+TRegisters PageRegisters(const sim::TSimAxo4xState& s)
+{
+    TRegisters r;
+    axo::test::AddInfoArea(r, s.Info);
+    for (size_t p = 0; p < 2; ++p) {
+        const std::string n = "[" + std::to_string(p) + "]";
+        r["HumidityPoints" + n + ".Reference"] = s.HumidityPoints[p].Reference;
+        r["HumidityPoints" + n + ".Measured"] = s.HumidityPoints[p].Measured;
+        r["TemperaturePoints" + n + ".Reference"] = s.TemperaturePoints[p].Reference;
+        r["TemperaturePoints" + n + ".Measured"] = s.TemperaturePoints[p].Measured;
+    }
+    r["AccSetB"] = s.AccSetB;
+    for (size_t i = 0; i < s.UserCal.size(); ++i) {
+        r["UserCal[" + std::to_string(i) + "] x 1000"] = static_cast<int64_t>(s.UserCal[i] * 1000);
+        r["FactoryCal[" + std::to_string(i) + "] x 1000"] = static_cast<int64_t>(s.FactoryCal[i] * 1000);
+    }
+    r["SensorMask[0]"] = s.SensorMask[0];
+    r["SensorMask[1]"] = s.SensorMask[1];
+    r["HardwareFlags"] = s.HardwareFlags;
+    r["BatteryCapacity"] = s.BatteryCapacity;
+    r["SerialNumber"] = s.SerialNumber;
+    r["Variant"] = s.Variant;
+    return r;
+}
+
+// A stopped AXO42 holding a recording whose set-up no control of page 0 shows exactly: t1 = 2816
+// ticks (5.5 s), t2 = 768 (1.5 s); the pressure group on timer 1 at 26/512 s and the acceleration
+// group on timer 2 at 77/512 s, which no item offers; the analog row (always off) on t1; the
+// marker with its alarm acknowledged although this family has no limits to switch that on;
+// option bit 3; limits on an acceleration and the temperature channel.
+sim::TSimAxo4xState StoppedLogger(uint32_t serial)
+{
+    sim::TSimAxo4xState s = sim::TSimAXO4x::DefaultState(sim::TSimAXO4x::TFamily::Axo42);
+    s.SerialNumber = serial;
+    s.MemoryState = 0;
+    s.Status = 0;
+    s.HardwareFlags = 0x10 | 0x20 | 0x40;  // peak option, control input, light input
+    s.PeakOption = true;
+    // Group g on timer k: bit g of the mask of timer k; f = 1, for timer 7 f = 2.
+    s.GroupMask = {0x0020, 0x0001, 0x0002, 0x0010, 0x0008, 0x0000, 0x0004, 0x8000};
+    s.GroupFlag = {1, 1, 1, 1, 1, 0, 1, 2};
+    // Timers 3, 4 and 7 as the page derives them: the battery at least every 300 s, 1 Hz, the LED on t1.
+    s.Interval = {2816, 26, 77, 153600, 512, 1234, 768, 2816};
+    s.StartMode = 1;
+    s.StopMode = 0;
+    s.Options = 0x09;  // ring buffer off, and a bit no control shows
+    s.MarkerMode = 1;
+    s.AlarmAcknowledge = 1;
+    s.Limits[2] = {(2 << 3) | 4, -300, 300};
+    s.Limits[7] = {1, 0, 2500};
+    s.LimitMask = (1u << 2) | (1u << 7);
+    return s;
+}
+
+class InternRoundTrip : public TInternFixture {
+protected:
+    void SetUp() override
+    {
+        TInternFixture::SetUp();
+        // The internal page and the sensor words of the read.
+        RegMain().intern = 4711;
+        MakeWindow();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitIdle());
+    }
+    // Clicks a button that starts a job and waits for its end, which must be a success.
+    void RunJob(QAbstractButton* button)
+    {
+        dialogs_->Clear();
+        button->click();
+        ASSERT_TRUE(WaitIdle()) << button->objectName().toStdString();
+        ASSERT_TRUE(dialogs_->Calls().empty())
+            << button->objectName().toStdString() << ": " << dialogs_->Last().Message.Text;
+    }
+    // The logger set to `state`, then read as a user reads it.
+    void ReadLogger(const sim::TSimAxo4xState& state)
+    {
+        logger_->SetState(state);
+        RunJob(window_->findChild<QPushButton*>("btnRead"));
+        ASSERT_EQ(window_->Record().SerialNumber, state.SerialNumber);
+    }
+    TRecordPage& Rec() { return *window_->RecordPage(); }
+    TSettingsPage& Settings() { return *window_->SettingsPage(); }
+    TInternPage& Intern() { return *window_->InternPage(); }
+};
+
+TEST_F(InternRoundTrip, RecordPageWrittenUnchangedSendsWhatWasRead)
+{
+    // In this order: the second logger meets a "nur Start" box the first left clear, the third the one the second ticked.
+    struct Case {
+        const char* what;
+        std::function<void(sim::TSimAxo4xState&)> logger;
+    };
+    const Case cases[] = {
+        {"rates, timers, analog row, marker, option bit and limits no control shows", [](auto&) {}},
+        {"push-button start only, fast rates that items offer",
+         [](sim::TSimAxo4xState& s) {
+             s.StartMode = 3;
+             s.MarkerMode = s.AlarmAcknowledge = 0;
+             s.Interval = {5120, 51, 26, 153600, 512, 1234, 1024, 5120};
+             s.PeakOption = false;  // the peak wants pressure at 1 Hz at most
+         }},
+        {"push-button start and stop",
+         [](sim::TSimAxo4xState& s) {
+             s.StartMode = 3;
+             s.StopMode = 3;
+             s.MarkerMode = s.AlarmAcknowledge = 0;
+         }},
+        {"immediate start with a stop by push-button", [](sim::TSimAxo4xState& s) { s.StopMode = 3; }},
+        {"the 1 kHz peak on without the hardware flag that offers its box",
+         [](sim::TSimAxo4xState& s) { s.HardwareFlags = 0x20 | 0x40; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::TSimAxo4xState s = StoppedLogger(kSerial);
+        c.logger(s);
+        ReadLogger(s);
+        EXPECT_EQ(Rec().chkOnlyStart->isChecked(), s.StartMode == 3 && s.StopMode == 0);
+        RunJob(Rec().btnRecStart);
+        EXPECT_EQ(Differences(RecordingRegisters(s), RecordingRegisters(logger_->State())), std::vector<std::string>{});
+        EXPECT_EQ(window_->Record().LimitKind, 2);
+    }
+}
+
+TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TRecordPage&)> edit;
+        TRegisters changed;  // and what the page derives from it
+    };
+    const Case cases[] = {
+        {"pressure to 1 Hz",
+         [](TRecordPage& p) { p.cbx[0]->setCurrentIndex(3); },
+         {{"GroupMask[1]", 0}, {"GroupFlag[1]", 0}, {"GroupMask[4]", 0x0009}}},
+        {"acceleration to ~50 Hz", [](TRecordPage& p) { p.cbx[1]->setCurrentIndex(8); }, {{"Interval[2]", 10}}},
+        {"t1 to 6 s", [](TRecordPage& p) { p.vedS->setText("6"); }, {{"Interval[0]", 3072}, {"Interval[7]", 3072}}},
+        {"t2 to 2 s", [](TRecordPage& p) { p.vedS2->setText("2"); }, {{"Interval[6]", 1024}}},
+        {"marker off", [](TRecordPage& p) { p.chkMarker->click(); }, {{"MarkerMode", 0}, {"AlarmAcknowledge", 0}}},
+        {"ring buffer on", [](TRecordPage& p) { p.CheckBox2->click(); }, {{"Options", 0x08}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sim::TSimAxo4xState s = StoppedLogger(kSerial);
+        ReadLogger(s);
+        c.edit(Rec());
+        RunJob(Rec().btnRecStart);
+        TRegisters want = RecordingRegisters(s);
+        for (const auto& [name, value] : c.changed)
+            want[name] = value;
+        EXPECT_EQ(Differences(want, RecordingRegisters(logger_->State())), std::vector<std::string>{});
+    }
+}
+
+TEST_F(InternRoundTrip, RememberedDefaultsTakeNothingOfTheLoggerReadBefore)
+{
+    ReadLogger(StoppedLogger(kSerial));
+    // An empty logger: the page shows the remembered defaults, the analog row off among them.
+    sim::TSimAxo4xState empty = sim::TSimAXO4x::DefaultState(sim::TSimAXO4x::TFamily::Axo42);
+    empty.SerialNumber = kSerial;
+    ReadLogger(empty);
+    RunJob(Rec().btnRecStart);
+    const sim::TSimAxo4xState s = logger_->State();
+    EXPECT_EQ(s.GroupMask[0] & 0x0020, 0) << "the analog row stays off, not on the timer of the logger before";
+    EXPECT_EQ(s.Options, 0x01) << "ring buffer off, as remembered, and no other bit";
+    EXPECT_EQ(s.Interval[0], 512u);
+    EXPECT_EQ(s.Interval[6], 512u);
+}
+
+// The settings page ("Diverses schreiben") and the internal page, each read and written back.
+TEST_F(InternRoundTrip, SettingsAndInternalPageWrittenUnchangedSendWhatWasRead)
+{
+    sim::TSimAxo4xState s = StoppedLogger(kSerial);
+    s.Info = InfoArea("Probe 7", 0x03, "KAL-01");  // humidity and temperature adjusted
+    // Points in hundredths; the edits show one decimal.
+    s.HumidityPoints = {{{2012, 2157}, {7988, 7843}}};
+    s.TemperaturePoints = {{{1003, 1047}, {3999, 3921}}};
+    s.AccSetB = true;
+    // Available: x, y, z with its change channels, and a bit beside every item. Fitted: x, y, z and
+    // RH, T (RH) only in part, and bit 15.
+    s.SensorMask = {0x0003 | 0x0E1C | 0x0100 | 0x2000, 0x0003 | 0x0E00 | 0x0020 | 0x0080 | 0x4000 | 0x8000};
+    s.HardwareFlags = 0x01 | 0x04 | 0x10 | 0x20 | 0x40;
+    s.BatteryCapacity = 1800;
+    s.Variant = 3;
+
+    struct Case {
+        const char* what;
+        std::function<void(TSettingsPage&, TInternPage&)> edit;  // none: written unchanged
+        TRegisters changed;
+        uint16_t available = 0;  // when not 0, the available sensors as read
+    };
+    const Case cases[] = {
+        {"unchanged", {}, {}},
+        {"x, y, z available without its change channels: checked, the item's bits",
+         {},
+         {{"SensorMask[0]", 0x2F1F}},
+         0x0003 | 0x001C | 0x0100 | 0x2000},
+        {"humidity point 1 reference",
+         [](TSettingsPage& p, TInternPage&) {
+             p.chkSetupCalEn->click();
+             p.vedCal[0]->setText("25.0");
+         },
+         {{"HumidityPoints[0].Reference", 2500}}},
+        {"logger name", [](TSettingsPage& p, TInternPage&) { p.edtAXOName->setText("Probe 8"); }, {{"Info[6]", '8'}}},
+        {"p, T (p) no longer available",
+         [](TSettingsPage&, TInternPage& p) { p.CheckListBox1->item(0)->setCheckState(Qt::Unchecked); },
+         {{"SensorMask[0]", 0x2F1C}}},
+        {"x, y, z fitted",
+         [](TSettingsPage&, TInternPage& p) { p.CheckListBox2->item(1)->setCheckState(Qt::Checked); },
+         {{"SensorMask[1]", 0xCEBF}}},
+        {"capacity",
+         [](TSettingsPage&, TInternPage& p) { p.vedInternAccu->setText("2000"); },
+         {{"BatteryCapacity", 2000}}},
+    };
+    uint32_t serial = kSerial;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::TSimAxo4xState state = s;
+        state.SerialNumber = ++serial;
+        if (c.available != 0)
+            state.SensorMask[0] = c.available;
+        ReadLogger(state);
+        RunJob(Intern().btnInternRead);
+        if (c.edit)
+            c.edit(Settings(), Intern());
+        RunJob(Settings().btnCfgWrite);
+        RunJob(Intern().btnInternWrite);
+        TRegisters want = PageRegisters(state);
+        for (const auto& [name, value] : c.changed)
+            want[name] = value;
+        EXPECT_EQ(Differences(want, PageRegisters(logger_->State())), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace axo::intern::test
