@@ -170,9 +170,31 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
         b->click();
     }
+    // Serves the event loop until the condition holds; fails at once on an event no test waits for,
+    // so a wrong turn is reported when it happens, not when the bound against a hang has passed.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        return axo::test::WaitUntil(condition, timeout);
+        std::string wrong;
+        const bool met = axo::test::WaitUntil(
+            [&] {
+                wrong = WrongEvent();
+                return !wrong.empty() || condition();
+            },
+            timeout);
+        if (!wrong.empty()) {
+            ADD_FAILURE() << wrong;
+            return false;
+        }
+        return met;
+    }
+    // A box without a scripted answer: an error the test did not expect, such as the port refused to
+    // a second poll started while one ran.
+    std::string WrongEvent()
+    {
+        if (!dialogs_->Problems().empty())
+            return "a box came that the test did not expect: " + dialogs_->Problems().front() + " \"" +
+                   dialogs_->Last().Message.Text + "\"";
+        return {};
     }
     // Waits on a condition without serving the event loop, so the window's queued events stay
     // queued; false only against a hang.

@@ -136,76 +136,149 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
     }
 }
 
-TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
-{
-    TRig rig(TOnlineFamily::Axo880, 55, "");
-    MakeWindow(TOnlineFamily::Axo880);
-    ASSERT_NO_FATAL_FAILURE(ScanOne(15));
-    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
-    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-    ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
-    const size_t seen = rig.Peer().Requests().size();
-    ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 3, std::chrono::seconds(30))) << "the poll retries the silent logger";
-    dialogs_->Clear();
-    Click("btnStartStop");  // stop
-    Click("btnBack");
-    // The poll's thread has ended but its end still waits in the queue: a scan now would share the
-    // port with it and lose its own job to that late end, so it starts nothing.
-    ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
-    const int beforeEnd = W().JobsStarted();
-    Click("btnScanStop");
-    EXPECT_EQ(W().JobsStarted(), beforeEnd) << "a scan waits for the stopped poll's end";
-    // The window has handled the end of the poll it ended: the port is free for the scan.
-    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
-    EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
-    EXPECT_EQ(W().PageIndex(), pgSearch);
-    EXPECT_TRUE(Find("btnShow")->isEnabled());
+// How polling ends while a poll runs: "&Stopp", then "< &Zurück" or a new start, or neither.
+enum class TStopBy { Stop, Back, StopThenStart };
 
-    rig.Peer().ClearFaults();
-    const int started = W().JobsStarted();
-    Click("btnScanStop");
-    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() == started + 1 && List()->topLevelItemCount() > 0; }));
-    EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
-    EXPECT_EQ(List()->topLevelItemCount(), 15);
-}
-
-TEST_F(ViewerTest, StopThenStartNeverRunsTwoPolls)
+// Stop or back while a poll runs: the poll ends by itself and its values are drawn; till then
+// nothing that would share the port or read the chart is offered. A start in that time waits for
+// the poll's end, also when its thread has ended and only its end is still queued.
+TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
 {
-    // The start comes while the stopped poll still runs, or after its thread ended but before the
-    // window handled its end: both times the running or queued end keeps the next poll waiting.
-    for (const bool threadEnded : {false, true}) {
-        SCOPED_TRACE(threadEnded);
-        TRig rig(TOnlineFamily::Axo880, 56, "");
-        MakeWindow(TOnlineFamily::Axo880);
-        ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+    struct TCase {
+        TOnlineFamily family;
+        int64_t lateMs;  // every answer this late; the AXO880's poll waits 1000 ms between measure and read
+        TStopBy by;
+    };
+    const TCase cases[] = {
+        {TOnlineFamily::Axo40, 300, TStopBy::Stop},
+        {TOnlineFamily::Axo880, 0, TStopBy::Stop},
+        {TOnlineFamily::Axo880, 0, TStopBy::Back},
+        {TOnlineFamily::Axo880, 0, TStopBy::StopThenStart},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
+        TRig rig(c.family, 61, "");
+        MakeWindow(c.family);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15));
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
-        // A logger that does not answer the measurement read keeps the next poll retrying.
-        const size_t seen = rig.Peer().Requests().size();
-        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, uint8_t{2}));
-        const auto silenced = [&] {
-            const auto requests = rig.Peer().Requests();
-            for (size_t k = seen; k < requests.size(); ++k)
-                if ((requests[k][0] & 0x3F) == 2)
-                    return true;
-            return false;
-        };
-        ASSERT_TRUE(WaitUntil([&] { return silenced() && W().PollBusy() == 1 && W().JobRunning(); }));
+        if (c.lateMs > 0)
+            rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, -1, std::nullopt, 0, c.lateMs));
+        // The next poll has asked for its measurement and has its read still to do.
+        const int measured = rig.Measures();
+        ASSERT_TRUE(WaitUntil([&] { return rig.Measures() > measured && W().PollBusy() == 1 && W().JobRunning(); }));
+        const int before = Points(0);
         const int started = W().JobsStarted();
-        Click("btnStartStop");  // stop: the poll is told to end
-        if (threadEnded) {
-            ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
-        }
-        Click("btnStartStop");  // start again
-        EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the stopped poll";
-        W().Timer();  // a tick now starts nothing
-        EXPECT_EQ(W().JobsStarted(), started);
-        rig.Peer().ClearFaults();
-        ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started + 1 && Points(0) >= 2; }));
-        EXPECT_LE(RunningJobCount(), 1u);
-        EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
         Click("btnStartStop");
+        if (c.by == TStopBy::Back) {
+            Click("btnBack");
+            EXPECT_EQ(W().PageIndex(), pgSearch);
+            EXPECT_FALSE(Find("btnScanStop")->isEnabled()) << "no scan on the port the poll holds";
+            EXPECT_FALSE(Find("btnShow")->isEnabled());
+        } else {
+            EXPECT_FALSE(Action("meFileSaveAs")->isEnabled()) << "no save while a late result may come";
+            EXPECT_TRUE(Action("meGraphClear")->isEnabled());
+        }
+        if (c.by == TStopBy::StopThenStart) {
+            // The poll's thread ends, its end waits in the queue: the start and a tick start nothing.
+            ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
+            Click("btnStartStop");
+            EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the stopped poll";
+            W().Timer();
+            EXPECT_EQ(W().JobsStarted(), started);
+            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started && Points(0) >= before + 2; }));
+            EXPECT_EQ(W().PageIndex(), pgOnline);
+            Click("btnStartStop");
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return W().PollBusy() == 0 && !W().JobRunning(); }));
+            EXPECT_EQ(Points(0), before + 1) << "the values of the stopped poll are drawn";
+            EXPECT_EQ(W().JobsStarted(), started);
+            if (c.by == TStopBy::Back) {
+                EXPECT_EQ(W().PageIndex(), pgSearch);
+                EXPECT_TRUE(Find("btnScanStop")->isEnabled());
+                EXPECT_TRUE(Find("btnShow")->isEnabled());
+            } else {
+                EXPECT_EQ(W().PageIndex(), pgOnline);
+                EXPECT_TRUE(Action("meFileSaveAs")->isEnabled());
+                EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
+            }
+        }
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        window_.reset();
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        ResetPortSearch();
+    }
+}
+
+// A logger that stops answering keeps its poll retrying: past the family's bound after the stop the
+// window ends it, and that end leaves the page and the polling state as the user left them.
+TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
+{
+    struct TCase {
+        TOnlineFamily family;
+        TStopBy by;
+    };
+    const TCase cases[] = {
+        {TOnlineFamily::Axo40, TStopBy::Stop},
+        {TOnlineFamily::Axo880, TStopBy::Back},
+        {TOnlineFamily::Axo880, TStopBy::StopThenStart},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
+        TRig rig(c.family, 62, "");
+        MakeWindow(c.family);
+        const int channels = c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15;
+        ASSERT_NO_FATAL_FAILURE(ScanOne(channels));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+        ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+        const size_t seen = rig.Peer().Requests().size();
+        ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 2, std::chrono::seconds(30))) << "the poll retries";
+        const int before = Points(0);
+        const int started = W().JobsStarted();
+        Click("btnStartStop");
+        if (c.by == TStopBy::Back)
+            Click("btnBack");
+        if (c.by == TStopBy::StopThenStart) {
+            Click("btnStartStop");
+            W().Timer();
+            EXPECT_EQ(W().JobsStarted(), started) << "no second poll while the first one runs";
+        }
+        // Polling that goes on starts its next poll as soon as the ended one is handled.
+        if (c.by == TStopBy::StopThenStart)
+            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }));
+        else
+            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
+        EXPECT_EQ(Points(0), before);
+        rig.Peer().ClearFaults();
+        switch (c.by) {
+        case TStopBy::Stop:
+            EXPECT_EQ(W().PageIndex(), pgOnline);
+            EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
+            EXPECT_TRUE(Action("meFileSaveAs")->isEnabled());
+            Click("btnStartStop");
+            ASSERT_TRUE(WaitUntil([&] { return Points(0) > before; }));
+            Click("btnStartStop");
+            break;
+        case TStopBy::Back: {
+            EXPECT_EQ(W().PageIndex(), pgSearch);
+            EXPECT_TRUE(Find("btnShow")->isEnabled());
+            Click("btnScanStop");
+            ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
+            EXPECT_EQ(List()->topLevelItemCount(), channels);
+            EXPECT_EQ(W().JobsStarted(), started + 1);
+            break;
+        }
+        case TStopBy::StopThenStart:
+            EXPECT_EQ(W().PageIndex(), pgOnline);
+            EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Stopp") << "polling goes on";
+            ASSERT_TRUE(WaitUntil([&] { return Points(0) > before; }));
+            Click("btnStartStop");
+            break;
+        }
+        EXPECT_TRUE(dialogs_->Calls().empty());
         window_.reset();
         ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         ResetPortSearch();
