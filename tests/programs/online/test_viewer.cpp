@@ -248,8 +248,8 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         // Polling that goes on starts its next poll as soon as the ended one is handled.
         if (c.by == TStopBy::StopThenStart)
             ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }));
-        else
-            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        else  // 5 s after the stop at the latest: a bound far beyond is only against a hang
+            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, std::chrono::seconds(20)));
         EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
         EXPECT_EQ(Points(0), before);
         rig.Peer().ClearFaults();
