@@ -246,9 +246,10 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             EXPECT_EQ(W().JobsStarted(), started) << "no second poll while the first one runs";
         }
         // Polling that goes on starts its next poll as soon as the ended one is handled.
-        if (c.by == TStopBy::StopThenStart)
-            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }));
-        else  // 5 s after the stop at the latest: a bound far beyond is only against a hang
+        if (c.by == TStopBy::StopThenStart) {
+            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started || !W().TimerEnabled(); }));
+            ASSERT_TRUE(W().TimerEnabled()) << "polling goes on";
+        } else  // 5 s after the stop at the latest: a bound far beyond is only against a hang
             ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, std::chrono::seconds(20)));
         EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
         EXPECT_EQ(Points(0), before);
