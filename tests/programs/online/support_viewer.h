@@ -244,6 +244,14 @@ protected:
         return out;
     }
     QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
+    // The caption of the checked item of the rate menu, empty when none is checked.
+    std::string CheckedRate()
+    {
+        for (QAction* a : Find<QMenu>("meGraphRate")->actions())
+            if (a->isChecked())
+                return a->text().toStdString();
+        return {};
+    }
     // "&Stopp", then the end of the running poll handled.
     void Stop()
     {

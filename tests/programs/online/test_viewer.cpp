@@ -3,6 +3,10 @@
 // start, the three languages and closing while a poll runs.
 #include "tests/programs/online/support_viewer.h"
 
+#include "programs/online/uOnlineCfgPage.h"
+
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace axo::online::test {
@@ -284,6 +288,154 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         ResetPortSearch();
     }
+}
+
+// The status line after each poll: "inaktiv" when bit 0 of the memory state says that no recording
+// is in the memory; else "aktiv" for bit 1 of the status (recording); else "in Vorbereitung" for
+// bit 0 of the status (armed); else "inaktiv". The scan reads these bytes, the poll does not.
+TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
+{
+    struct TCase {
+        uint8_t memoryState;
+        uint8_t status;
+        int language;  // 0 German, 1 English, 2 French
+        const char* shown;
+    };
+    const TCase cases[] = {
+        {0x01, 0x02, 0, "Recordstatus: inaktiv"},
+        {0x01, 0x01, 0, "Recordstatus: inaktiv"},
+        {0xFE, 0x02, 0, "Recordstatus: aktiv"},
+        {0x00, 0x03, 0, "Recordstatus: aktiv"},
+        {0x00, 0x01, 0, "Recordstatus: in Vorbereitung"},
+        {0x00, 0xFC, 0, "Recordstatus: inaktiv"},
+        {0x00, 0x00, 0, "Recordstatus: inaktiv"},
+        {0x00, 0x02, 1, "state of record: active"},
+        {0x00, 0x01, 1, "state of record: in preparation"},
+        {0x01, 0x00, 1, "state of record: inactive"},
+        {0x00, 0x02, 2, "État de l’enregistrement des données : actif"},
+        {0x00, 0x01, 2, "État de l’enregistrement des données : en préparation"},
+        {0x01, 0x00, 2, "État de l’enregistrement des données : inactif"},
+    };
+    TRig rig(TOnlineFamily::Axo40, 63, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxPort")->count() == 1; }));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ApplyLanguage(OnlineLanguageTable(), c.language);
+        rig.Update([&](sim::TSimCommonState& s) {
+            s.MemoryState = c.memoryState;
+            s.Status = c.status;
+        });
+        if (W().PageIndex() == pgOnline)
+            Click("btnBack");
+        Click("btnScanStop");
+        ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        EXPECT_EQ(W().statusBar()->currentMessage().toStdString(), c.shown);
+        ASSERT_NO_FATAL_FAILURE(Stop());
+    }
+}
+
+// The minimum window size follows the page: the chart 350 x 250, the monitor none, every other
+// page 600 x 500.
+TEST_F(ViewerTest, EachPageHasItsMinimumWindowSize)
+{
+    TRig rig(TOnlineFamily::Axo40, 64, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    EXPECT_EQ(W().minimumSize(), QSize(600, 500)) << "the Search page at creation";
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    struct TStep {
+        const char* how;
+        std::function<void()> go;
+        int page;
+        QSize minimum;
+    };
+    const TStep steps[] = {
+        {"stopped chart", [] {}, pgOnline, {350, 250}},
+        {"View > Monitor", [&] { Action("meViewMonitor")->trigger(); }, pgMonitor, {0, 0}},
+        {"View > Graph", [&] { Action("meViewGraph")->trigger(); }, pgOnline, {350, 250}},
+        {"Graph > Properties", [&] { Action("meGraphProperties")->trigger(); }, pgCfg, {600, 500}},
+        {"< Back from the Cfg page", [&] { W().CfgPage().OKButton()->click(); }, pgOnline, {350, 250}},
+        {"saving", [&] { W().SetPage(pgSave, 0); }, pgSave, {600, 500}},
+        {"back to the chart", [&] { W().SetPage(pgOnline, 0); }, pgOnline, {350, 250}},
+        {"< Back", [&] { Click("btnBack"); }, pgSearch, {600, 500}},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.how);
+        s.go();
+        ASSERT_EQ(W().PageIndex(), s.page);
+        EXPECT_EQ(W().minimumSize(), s.minimum);
+    }
+}
+
+// A "Rate" setting below 1000 starts polling at 1000 ms: the polls after the first come a second
+// apart, and the rate menu shows "1 s".
+TEST_F(ViewerTest, AStoredRateBelowOneSecondPollsEverySecond)
+{
+    RegOnline().Rate = 500;
+    TRig rig(TOnlineFamily::Axo40, 65, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 3; }));
+    EXPECT_EQ(W().TimerInterval(), 1000);
+    const auto points = W().Chart().Adapter().SeriesPoints(0);
+    for (std::size_t k = 1; k < points.size(); ++k)  // a timer may fire up to 5 % early
+        EXPECT_GE(points[k].X - points[k - 1].X, 0.94) << "poll " << k;
+    emit Find<QMenu>("meGraphRate")->aboutToShow();
+    EXPECT_EQ(CheckedRate(), "1 s");
+    ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The nine items of the rate menu and their intervals; the two fastest are hidden. A click takes
+// the item's interval as the rate and brings the next poll 1000 ms later, which sets the new
+// interval; opening the menu checks the item of the rate, "1 s" for one that no shown item has.
+TEST_F(ViewerTest, RateItemsCarryTheirIntervals)
+{
+    struct TRow {
+        const char* caption;
+        int ms;
+        bool shown;
+    };
+    const TRow rows[] = {
+        {"0.05 s", 50, false}, {"0.1 s", 100, false}, {"1 s", 1000, true},   {"2 s", 2000, true},   {"5 s", 5000, true},
+        {"10 s", 10000, true}, {"20 s", 20000, true}, {"30 s", 30000, true}, {"60 s", 60000, true},
+    };
+    TRig rig(TOnlineFamily::Axo40, 66, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    auto* menu = Find<QMenu>("meGraphRate");
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const TRow& r = rows[k];
+        SCOPED_TRACE(r.caption);
+        QAction* item = items[static_cast<qsizetype>(k)];
+        EXPECT_EQ(item->text().toStdString(), r.caption);
+        EXPECT_EQ(item->isVisible(), r.shown);
+        W().ChartSettings().OnlineRate.Value = r.ms;
+        emit menu->aboutToShow();
+        EXPECT_EQ(CheckedRate(), r.shown ? r.caption : "1 s");
+        if (!r.shown)
+            continue;
+        W().ChartSettings().OnlineRate.Value = 1000;
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_EQ(W().ChartSettings().OnlineRate.Value, r.ms);
+        EXPECT_EQ(W().TimerInterval(), 1000);
+    }
+    // "2 s" while polling: the next poll sets that interval.
+    items[3]->trigger();
+    const int started = W().JobsStarted();
+    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }));
+    EXPECT_EQ(W().TimerInterval(), 2000);
+    ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
 // "r:o" or the "Autostart" setting scans at window creation: on the remembered port at once, without
