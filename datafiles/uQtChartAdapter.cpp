@@ -57,6 +57,8 @@ QLineSeries* TQtChartAdapter::AddSeries(const QString& title)
     auto* series = new QLineSeries();  // the chart takes ownership in addSeries
     series->setName(title);
     chart_->addSeries(series);
+    // After addSeries, which gives it the theme's colour: a theme has only five.
+    series->setColor(ColorToQColor(DefaultCurveColour(static_cast<int>(chart_->series().size()) - 1)));
     series->attachAxis(Axis(TChartAxisKind::Bottom));
     series->attachAxis(Axis(TChartAxisKind::Left));
     Watch(*series);
@@ -241,8 +243,8 @@ std::string TQtChartAdapter::AxisValueFormat(TChartAxisKind axis) const
 void TQtChartAdapter::SetAxisValueFormat(TChartAxisKind axis, const std::string& format)
 {
     State(axis).format = format;
-    if (QValueAxis* a = Axis(axis))
-        a->setLabelFormat(QString::fromStdString(LabelFormatFromNumberFormat(format)));
+    State(axis).labelStep = -1;  // the label format is made anew
+    ApplyTicks(axis);
 }
 
 bool TQtChartAdapter::AxisGridVisible(TChartAxisKind axis) const
@@ -362,27 +364,52 @@ void TQtChartAdapter::SetRange(TChartAxisKind axis, double minimum, double maxim
     State(axis).maximum = maximum;
     State(axis).pending = false;
     // An empty range is kept as asked but drawn around its value.
-    if (minimum == maximum)
-        a->setRange(minimum - 1, maximum + 1);
-    else
-        a->setRange(minimum, maximum);
-    ApplyTicks(axis);
+    const double lo = minimum == maximum ? minimum - 1 : minimum;
+    const double hi = minimum == maximum ? maximum + 1 : maximum;
+    // The axis lays out its labels at every change: the coarser of the two steps goes first, so that
+    // no layout ever puts a fine step across a wide range.
+    const double step = TickStep(axis, hi - lo);
+    const bool stepFirst = step <= 0 || a->tickType() != QValueAxis::TicksDynamic || step >= a->tickInterval();
+    if (stepFirst)
+        SetTicks(axis, step);
+    a->setRange(lo, hi);
+    if (!stepFirst)
+        SetTicks(axis, step);
+}
+
+double TQtChartAdapter::TickStep(TChartAxisKind axis, double span) const
+{
+    const double inc = State(axis).increment;
+    // An increment that is none, negative or would flood the axis with labels leaves the step to the axis.
+    if (inc > 0 && std::isfinite(inc) && span / inc <= kMaxTicks)
+        return inc;
+    return AutoTickStep(span);
 }
 
 void TQtChartAdapter::ApplyTicks(TChartAxisKind axis)
 {
+    if (const QValueAxis* a = Axis(axis))
+        SetTicks(axis, TickStep(axis, a->max() - a->min()));
+}
+
+void TQtChartAdapter::SetTicks(TChartAxisKind axis, double step)
+{
     QValueAxis* a = Axis(axis);
     if (!a)
         return;
-    const double inc = State(axis).increment;
-    const double span = a->max() - a->min();
-    if (inc > 0 && std::isfinite(inc) && span / inc <= kMaxTicks) {
-        a->setTickAnchor(a->min());
-        a->setTickInterval(inc);
-        a->setTickType(QValueAxis::TicksDynamic);
-    } else {
-        a->setTickType(QValueAxis::TicksFixed);
+    AxisState& st = State(axis);
+    if (step != st.labelStep) {
+        st.labelStep = step;
+        a->setLabelFormat(QString::fromStdString(LabelFormatFromNumberFormat(st.format, step)));
     }
+    if (step <= 0) {
+        a->setTickType(QValueAxis::TicksFixed);
+        return;
+    }
+    // Ticks on the multiples of the step: round labels without widening the range to round ends.
+    a->setTickAnchor(0);
+    a->setTickInterval(step);
+    a->setTickType(QValueAxis::TicksDynamic);
 }
 
 TQtChartAdapter::TStore* TQtChartAdapter::Store(int i)
