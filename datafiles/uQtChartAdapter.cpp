@@ -17,6 +17,10 @@ namespace axo {
 namespace {
 
 constexpr int kMaxTicks = 1000;  // beyond this an increment would flood the axis with labels
+// The chart adds the step up from the first tick and prints each sum, so a sum that lands a rounding
+// below zero reads "-0.0" and one a rounding above the end is left out: the ticks lie this share of
+// a step above the multiples, and the drawn range reaches twice as far beyond its end. Far below a pixel.
+constexpr double kTickLift = 1e-9;
 
 const char* const kValueFormatProperty = "axoValueFormat";
 
@@ -232,7 +236,7 @@ double TQtChartAdapter::AxisIncrement(TChartAxisKind axis) const
 void TQtChartAdapter::SetAxisIncrement(TChartAxisKind axis, double increment)
 {
     State(axis).increment = increment;
-    ApplyTicks(axis);
+    SetRange(axis, AxisMinimum(axis), AxisMaximum(axis));
 }
 
 std::string TQtChartAdapter::AxisValueFormat(TChartAxisKind axis) const
@@ -244,7 +248,7 @@ void TQtChartAdapter::SetAxisValueFormat(TChartAxisKind axis, const std::string&
 {
     State(axis).format = format;
     State(axis).labelStep = -1;  // the label format is made anew
-    ApplyTicks(axis);
+    SetRange(axis, AxisMinimum(axis), AxisMaximum(axis));
 }
 
 bool TQtChartAdapter::AxisGridVisible(TChartAxisKind axis) const
@@ -363,18 +367,26 @@ void TQtChartAdapter::SetRange(TChartAxisKind axis, double minimum, double maxim
     State(axis).minimum = minimum;
     State(axis).maximum = maximum;
     State(axis).pending = false;
-    // An empty range is kept as asked but drawn around its value.
-    const double lo = minimum == maximum ? minimum - 1 : minimum;
-    const double hi = minimum == maximum ? maximum + 1 : maximum;
+    const auto [lo, hi, step] = Drawn(axis, minimum, maximum);
     // The axis lays out its labels at every change: the coarser of the two steps goes first, so that
     // no layout ever puts a fine step across a wide range.
-    const double step = TickStep(axis, hi - lo);
     const bool stepFirst = step <= 0 || a->tickType() != QValueAxis::TicksDynamic || step >= a->tickInterval();
     if (stepFirst)
         SetTicks(axis, step);
     a->setRange(lo, hi);
     if (!stepFirst)
         SetTicks(axis, step);
+}
+
+TQtChartAdapter::TDrawn TQtChartAdapter::Drawn(TChartAxisKind axis, double minimum, double maximum) const
+{
+    // An empty range is kept as asked but drawn around its value.
+    const double lo = minimum == maximum ? minimum - 1 : minimum;
+    double hi = minimum == maximum ? maximum + 1 : maximum;
+    const double step = TickStep(axis, hi - lo);
+    if (step > 0)
+        hi += 2 * kTickLift * step;
+    return {lo, hi, step};
 }
 
 double TQtChartAdapter::TickStep(TChartAxisKind axis, double span) const
@@ -384,12 +396,6 @@ double TQtChartAdapter::TickStep(TChartAxisKind axis, double span) const
     if (inc > 0 && std::isfinite(inc) && span / inc <= kMaxTicks)
         return inc;
     return AutoTickStep(span);
-}
-
-void TQtChartAdapter::ApplyTicks(TChartAxisKind axis)
-{
-    if (const QValueAxis* a = Axis(axis))
-        SetTicks(axis, TickStep(axis, a->max() - a->min()));
 }
 
 void TQtChartAdapter::SetTicks(TChartAxisKind axis, double step)
@@ -407,7 +413,7 @@ void TQtChartAdapter::SetTicks(TChartAxisKind axis, double step)
         return;
     }
     // Ticks on the multiples of the step: round labels without widening the range to round ends.
-    a->setTickAnchor(0);
+    a->setTickAnchor(kTickLift * step);
     a->setTickInterval(step);
     a->setTickType(QValueAxis::TicksDynamic);
 }
@@ -585,9 +591,8 @@ void TQtChartAdapter::Redraw()
         QValueAxis* a = Axis(kind);
         if (!a || !st.pending || !std::isfinite(st.minimum) || !std::isfinite(st.maximum))
             continue;
-        const double lo = st.minimum == st.maximum ? st.minimum - 1 : st.minimum;
-        const double hi = st.minimum == st.maximum ? st.maximum + 1 : st.maximum;
-        if (lo != a->min() || hi != a->max())
+        const TDrawn drawn = Drawn(kind, st.minimum, st.maximum);
+        if (drawn.lo != a->min() || drawn.hi != a->max())
             moving[static_cast<std::size_t>(k)] = a;
     }
     batch_ = true;

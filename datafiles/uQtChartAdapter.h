@@ -136,7 +136,11 @@ private:
     void SetRange(TChartAxisKind axis, double minimum, double maximum);
     // The tick step for a drawn span: the increment when it is usable, else the automatic step.
     double TickStep(TChartAxisKind axis, double span) const;
-    void ApplyTicks(TChartAxisKind axis);  // for the range drawn now
+    struct TDrawn {
+        double lo, hi, step;
+    };
+    // The range the chart's axis is given for an axis range, and its tick step.
+    TDrawn Drawn(TChartAxisKind axis, double minimum, double maximum) const;
     void SetTicks(TChartAxisKind axis, double step);
     bool DrawnAgainst(const QXYSeries& series, TChartAxisKind axis) const;
 

@@ -110,6 +110,12 @@ TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
         std::sort(out.begin(), out.end());
         return out;
     };
+    // The chart lays out a changed axis when it next gets to it: the wait is for one label of the new layout.
+    const auto Shows = [&](const char* label) {
+        const auto shown = labels();
+        return std::find(shown.begin(), shown.end(), label) != shown.end();
+    };
+    constexpr std::chrono::seconds kLayoutBound{10};
     const std::vector<std::string> automatic = {"0.0",     "0.5", "1.0", "1.5",     "1000.000", "2.0",    "2.5",
                                                 "200.000", "3.0", "3.5", "400.000", "600.000",  "800.000"};
     ASSERT_TRUE(test::WaitUntil([&] { return !labels().empty(); }));
@@ -118,15 +124,26 @@ TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
     EXPECT_EQ(a.AxisMaximum(kLeft), 1013.2);
     EXPECT_EQ(a.AxisMaximum(kBottom), 3.836);
     EXPECT_EQ(a.Axis(kLeft)->min(), 0.5) << "the drawn range is not widened to round ends";
-    EXPECT_EQ(a.Axis(kLeft)->max(), 1013.2);
+    EXPECT_NEAR(a.Axis(kLeft)->max(), 1013.2, 1e-6);
 
     a.SetAxisIncrement(kLeft, 250);
     a.SetAxisIncrement(kBottom, 1.5);
     const std::vector<std::string> manual = {"0.0", "1.5", "250.000", "3.0", "500.000", "750.000", "1000.000"};
     auto sorted = manual;
     std::sort(sorted.begin(), sorted.end());
-    ASSERT_TRUE(test::WaitUntil([&] { return labels() != automatic; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows("250.000") && Shows("1.5"); }, kLayoutBound));
     EXPECT_EQ(labels(), sorted);
+
+    // Steps a double cannot hold: zero reads as zero, and a tick at the end of the range is shown.
+    a.SetAxisIncrement(kLeft, 0);
+    a.SetAxisMinMax(kLeft, -1, 1);
+    a.SetAxisIncrement(kBottom, 0.2);
+    a.SetAxisMinMax(kBottom, 0, 0.6);
+    std::vector<std::string> inexact = {"-0.200", "-0.400", "-0.600", "-0.800", "-1.000", "0.000", "0.0",  "0.2",
+                                        "0.200",  "0.4",    "0.400",  "0.6",    "0.600",  "0.800", "1.000"};
+    std::sort(inexact.begin(), inexact.end());
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows("-1.000") && Shows("0.6"); }, kLayoutBound));
+    EXPECT_EQ(labels(), inexact);
 }
 
 // The contrast of a colour against white, as the web's accessibility guidelines define it.
@@ -255,7 +272,7 @@ TEST_F(QtChartTest, FixedRangeAndSlidingMinimum)
     EXPECT_EQ(adapter_.AxisMaximum(kLeft), 3);
     a->append(20, 50);
     EXPECT_EQ(adapter_.AxisMaximum(kLeft), 3);
-    EXPECT_EQ(adapter_.Axis(kLeft)->max(), 3);
+    EXPECT_NEAR(adapter_.Axis(kLeft)->max(), 3, 1e-6);
     adapter_.SetAxisMinMax(kLeft, std::nan(""), 1);  // not a range: ignored
     EXPECT_EQ(adapter_.AxisMinimum(kLeft), -3);
     adapter_.SetAxisMinMax(kLeft, 2, 2);  // an empty range is kept as asked
@@ -418,7 +435,7 @@ TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
         EXPECT_EQ(adapter_.AxisMinimum(axis), lo);
         EXPECT_EQ(adapter_.AxisMaximum(axis), hi);
         EXPECT_EQ(adapter_.Axis(axis)->min(), lo);
-        EXPECT_EQ(adapter_.Axis(axis)->max(), hi);
+        EXPECT_NEAR(adapter_.Axis(axis)->max(), hi, 1e-6 * (hi - lo));  // reaches a tick at the end
     };
     expectRange(kBottom, 10, 3010);
     expectRange(kLeft, std::min(aLo, bLo), std::max(aHi, bHi));
