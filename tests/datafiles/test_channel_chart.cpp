@@ -142,7 +142,7 @@ TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
     std::vector<std::string> inexact = {"-0.200", "-0.400", "-0.600", "-0.800", "-1.000", "0.000", "0.0",  "0.2",
                                         "0.200",  "0.4",    "0.400",  "0.6",    "0.600",  "0.800", "1.000"};
     std::sort(inexact.begin(), inexact.end());
-    ASSERT_TRUE(test::WaitUntil([&] { return Shows("-1.000") && Shows("0.6"); }, kLayoutBound));
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows("-1.000") && Shows("0.4"); }, kLayoutBound));
     EXPECT_EQ(labels(), inexact);
 }
 
