@@ -219,6 +219,22 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
         ASSERT_EQ(List()->topLevelItemCount(), channels);
     }
+    static int ChannelsOf(TOnlineFamily family) { return family == TOnlineFamily::Axo40 ? kAxo40Channels : 15; }
+    // A window of the family that polls the rig's first channel and has drawn its first point.
+    void PollFirstChannel(TOnlineFamily family)
+    {
+        MakeWindow(family);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(ChannelsOf(family)));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    }
+    // Closes the window and waits for every job it left, so that the next case starts afresh.
+    void CloseWindow()
+    {
+        window_.reset();
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        ResetPortSearch();
+    }
     // Ticks the first channel and shows the chart: polling starts.
     void TickFirstAndShow()
     {

@@ -1,6 +1,7 @@
 // The online viewers against simulated loggers of both families on pseudo-terminals: scan, channel
-// list, polling with moving values, the sliding time window, failing and silent loggers, stop and
-// start, the three languages and closing while a poll runs.
+// list, polling with moving values, the sliding time window, failing loggers, a poll that runs at a
+// stop (slow or silent logger), the record state, each page's minimum size, the refresh rates, the
+// three languages and closing while a poll runs.
 #include "tests/programs/online/support_viewer.h"
 
 #include "programs/online/uOnlineCfgPage.h"
@@ -162,10 +163,7 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
     for (const TCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
         TRig rig(c.family, 61, "");
-        MakeWindow(c.family);
-        ASSERT_NO_FATAL_FAILURE(ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15));
-        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
         if (c.lateMs > 0)
             rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, -1, std::nullopt, 0, c.lateMs));
         // The next poll has asked for its measurement and has its read still to do.
@@ -208,9 +206,7 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
             }
         }
         EXPECT_TRUE(dialogs_->Calls().empty());
-        window_.reset();
-        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        ResetPortSearch();
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
 }
 
@@ -230,11 +226,7 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
     for (const TCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
         TRig rig(c.family, 62, "");
-        MakeWindow(c.family);
-        const int channels = c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15;
-        ASSERT_NO_FATAL_FAILURE(ScanOne(channels));
-        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
         rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
         ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
         const size_t seen = rig.Peer().Requests().size();
@@ -272,7 +264,7 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             EXPECT_TRUE(Find("btnShow")->isEnabled());
             Click("btnScanStop");
             ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
-            EXPECT_EQ(List()->topLevelItemCount(), channels);
+            EXPECT_EQ(List()->topLevelItemCount(), ChannelsOf(c.family));
             EXPECT_EQ(W().JobsStarted(), started + 1);
             break;
         }
@@ -284,9 +276,7 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             break;
         }
         EXPECT_TRUE(dialogs_->Calls().empty());
-        window_.reset();
-        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        ResetPortSearch();
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
 }
 
