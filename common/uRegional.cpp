@@ -186,15 +186,26 @@ std::string FloatToText(double value)
 
 std::string FloatToText(double value, std::string_view decimalSeparator)
 {
+    return FloatToText(value, 15, decimalSeparator);
+}
+
+std::string FloatToText(double value, int significantDigits)
+{
+    return FloatToText(value, significantDigits, FormatSettings().DecimalSeparator);
+}
+
+std::string FloatToText(double value, int significantDigits, std::string_view decimalSeparator)
+{
     if (std::isnan(value))
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
     if (value == 0)
         return "0";
-    // 15 significant digits, rounded; the exponent is that of the rounded value.
+    // The significant digits, rounded; the exponent is that of the rounded value.
+    const int precision = std::clamp(significantDigits, 1, 15) - 1;
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision);
     const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
     const auto ePos = sci.find('e');
     std::string digits;

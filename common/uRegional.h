@@ -33,5 +33,8 @@ std::optional<std::int32_t> TextToInt32(std::string_view text);
 // scientific ("1,5E-7") otherwise.
 std::string FloatToText(double value);
 std::string FloatToText(double value, std::string_view decimalSeparator);
+// The same with at most significantDigits (1 to 15) significant digits, trailing zeros dropped.
+std::string FloatToText(double value, int significantDigits);
+std::string FloatToText(double value, int significantDigits, std::string_view decimalSeparator);
 
 }  // namespace axo

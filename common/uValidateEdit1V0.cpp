@@ -54,6 +54,12 @@ void TValidateEdit::SetAsFloat(double value)
     Validate();
 }
 
+void TValidateEdit::SetAsFloat(double value, int significantDigits)
+{
+    setText(QString::fromStdString(FloatToText(value, significantDigits)));
+    Validate();
+}
+
 std::int32_t TValidateEdit::AsInteger() const
 {
     return TextToInt32(text().toStdString()).value_or(0);

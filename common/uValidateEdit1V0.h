@@ -38,6 +38,8 @@ public:
     // The text as a number (0 when it is not one); writing sets the text and validates.
     double AsFloat() const;
     void SetAsFloat(double value);
+    // The same with at most significantDigits significant digits (a value kept at single precision).
+    void SetAsFloat(double value, int significantDigits);
     std::int32_t AsInteger() const;
     void SetAsInteger(std::int32_t value);
 

@@ -58,5 +58,15 @@ public:
 // The printf label format of Qt Charts for a number format such as "0.00" or "0.0E+00"; only the
 // digit counts are taken over, so no text of a template ever reaches a printf format.
 std::string LabelFormatFromNumberFormat(const std::string& format);
+// The same for labels tickStep apart: an empty format shows as many decimals as the step has.
+std::string LabelFormatFromNumberFormat(const std::string& format, double tickStep);
+
+// The tick step an axis takes when it has no increment of its own: the smallest 1, 2 or 5 times a
+// power of ten that gives at most 10 steps across the span; 0 for a span that is not a number above 0.
+double AutoTickStep(double span);
+
+// The default colour of curve i: 15 pairwise different colours, each at least 3:1 against white.
+inline constexpr int kCurveColourCount = 15;
+TColor DefaultCurveColour(int i);
 
 }  // namespace axo

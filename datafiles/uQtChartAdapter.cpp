@@ -17,6 +17,10 @@ namespace axo {
 namespace {
 
 constexpr int kMaxTicks = 1000;  // beyond this an increment would flood the axis with labels
+// The chart adds the step up from the first tick and prints each sum, so a sum that lands a rounding
+// below zero reads "-0.0" and one a rounding above the end is left out: the ticks lie this share of
+// a step above the multiples, and the drawn range reaches twice as far beyond its end. Far below a pixel.
+constexpr double kTickLift = 1e-9;
 
 const char* const kValueFormatProperty = "axoValueFormat";
 
@@ -57,6 +61,8 @@ QLineSeries* TQtChartAdapter::AddSeries(const QString& title)
     auto* series = new QLineSeries();  // the chart takes ownership in addSeries
     series->setName(title);
     chart_->addSeries(series);
+    // After addSeries, which gives it the theme's colour: a theme has only five.
+    series->setColor(ColorToQColor(DefaultCurveColour(static_cast<int>(chart_->series().size()) - 1)));
     series->attachAxis(Axis(TChartAxisKind::Bottom));
     series->attachAxis(Axis(TChartAxisKind::Left));
     Watch(*series);
@@ -230,7 +236,7 @@ double TQtChartAdapter::AxisIncrement(TChartAxisKind axis) const
 void TQtChartAdapter::SetAxisIncrement(TChartAxisKind axis, double increment)
 {
     State(axis).increment = increment;
-    ApplyTicks(axis);
+    SetRange(axis, AxisMinimum(axis), AxisMaximum(axis));
 }
 
 std::string TQtChartAdapter::AxisValueFormat(TChartAxisKind axis) const
@@ -241,8 +247,8 @@ std::string TQtChartAdapter::AxisValueFormat(TChartAxisKind axis) const
 void TQtChartAdapter::SetAxisValueFormat(TChartAxisKind axis, const std::string& format)
 {
     State(axis).format = format;
-    if (QValueAxis* a = Axis(axis))
-        a->setLabelFormat(QString::fromStdString(LabelFormatFromNumberFormat(format)));
+    State(axis).labelStep = -1;  // the label format is made anew
+    SetRange(axis, AxisMinimum(axis), AxisMaximum(axis));
 }
 
 bool TQtChartAdapter::AxisGridVisible(TChartAxisKind axis) const
@@ -361,28 +367,55 @@ void TQtChartAdapter::SetRange(TChartAxisKind axis, double minimum, double maxim
     State(axis).minimum = minimum;
     State(axis).maximum = maximum;
     State(axis).pending = false;
-    // An empty range is kept as asked but drawn around its value.
-    if (minimum == maximum)
-        a->setRange(minimum - 1, maximum + 1);
-    else
-        a->setRange(minimum, maximum);
-    ApplyTicks(axis);
+    const auto [lo, hi, step] = Drawn(axis, minimum, maximum);
+    // The axis lays out its labels at every change: the coarser of the two steps goes first, so that
+    // no layout ever puts a fine step across a wide range.
+    const bool stepFirst = step <= 0 || a->tickType() != QValueAxis::TicksDynamic || step >= a->tickInterval();
+    if (stepFirst)
+        SetTicks(axis, step);
+    a->setRange(lo, hi);
+    if (!stepFirst)
+        SetTicks(axis, step);
 }
 
-void TQtChartAdapter::ApplyTicks(TChartAxisKind axis)
+TQtChartAdapter::TDrawn TQtChartAdapter::Drawn(TChartAxisKind axis, double minimum, double maximum) const
+{
+    // An empty range is kept as asked but drawn around its value.
+    const double lo = minimum == maximum ? minimum - 1 : minimum;
+    double hi = minimum == maximum ? maximum + 1 : maximum;
+    const double step = TickStep(axis, hi - lo);
+    if (step > 0)
+        hi += 2 * kTickLift * step;
+    return {lo, hi, step};
+}
+
+double TQtChartAdapter::TickStep(TChartAxisKind axis, double span) const
+{
+    const double inc = State(axis).increment;
+    // An increment that is none, negative or would flood the axis with labels leaves the step to the axis.
+    if (inc > 0 && std::isfinite(inc) && span / inc <= kMaxTicks)
+        return inc;
+    return AutoTickStep(span);
+}
+
+void TQtChartAdapter::SetTicks(TChartAxisKind axis, double step)
 {
     QValueAxis* a = Axis(axis);
     if (!a)
         return;
-    const double inc = State(axis).increment;
-    const double span = a->max() - a->min();
-    if (inc > 0 && std::isfinite(inc) && span / inc <= kMaxTicks) {
-        a->setTickAnchor(a->min());
-        a->setTickInterval(inc);
-        a->setTickType(QValueAxis::TicksDynamic);
-    } else {
-        a->setTickType(QValueAxis::TicksFixed);
+    AxisState& st = State(axis);
+    if (step != st.labelStep) {
+        st.labelStep = step;
+        a->setLabelFormat(QString::fromStdString(LabelFormatFromNumberFormat(st.format, step)));
     }
+    if (step <= 0) {
+        a->setTickType(QValueAxis::TicksFixed);
+        return;
+    }
+    // Ticks on the multiples of the step: round labels without widening the range to round ends.
+    a->setTickAnchor(kTickLift * step);
+    a->setTickInterval(step);
+    a->setTickType(QValueAxis::TicksDynamic);
 }
 
 TQtChartAdapter::TStore* TQtChartAdapter::Store(int i)
@@ -558,9 +591,8 @@ void TQtChartAdapter::Redraw()
         QValueAxis* a = Axis(kind);
         if (!a || !st.pending || !std::isfinite(st.minimum) || !std::isfinite(st.maximum))
             continue;
-        const double lo = st.minimum == st.maximum ? st.minimum - 1 : st.minimum;
-        const double hi = st.minimum == st.maximum ? st.maximum + 1 : st.maximum;
-        if (lo != a->min() || hi != a->max())
+        const TDrawn drawn = Drawn(kind, st.minimum, st.maximum);
+        if (drawn.lo != a->min() || drawn.hi != a->max())
             moving[static_cast<std::size_t>(k)] = a;
     }
     batch_ = true;

@@ -91,7 +91,8 @@ private:
         double maximum = 0;
         double increment = 0;
         std::string format;
-        bool pending = false;  // minimum and maximum changed, the chart's axis not yet
+        double labelStep = -1;  // the tick step the axis's label format was made for
+        bool pending = false;   // minimum and maximum changed, the chart's axis not yet
     };
 
     AxisState& State(TChartAxisKind axis) { return axes_[static_cast<int>(axis)]; }
@@ -133,7 +134,14 @@ private:
     void ExtendAxesLater(const QXYSeries& series, double x, double y);
     void ApplyPendingRanges();
     void SetRange(TChartAxisKind axis, double minimum, double maximum);
-    void ApplyTicks(TChartAxisKind axis);
+    // The tick step for a drawn span: the increment when it is usable, else the automatic step.
+    double TickStep(TChartAxisKind axis, double span) const;
+    struct TDrawn {
+        double lo, hi, step;
+    };
+    // The range the chart's axis is given for an axis range, and its tick step.
+    TDrawn Drawn(TChartAxisKind axis, double minimum, double maximum) const;
+    void SetTicks(TChartAxisKind axis, double step);
     bool DrawnAgainst(const QXYSeries& series, TChartAxisKind axis) const;
 
     QPointer<QChart> chart_;

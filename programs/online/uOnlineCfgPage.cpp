@@ -86,6 +86,8 @@ private:
 namespace {
 
 constexpr int kColumnWidths[colCfgCount] = {60, 150, 70, 70, 70};
+// Axis ends come from values measured at single precision: more digits would show only its rounding.
+constexpr int kAxisDigits = 7;
 
 QString Q(const std::string& s)
 {
@@ -350,11 +352,11 @@ void TOnlineCfgPage::FillAxes(const IChartAdapter& chart, int dispTime)
 {
     for (int t = 0; t < tabAxisCount; ++t) {
         TCfgAxisControls& a = axes_[static_cast<std::size_t>(t)];
-        a.vedMin->SetAsFloat(chart.AxisMinimum(a.Kind));
-        a.vedMax->SetAsFloat(chart.AxisMaximum(a.Kind));
+        a.vedMin->SetAsFloat(chart.AxisMinimum(a.Kind), kAxisDigits);
+        a.vedMax->SetAsFloat(chart.AxisMaximum(a.Kind), kAxisDigits);
         a.chkAuto->setChecked(chart.AxisAutomatic(a.Kind) || (a.Kind == TChartAxisKind::Bottom && dispTime > 0));
         AutoClick(t);
-        a.vedInc->SetAsFloat(chart.AxisIncrement(a.Kind));
+        a.vedInc->SetAsFloat(chart.AxisIncrement(a.Kind), kAxisDigits);
         a.cbxFormat->setCurrentText(Q(chart.AxisValueFormat(a.Kind)));
     }
 }

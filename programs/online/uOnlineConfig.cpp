@@ -8,9 +8,9 @@ namespace {
 
 const TOnlineConfig kConfigs[] = {
     {TOnlineFamily::Axo40, TAxoProgram::axo40_online, "AXO40 Online ", false, " [AXO", axo40::kDeviceClass,
-     TSetupCommThread_AXO40::jobReadAll, TSetupCommThread_AXO40::jobLiveValues, &axo40::ApplyLanguageToUnits},
+     TSetupCommThread_AXO40::jobReadAll, TSetupCommThread_AXO40::jobLiveValues, &axo40::ApplyLanguageToUnits, 3000},
     {TOnlineFamily::Axo880, TAxoProgram::axo880_online, "AXO880 Online ", true, " [SN", axo880::kDeviceClass,
-     TSetupCommThread_AXO880::jobRead, TSetupCommThread_AXO880::jobOnlineValues, nullptr},
+     TSetupCommThread_AXO880::jobRead, TSetupCommThread_AXO880::jobOnlineValues, nullptr, 5000},
 };
 
 // The family's routines, found beside the record's type.

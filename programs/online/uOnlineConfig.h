@@ -24,6 +24,8 @@ struct TOnlineConfig {
     int ScanJob;
     int PollJob;
     void (*ApplyLanguageToUnits)();  // may be null
+    // How long a poll still running at a stop may take before it is told to end (nominal ms).
+    int StoppedPollBoundMs;
 };
 
 const TOnlineConfig& OnlineConfig(TOnlineFamily family);

@@ -267,6 +267,10 @@ void TForm1::BuildWindow()
     connect(tick_, &QTimer::timeout, this, [this] { Guarded([this] { Timer(); }); });
     // The chart settings change the interval directly; the running timer follows.
     intervalNotifier_ = Timer1->bindableInterval().addNotifier([this] { RestartRealTimer(); });
+    stoppedPollBound_ = new QTimer(this);
+    stoppedPollBound_->setObjectName("StoppedPollBound");
+    stoppedPollBound_->setSingleShot(true);
+    connect(stoppedPollBound_, &QTimer::timeout, this, [this] { Guarded([this] { StoppedPollOverdue(); }); });
 
     BuildMenus();
 
@@ -507,6 +511,7 @@ void TForm1::SetPage(int page, int state)
         meFileTemplateSaveAs->setEnabled(false);
         meFileSaveAs->setEnabled(false);
         if (state >= 0 && state <= 2) {
+            searchState_ = state;
             btnScanStopTag_ = state == 1 ? 1 : 0;
             btnScanStop->setText(L(state == 1 ? Stop : Search));
             btnShow->setEnabled(state == 2);
@@ -538,7 +543,18 @@ void TForm1::SetPage(int page, int state)
     case pgMonitor: EnterMonitorPage(); break;
     default: break;
     }
+    ShowPollLock();
     SetStatus({});
+}
+
+void TForm1::ShowPollLock()
+{
+    const bool free = !pollJob_;
+    btnScanStop->setEnabled(free || btnScanStopTag_ == 1);
+    btnShow->setEnabled(searchState_ == 2 && free);
+    // A late result must not reach the chart while the save thread copies it.
+    if (page_ != pgSearch && btnStartStopTag_ == 0)
+        meFileSaveAs->setEnabled(free);
 }
 
 void TForm1::EnterMonitorPage()
@@ -761,19 +777,33 @@ void TForm1::btnStartStopClick()
         EnableTimer(true);
     } else {
         EnableTimer(false);
+        WatchStoppedPoll();
         SetPage(pgOnline, 0);
-        // A logger that stopped answering would keep the job and the port for ever.
-        if (pollJob_)
-            StopRunningJob();
     }
 }
 
 void TForm1::btnBackClick()
 {
     EnableTimer(false);
-    if (pollJob_)
-        StopRunningJob();
+    WatchStoppedPoll();
     SetPage(pgSearch, 2);
+}
+
+void TForm1::WatchStoppedPoll()
+{
+    if (!pollJob_ || (stoppedPollBound_->isActive() && boundPoll_ == jobsStarted_))
+        return;
+    boundPoll_ = jobsStarted_;
+    const auto real =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(config_.StoppedPollBoundMs));
+    stoppedPollBound_->start(static_cast<int>(std::max<int64_t>(1, real.count())));
+}
+
+void TForm1::StoppedPollOverdue()
+{
+    // A logger that stopped answering would keep the job and the port for ever.
+    if (pollJob_ && boundPoll_ == jobsStarted_)
+        StopRunningJob();
 }
 
 void TForm1::Timer()
@@ -795,6 +825,8 @@ void TForm1::PollDone()
     if (settings_->StartTime == -1) {
         settings_->StartTime = pollTime_;
         Chart1->SetFootText(LoadLangString(StartTimeColon) + " " + FormatDateTimeKind(0, settings_->StartTime));
+        if (btnStartStopTag_ == 0)  // the poll of a stop before the first result: there is something to continue
+            btnStartStop->setText(L(Continue));
     }
     const TTextRef* state = &Inactive;
     if ((logger_->MemoryState() & 1) == 0) {
@@ -1136,6 +1168,7 @@ void TForm1::WMCommThread(const TMessage& m)
             ScanDone();
         else if (m.LParam == config_.PollJob)
             PollDone();
+        ShowPollLock();
     } else if (m.WParam == evJobError) {
         JobFailed(static_cast<int>(m.LParam));
     }
@@ -1149,8 +1182,9 @@ void TForm1::JobFailed(int code)
     pollJob_ = false;
     cancelledByWindow_ = false;
     if (cancelledPoll) {
-        // The window ended this poll itself (stop or back): it stays where the user went.
+        // The window ended this poll itself, past its bound after a stop: it stays where the user went.
         timerTag_ = 0;
+        ShowPollLock();
         return;
     }
     EnableTimer(false);
@@ -1173,7 +1207,7 @@ int TForm1::SaveProgress() const
 
 void TForm1::meFileSaveAsClick()
 {
-    if (SaveRunning())
+    if (SaveRunning() || pollJob_)
         return;
     std::string fileName = ProposedDataFileName(dataFileName_, settings_->StartTime);
     if (!AxoDlg().SaveDataFileDialog(fileName, false))

@@ -178,6 +178,11 @@ private:
     void SetMonitorRefresh(int state);
 
     void StartJob(int job);
+    // A poll still running at a stop or back ends by itself; past the family's bound it is told to end.
+    void WatchStoppedPoll();
+    void StoppedPollOverdue();
+    // The controls that wait while a poll's end is still to come: scan, show and "save as".
+    void ShowPollLock();
     void EnableTimer(bool on);
     void SetTimerInterval(int ms);
     void RestartRealTimer();
@@ -230,11 +235,15 @@ private:
     int btnScanStopTag_ = 0;
     int btnSelectTag_ = 0;
     int btnStartStopTag_ = 0;
+    int searchState_ = 0;  // the Search page's last state: 2 lets "Weiter" show the chart
 
     // Timer1 keeps the interval in nominal milliseconds; tick_ runs it on the clock's time base.
     QTimer* Timer1 = nullptr;
     QTimer* tick_ = nullptr;
     QPropertyNotifier intervalNotifier_;
+    // Single shot on the clock's time base: the bound of the poll that was running at a stop.
+    QTimer* stoppedPollBound_ = nullptr;
+    int boundPoll_ = 0;  // JobsStarted() of that poll
 
     QMenu* meFile = nullptr;
     QAction* meFileTemplateUse = nullptr;

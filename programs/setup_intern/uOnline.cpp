@@ -13,13 +13,18 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace axo::intern {
 namespace {
 
 constexpr int kNoCurveChannel = 8;
+constexpr int kNormalWidth = 800;
+constexpr int kNormalHeight = 600;
 
 constexpr TColor Rgb(int r, int g, int b)
 {
@@ -102,15 +107,22 @@ void TfrmOnline::Prepare(const std::string& port)
 
 void TfrmOnline::ShowOnline(const std::string& port)
 {
-    Prepare(port);
-    showMaximized();
+    OpenOnline(port);
     exec();
 }
 
 void TfrmOnline::OpenOnline(const std::string& port)
 {
     Prepare(port);
-    show();
+    // Where no window manager maximises it, the window keeps a size that shows its labels whole.
+    if (width() < kNormalWidth || height() < kNormalHeight)
+        resize(std::max(width(), kNormalWidth), std::max(height(), kNormalHeight));
+    if (const QScreen* desktop = screen()) {
+        QRect placed = geometry();
+        placed.moveCenter(desktop->availableGeometry().center());
+        move(placed.topLeft());
+    }
+    showMaximized();
 }
 
 void TfrmOnline::showEvent(QShowEvent* event)

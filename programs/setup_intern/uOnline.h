@@ -32,7 +32,7 @@ public:
 
     // Shows the window modally on the port; returns when it closes.
     void ShowOnline(const std::string& port);
-    // ShowOnline without entering the modal loop (the window is shown, tests).
+    // ShowOnline without entering the modal loop (the window is shown maximised, tests).
     void OpenOnline(const std::string& port);
 
     TQtChartAdapter& Chart() const { return *adapter_; }

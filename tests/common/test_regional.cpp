@@ -54,3 +54,22 @@ TEST(Regional, GeneralNumberText)
         ASSERT_TRUE(back.has_value()) << value;
     }
 }
+
+// With fewer significant digits: a single-precision value shows as it was measured.
+TEST(Regional, NumberTextWithSevenDigits)
+{
+    const std::pair<double, const char*> rows[] = {
+        {static_cast<double>(139.917f), "139,917"},
+        {static_cast<double>(1.061f), "1,061"},
+        {static_cast<double>(1.0f / 3.0f), "0,3333333"},
+        {-2.5, "-2,5"},
+        {12345678.0, "12345680"},
+        {9999999.6, "10000000"},
+        {0.000012345678, "0,00001234568"},
+        {1.5e-7, "1,5E-7"},
+        {0, "0"},
+    };
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ(FloatToText(value, 7, ","), text) << value;
+    EXPECT_EQ(FloatToText(static_cast<double>(1.061f), ","), "1,06099998950958") << "the general text keeps 15";
+}

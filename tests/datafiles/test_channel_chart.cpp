@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QTimer>
 #include <QValueAxis>
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <tuple>
 #include <vector>
 
 namespace axo {
@@ -42,6 +46,153 @@ TEST(ChartLabelFormat, NumberFormatsBecomeDigitCounts)
     };
     for (const auto& [format, label] : rows)
         EXPECT_EQ(LabelFormatFromNumberFormat(format), label) << format;
+}
+
+// Without an increment of its own an axis steps by the smallest 1, 2 or 5 times a power of ten that
+// gives at most 10 steps across its span.
+TEST(ChartTicks, AutomaticStepIsRound)
+{
+    const std::pair<double, double> rows[] = {
+        {1012.7, 200},
+        {10, 1},
+        {10.0001, 2},
+        {2, 0.2},
+        {3.836, 0.5},
+        {0.0123, 0.002},
+        {50, 5},
+        {50.1, 10},
+        {1e6, 1e5},
+        {7e-9, 1e-9},
+        {0, 0},
+        {-1, 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [span, step] : rows) {
+        const double got = AutoTickStep(span);
+        if (step == 0)
+            EXPECT_EQ(got, 0) << span;
+        else
+            EXPECT_NEAR(got, step, step * 1e-12) << span;
+    }
+}
+
+// The labels keep the axis's own format; an empty one (the time axis's) shows the step's decimals.
+TEST(ChartTicks, LabelFormatWithAStep)
+{
+    const std::tuple<const char*, double, const char*> rows[] = {
+        {"0.000", 200, "%.3f"}, {"0", 0.5, "%.0f"},  {"", 0.5, "%.1f"}, {"", 200, "%.0f"},
+        {"", 0.25, "%.2f"},     {"", 0.002, "%.3f"}, {"", 0, "%g"},     {"0.0E+00", 0.01, "%.1E"},
+    };
+    for (const auto& [format, step, label] : rows)
+        EXPECT_EQ(LabelFormatFromNumberFormat(format, step), label) << format << " " << step;
+}
+
+// The value axes of a shown chart: round labels at multiples of the step, the ends where the data
+// put them, a manual increment as given.
+TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
+{
+    TQtLiveChart chart;
+    TQtChartAdapter& a = chart.Adapter();
+    chart.AddSeries("p1");
+    a.SetAxisValueFormat(kLeft, "0.000");  // the templates' default of the value axes
+    a.AppendPoint(0, 0, 0.5);
+    a.AppendPoint(0, 3.836, 1013.2);
+    a.Redraw();
+    chart.resize(900, 600);
+    chart.show();
+    const auto labels = [&] {
+        std::vector<std::string> out;
+        for (QGraphicsItem* item : chart.Chart().scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                if (!text->toPlainText().isEmpty())
+                    out.push_back(text->toPlainText().toStdString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // The chart lays out a changed axis when it next gets to it: the wait is for one label of the new layout.
+    const auto Shows = [&](const char* label) {
+        const auto shown = labels();
+        return std::find(shown.begin(), shown.end(), label) != shown.end();
+    };
+    constexpr std::chrono::seconds kLayoutBound{10};
+    const std::vector<std::string> automatic = {"0.0",     "0.5", "1.0", "1.5",     "1000.000", "2.0",    "2.5",
+                                                "200.000", "3.0", "3.5", "400.000", "600.000",  "800.000"};
+    ASSERT_TRUE(test::WaitUntil([&] { return !labels().empty(); }));
+    EXPECT_EQ(labels(), automatic);
+    EXPECT_EQ(a.AxisMinimum(kLeft), 0.5);
+    EXPECT_EQ(a.AxisMaximum(kLeft), 1013.2);
+    EXPECT_EQ(a.AxisMaximum(kBottom), 3.836);
+    EXPECT_EQ(a.Axis(kLeft)->min(), 0.5) << "the drawn range is not widened to round ends";
+    EXPECT_NEAR(a.Axis(kLeft)->max(), 1013.2, 1e-6);
+
+    a.SetAxisIncrement(kLeft, 250);
+    a.SetAxisIncrement(kBottom, 1.5);
+    const std::vector<std::string> manual = {"0.0", "1.5", "250.000", "3.0", "500.000", "750.000", "1000.000"};
+    auto sorted = manual;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows("250.000") && Shows("1.5"); }, kLayoutBound));
+    EXPECT_EQ(labels(), sorted);
+
+    // Steps a double cannot hold: zero reads as zero, and a tick at the end of the range is shown.
+    a.SetAxisIncrement(kLeft, 0);
+    a.SetAxisMinMax(kLeft, -1, 1);
+    a.SetAxisIncrement(kBottom, 0.2);
+    a.SetAxisMinMax(kBottom, 0, 0.6);
+    std::vector<std::string> inexact = {"-0.200", "-0.400", "-0.600", "-0.800", "-1.000", "0.000", "0.0",  "0.2",
+                                        "0.200",  "0.4",    "0.400",  "0.6",    "0.600",  "0.800", "1.000"};
+    std::sort(inexact.begin(), inexact.end());
+    ASSERT_TRUE(test::WaitUntil([&] { return Shows("-1.000") && Shows("0.4"); }, kLayoutBound));
+    EXPECT_EQ(labels(), inexact);
+}
+
+// The contrast of a colour against white, as the web's accessibility guidelines define it.
+double ContrastOnWhite(const QColor& c)
+{
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+    return 1.05 / (l + 0.05);
+}
+
+// Each of 15 curves gets its own colour, readable on the white chart; a colour the curve table or a
+// template gives still wins.
+TEST(CurveColours, FifteenCurvesFifteenColoursReadableOnWhite)
+{
+    QChart chart;
+    TQtChartAdapter adapter(chart);
+    TChannelList all(true);
+    TChannelList selected(false);
+    for (int i = 0; i < 15; ++i) {
+        auto ch = std::make_unique<TChannel>();
+        ch->ModulName = "AXO7";
+        ch->Name = "CH" + std::to_string(i);
+        ch->Title = TChannel::MakeTitle(ch->ModulName, ch->Name);
+        selected.Add(*ch);
+        all.Add(std::move(ch));
+        adapter.AddSeries(QString::fromStdString(selected.GetChannel(i).Name + "= ?"));
+    }
+    std::vector<TColor> colours;
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        const QColor shown = adapter.Series(i)->color();
+        EXPECT_GE(ContrastOnWhite(shown), 3.0) << shown.name().toStdString();
+        EXPECT_EQ(std::count(colours.begin(), colours.end(), QColorToColor(shown)), 0) << shown.name().toStdString();
+        colours.push_back(QColorToColor(shown));
+    }
+
+    test::TScratchDir dir;
+    const std::string file = dir.File("colours.axs");
+    test::WriteText(file, "[Curve0]\nModulName=AXO7\nChannelName=CH3\nColor=255\n");
+    QTimer timer;
+    TSettings settings(adapter, timer, selected);
+    settings.LoadTemplate(file, false);
+    EXPECT_EQ(settings.GetCurveColor(3), 255) << "the template's colour";
+    EXPECT_EQ(settings.GetCurveColor(2), colours[2]) << "no colour in the template: the curve keeps its own";
+    settings.SetCurveColor(4, 0x00FF00);
+    EXPECT_EQ(adapter.SeriesColor(4), 0x00FF00);
 }
 
 TEST_F(QtChartTest, SeriesPropertiesGoToTheLineSeries)
@@ -121,7 +272,7 @@ TEST_F(QtChartTest, FixedRangeAndSlidingMinimum)
     EXPECT_EQ(adapter_.AxisMaximum(kLeft), 3);
     a->append(20, 50);
     EXPECT_EQ(adapter_.AxisMaximum(kLeft), 3);
-    EXPECT_EQ(adapter_.Axis(kLeft)->max(), 3);
+    EXPECT_NEAR(adapter_.Axis(kLeft)->max(), 3, 1e-6);
     adapter_.SetAxisMinMax(kLeft, std::nan(""), 1);  // not a range: ignored
     EXPECT_EQ(adapter_.AxisMinimum(kLeft), -3);
     adapter_.SetAxisMinMax(kLeft, 2, 2);  // an empty range is kept as asked
@@ -284,7 +435,7 @@ TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
         EXPECT_EQ(adapter_.AxisMinimum(axis), lo);
         EXPECT_EQ(adapter_.AxisMaximum(axis), hi);
         EXPECT_EQ(adapter_.Axis(axis)->min(), lo);
-        EXPECT_EQ(adapter_.Axis(axis)->max(), hi);
+        EXPECT_NEAR(adapter_.Axis(axis)->max(), hi, 1e-6 * (hi - lo));  // reaches a tick at the end
     };
     expectRange(kBottom, 10, 3010);
     expectRange(kLeft, std::min(aLo, bLo), std::max(aHi, bHi));
@@ -385,10 +536,11 @@ TEST_F(QtChartTest, IncrementFormatGridAndVisibility)
     EXPECT_EQ(adapter_.Axis(kLeft)->tickType(), QValueAxis::TicksDynamic);
     EXPECT_EQ(adapter_.Axis(kLeft)->tickInterval(), 2.5);
     EXPECT_EQ(adapter_.AxisIncrement(kLeft), 2.5);
-    const double noTicks[] = {0, -1, 1e-9};  // chart's choice; none that floods the axis
-    for (double inc : noTicks) {
+    const double unusable[] = {0, -1, 1e-9};  // the automatic step; none that floods the axis
+    for (double inc : unusable) {
         adapter_.SetAxisIncrement(kLeft, inc);
-        EXPECT_EQ(adapter_.Axis(kLeft)->tickType(), QValueAxis::TicksFixed) << inc;
+        EXPECT_EQ(adapter_.Axis(kLeft)->tickType(), QValueAxis::TicksDynamic) << inc;
+        EXPECT_EQ(adapter_.Axis(kLeft)->tickInterval(), 1.0) << inc;
         EXPECT_EQ(adapter_.AxisIncrement(kLeft), inc);
     }
 

@@ -170,9 +170,31 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
         b->click();
     }
+    // Serves the event loop until the condition holds; fails at once on an event no test waits for,
+    // so a wrong turn is reported when it happens, not when the bound against a hang has passed.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        return axo::test::WaitUntil(condition, timeout);
+        std::string wrong;
+        const bool met = axo::test::WaitUntil(
+            [&] {
+                wrong = WrongEvent();
+                return !wrong.empty() || condition();
+            },
+            timeout);
+        if (!wrong.empty()) {
+            ADD_FAILURE() << wrong;
+            return false;
+        }
+        return met;
+    }
+    // A box without a scripted answer: an error the test did not expect, such as the port refused to
+    // a second poll started while one ran.
+    std::string WrongEvent()
+    {
+        if (!dialogs_->Problems().empty())
+            return "a box came that the test did not expect: " + dialogs_->Problems().front() + " \"" +
+                   dialogs_->Last().Message.Text + "\"";
+        return {};
     }
     // Waits on a condition without serving the event loop, so the window's queued events stay
     // queued; false only against a hang.
@@ -196,6 +218,22 @@ protected:
         Click("btnScanStop");
         ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
         ASSERT_EQ(List()->topLevelItemCount(), channels);
+    }
+    static int ChannelsOf(TOnlineFamily family) { return family == TOnlineFamily::Axo40 ? kAxo40Channels : 15; }
+    // A window of the family that polls the rig's first channel and has drawn its first point.
+    void PollFirstChannel(TOnlineFamily family)
+    {
+        MakeWindow(family);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(ChannelsOf(family)));
+        ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    }
+    // Closes the window and waits for every job it left, so that the next case starts afresh.
+    void CloseWindow()
+    {
+        window_.reset();
+        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
+        ResetPortSearch();
     }
     // Ticks the first channel and shows the chart: polling starts.
     void TickFirstAndShow()
@@ -222,6 +260,14 @@ protected:
         return out;
     }
     QAction* Action(const char* name) { return W().findChild<QAction*>(name); }
+    // The caption of the checked item of the rate menu, empty when none is checked.
+    std::string CheckedRate()
+    {
+        for (QAction* a : Find<QMenu>("meGraphRate")->actions())
+            if (a->isChecked())
+                return a->text().toStdString();
+        return {};
+    }
     // "&Stopp", then the end of the running poll handled.
     void Stop()
     {

@@ -4,6 +4,7 @@
 // toggles.
 #include "tests/programs/online/support_viewer.h"
 
+#include "common/uRegional.h"
 #include "common/uValidateEdit1V0.h"
 #include "programs/online/uMyOvcTCColor1V0.h"
 #include "programs/online/uOnlineCfgPage.h"
@@ -249,6 +250,37 @@ TEST_F(CfgPageTest, AxisTabsReachTheAxes)
     ASSERT_EQ(formats->count(), 5);
     EXPECT_EQ(formats->itemText(2).toStdString(), "#.#");
     EXPECT_EQ(formats->itemText(4).toStdString(), "0.0E+00");
+}
+
+// The axis ends come from values measured at single precision: the tabs show them with at most
+// seven significant digits, trailing zeros dropped.
+TEST_F(CfgPageTest, AxisEditsShowSevenSignificantDigits)
+{
+    OpenCfg(1);
+    Back();
+    Chart().SetAxisMinMax(TChartAxisKind::Left, static_cast<double>(1.061f), static_cast<double>(139.917f));
+    Chart().SetAxisIncrement(TChartAxisKind::Left, static_cast<double>(0.1f));
+    Chart().SetAxisMinMax(TChartAxisKind::Right, static_cast<double>(-1234.567f), 12345678.0);
+    Chart().SetAxisIncrement(TChartAxisKind::Right, 2.5e-7);
+    Chart().SetAxisMinMax(TChartAxisKind::Bottom, 0.0, 9999999.6);
+    OpenProperties();
+    const std::string p = FormatSettings().DecimalSeparator;
+    struct TCase {
+        int tab;
+        std::string min, max, inc;
+    };
+    const TCase cases[] = {
+        {tabAxisLeft, "1" + p + "061", "139" + p + "917", "0" + p + "1"},
+        {tabAxisRight, "-1234" + p + "567", "12345680", "2" + p + "5E-7"},
+        {tabAxisBottom, "0", "10000000", "0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const TCfgAxisControls& a = Page().Axis(c.tab);
+        EXPECT_EQ(a.vedMin->Text(), c.min);
+        EXPECT_EQ(a.vedMax->Text(), c.max);
+        EXPECT_EQ(a.vedInc->Text(), c.inc);
+    }
 }
 
 // A tab whose numbers do not fit cannot be left: the offending edit has the focus and shows its

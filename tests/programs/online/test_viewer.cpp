@@ -1,7 +1,12 @@
 // The online viewers against simulated loggers of both families on pseudo-terminals: scan, channel
-// list, polling with moving values, the sliding time window, failing and silent loggers, stop and
-// start, the three languages and closing while a poll runs.
+// list, polling with moving values, the sliding time window, failing loggers, a poll that runs at a
+// stop (slow or silent logger), the record state, each page's minimum size, the refresh rates, the
+// three languages and closing while a poll runs.
 #include "tests/programs/online/support_viewer.h"
+
+#include "programs/online/uOnlineCfgPage.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -136,80 +141,291 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
     }
 }
 
-TEST_F(ViewerTest, SilentLoggerThenBackEndsThePollAndANewScanWorks)
-{
-    TRig rig(TOnlineFamily::Axo880, 55, "");
-    MakeWindow(TOnlineFamily::Axo880);
-    ASSERT_NO_FATAL_FAILURE(ScanOne(15));
-    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
-    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-    ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
-    const size_t seen = rig.Peer().Requests().size();
-    ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 3, std::chrono::seconds(30))) << "the poll retries the silent logger";
-    dialogs_->Clear();
-    Click("btnStartStop");  // stop
-    Click("btnBack");
-    // The poll's thread has ended but its end still waits in the queue: a scan now would share the
-    // port with it and lose its own job to that late end, so it starts nothing.
-    ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
-    const int beforeEnd = W().JobsStarted();
-    Click("btnScanStop");
-    EXPECT_EQ(W().JobsStarted(), beforeEnd) << "a scan waits for the stopped poll's end";
-    // The window has handled the end of the poll it ended: the port is free for the scan.
-    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
-    EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
-    EXPECT_EQ(W().PageIndex(), pgSearch);
-    EXPECT_TRUE(Find("btnShow")->isEnabled());
+// How polling ends while a poll runs: "&Stopp", then "< &Zurück" or a new start, or neither.
+enum class TStopBy { Stop, Back, StopThenStart };
 
-    rig.Peer().ClearFaults();
-    const int started = W().JobsStarted();
-    Click("btnScanStop");
-    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() == started + 1 && List()->topLevelItemCount() > 0; }));
-    EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
-    EXPECT_EQ(List()->topLevelItemCount(), 15);
+// Stop or back while a poll runs: the poll ends by itself and its values are drawn; till then
+// nothing that would share the port or read the chart is offered. A start in that time waits for
+// the poll's end, also when its thread has ended and only its end is still queued.
+TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
+{
+    struct TCase {
+        TOnlineFamily family;
+        int64_t lateMs;  // every answer this late; the AXO880's poll waits 1000 ms between measure and read
+        TStopBy by;
+    };
+    const TCase cases[] = {
+        {TOnlineFamily::Axo40, 300, TStopBy::Stop},
+        {TOnlineFamily::Axo880, 0, TStopBy::Stop},
+        {TOnlineFamily::Axo880, 0, TStopBy::Back},
+        {TOnlineFamily::Axo880, 0, TStopBy::StopThenStart},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
+        TRig rig(c.family, 61, "");
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
+        if (c.lateMs > 0)
+            rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, -1, std::nullopt, 0, c.lateMs));
+        // The next poll has asked for its measurement and has its read still to do.
+        const int measured = rig.Measures();
+        ASSERT_TRUE(WaitUntil([&] { return rig.Measures() > measured && W().PollBusy() == 1 && W().JobRunning(); }));
+        const int before = Points(0);
+        const int started = W().JobsStarted();
+        Click("btnStartStop");
+        if (c.by == TStopBy::Back) {
+            Click("btnBack");
+            EXPECT_EQ(W().PageIndex(), pgSearch);
+            EXPECT_FALSE(Find("btnScanStop")->isEnabled()) << "no scan on the port the poll holds";
+            EXPECT_FALSE(Find("btnShow")->isEnabled());
+        } else {
+            EXPECT_FALSE(Action("meFileSaveAs")->isEnabled()) << "no save while a late result may come";
+            EXPECT_TRUE(Action("meGraphClear")->isEnabled());
+        }
+        if (c.by == TStopBy::StopThenStart) {
+            // The poll's thread ends, its end waits in the queue: the start and a tick start nothing.
+            ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
+            Click("btnStartStop");
+            EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the stopped poll";
+            W().Timer();
+            EXPECT_EQ(W().JobsStarted(), started);
+            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started && Points(0) >= before + 2; }));
+            EXPECT_EQ(W().PageIndex(), pgOnline);
+            Click("btnStartStop");
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return W().PollBusy() == 0 && !W().JobRunning(); }));
+            EXPECT_EQ(Points(0), before + 1) << "the values of the stopped poll are drawn";
+            EXPECT_EQ(W().JobsStarted(), started);
+            if (c.by == TStopBy::Back) {
+                EXPECT_EQ(W().PageIndex(), pgSearch);
+                EXPECT_TRUE(Find("btnScanStop")->isEnabled());
+                EXPECT_TRUE(Find("btnShow")->isEnabled());
+            } else {
+                EXPECT_EQ(W().PageIndex(), pgOnline);
+                EXPECT_TRUE(Action("meFileSaveAs")->isEnabled());
+                EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
+            }
+        }
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    }
 }
 
-TEST_F(ViewerTest, StopThenStartNeverRunsTwoPolls)
+// A logger that stops answering keeps its poll retrying: past the family's bound after the stop the
+// window ends it, and that end leaves the page and the polling state as the user left them.
+TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
 {
-    // The start comes while the stopped poll still runs, or after its thread ended but before the
-    // window handled its end: both times the running or queued end keeps the next poll waiting.
-    for (const bool threadEnded : {false, true}) {
-        SCOPED_TRACE(threadEnded);
-        TRig rig(TOnlineFamily::Axo880, 56, "");
-        MakeWindow(TOnlineFamily::Axo880);
-        ASSERT_NO_FATAL_FAILURE(ScanOne(15));
+    struct TCase {
+        TOnlineFamily family;
+        TStopBy by;
+    };
+    const TCase cases[] = {
+        {TOnlineFamily::Axo40, TStopBy::Stop},
+        {TOnlineFamily::Axo880, TStopBy::Back},
+        {TOnlineFamily::Axo880, TStopBy::StopThenStart},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
+        TRig rig(c.family, 62, "");
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+        ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+        const size_t seen = rig.Peer().Requests().size();
+        ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 2, std::chrono::seconds(30))) << "the poll retries";
+        const int before = Points(0);
+        const int started = W().JobsStarted();
+        Click("btnStartStop");
+        if (c.by == TStopBy::Back)
+            Click("btnBack");
+        if (c.by == TStopBy::StopThenStart) {
+            Click("btnStartStop");
+            W().Timer();
+            EXPECT_EQ(W().JobsStarted(), started) << "no second poll while the first one runs";
+        }
+        // Polling that goes on starts its next poll as soon as the ended one is handled.
+        if (c.by == TStopBy::StopThenStart) {
+            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started || !W().TimerEnabled(); }));
+            ASSERT_TRUE(W().TimerEnabled()) << "polling goes on";
+        } else  // 5 s after the stop at the latest: a bound far beyond is only against a hang
+            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
+        EXPECT_EQ(Points(0), before);
+        rig.Peer().ClearFaults();
+        switch (c.by) {
+        case TStopBy::Stop:
+            EXPECT_EQ(W().PageIndex(), pgOnline);
+            EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
+            EXPECT_TRUE(Action("meFileSaveAs")->isEnabled());
+            Click("btnStartStop");
+            ASSERT_TRUE(WaitUntil([&] { return Points(0) > before; }));
+            Click("btnStartStop");
+            break;
+        case TStopBy::Back: {
+            EXPECT_EQ(W().PageIndex(), pgSearch);
+            EXPECT_TRUE(Find("btnShow")->isEnabled());
+            Click("btnScanStop");
+            ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
+            EXPECT_EQ(List()->topLevelItemCount(), ChannelsOf(c.family));
+            EXPECT_EQ(W().JobsStarted(), started + 1);
+            break;
+        }
+        case TStopBy::StopThenStart:
+            EXPECT_EQ(W().PageIndex(), pgOnline);
+            EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Stopp") << "polling goes on";
+            ASSERT_TRUE(WaitUntil([&] { return Points(0) > before; }));
+            Click("btnStartStop");
+            break;
+        }
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    }
+}
+
+// The status line after each poll: "inaktiv" when bit 0 of the memory state says that no recording
+// is in the memory; else "aktiv" for bit 1 of the status (recording); else "in Vorbereitung" for
+// bit 0 of the status (armed); else "inaktiv". The scan reads these bytes, the poll does not.
+TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
+{
+    struct TCase {
+        uint8_t memoryState;
+        uint8_t status;
+        int language;  // 0 German, 1 English, 2 French
+        const char* shown;
+    };
+    const TCase cases[] = {
+        {0x01, 0x02, 0, "Recordstatus: inaktiv"},
+        {0x01, 0x01, 0, "Recordstatus: inaktiv"},
+        {0xFE, 0x02, 0, "Recordstatus: aktiv"},
+        {0x00, 0x03, 0, "Recordstatus: aktiv"},
+        {0x00, 0x01, 0, "Recordstatus: in Vorbereitung"},
+        {0x00, 0xFC, 0, "Recordstatus: inaktiv"},
+        {0x00, 0x00, 0, "Recordstatus: inaktiv"},
+        {0x00, 0x02, 1, "state of record: active"},
+        {0x00, 0x01, 1, "state of record: in preparation"},
+        {0x01, 0x00, 1, "state of record: inactive"},
+        {0x00, 0x02, 2, "État de l’enregistrement des données : actif"},
+        {0x00, 0x01, 2, "État de l’enregistrement des données : en préparation"},
+        {0x01, 0x00, 2, "État de l’enregistrement des données : inactif"},
+    };
+    TRig rig(TOnlineFamily::Axo40, 63, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxPort")->count() == 1; }));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ApplyLanguage(OnlineLanguageTable(), c.language);
+        rig.Update([&](sim::TSimCommonState& s) {
+            s.MemoryState = c.memoryState;
+            s.Status = c.status;
+        });
+        if (W().PageIndex() == pgOnline)
+            Click("btnBack");
+        Click("btnScanStop");
+        ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
-        // A logger that does not answer the measurement read keeps the next poll retrying.
-        const size_t seen = rig.Peer().Requests().size();
-        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, uint8_t{2}));
-        const auto silenced = [&] {
-            const auto requests = rig.Peer().Requests();
-            for (size_t k = seen; k < requests.size(); ++k)
-                if ((requests[k][0] & 0x3F) == 2)
-                    return true;
-            return false;
-        };
-        ASSERT_TRUE(WaitUntil([&] { return silenced() && W().PollBusy() == 1 && W().JobRunning(); }));
-        const int started = W().JobsStarted();
-        Click("btnStartStop");  // stop: the poll is told to end
-        if (threadEnded) {
-            ASSERT_TRUE(WaitOffTheEventLoop([&] { return !W().JobRunning(); }));
-        }
-        Click("btnStartStop");  // start again
-        EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the stopped poll";
-        W().Timer();  // a tick now starts nothing
-        EXPECT_EQ(W().JobsStarted(), started);
-        rig.Peer().ClearFaults();
-        ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started + 1 && Points(0) >= 2; }));
-        EXPECT_LE(RunningJobCount(), 1u);
-        EXPECT_TRUE(dialogs_->Calls().empty()) << Messages().front();
-        Click("btnStartStop");
-        window_.reset();
-        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        ResetPortSearch();
+        EXPECT_EQ(W().statusBar()->currentMessage().toStdString(), c.shown);
+        ASSERT_NO_FATAL_FAILURE(Stop());
     }
+}
+
+// The minimum window size follows the page: the chart 350 x 250, the monitor none, every other
+// page 600 x 500.
+TEST_F(ViewerTest, EachPageHasItsMinimumWindowSize)
+{
+    TRig rig(TOnlineFamily::Axo40, 64, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    EXPECT_EQ(W().minimumSize(), QSize(600, 500)) << "the Search page at creation";
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    struct TStep {
+        const char* how;
+        std::function<void()> go;
+        int page;
+        QSize minimum;
+    };
+    const TStep steps[] = {
+        {"stopped chart", [] {}, pgOnline, {350, 250}},
+        {"View > Monitor", [&] { Action("meViewMonitor")->trigger(); }, pgMonitor, {0, 0}},
+        {"View > Graph", [&] { Action("meViewGraph")->trigger(); }, pgOnline, {350, 250}},
+        {"Graph > Properties", [&] { Action("meGraphProperties")->trigger(); }, pgCfg, {600, 500}},
+        {"< Back from the Cfg page", [&] { W().CfgPage().OKButton()->click(); }, pgOnline, {350, 250}},
+        {"saving", [&] { W().SetPage(pgSave, 0); }, pgSave, {600, 500}},
+        {"back to the chart", [&] { W().SetPage(pgOnline, 0); }, pgOnline, {350, 250}},
+        {"< Back", [&] { Click("btnBack"); }, pgSearch, {600, 500}},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.how);
+        s.go();
+        ASSERT_EQ(W().PageIndex(), s.page);
+        EXPECT_EQ(W().minimumSize(), s.minimum);
+    }
+}
+
+// A "Rate" setting below 1000 starts polling at 1000 ms: the polls after the first come a second
+// apart, and the rate menu shows "1 s".
+TEST_F(ViewerTest, AStoredRateBelowOneSecondPollsEverySecond)
+{
+    RegOnline().Rate = 500;
+    TRig rig(TOnlineFamily::Axo40, 65, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 3; }));
+    EXPECT_EQ(W().TimerInterval(), 1000);
+    const auto points = W().Chart().Adapter().SeriesPoints(0);
+    for (std::size_t k = 1; k < points.size(); ++k)  // a timer may fire up to 5 % early
+        EXPECT_GE(points[k].X - points[k - 1].X, 0.94) << "poll " << k;
+    emit Find<QMenu>("meGraphRate")->aboutToShow();
+    EXPECT_EQ(CheckedRate(), "1 s");
+    ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The nine items of the rate menu and their intervals; the two fastest are hidden. A click takes
+// the item's interval as the rate and brings the next poll 1000 ms later, which sets the new
+// interval; opening the menu checks the item of the rate, "1 s" for one that no shown item has.
+TEST_F(ViewerTest, RateItemsCarryTheirIntervals)
+{
+    struct TRow {
+        const char* caption;
+        int ms;
+        bool shown;
+    };
+    const TRow rows[] = {
+        {"0.05 s", 50, false}, {"0.1 s", 100, false}, {"1 s", 1000, true},   {"2 s", 2000, true},   {"5 s", 5000, true},
+        {"10 s", 10000, true}, {"20 s", 20000, true}, {"30 s", 30000, true}, {"60 s", 60000, true},
+    };
+    TRig rig(TOnlineFamily::Axo40, 66, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    auto* menu = Find<QMenu>("meGraphRate");
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const TRow& r = rows[k];
+        SCOPED_TRACE(r.caption);
+        QAction* item = items[static_cast<qsizetype>(k)];
+        EXPECT_EQ(item->text().toStdString(), r.caption);
+        EXPECT_EQ(item->isVisible(), r.shown);
+        W().ChartSettings().OnlineRate.Value = r.ms;
+        emit menu->aboutToShow();
+        EXPECT_EQ(CheckedRate(), r.shown ? r.caption : "1 s");
+        if (!r.shown)
+            continue;
+        W().ChartSettings().OnlineRate.Value = 1000;
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_EQ(W().ChartSettings().OnlineRate.Value, r.ms);
+        EXPECT_EQ(W().TimerInterval(), 1000);
+    }
+    // "2 s" while polling: the next poll sets that interval.
+    items[3]->trigger();
+    const int started = W().JobsStarted();
+    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }));
+    EXPECT_EQ(W().TimerInterval(), 2000);
+    ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
 // "r:o" or the "Autostart" setting scans at window creation: on the remembered port at once, without

@@ -583,6 +583,22 @@ TEST_F(InternWindow, ShockDialogReturnsTheThreshold)
     EXPECT_FALSE(shock.Execute(threshold));
 }
 
+// The online chart opens maximised; where no window manager does that, its normal size of at
+// least 800 x 600 shows every label whole.
+TEST_F(InternWindow, OnlineChartOpensMaximisedAndLargeEnoughWithout)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    online_.OpenOnline(Port());
+    EXPECT_TRUE(online_.windowState() & Qt::WindowMaximized);
+    EXPECT_GE(online_.normalGeometry().width(), 800);
+    EXPECT_GE(online_.normalGeometry().height(), 600);
+    online_.Timer1()->stop();
+    ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
+    online_.close();
+    EXPECT_FALSE(online_.isVisible());
+}
+
 TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
 {
     MakeWindow();
