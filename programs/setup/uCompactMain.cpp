@@ -644,6 +644,7 @@ void TForm4::sbnInterfaceRefreshClick()
 void TForm4::WMPortList()
 {
     FillPortCombo(cbxInterfacePort);
+    ShowCommandLinePort(cbxInterfacePort);
     if (cbxInterfacePort->currentIndex() < 0 && cbxInterfacePort->count() > 0)
         cbxInterfacePort->setCurrentIndex(0);
     switch (startupRead_.PortsListed(cbxInterfacePort)) {

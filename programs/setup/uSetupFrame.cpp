@@ -328,6 +328,7 @@ void TSetupFrame::RunFirstIdle()
 void TSetupFrame::WMPortList()
 {
     FillPortCombo(cbxInterfacePort);
+    ShowCommandLinePort(cbxInterfacePort);
     if (dropDown_ && cbxInterfacePort->isVisible())
         cbxInterfacePort->showPopup();
     switch (startupRead_.PortsListed(cbxInterfacePort)) {

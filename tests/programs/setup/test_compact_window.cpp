@@ -325,6 +325,31 @@ TEST_F(CompactWindow, Axo42PortOpenFailureAndUnexpectedEvents)
     EXPECT_EQ(Text("lblState"), "?");
 }
 
+// A port given with "p:" that the device map does not list: the start-up read uses it, and when the
+// search finds no logger the box shows it, and the next read uses it again.
+TEST_F(CompactWindow, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
+{
+    const TScopedClock fast(0.1);
+    Start(TCompactFamily::Axo42, std::nullopt, false);
+    window.reset();
+    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    registration.reset();
+    SetCmdLineArgs({"r:s", "p:" + peer->SlavePath()});
+    ResetPortSearch();
+    window = std::make_unique<TForm4>(CompactConfig(TCompactFamily::Axo42));
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle() && !PortSearchRunning(); }));
+    auto* box = Find<QComboBox>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), peer->SlavePath());
+    EXPECT_EQ(Text("lblState"), "inaktiv");
+    const int before = Identifies();
+    Press("btnRead");
+    EXPECT_EQ(Identifies(), before + 1);
+    EXPECT_EQ(Text("lblState"), "inaktiv");
+    EXPECT_TRUE(Boxes().empty());
+}
+
 // ---- axo40_set_up
 
 TEST_F(CompactWindow, Axo40LimitsAreWrittenInTenthsAndReadBack)

@@ -258,6 +258,23 @@ TEST_F(Setup880Window, StartUpReadWithoutAPortReadsTheLoggerTheSearchFound)
     }
 }
 
+// A port given with "p:" that the device map does not list: the start-up read uses it, and when the
+// search finds no logger the box shows it, and the next job uses it again.
+TEST_F(Setup880Window, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
+{
+    SetCommandLine({"r:s"});
+    MakeWindow();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Status() == "AXO erfolgreich gelesen.." && !Window().JobRunning() && !PortSearchRunning(); }));
+    auto* box = Window().findChild<QComboBox*>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), peer_.SlavePath());
+    peer_.ClearLog();
+    ReadFirst();
+    EXPECT_FALSE(peer_.Requests().empty());
+    EXPECT_EQ(Label("lblSN"), "12345");
+}
+
 TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
 {
     const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
