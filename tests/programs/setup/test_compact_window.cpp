@@ -20,6 +20,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -64,12 +65,9 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            EXPECT_TRUE(WaitUntil([&] { return Idle(); }));
-        }
+        EXPECT_TRUE(axo::test::EndJobs());
         window.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
         registration.reset();

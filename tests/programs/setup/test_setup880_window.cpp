@@ -30,6 +30,7 @@
 #include "sim/uSimSetupLogger.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -77,10 +78,10 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(axo::test::EndJobs());
         window_.reset();
         forecast_.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
         SetTtyFolders({}, {});

@@ -10,6 +10,7 @@
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -54,10 +55,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            WaitUntil([&] { return !window->JobRunning(); });
-            window.reset();
-        }
+        EXPECT_TRUE(axo::test::EndJobs());
+        window.reset();
     }
     template <class T>
     T* Find(const char* name) const

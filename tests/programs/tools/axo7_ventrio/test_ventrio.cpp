@@ -7,6 +7,7 @@
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -42,10 +43,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            WaitUntil([&] { return !window->JobRunning(); });
-            window.reset();
-        }
+        EXPECT_TRUE(axo::test::EndJobs());
+        window.reset();
         TTextRef::ResetAll();
     }
 
