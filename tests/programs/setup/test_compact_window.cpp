@@ -202,13 +202,9 @@ TEST_F(CompactWindow, Axo42CapacityAndClockTexts)
         std::string text;
     };
     const Offset offsets[] = {
-        {false, 42, "?"},
-        {true, 42, "42s"},
-        {true, -99, "-99s"},
-        {true, -150, "-" + FormatDateTimeKind(2, 150 / 86400.0)},
-        {true, 3600, FormatDateTimeKind(2, 3600 / 86400.0)},
-        {true, 90000, ">25h"},
-        {true, -90000, ">-25h"},
+        {false, 42, "?"},        {true, 42, "42s"},         {true, 99, "99s"},        {true, -99, "-99s"},
+        {true, 100, "00:01:40"}, {true, -150, "-00:02:30"}, {true, 3600, "01:00:00"}, {true, 86399, "23:59:59"},
+        {true, 86400, ">24h"},   {true, -86400, ">-24h"},   {true, 90000, ">25h"},    {true, -90000, ">-25h"},
     };
     for (const Offset& o : offsets) {
         rec.ClockValid = o.valid;
