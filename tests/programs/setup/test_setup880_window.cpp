@@ -763,6 +763,24 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(logger_->State().Formatting);
 }
 
+// A format that stops moving keeps the window open for at most 180 s; then it is told to stop.
+TEST_F(Setup880Window, ClosingDuringAFormatGivesUpAfterItsBound)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    const TScopedClock fast(0.005);
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 10));  // from the format's first request on
+    Window().StartJob("AXO wird formatiert..", kJobFormat);
+    ASSERT_TRUE(peer_.WaitForRequests(2, std::chrono::seconds(30)));
+    EXPECT_FALSE(Window().close());
+    EXPECT_TRUE(Window().ClosePending());
+    ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+    EXPECT_TRUE(WaitIdle());
+    EXPECT_EQ(Status(), "Aktion abgebrochen !");
+    peer_.ClearFaults();
+}
+
 TEST_F(Setup880Window, FormatQuestionAnsweredWithCancelStartsNothing)
 {
     MakeWindow();
