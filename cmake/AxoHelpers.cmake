@@ -59,3 +59,28 @@ function(axo_tests label)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;AXO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endforeach()
 endfunction()
+
+# axo_program(<target> <sources...> [VERSION <major.minor.release>]): one program of the suite. Its
+# version (the project's unless given) becomes the program file's own through a registration built
+# into the executable, so every title shows the version of this definition and no main can forget
+# it. The programs are listed in the global property AXO_PROGRAMS for the test of their titles.
+function(axo_program target)
+  cmake_parse_arguments(ARG "" "VERSION" "" ${ARGN})
+  if(NOT ARG_VERSION)
+    set(ARG_VERSION ${PROJECT_VERSION})
+  endif()
+  if(NOT ARG_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "axo_program(${target}): the version ${ARG_VERSION} is not major.minor.release")
+  endif()
+  set(AXO_TARGET ${target})
+  set(AXO_MAJOR ${CMAKE_MATCH_1})
+  set(AXO_MINOR ${CMAKE_MATCH_2})
+  set(AXO_RELEASE ${CMAKE_MATCH_3})
+  set(registration ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ProgramVersion.cpp.in ${registration} @ONLY)
+  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${registration})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE axo_common_widgets)
+  set_target_properties(${target} PROPERTIES AXO_PROGRAM_VERSION ${ARG_VERSION})
+  set_property(GLOBAL APPEND PROPERTY AXO_PROGRAMS ${target})
+endfunction()

@@ -43,7 +43,7 @@ struct TFileVersion {
 };
 
 // The program's own version (the file of ProgramFileName, common/uFiles1V1.h) is fixed when it is
-// built; other files have no version.
+// built (common/uProgramVersion.h); other files have no version.
 void SetProgramFileVersion(std::optional<TFileVersion> version);
 
 // Major in the high 16 bits, minor in the low 16 bits; all bits set without a version.
@@ -87,13 +87,3 @@ bool RunProcess(const std::string& program, const std::vector<std::string>& args
 bool RunProgram(const std::string& program, const std::vector<std::string>& args, uint16_t showCmd, int32_t wait);
 
 }  // namespace axo
-
-// A program built with AXO_PROGRAM_VERSION_MAJOR, _MINOR and _RELEASE gets that version as its own.
-#if defined(AXO_PROGRAM_VERSION_MAJOR) && defined(AXO_PROGRAM_VERSION_MINOR) && defined(AXO_PROGRAM_VERSION_RELEASE)
-namespace axo::detail {
-[[maybe_unused]] static const bool kProgramVersionRegistered =
-    (SetProgramFileVersion(
-         TFileVersion{AXO_PROGRAM_VERSION_MAJOR, AXO_PROGRAM_VERSION_MINOR, AXO_PROGRAM_VERSION_RELEASE}),
-     true);
-}  // namespace axo::detail
-#endif

@@ -227,6 +227,15 @@ void FillPortCombo(QComboBox* box)
         box->setCurrentIndex(selected);
 }
 
+void ShowCommandLinePort(QComboBox* box)
+{
+    if (!box || box->count() > 0 || GetCmdLineValue("p:", "").empty())
+        return;
+    // No search result stands behind the item: the jobs take the remembered port, which it names.
+    box->addItem(QString::fromStdString(RememberedPortName()), QVariant(-1));
+    box->setCurrentIndex(0);
+}
+
 void GetSelectedPort(QComboBox* box, std::string& portText, std::string& portName)
 {
     int index = -1;

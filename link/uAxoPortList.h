@@ -85,6 +85,10 @@ void HandleDeviceChange(TWindowHandle window, const TMessage& message);
 void TakeSearchResults();
 // TakeSearchResults, then one item per found logger; the remembered port selected, else item 0.
 void FillPortCombo(QComboBox* box);
+// After FillPortCombo: a box that the search left without an item shows the port that the command
+// line named ("p:"), as the remembered port that the jobs then use; a box with items, or no port on
+// the command line, stays as it is.
+void ShowCommandLinePort(QComboBox* box);
 // "COM4, SN1234567" and ", name" when the logger has a name.
 std::string PortText(const TAxoPort& port);
 // The chosen item's port becomes the remembered port; the remembered values are returned.

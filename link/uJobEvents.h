@@ -10,6 +10,7 @@ enum TJobEvent : int {
     evProgress = 11,      // percent
     evBaudRate = 20,      // bits per second
     evSerialNumber = 31,  // serial number of the connected logger
+    evWriteBegins = 40,   // job code: the job's first write request goes out now
 };
 
 }  // namespace axo

@@ -37,6 +37,14 @@ void TJobThread::CheckTerminated() const
         throw EAxo(err::kCancelled);
 }
 
+void TJobThread::AnnounceWrite()
+{
+    if (writeAnnounced_)
+        return;
+    writeAnnounced_ = true;
+    PostEvent(evWriteBegins, code_);
+}
+
 uint8_t TJobThread::AnswerByte(uint16_t pos) const
 {
     return pos < buffer_.size() ? buffer_[pos] : 0;

@@ -36,6 +36,9 @@ protected:
     void PostProgress(int percent) const { PostEvent(evProgress, percent); }
     // Raises EAxo 3 when the thread was asked to terminate.
     void CheckTerminated() const;
+    // Just before the job's first write request goes out: evWriteBegins, once per job, so that the
+    // window knows a later failure may leave the device partly written.
+    void AnnounceWrite();
 
     // Bytes of the exchange buffer; 0 beyond it.
     uint8_t AnswerByte(uint16_t pos) const;
@@ -56,6 +59,7 @@ private:
     TWindowHandle window_;
     TLogCallback log_;
     int code_ = 0;
+    bool writeAnnounced_ = false;
     std::string portName_;
     TSerialPort port_;
 };

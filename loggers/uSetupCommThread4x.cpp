@@ -351,7 +351,7 @@ void TSetupCommThread4x<TRecord>::WriteRecordConfig()
     out.push_back(f4x::ClearLimits());
     AddLimits(out);
     out.push_back(cmd::StartRecording());
-    Requests(out);
+    WriteRequests(out);
 }
 
 template <Axo4xRecord TRecord>
@@ -395,7 +395,7 @@ void TSetupCommThread4x<TRecord>::WriteSettings()
     }
     out.push_back(f4x::StoreBlock(0));
     out.push_back(f4x::StoreBlock(1));
-    Requests(out);
+    WriteRequests(out);
 }
 
 template <Axo4xRecord TRecord>
@@ -431,7 +431,7 @@ void TSetupCommThread4x<TRecord>::WriteInternal()
     TRecord& w = Working();
     std::vector<cmd::TRequest> out{f4x::OpenInternal(), f4x::WriteVariant(w.Variant),
                                    f4x::WriteNewSerial(w.NewSerialNumber)};
-    Requests(out);
+    WriteRequests(out);
     w.SerialNumber = w.NewSerialNumber;
     out = {f4x::WriteSensorMasks(w.SensorMask[0], w.SensorMask[1]),
            f4x::WriteHardwareFlags(static_cast<uint8_t>(w.HardwareFlags & 0x7F))};
@@ -439,7 +439,7 @@ void TSetupCommThread4x<TRecord>::WriteInternal()
         out.push_back(f4x::WriteCalEntry(n, w.FactoryCal[n - 14u]));
     out.push_back(f4x::WriteBatteryCapacity(w.BatteryCapacity));
     out.push_back(f4x::StoreInternal());
-    Requests(out);
+    WriteRequests(out);
     Pause(1000);
     Request(f4x::Restart());
 }

@@ -28,6 +28,12 @@ void TSetupCommBase::Requests(std::span<const cmd::TRequest> rs)
         Request(r);
 }
 
+void TSetupCommBase::WriteRequests(std::span<const cmd::TRequest> rs)
+{
+    AnnounceWrite();
+    Requests(rs);
+}
+
 void TSetupCommBase::Pause(int64_t ms)
 {
     if (!SleepMs(ms))

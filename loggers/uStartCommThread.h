@@ -14,6 +14,18 @@ public:
 
 protected:
     void RunJob() override;
+
+private:
+    // [2:1], and [6:1] when a recording is armed or running: that stop is already the start's
+    // first change to the logger, so evWriteBegins goes before it (or before the first write).
+    void StopAndBeginWriting()
+    {
+        if (this->LoggerRecording()) {
+            this->AnnounceWrite();
+            this->StopRecord();
+        }
+        this->AnnounceWrite();
+    }
 };
 
 template <>

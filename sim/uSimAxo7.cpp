@@ -203,6 +203,8 @@ std::vector<uint8_t> TSimAxo7::Result(const TAxo7Request& r)
         return Plain(c, 0, m[a], m[uint8_t(a + 1)], m[uint8_t(a + 2)]);
     }
     case 40:
+        if (writesToFail_ > 0 && --writesToFail_ == 0)
+            return Exception(c, writeFailCode_);
         state_.Memory[p[1]] = p[4];
         writes_.push_back({0, p[1], p[4]});
         return Plain(c);

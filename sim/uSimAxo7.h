@@ -72,8 +72,10 @@ public:
     std::optional<std::vector<uint8_t>> Handle(const TAxo7Request& request);
 
     void InjectException(const TSimAxo7Exception& exception);
-    // The k-th module register write from now (k >= 1) is refused with the device code and not taken.
+    // The k-th write from now (k >= 1), to a module register or to the memory, is refused with the
+    // device code and not taken.
     void FailModuleWrite(int k, uint8_t code);
+    void FailWrite(int k, uint8_t code) { FailModuleWrite(k, code); }
     TSimAxo7State State() const;
     void SetState(const TSimAxo7State& state);
     std::vector<TSimAxo7Write> Writes() const;

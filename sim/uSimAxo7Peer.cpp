@@ -62,7 +62,7 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
         }
         requests_.push_back(*request);
         for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-            if (it->Command && *it->Command != request->Command)
+            if ((it->Command && *it->Command != request->Command) || (it->P2 && *it->P2 != request->Params[1]))
                 continue;
             fault = *it;
             if (it->Count > 0 && --it->Count == 0)
@@ -80,6 +80,7 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
     if (fault) {
         switch (fault->Kind) {
         case TAxo7FaultKind::Silence: return;
+        case TAxo7FaultKind::HangUp: pty_.HangUp(); return;
         case TAxo7FaultKind::BadCrcH: answer[answer.size() - 2] ^= 0xFF; break;
         case TAxo7FaultKind::BadCrcL: answer.back() ^= 0xFF; break;
         case TAxo7FaultKind::Short: answer.resize(answer.size() / 2); break;

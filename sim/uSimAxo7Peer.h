@@ -24,14 +24,21 @@ enum class TAxo7FaultKind {
     BadCrcL,    // CRC low byte inverted
     AnswerBit,  // status bit 7 set, CRC made right again
     Short,      // only the first half of the answer
+    HangUp,     // no answer, and the port is gone from then on
 };
 
-// Applies to the next Count answers (of Command when set); a negative Count keeps it until
-// ClearFaults. Faults are used in the order they were injected.
+// Applies to the next Count answers (of Command, and with p2 equal to P2, when set); a negative
+// Count keeps it until ClearFaults. Faults are used in the order they were injected.
 struct TAxo7Fault {
-    TAxo7FaultKind Kind = TAxo7FaultKind::Silence;
-    int Count = 1;
+    TAxo7Fault(TAxo7FaultKind kind = TAxo7FaultKind::Silence, int count = 1,
+               std::optional<uint8_t> command = std::nullopt, std::optional<uint8_t> p2 = std::nullopt)
+        : Kind(kind), Count(count), Command(command), P2(p2)
+    {
+    }
+    TAxo7FaultKind Kind;
+    int Count;
     std::optional<uint8_t> Command;
+    std::optional<uint8_t> P2;  // a module register request: 22 read, 23 write
 };
 
 class TSimAxo7Peer {

@@ -26,11 +26,37 @@ void ApplyFault(const TFault& fault, std::vector<uint8_t>& answer)
             answer.back() = Crc8(answer.data(), static_cast<uint16_t>(answer.size() - 1));
         }
         break;
-    case TFaultKind::Late: break;
+    case TFaultKind::Late:
+    case TFaultKind::HangUp: break;
     }
 }
 
 }  // namespace
+
+bool TRequestId::Is(const TFrame& frame) const
+{
+    return (frame[0] & 0x3F) == Command && frame[1] == Sub && (P2 < 0 || frame[2] == P2);
+}
+
+bool Holds(const std::vector<TFrame>& journal, const TRequestId& request)
+{
+    return std::any_of(journal.begin(), journal.end(), [&](const TFrame& f) { return request.Is(f); });
+}
+
+size_t CountOf(const std::vector<TFrame>& journal, uint8_t command)
+{
+    return static_cast<size_t>(
+        std::count_if(journal.begin(), journal.end(), [&](const TFrame& f) { return (f[0] & 0x3F) == command; }));
+}
+
+void InjectStop(TSimPeer& peer, TJobStop how, uint8_t command)
+{
+    switch (how) {
+    case TJobStop::Exception: peer.InjectFault(TFault(TFaultKind::ExceptionStatus, 1, command)); break;
+    case TJobStop::PortLost: peer.InjectFault(TFault(TFaultKind::HangUp, 1, command)); break;
+    case TJobStop::Silent: peer.InjectFault(TFault(TFaultKind::Silence, -1, command)); break;
+    }
+}
 
 std::vector<uint8_t> SealAnswer(std::vector<uint8_t> bytes)
 {
@@ -206,6 +232,10 @@ void TSimPeer::HandleFrame(const TFrame& frame)
                 faults_.erase(it);
             break;
         }
+    }
+    if (fault && fault->Kind == TFaultKind::HangUp) {
+        pty_.HangUp();
+        return;
     }
     if (fault) {
         // Not a wait of the client's: it stays out of the clock's record of waits.

@@ -29,6 +29,7 @@ enum class TFaultKind {
     AllZero,          // every byte 0 (passes the CRC test)
     ExceptionStatus,  // status byte OR StatusBits, CRC made right again
     Late,             // the answer after DelayMs (nominal clock ms)
+    HangUp,           // no answer, and the port is gone from then on
 };
 
 // Applies to the next Count requests that get an answer (and match Command when set); a negative
@@ -109,6 +110,21 @@ private:
     // Last: its thread calls into the members above, so it starts after and stops before them.
     TSimPty pty_;
 };
+
+// One request of a journal: command, sub-command and, when not -1, the parameter byte after it.
+struct TRequestId {
+    int Command;
+    int Sub;
+    int P2 = -1;
+    bool Is(const TFrame& frame) const;
+};
+bool Holds(const std::vector<TFrame>& journal, const TRequestId& request);
+size_t CountOf(const std::vector<TFrame>& journal, uint8_t command);
+
+// How a test makes a job fail at the next request of a command: an exception answer, the port
+// lost, or no answer to it ever (the job then waits for its cancel).
+enum class TJobStop { Exception, PortLost, Silent };
+void InjectStop(TSimPeer& peer, TJobStop how, uint8_t command);
 
 // Appends the CRC-8 of the bytes.
 std::vector<uint8_t> SealAnswer(std::vector<uint8_t> bytes);

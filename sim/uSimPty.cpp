@@ -114,6 +114,10 @@ void TSimPty::Run()
             std::copy_n(pending.begin() + static_cast<std::ptrdiff_t>(used), frame.size(), frame.begin());
             used += frame.size();
             sink_(frame);
+            if (hangUp_) {
+                CloseFd(master_);
+                return;
+            }
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }

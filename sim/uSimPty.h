@@ -34,6 +34,9 @@ public:
     const TCancelFlag& StopFlag() const { return stop_; }
 
     void Send(const std::vector<uint8_t>& bytes);
+    // From the sink only: once the sink returns, the device end closes as a pulled adapter's does,
+    // and every later use of the client's port fails.
+    void HangUp() { hangUp_ = true; }
     // The rate the client set on the line, 0 when unknown.
     int LineBaud() const;
 
@@ -47,6 +50,7 @@ private:
     std::string slavePath_;
     TCancelFlag stop_;
     TFrameSink sink_;
+    bool hangUp_ = false;  // the reading thread's own
     std::thread thread_;
 };
 

@@ -287,7 +287,7 @@ void TSetupCommThread_AXO880::WriteRecordSetup()
     out.push_back(f880::ClearLimits());
     out.insert(out.end(), limits.begin(), limits.end());
     out.push_back(cmd::StartRecording());
-    Requests(out);
+    WriteRequests(out);
 }
 
 void TSetupCommThread_AXO880::CheckAutoStart()
@@ -365,7 +365,7 @@ void TSetupCommThread_AXO880::WriteMisc()
     }
     // Sent also when both are 0: that is how the last user format or calibration is switched off.
     out.push_back(f880::WriteUserMasks(formatMask, calMask));
-    Requests(out);
+    WriteRequests(out);
     StoreAndRestart(f880::StoreBlock(f880::kSettingsBlock));
 }
 
@@ -399,7 +399,7 @@ void TSetupCommThread_AXO880::WriteDisplay()
             out.push_back(f880::WriteDisplaySlots(g, s));
         }
     }
-    Requests(out);
+    WriteRequests(out);
     StoreAndRestart(f880::StoreBlock(f880::kDisplayBlock));
 }
 
@@ -433,7 +433,7 @@ void TSetupCommThread_AXO880::WriteInternal()
         f880::WriteInternalSettings(axo880::InternalFlagsToWord(rec, rec.InternalFlags), rec.BatteryCapacity),
         f880::WriteNewSerial(rec.NewSerialNumber),
     };
-    Requests(out);
+    WriteRequests(out);
     rec.SerialNumber = rec.NewSerialNumber;
     StoreAndRestart(f880::StoreInternal());
 }

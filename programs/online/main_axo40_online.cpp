@@ -1,5 +1,4 @@
 // axo40_online: shows the live values of AXO40 loggers.
-#include "common/uWinTools1V4.h"
 #include "programs/online/uOnlineProgram.h"
 
 int main(int argc, char** argv)

@@ -1,5 +1,4 @@
 // axo42_reader: reads the recordings of AXO42 loggers into data files.
-#include "common/uWinTools1V4.h"
 #include "programs/reader/uReaderProgram.h"
 
 int main(int argc, char** argv)

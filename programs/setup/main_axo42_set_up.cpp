@@ -1,5 +1,4 @@
 // axo42_set_up: reads the state of an AXO42 logger and starts or stops its recording.
-#include "common/uWinTools1V4.h"
 #include "programs/setup/uCompactProgram.h"
 
 int main(int argc, char** argv)

@@ -1,5 +1,4 @@
 // axo880_set_up: reads, edits and writes the configuration of an AXO880 logger.
-#include "common/uWinTools1V4.h"
 #include "programs/setup/uAxo880SetupProgram.h"
 
 int main(int argc, char** argv)

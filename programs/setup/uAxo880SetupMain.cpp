@@ -21,6 +21,7 @@
 #include "programs/setup/uSetupInternShared.h"
 #include "programs/setup/uSetupTexts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -252,7 +253,7 @@ void TfrmMain::StartJob(const std::string& statusText, int job)
     // One job at a time; the job controls are disabled while one runs.
     if (JobRunning() || !services_.StartJob)
         return;
-    runningJob_ = job;
+    JobStarts(job);
     SetBusy(true);
     SetStatusText(statusText);
     std::string port;
@@ -352,8 +353,8 @@ void TfrmMain::JobDone(int job)
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
-    if (closePending_)
-        close();
+    FocusAfterJob(PageReadButton(job));
+    EndCloseWait();
 }
 
 void TfrmMain::JobFailed(int code)
@@ -363,23 +364,34 @@ void TfrmMain::JobFailed(int code)
     const int job = runningJob_;
     JobEnded();
     QApplication::beep();
+    // The internal page's texts are fixed German ones.
+    const TLineLanguage language =
+        job == TSetupCommThread_AXO880::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
     if (code == err::kCancelled) {
-        SetStatusText(Lang(text::Cancelled));
+        ReportJobFailure(Lang(text::Cancelled), false, language);
     } else if (code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart) {
         // The job refused a limit before writing anything: say which one.
-        const std::string t = LimitFailureText();
-        SetStatusText(t);
-        AxoDlg().ShowError(t);
+        ReportJobFailure(LimitFailureText(), true, language);
     } else {
         const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
-        const std::string t = known ? ErrorText(code) : Lang(text::InvalidAnswer);
-        // The status bar first, so that it tells the same while the box is open.
-        SetStatusText(t);
-        AxoDlg().ShowError(t);
+        ReportJobFailure(known ? ErrorText(code) : Lang(text::InvalidAnswer), true, language);
     }
     SetBusy(false);
-    if (closePending_)
-        close();
+    FocusAfterJob(PageReadButton(job));
+    EndCloseWait();
+}
+
+QAbstractButton* TfrmMain::PageReadButton(int job) const
+{
+    switch (job) {
+    case TSetupCommThread_AXO880::jobReadMisc:
+    case TSetupCommThread_AXO880::jobWriteMisc: return pageSettings->btnCfgRead;
+    case TSetupCommThread_AXO880::jobReadDisplay:
+    case TSetupCommThread_AXO880::jobWriteDisplay: return pageDisplay->btnDispRead;
+    case TSetupCommThread_AXO880::jobReadInternal:
+    case TSetupCommThread_AXO880::jobWriteInternal: return pageIntern->btnInternRead;
+    default: return nullptr;
+    }
 }
 
 std::string TfrmMain::LimitFailureText() const
@@ -604,12 +616,19 @@ void TfrmMain::btnInternWriteClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // A format that is cut short leaves the logger unable to record: the window closes after it.
-    if (runningJob_ == kJobFormat) {
-        closePending_ = true;
-        event->ignore();
-        return;
+    // A write cut short leaves part of the new settings in the logger, a format cut short a logger
+    // that cannot record: the window closes after them. A read is not waited for.
+    std::optional<int64_t> bound;
+    switch (runningJob_) {
+    case TSetupCommThread_AXO880::jobWriteAndStart:
+    case TSetupCommThread_AXO880::jobWriteMisc:
+    case TSetupCommThread_AXO880::jobWriteDisplay:
+    case TSetupCommThread_AXO880::jobWriteInternal: bound = kCloseWaitWriteMs; break;
+    case kJobFormat: bound = kCloseWaitFormatMs; break;
+    default: break;
     }
+    if (HoldCloseForJob(event, bound))
+        return;
     FormClose();
     event->accept();
 }

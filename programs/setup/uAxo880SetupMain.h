@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -111,6 +112,8 @@ private:
     void JobEnded();
     void SetupPagesPageChanged(int index);
     std::string LimitFailureText() const;
+    // The read button of the page whose job this is; none for the jobs of the window's own.
+    QAbstractButton* PageReadButton(int job) const;
     std::string SelectedPort() const;
 
     TSetupServices services_;

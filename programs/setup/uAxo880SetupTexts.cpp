@@ -1,6 +1,7 @@
 #include "programs/setup/uAxo880SetupTexts.h"
 
 #include "common/uSharedTexts.h"
+#include "common/uWriteIncomplete.h"
 #include "link/uErrorTextRows.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup/uStartupRead.h"
@@ -26,7 +27,7 @@ const TLanguageTable& Axo880SetupLanguageTable()
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
         t.Add(SetupTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows()).Add(kProgramRows);
-        t.Add(StartupReadRows());
+        t.Add(StartupReadRows()).Add(WriteIncompleteRows());
         return t;
     }();
     return table;

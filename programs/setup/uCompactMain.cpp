@@ -16,6 +16,7 @@
 #include "programs/setup/uSetupShared.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -107,7 +108,8 @@ std::optional<int16_t> LimitTenths(double mbar)
 }
 
 TForm4::TForm4(const TCompactConfig& config, TMakeDeviceNotify deviceNotify, QWidget* parent)
-    : QMainWindow(parent), config_(config), makeDeviceNotify_(std::move(deviceNotify))
+    : QMainWindow(parent), config_(config), makeDeviceNotify_(std::move(deviceNotify)),
+      closeWait_(this, [this] { job_.Terminate(); })
 {
     setObjectName("Form4");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -360,6 +362,8 @@ void TForm4::BeginJob(int kind, int code)
     std::string port;
     GetSelectedPortName(cbxInterfacePort, port);
     job_.WaitFinished(kPortHandOver);
+    jobKind_ = kind;
+    writeWatch_.JobStarts();
     job_ = IsAxo42() ? StartCompactJob<axo42::TAXO>(kind, Handle(), port, code)
                      : StartCompactJob<axo40::TAXO>(kind, Handle(), port, code);
 }
@@ -418,7 +422,10 @@ void TForm4::SetControlsEnabled(bool enabled)
 void TForm4::EnableControls()
 {
     job_.Reset();
+    jobKind_ = -1;
     SetControlsEnabled(true);
+    // Not the close button, which the disabled buttons handed the focus to: Enter must not quit.
+    btnRead->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm4::WMCommThread(int event, int64_t value)
@@ -428,12 +435,16 @@ void TForm4::WMCommThread(int event, int64_t value)
     case 3:
     case evProgress:
     case evBaudRate: break;
+    case evWriteBegins: writeWatch_.WriteBegins(); break;
     case evJobDone: {
         bool followUp = false;
         const bool newFirmware = !IsAxo42() && axo40::IsNewFirmware(Record40());
         switch (value) {
         case cjStart:
         case cjStop:
+            // A close that waited for the start needs no read afterwards.
+            if (closeWait_.Waiting())
+                break;
             if (IsAxo42() || newFirmware) {
                 BeginRead(value == cjStart ? cjReadAfterStart : cjReadAfterStop);
                 followUp = true;
@@ -467,16 +478,23 @@ void TForm4::WMCommThread(int event, int64_t value)
         idleTag_ = suDone;
         StartPortSearchOnce(Handle());
     }
+    if (event == evJobDone || event == evJobError)
+        closeWait_.JobEnded();
 }
 
 void TForm4::ShowJobError(int code)
 {
+    std::string text;
     if (code == err::kPortOpen)
-        AxoDlg().ShowError(config_.Texts.PortOpenError);
+        text = config_.Texts.PortOpenError;
     else if (!IsAxo42() && code == err::kReadNotSupported)
-        AxoDlg().ShowError(text40::ReadNotSupported);
+        text = text40::ReadNotSupported;
     else
-        AxoDlg().ShowError(WithCode(config_.Texts.ErrorCode, code));
+        text = WithCode(config_.Texts.ErrorCode, code);
+    // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
+    const std::string line =
+        WriteIncompleteLine(TWrittenUnit::Axo, IsAxo42() ? TLineLanguage::German : TLineLanguage::English);
+    AxoDlg().ShowError(writeWatch_.BoxText(text, line));
 }
 
 void TForm4::ShowAxo40State(int job)
@@ -634,6 +652,15 @@ void TForm4::btnCancelClick()
     close();
 }
 
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    if (jobKind_ == cjStart && closeWait_.Hold(kCloseWaitWriteMs)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
 void TForm4::sbnInterfaceRefreshClick()
 {
     StartPortSearch(Handle(), kSearchAllPorts);
@@ -644,6 +671,7 @@ void TForm4::sbnInterfaceRefreshClick()
 void TForm4::WMPortList()
 {
     FillPortCombo(cbxInterfacePort);
+    ShowCommandLinePort(cbxInterfacePort);
     if (cbxInterfacePort->currentIndex() < 0 && cbxInterfacePort->count() > 0)
         cbxInterfacePort->setCurrentIndex(0);
     switch (startupRead_.PortsListed(cbxInterfacePort)) {

@@ -3,6 +3,8 @@
 // job threads (WM_USER), the port search (WM_USER+2) and the device changes.
 #pragma once
 
+#include "common/uCloseWait.h"
+#include "common/uWriteIncomplete.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -17,6 +19,7 @@
 #include <string>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -51,6 +54,10 @@ public:
     TWindowHandle Handle() const;
     const TCompactConfig& Config() const { return config_; }
     bool JobRunning() const { return job_.Running(); }
+    // The running job's first write request went out.
+    bool WriteBegun() const { return writeWatch_.Begun(); }
+    // A close asked for while the start runs, done when it ends.
+    bool ClosePending() const { return closeWait_.Waiting(); }
     int StartupStep() const { return idleTag_; }
 
     // Reachable by tests: the routines that the handlers call.
@@ -61,6 +68,10 @@ public:
     std::string FreeCapacityText() const;
     std::string TimeDiffText() const;
     void WMCommThread(int event, int64_t value);
+
+protected:
+    // A close during the start waits for its end; during a read or a stop the window closes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -99,6 +110,10 @@ private:
     std::unique_ptr<TMessageWindow> messages_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;
     TJobHandle job_;
+    // The kind of the job whose end the window has not handled yet, -1 when none.
+    int jobKind_ = -1;
+    TWriteWatch writeWatch_;
+    TCloseWait closeWait_;
     int idleTag_ = suFirstIdle;
     TStartupRead startupRead_;
 

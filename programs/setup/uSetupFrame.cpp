@@ -11,8 +11,10 @@
 #include "loggers/uLoggerCommon.h"
 #include "programs/setup/uSetupTexts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,7 +51,7 @@ W* Make(QWidget* parent, const char* name)
 
 }  // namespace
 
-TSetupFrame::TSetupFrame(QWidget* parent) : QMainWindow(parent)
+TSetupFrame::TSetupFrame(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { commThread_.Terminate(); })
 {
     setObjectName("frmMain");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -301,7 +303,11 @@ void TSetupFrame::ShowPairValues(const std::function<std::string(int)>& valueTex
 void TSetupFrame::Dispatch(const TMessage& m)
 {
     switch (m.Msg) {
-    case kMsgJob: WMCommThread(m); break;
+    case kMsgJob:
+        if (m.WParam == evWriteBegins)
+            writeWatch_.WriteBegins();
+        WMCommThread(m);
+        break;
     case kMsgPortSearch: WMPortList(); break;
     case WM_DEVICECHANGE: WMDeviceChange(m); break;
     default: break;
@@ -329,6 +335,7 @@ void TSetupFrame::RunFirstIdle()
 void TSetupFrame::WMPortList()
 {
     FillPortCombo(cbxInterfacePort);
+    ShowCommandLinePort(cbxInterfacePort);
     if (dropDown_ && cbxInterfacePort->isVisible())
         cbxInterfacePort->showPopup();
     switch (startupRead_.PortsListed(cbxInterfacePort)) {
@@ -357,6 +364,39 @@ void TSetupFrame::sbnInterfaceRefreshClick()
 {
     dropDown_ = true;
     StartPortSearch(Handle(), kSearchAllPorts);
+}
+
+// ---- Jobs --------------------------------------------------------------------------------------
+
+void TSetupFrame::JobStarts(int job)
+{
+    runningJob_ = job;
+    writeWatch_.JobStarts();
+}
+
+void TSetupFrame::ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language)
+{
+    const std::string line = WriteIncompleteLine(TWrittenUnit::Axo, language);
+    // The status bar first, so that it tells the same while the box is open.
+    SetStatusText(writeWatch_.StatusText(text, line));
+    if (withBox)
+        AxoDlg().ShowError(writeWatch_.BoxText(text, line));
+}
+
+void TSetupFrame::FocusAfterJob(QAbstractButton* pageRead)
+{
+    QWidget* target = btnRead;
+    if (pageRead && pageRead->isVisible() && pageRead->isEnabled())
+        target = pageRead;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TSetupFrame::HoldCloseForJob(QCloseEvent* event, std::optional<int64_t> boundMs)
+{
+    if (!boundMs || !JobRunning() || !closeWait_.Hold(*boundMs))
+        return false;
+    event->ignore();
+    return true;
 }
 
 int RunMainWindow(QMainWindow& window)

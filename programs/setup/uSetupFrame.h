@@ -5,6 +5,8 @@
 // for the port search. Each window builds its own pages and handles its own jobs.
 #pragma once
 
+#include "common/uCloseWait.h"
+#include "common/uWriteIncomplete.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -17,9 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+class QAbstractButton;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -85,8 +90,10 @@ public:
 
     TWindowHandle Handle() const;
     bool JobRunning() const { return runningJob_ != 0; }
-    // A close asked for while the format runs, done when it ends.
-    bool ClosePending() const { return closePending_; }
+    // A close asked for while a write or a format runs, done when it ends.
+    bool ClosePending() const { return closeWait_.Waiting(); }
+    // The running job's first write request went out.
+    bool WriteBegun() const { return writeWatch_.Begun(); }
     QTabWidget* Notebook() const { return SetupPages; }
 
     void SetStatusText(const std::string& text);
@@ -130,6 +137,21 @@ protected:
     void WMPortList();
     void WMDeviceChange(const TMessage& m);
 
+    // A job starts on the port: nothing of it written yet.
+    void JobStarts(int job);
+    // A failed or cancelled job: the status text and, unless withBox is false, the error box; once
+    // the job had begun writing, both tell that the logger may hold part of the new settings.
+    void ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language);
+    // After a job the focus goes to the read button of the page that started it, else to the
+    // window's, never to a button that ends the program or changes the logger.
+    void FocusAfterJob(QAbstractButton* pageRead);
+    // The close of a window whose running job must not be cut short (a write or a format): the
+    // window stays open and busy until the job has ended, at most boundMs (nominal), and then asks
+    // the job to stop and closes. True when the close waits; no bound: it never waits.
+    bool HoldCloseForJob(QCloseEvent* event, std::optional<int64_t> boundMs);
+    // The job's done or failed message has been handled: a waiting close goes ahead.
+    void EndCloseWait() { closeWait_.JobEnded(); }
+
     std::unique_ptr<TMessageWindow> messages_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;
     TJobHandle commThread_;
@@ -139,7 +161,6 @@ protected:
     bool dropDown_ = false;
     bool idleHandled_ = false;
     std::string startupAction_;
-    bool closePending_ = false;
     std::string title_;
 
     QGroupBox* gbxGeneral = nullptr;
@@ -179,6 +200,8 @@ private:
 
     TStartupRead startupRead_;
     bool busyCursor_ = false;
+    TWriteWatch writeWatch_;
+    TCloseWait closeWait_;
 };
 
 // The program's last steps: the window is the dialogs' owner while the message loop runs it; then

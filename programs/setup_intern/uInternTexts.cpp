@@ -1,6 +1,7 @@
 #include "programs/setup_intern/uInternTexts.h"
 
 #include "common/uSharedTexts.h"
+#include "common/uWriteIncomplete.h"
 #include "link/uErrorTextRows.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup/uStartupRead.h"
@@ -119,7 +120,7 @@ const TLanguageTable& InternLanguageTable()
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
         t.Add(setup::SetupTextRows()).Add(InternTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows());
-        t.Add(InternPageTextRows()).Add(setup::StartupReadRows());
+        t.Add(InternPageTextRows()).Add(setup::StartupReadRows()).Add(WriteIncompleteRows());
         return t;
     }();
     return table;

@@ -20,6 +20,7 @@
 #include "programs/setup_intern/uInternPages.h"
 #include "programs/setup_intern/uOnline.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -196,7 +197,7 @@ void TfrmMain::StartJob(const std::string& statusText, int job)
     }
     if (JobRunning())
         return;
-    runningJob_ = job;
+    JobStarts(job);
     // A failed read must not leave the record half of one logger and half of another.
     recordAtStart_ = Record();
     SetBusy(true);
@@ -264,8 +265,8 @@ void TfrmMain::JobDone(int job)
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
-    if (closePending_)
-        close();
+    FocusAfterJob(PageReadButton(job));
+    EndCloseWait();
 }
 
 void TfrmMain::FullRefresh()
@@ -283,23 +284,31 @@ void TfrmMain::JobFailed(int code)
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
     // The read of another logger may have stopped half way: the record is the old logger's again.
-    if (runningJob_ == TJob::jobReadAll && recordAtStart_)
+    const int job = runningJob_;
+    if (job == TJob::jobReadAll && recordAtStart_)
         Record() = *recordAtStart_;
     recordAtStart_.reset();
     commThread_.Reset();
     runningJob_ = 0;
     QApplication::beep();
+    // The internal page's texts are fixed German ones.
+    const TLineLanguage language = job == TJob::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
     if (code == err::kCancelled) {
-        SetStatusText(Lang(st::Cancelled));
+        ReportJobFailure(Lang(st::Cancelled), false, language);
     } else {
         const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
-        const std::string t = known ? ErrorText(code) : Lang(st::InvalidAnswer);
-        SetStatusText(t);
-        AxoDlg().ShowError(t);
+        ReportJobFailure(known ? ErrorText(code) : Lang(st::InvalidAnswer), true, language);
     }
     SetBusy(false);
-    if (closePending_)
-        close();
+    FocusAfterJob(PageReadButton(job));
+    EndCloseWait();
+}
+
+QAbstractButton* TfrmMain::PageReadButton(int job) const
+{
+    if (job == TJob::jobSerialCheck || job == TJob::jobWriteInternal)
+        return pageIntern->btnInternRead;
+    return nullptr;
 }
 
 void TfrmMain::TraceInfo() const
@@ -464,12 +473,19 @@ void TfrmMain::RunStartupAction()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // A format cut short leaves the logger unable to record: the window closes after it.
-    if (runningJob_ == TJob::jobFormat) {
-        closePending_ = true;
-        event->ignore();
-        return;
+    // A write cut short leaves part of the new settings in the logger, a format cut short a logger
+    // that cannot record: the window closes after them.
+    std::optional<int64_t> bound;
+    switch (runningJob_) {
+    case TJob::jobWriteAndStart:
+    case TJob::jobWriteSettings:
+    case TJob::jobWriteInternal: bound = kCloseWaitWriteMs; break;
+    case TJob::jobFormat: bound = kCloseWaitFormatMs; break;
+    default: break;
     }
+    if (HoldCloseForJob(event, bound))
+        return;
+    // A read, or a job past its bound: told to stop, and given the moment to end before the records go.
     if (JobRunning()) {
         try {
             commThread_.Terminate();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -101,6 +102,8 @@ private:
     // The limit boxes and the marker alarm box as the limit rows and the recording choices say.
     void RefreshLimitControls();
     void TraceInfo() const;
+    // The read button of the page whose job this is; none for the jobs of the window's own.
+    QAbstractButton* PageReadButton(int job) const;
     void WirePages();
     void ShowPages();
     // The calibration dialog's complete ranges into cal; false when it ended without OK.

@@ -95,6 +95,7 @@ std::string TComptestCommThread::ReadText(uint8_t n, uint8_t a)
 
 void TComptestCommThread::WriteByte(uint8_t n, uint8_t a, int32_t value)
 {
+    AnnounceWrite();
     ExecuteCommand(kModuleCommand, n, kRegisterWrite, 0, a, static_cast<uint8_t>(value & 0xFF));
 }
 

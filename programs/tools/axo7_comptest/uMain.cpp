@@ -127,7 +127,7 @@ QString ApplicationTitle()
     return QCoreApplication::applicationName();
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { job_.Terminate(); })
 {
     setObjectName("frmMain");
     BuildControls();
@@ -405,6 +405,9 @@ void TfrmMain::StartJob(int mode)
     auto thread =
         std::make_shared<TComptestCommThread>(messages_->Handle(), cbxPort_->currentText().toStdString(), nullptr);
     job_ = thread->Handle();
+    runningMode_ = mode;
+    writeWatch_.JobStarts();
+    edStatus_->clear();
     thread->Start(mode);
 }
 
@@ -430,6 +433,7 @@ void TfrmMain::btnWriteClick()
         StartJob(kAxo7ModeWrite);
     } catch (...) {
         job_.Reset();
+        runningMode_ = 0;
         SetBusy(false);
     }
 }
@@ -465,22 +469,40 @@ void TfrmMain::WMCommThread(const TMessage& message)
             QCoreApplication::setApplicationName(QString::number(message.LParam) + " %");
         }
         break;
+    case evWriteBegins: writeWatch_.WriteBegins(); break;
     case evJobDone:
         job_.Reset();
+        runningMode_ = 0;
         EndOfJobDisplay();
         if (message.LParam == kAxo7ModeRead)
             ShowSettings(AxoData());
         SetBusy(false);
+        JobEnded();
         break;
-    case evJobError:
+    case evJobError: {
         job_.Reset();
+        runningMode_ = 0;
         EndOfJobDisplay();
+        // The tool's texts are fixed German ones.
+        const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::German);
+        if (writeWatch_.Begun())
+            edStatus_->setText(Q(line));
         if (message.LParam != err::kCancelled)
-            AxoDlg().ShowError(Axo7ErrorText(static_cast<int>(message.LParam)));
+            AxoDlg().ShowError(writeWatch_.BoxText(Axo7ErrorText(static_cast<int>(message.LParam)), line));
         SetBusy(false);
+        JobEnded();
         break;
+    }
     default: break;
     }
+}
+
+void TfrmMain::JobEnded()
+{
+    // Not the stop button, which reads "Be&enden" again: Enter after a job must not quit.
+    if (closeState_ == csNone && !closeWait_.Waiting())
+        btnRead_->setFocus(Qt::OtherFocusReason);
+    closeWait_.JobEnded();
 }
 
 int32_t TfrmMain::Divisor(int row) const
@@ -647,6 +669,15 @@ bool TfrmMain::CheckInputs()
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     btnStop_->setEnabled(false);
+    // A write cut short leaves modules half rewritten: the window closes after it, or once the
+    // bound has passed and the job was told to stop.
+    if (runningMode_ == kAxo7ModeWrite) {
+        if (closeWait_.Hold(kCloseWaitWriteMs)) {
+            event->ignore();
+            return;
+        }
+        closeState_ = csTimerFired;
+    }
     if (closeState_ == csTimerFired) {
         event->accept();
         return;

@@ -2,6 +2,8 @@
 // lets them be edited and checked, and writes them back through one job thread at a time.
 #pragma once
 
+#include "common/uCloseWait.h"
+#include "common/uWriteIncomplete.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_comptest/uAxoData.h"
@@ -53,9 +55,12 @@ public:
 
     int CloseState() const { return closeState_; }
     bool JobRunning() const { return job_.Running(); }
+    // The running job's first write request went out.
+    bool WriteBegun() const { return writeWatch_.Begun(); }
 
 protected:
-    // FormCloseQuery: a running job is told to stop and the window closes a second later.
+    // FormCloseQuery: a running read is told to stop and the window closes a second later; a running
+    // write is waited for.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,6 +93,8 @@ private:
     void CloseTimerTimer();
     void StartJob(int mode);
     void EndOfJobDisplay();
+    // After the job's done or failed message: the focus, and a close that waited for the job.
+    void JobEnded();
     // Runs a handler; what escapes it goes to the exception handler.
     void Guarded(const std::function<void()>& handler);
     // The divisor of an analog row's threshold (P has none).
@@ -122,6 +129,10 @@ private:
 
     std::unique_ptr<TMessageWindow> messages_;
     TJobHandle job_;
+    // The mode of the job whose end the window has not handled yet, 0 when none.
+    int runningMode_ = 0;
+    TWriteWatch writeWatch_;
+    TCloseWait closeWait_;
     int closeState_ = csNone;
     // The user has set the memory-full choice since the last read showed it.
     bool memoryFullChosen_ = true;

@@ -1,5 +1,4 @@
 // axo7_ventrio: reads and writes the file number and calibration dates of a Ventrio device.
-#include "common/uWinTools1V4.h"
 #include "programs/tools/axo7_ventrio/uVentrioProgram.h"
 
 int main(int argc, char** argv)

@@ -50,7 +50,7 @@ QDateEdit* MakePicker(QWidget* parent, const char* name)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { job_.Terminate(); })
 {
     setObjectName("Form1");
     BuildControls();
@@ -184,7 +184,11 @@ void TForm1::SetState(int state)
     case vsReading: statusBar()->showMessage(Q(text::Reading)); break;
     case vsWriting: statusBar()->showMessage(Q(text::Writing)); break;
     case vsDone: statusBar()->showMessage(Q(text::Done)); break;
-    case vsAborted: statusBar()->showMessage(Q(text::Aborted)); break;
+    case vsAborted: {
+        const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::Chosen);
+        statusBar()->showMessage(QString::fromStdString(writeWatch_.StatusText(LoadLangString(text::Aborted), line)));
+        break;
+    }
     default: statusBar()->clearMessage(); break;
     }
 }
@@ -195,6 +199,8 @@ void TForm1::StartJob(int mode)
         std::make_shared<TVentrioCommThread>(messages_->Handle(), cbPort_->currentText().toStdString(), nullptr);
     thread->SetDeviceRecord(record_);
     job_ = thread->Handle();
+    runningMode_ = mode;
+    writeWatch_.JobStarts();
     thread->Start(mode);
 }
 
@@ -247,26 +253,39 @@ bool TForm1::ShowDate(QDateEdit* picker, uint8_t year, uint8_t month, uint8_t da
 
 void TForm1::WMCommThread(const TMessage& message)
 {
-    if (message.WParam == evJobDone) {
-        job_.Reset();
-        if (message.LParam == kAxo7ModeRead) {
-            const TVentrioRecord& r = *record_;
-            edFileNumber_->SetAsInteger(r.FileNumber);
-            if (!ShowDate(dtpFlow_, r.FlowYear, r.FlowMonth, r.FlowDay) ||
-                !ShowDate(dtpAir_, r.AirYear, r.AirMonth, r.AirDay)) {
-                SetState(vsAborted);
-                return;
-            }
-        }
-        SetState(vsDone);
-    } else if (message.WParam == evJobError) {
-        job_.Reset();
-        SetState(vsAborted);
+    if (message.WParam == evWriteBegins) {
+        writeWatch_.WriteBegins();
+        return;
     }
+    if (message.WParam != evJobDone && message.WParam != evJobError)
+        return;
+    job_.Reset();
+    runningMode_ = 0;
+    int state = vsDone;
+    if (message.WParam == evJobError) {
+        state = vsAborted;
+    } else if (message.LParam == kAxo7ModeRead) {
+        const TVentrioRecord& r = *record_;
+        edFileNumber_->SetAsInteger(r.FileNumber);
+        if (!ShowDate(dtpFlow_, r.FlowYear, r.FlowMonth, r.FlowDay) ||
+            !ShowDate(dtpAir_, r.AirYear, r.AirMonth, r.AirDay))
+            state = vsAborted;
+    }
+    SetState(state);
+    // Not the exit button: Enter after a job must not quit.
+    if (!closing_)
+        btnRead_->setFocus(Qt::OtherFocusReason);
+    closeWait_.JobEnded();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A write cut short leaves part of the values in the device: the window closes after it.
+    if (runningMode_ == kAxo7ModeWrite && closeWait_.Hold(kCloseWaitWriteMs)) {
+        closing_ = true;
+        event->ignore();
+        return;
+    }
     if (closing_ || !job_.Running()) {
         event->accept();
         return;

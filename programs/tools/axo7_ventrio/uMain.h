@@ -2,6 +2,8 @@
 // of its last flow and air-quality calibrations through one job thread at a time.
 #pragma once
 
+#include "common/uCloseWait.h"
+#include "common/uWriteIncomplete.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_ventrio/uVentrioCommThread.h"
@@ -44,10 +46,13 @@ public:
     int State() const { return state_; }
     bool Closing() const { return closing_; }
     bool JobRunning() const { return job_.Running(); }
+    // The running job's first write request went out.
+    bool WriteBegun() const { return writeWatch_.Begun(); }
     const TVentrioRecord& DeviceRecord() const { return *record_; }
 
 protected:
-    // FormOnCloseQuery: a running job is told to stop and the window closes a second later.
+    // FormOnCloseQuery: a running read is told to stop and the window closes a second later; a
+    // running write is waited for.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -72,6 +77,10 @@ private:
 
     std::unique_ptr<TMessageWindow> messages_;
     TJobHandle job_;
+    // The mode of the job whose end the window has not handled yet, 0 when none.
+    int runningMode_ = 0;
+    TWriteWatch writeWatch_;
+    TCloseWait closeWait_;
     bool closing_ = false;
     int state_ = vsIdle;
     std::shared_ptr<TVentrioRecord> record_ = std::make_shared<TVentrioRecord>();

@@ -50,6 +50,7 @@ void TVentrioCommThread::WriteCalibration()
                               r.AirMonth,
                               r.AirDay};
     uint8_t address = kFileNumberAddress;
+    AnnounceWrite();
     for (uint8_t v : values)
         ExecuteCommand(40, 0, address++, 0, 0, v);
 }

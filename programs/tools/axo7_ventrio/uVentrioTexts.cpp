@@ -1,5 +1,9 @@
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 
+#include "common/uWriteIncomplete.h"
+
+#include <vector>
+
 namespace axo::ventrio {
 
 namespace text {
@@ -45,7 +49,13 @@ std::span<const lang1v1::TLanguageRes> VentrioTextRows()
 
 int ApplyVentrioLanguage(int setting)
 {
-    return lang1v1::ApplyLanguage(kRows, static_cast<int>(std::size(kRows)) - 1, setting);
+    // The table's 12 rows and the shared line of an interrupted write.
+    static const std::vector<lang1v1::TLanguageRes> table = [] {
+        std::vector<lang1v1::TLanguageRes> rows(std::begin(kRows), std::end(kRows));
+        rows.push_back(WriteIncompleteDeviceRow());
+        return rows;
+    }();
+    return lang1v1::ApplyLanguage(table, static_cast<int>(table.size()) - 1, setting);
 }
 
 }  // namespace axo::ventrio

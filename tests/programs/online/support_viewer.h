@@ -23,6 +23,7 @@
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -138,9 +139,9 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(axo::test::EndJobs());
         window_.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
         SetTtyFolders({}, {});

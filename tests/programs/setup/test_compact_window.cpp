@@ -20,6 +20,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -64,12 +65,9 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            EXPECT_TRUE(WaitUntil([&] { return Idle(); }));
-        }
+        EXPECT_TRUE(axo::test::EndJobs());
         window.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
         registration.reset();
@@ -204,13 +202,9 @@ TEST_F(CompactWindow, Axo42CapacityAndClockTexts)
         std::string text;
     };
     const Offset offsets[] = {
-        {false, 42, "?"},
-        {true, 42, "42s"},
-        {true, -99, "-99s"},
-        {true, -150, "-" + FormatDateTimeKind(2, 150 / 86400.0)},
-        {true, 3600, FormatDateTimeKind(2, 3600 / 86400.0)},
-        {true, 90000, ">25h"},
-        {true, -90000, ">-25h"},
+        {false, 42, "?"},        {true, 42, "42s"},         {true, 99, "99s"},        {true, -99, "-99s"},
+        {true, 100, "00:01:40"}, {true, -150, "-00:02:30"}, {true, 3600, "01:00:00"}, {true, 86399, "23:59:59"},
+        {true, 86400, ">24h"},   {true, -86400, ">-24h"},   {true, 90000, ">25h"},    {true, -90000, ">-25h"},
     };
     for (const Offset& o : offsets) {
         rec.ClockValid = o.valid;
@@ -323,6 +317,174 @@ TEST_F(CompactWindow, Axo42PortOpenFailureAndUnexpectedEvents)
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !", "Fehler 14 !",
                                                  "Unerwarteter Fehler 7 !"}));
     EXPECT_EQ(Text("lblState"), "?");
+}
+
+// ---- interrupted starts, closing, Enter
+
+using sim::Holds;
+using sim::TRequestId;
+
+TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
+{
+    struct Program {
+        TCompactFamily family;
+        TRequestId firstWrite;  // goes out first of the start (the logger is not recording)
+        TRequestId last;        // what the whole start ends with
+        const char* exception;
+        const char* portLost;
+        std::string line;
+    };
+    const Program programs[] = {
+        // axo42_set_up: the marker write [9:8 1 0] comes first, [6:0] starts last.
+        {TCompactFamily::Axo42,
+         {9, 8, 1},
+         {6, 0},
+         "Fehler 14 !",
+         "Fehler 5 !",
+         "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise unvollständige "
+         "Einstellungen. Bitte erneut schreiben !"},
+        // axo40_set_up: the open of the settings [5:6 1] comes first, the store [5:8 1] ends it.
+        {TCompactFamily::Axo40,
+         {5, 6, 1},
+         {5, 8, 1},
+         "Error 14 !",
+         "Error 5 !",
+         "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
+    };
+    // The recording check [2:1] comes before the first write, the mode write [4:2] after it.
+    constexpr uint8_t kBefore = 2;
+    constexpr uint8_t kAfter = 4;
+    for (const Program& p : programs)
+        for (bool afterFirstWrite : {false, true})
+            for (bool portLost : {false, true}) {
+                SCOPED_TRACE(std::string(p.exception) + (afterFirstWrite ? " after" : " before") + " the first write" +
+                             (portLost ? ", port lost" : ", exception"));
+                Start(p.family);
+                peer->ClearLog();
+                dialogs->Clear();
+                const uint8_t command = afterFirstWrite ? kAfter : kBefore;
+                sim::InjectStop(*peer, portLost ? sim::TJobStop::PortLost : sim::TJobStop::Exception, command);
+                dialogs->PressEnter();
+                Press("btnStart");
+                const std::string text = portLost ? p.portLost : p.exception;
+                EXPECT_EQ(Boxes(), std::vector<std::string>{afterFirstWrite ? text + "\r\n" + p.line : text});
+                const auto journal = peer->Requests();
+                ASSERT_FALSE(journal.empty());
+                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
+                EXPECT_EQ(Holds(journal, p.firstWrite), afterFirstWrite);
+                EXPECT_FALSE(Holds(journal, p.last));
+                EXPECT_TRUE(axo::test::EndJobs());
+                window.reset();
+                EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+                registration.reset();
+                ResetPortSearch();
+            }
+}
+
+// A stop of a running recording is already the start's first change to the logger.
+TEST_F(CompactWindow, StartOfARecordingLoggerHasBegunWritingWithItsStop)
+{
+    Start(TCompactFamily::Axo42);
+    Logger([](TSimAxo4xState& s) { s.Status = 2; });
+    peer->ClearLog();
+    peer->InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, 9));  // the marker write after the stop
+    dialogs->PressEnter();
+    Press("btnStart");
+    EXPECT_TRUE(Holds(peer->Requests(), {6, 1}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler 14 !\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
+                                                "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
+                                                "erneut schreiben !"});
+}
+
+// Closing during a start waits for its end: the whole start reaches the logger, and no read
+// follows it. Closing during a read does not wait.
+TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
+{
+    Start(TCompactFamily::Axo42);
+    peer->ClearLog();
+    // The logger answers slowly enough that the close comes during the start.
+    peer->InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 4, 0x20, 200));
+    Find<QPushButton>("btnStart")->click();
+    ASSERT_TRUE(WaitUntil([&] { return window->WriteBegun(); }));
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ClosePending());
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(Holds(peer->Requests(), {6, 0})) << "the start went out whole";
+    EXPECT_EQ(logger->State().Status & 3, 2);
+    EXPECT_EQ(Identifies(), 1) << "no read after the start";
+    EXPECT_TRUE(Boxes().empty());
+
+    EXPECT_TRUE(axo::test::EndJobs());
+    window.reset();
+    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    registration.reset();
+    ResetPortSearch();
+    Start(TCompactFamily::Axo42);
+    peer->InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    Find<QPushButton>("btnRead")->click();
+    ASSERT_TRUE(peer->WaitForRequests(1, std::chrono::seconds(30)));
+    EXPECT_TRUE(window->close()) << "a read is not waited for";
+    peer->ClearFaults();
+}
+
+// After a job the focus is on the read button, not on the close button: Enter reads.
+TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
+{
+    const TScopedClock fast(0.1);
+    for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
+        SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
+        Start(family);
+        for (const char* button : {"btnRead", "btnStart"}) {
+            SCOPED_TRACE(button);
+            dialogs->PressEnter();
+            window->activateWindow();
+            Find<QPushButton>(button)->setFocus();
+            QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            QWidget* focus = window->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+            const int before = Identifies();
+            const auto starts = logger->State().Starts;
+            QTest::keyClick(focus, Qt::Key_Return);
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(Identifies(), before + 1) << "one read";
+            EXPECT_EQ(logger->State().Starts, starts);
+            dialogs->Clear();
+        }
+        EXPECT_TRUE(axo::test::EndJobs());
+        window.reset();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
+    }
+}
+
+// A port given with "p:" that the device map does not list: the start-up read uses it, and when the
+// search finds no logger the box shows it, and the next read uses it again.
+TEST_F(CompactWindow, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
+{
+    const TScopedClock fast(0.1);
+    Start(TCompactFamily::Axo42, std::nullopt, false);
+    window.reset();
+    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    registration.reset();
+    SetCmdLineArgs({"r:s", "p:" + peer->SlavePath()});
+    ResetPortSearch();
+    window = std::make_unique<TForm4>(CompactConfig(TCompactFamily::Axo42));
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle() && !PortSearchRunning(); }));
+    auto* box = Find<QComboBox>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), peer->SlavePath());
+    EXPECT_EQ(Text("lblState"), "inaktiv");
+    const int before = Identifies();
+    Press("btnRead");
+    EXPECT_EQ(Identifies(), before + 1);
+    EXPECT_EQ(Text("lblState"), "inaktiv");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // ---- axo40_set_up

@@ -32,6 +32,7 @@
 #include "sim/uSimSetupLogger.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -81,10 +82,10 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(axo::test::EndJobs());
         window_.reset();
         forecast_.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
         SetTtyFolders({}, {});
@@ -266,6 +267,23 @@ TEST_F(Setup880Window, StartUpReadWithoutAPortReadsTheLoggerTheSearchFound)
             EXPECT_TRUE(Button("btnRead")->isEnabled());
         }
     }
+}
+
+// A port given with "p:" that the device map does not list: the start-up read uses it, and when the
+// search finds no logger the box shows it, and the next job uses it again.
+TEST_F(Setup880Window, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
+{
+    SetCommandLine({"r:s"});
+    MakeWindow();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Status() == "AXO erfolgreich gelesen.." && !Window().JobRunning() && !PortSearchRunning(); }));
+    auto* box = Window().findChild<QComboBox*>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), peer_.SlavePath());
+    peer_.ClearLog();
+    ReadFirst();
+    EXPECT_FALSE(peer_.Requests().empty());
+    EXPECT_EQ(Label("lblSN"), "12345");
 }
 
 TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
@@ -514,6 +532,220 @@ TEST_F(Setup880Window, JobFailuresShowTheDeviceError)
     }
 }
 
+// ---- Interrupted writes -------------------------------------------------------------------------
+
+using sim::Holds;
+using sim::TJobStop;
+using sim::TRequestId;
+
+// A logger of its own for one case: a lost port cannot be used again.
+struct TOwnLogger {
+    std::shared_ptr<sim::TSimAXO880> Logger = std::make_shared<sim::TSimAXO880>();
+    std::shared_ptr<sim::TSimSetupLogger> Device = std::make_shared<sim::TSimSetupLogger>(Logger);
+    sim::TSimPeer Peer{Device};
+};
+
+const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
+                          "unvollständige Einstellungen. Bitte erneut schreiben !";
+
+TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
+{
+    struct Job {
+        int job;
+        TRequestId firstWrite;  // goes out first of the job's write routine
+        int before;             // a command the job sends before its first write
+        int after;              // one it sends from its first write on
+        TRequestId last;        // what the whole write ends with
+    };
+    const Job jobs[] = {
+        // Base set-up and start: the first write is the clock set [13:0] (start mode 1); the
+        // recording check [2:1] comes before it, the mode write [4:2] after it, [6:0] starts last.
+        {2, {13, 0}, 2, 4, {6, 0}},
+        // User settings: the open of the info block [5:5 0] comes first, the name pieces [4:5 n]
+        // follow, the store [5:4 0] ends it.
+        {5, {5, 5, 0}, 2, 4, {5, 4, 0}},
+        // Display: the open of the display block [5:5 1] comes first and fails itself here; the
+        // store [5:4 1] ends it.
+        {7, {5, 5, 1}, 2, 5, {5, 4, 1}},
+        // Internal settings: the unlock [15:0 0] comes first and fails itself here; the store
+        // [15:6] ends it.
+        {12, {15, 0, 0}, 2, 15, {15, 6}},
+    };
+    struct Stop {
+        TJobStop how;
+        const char* text;  // the failure's own text; a silent logger is cancelled
+    };
+    const Stop stops[] = {
+        {TJobStop::Exception, "Der AXO meldet eine Exception !"},
+        {TJobStop::PortLost, "Fehler beim Lesen/Schreiben des seriellen Ports !"},
+        {TJobStop::Silent, "Aktion abgebrochen !"},
+    };
+    for (const Job& j : jobs)
+        for (bool afterFirstWrite : {false, true})
+            for (const Stop& stop : stops) {
+                SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
+                             " the first write, " + stop.text);
+                TOwnLogger own;
+                ASSERT_TRUE(own.Peer.IsOpen());
+                SetCommandLine({"p:" + own.Peer.SlavePath()}, false);
+                MakeWindow();
+                ASSERT_TRUE(WaitStartUp());
+                ReadFirst();
+                Window().Record().StartMode = 1;
+                Window().Record().StopMode = 0;
+                own.Peer.ClearLog();
+                const uint8_t command = static_cast<uint8_t>(afterFirstWrite ? j.after : j.before);
+                sim::InjectStop(own.Peer, stop.how, command);
+                if (stop.how != TJobStop::Silent)
+                    dialogs_->PressEnter();
+                Window().StartJob("läuft..", j.job);
+                if (stop.how == TJobStop::Silent) {
+                    ASSERT_TRUE(WaitUntil([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; }));
+                    Button("btnCancel")->click();
+                }
+                ASSERT_TRUE(WaitIdle());
+
+                const std::string status = afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text;
+                EXPECT_EQ(Status(), status);
+                if (stop.how == TJobStop::Silent) {
+                    EXPECT_TRUE(Messages().empty());
+                } else {
+                    const std::string box = afterFirstWrite ? std::string(stop.text) + "\r\n" + kLine : stop.text;
+                    EXPECT_EQ(Messages(), std::vector<std::string>{box});
+                }
+                const auto journal = own.Peer.Requests();
+                ASSERT_FALSE(journal.empty());
+                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
+                EXPECT_EQ(Holds(journal, j.firstWrite), afterFirstWrite);
+                EXPECT_FALSE(Holds(journal, j.last));
+                dialogs_->Clear();
+            }
+}
+
+// The internal page's texts are German in every language, and so is its line; the other pages
+// follow the chosen language.
+TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
+{
+    ApplyLanguage(Axo880SetupLanguageTable(), 1);
+    struct Case {
+        int job;
+        uint8_t command;  // the name piece write [4:5 0], the unlock [15:0]
+        std::string status;
+    };
+    const Case cases[] = {
+        {5, 4,
+         "The AXO is reporting an exception! Writing was not completed: the AXO may now hold incomplete settings. "
+         "Please "
+         "write again!"},
+        {12, 15, "The AXO is reporting an exception! " + kLine},
+    };
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, c.command));
+        dialogs_->PressEnter();
+        RunJob(c.job);
+        EXPECT_EQ(Status(), c.status);
+        dialogs_->Clear();
+    }
+    TTextRef::ResetAll();
+}
+
+// Closing during a write waits for its end (the whole write reaches the logger), at most 30 s;
+// then the job is told to stop and the window closes. Closing during a read does not wait.
+TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
+{
+    struct Case {
+        const char* name;
+        int job;
+        bool answers;  // the logger answers every request
+    };
+    const Case cases[] = {{"write of the user settings", 5, true},
+                          {"write of the display", 7, true},
+                          {"logger silent during the write", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCommandLine({});
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        ReadFirst();
+        peer_.ClearLog();
+        peer_.ClearFaults();
+        if (!c.answers)
+            peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));  // from the first name piece on
+        // The logger answers slowly enough that the close comes during the write.
+        else
+            peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 5, 0x20, 300));
+        Window().StartJob("läuft..", c.job);
+        ASSERT_TRUE(WaitUntil([&] { return Window().WriteBegun(); }));
+        EXPECT_FALSE(Window().close());
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_TRUE(Window().ClosePending());
+        EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
+        ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+        const auto journal = peer_.Requests();
+        if (c.answers) {
+            EXPECT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..") << "closed after the job's message";
+            EXPECT_TRUE(Holds(journal, {5, 4, c.job == 5 ? 0 : 1})) << "the store went out";
+        } else {
+            EXPECT_FALSE(Holds(journal, {5, 4, 0}));
+            EXPECT_TRUE(WaitIdle());
+            EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+        }
+        EXPECT_FALSE(Window().ClosePending());
+        peer_.ClearFaults();
+    }
+
+    SetCommandLine({});
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    Window().StartJob("AXO wird gelesen..", 1);
+    ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
+    EXPECT_TRUE(Window().close()) << "a read is not waited for";
+    peer_.ClearFaults();
+}
+
+// After a job the focus is on the read button of its page, else on the window's: Enter then
+// reads at most, and never ends the program.
+TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
+{
+    RegMain().intern = 4711;
+    struct Case {
+        int job;
+        const char* focused;
+    };
+    const Case cases[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
+                          {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
+                          {12, "btnInternRead"}, {9, "btnRead"}};
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    const std::map<int, int> pageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
+                                       {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        Window().activateWindow();
+        if (pageOf.count(c.job))
+            Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
+        Window().Record().NewSerialNumber = kSerial;
+        dialogs_->PressEnter();
+        RunJob(c.job);
+        QWidget* focus = Window().focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName().toStdString(), c.focused);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(Window().isVisible());
+        const int ran = Window().RunningJob();
+        EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
+        ASSERT_TRUE(WaitIdle());
+        dialogs_->Clear();
+    }
+    RegMain().intern = 0;
+}
+
 // A format must not be interrupted: no Cancel while it runs, and closing waits for its end.
 TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
 {
@@ -540,6 +772,24 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     EXPECT_EQ(device_->BusyPollsAnswered(), 3);
     EXPECT_EQ(logger_->State().ErasedBlocks, 1024) << "every block erased: the format was not cut short";
     EXPECT_FALSE(logger_->State().Formatting);
+}
+
+// A format that stops moving keeps the window open for at most 180 s; then it is told to stop.
+TEST_F(Setup880Window, ClosingDuringAFormatGivesUpAfterItsBound)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    const TScopedClock fast(0.005);
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 10));  // from the format's first request on
+    Window().StartJob("AXO wird formatiert..", kJobFormat);
+    ASSERT_TRUE(peer_.WaitForRequests(2, std::chrono::seconds(30)));
+    EXPECT_FALSE(Window().close());
+    EXPECT_TRUE(Window().ClosePending());
+    ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+    EXPECT_TRUE(WaitIdle());
+    EXPECT_EQ(Status(), "Aktion abgebrochen !");
+    peer_.ClearFaults();
 }
 
 TEST_F(Setup880Window, FormatQuestionAnsweredWithCancelStartsNothing)

@@ -6,6 +6,7 @@
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
 #include "programs/setup_intern/uInternJob.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QCoreApplication>
@@ -36,9 +37,9 @@ void TInternFixture::SetUp()
 
 void TInternFixture::TearDown()
 {
+    EXPECT_TRUE(axo::test::EndJobs());
     window_.reset();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
     SetTtyFolders({}, {});
     SetCmdLineArgs({});

@@ -6,6 +6,7 @@
 #include "common/uLanguage1V2.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
+#include "common/uWriteIncomplete.h"
 #include "datafiles/uQtChartAdapter.h"
 #include "link/uAxoPortList.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
@@ -84,7 +85,7 @@ protected:
 TEST(InternTexts, TableHas191Rows)
 {
     EXPECT_EQ(InternLanguageTable().Rows().size(),
-              191u + InternPageTextRows().size() + setup::StartupReadRows().size());
+              191u + InternPageTextRows().size() + setup::StartupReadRows().size() + WriteIncompleteRows().size());
 }
 
 TEST(InternInfo, ClockOffsetTexts)
@@ -289,6 +290,166 @@ TEST_F(InternWindow, CancelOfARunningJobShowsNoBox)
     peer_.ClearFaults();
     EXPECT_EQ(Status(), "Aktion abgebrochen !");
     EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// ---- Interrupted writes -------------------------------------------------------------------------
+
+using sim::Holds;
+using sim::TJobStop;
+using sim::TRequestId;
+
+// A logger of its own for one case: a lost port cannot be used again.
+struct TOwnLogger {
+    TOwnLogger()
+    {
+        Logger->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
+    }
+    std::shared_ptr<sim::TSimAXO4x> Logger = std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
+    sim::TSimPeer Peer{Logger};
+};
+
+const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
+                          "unvollständige Einstellungen. Bitte erneut schreiben !";
+
+TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
+{
+    struct Job {
+        int job;
+        TRequestId firstWrite;  // goes out first of the job's write routine
+        int before;             // a command the job sends before its first write
+        int after;              // one it sends from its first write on
+        TRequestId last;        // what the whole write ends with
+    };
+    const Job jobs[] = {
+        // Recording set-up and start: the marker write [9:8] comes first; the recording check
+        // [2:1] comes before it, the mode write [4:2] after it, the start [6:0] ends it.
+        {TJob::jobWriteAndStart, {9, 8}, 2, 4, {6, 0}},
+        // Settings: the open [5:6 0] comes first, the name pieces [4:5 n] follow, the store
+        // [5:8 1] ends it.
+        {TJob::jobWriteSettings, {5, 6, 0}, 2, 4, {5, 8, 1}},
+        // Internal settings: the open [5:7 0] comes first, the sensor masks [9:0] follow the
+        // variant and the serial number, the store [5:9 0] ends it.
+        {TJob::jobWriteInternal, {5, 7, 0}, 2, 9, {5, 9, 0}},
+    };
+    struct Stop {
+        TJobStop how;
+        const char* text;  // the failure's own text; a silent logger is cancelled
+    };
+    const Stop stops[] = {
+        {TJobStop::Exception, "Der AXO meldet eine Exception !"},
+        {TJobStop::PortLost, "Fehler beim Lesen/Schreiben des seriellen Ports !"},
+        {TJobStop::Silent, "Aktion abgebrochen !"},
+    };
+    for (const Job& j : jobs)
+        for (bool afterFirstWrite : {false, true})
+            for (const Stop& stop : stops) {
+                SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
+                             " the first write, " + stop.text);
+                TOwnLogger own;
+                ASSERT_TRUE(own.Peer.IsOpen());
+                SetCmdLineArgs({"p:" + own.Peer.SlavePath()});
+                ResetPortSearch();
+                MakeWindow();
+                ASSERT_TRUE(WaitStartUp());
+                RunJob(TJob::jobReadAll);
+                ASSERT_EQ(window_->Record().SerialNumber, kSerial);
+                window_->Record().NewSerialNumber = kSerial;
+                dialogs_->Clear();
+                own.Peer.ClearLog();
+                const uint8_t command = static_cast<uint8_t>(afterFirstWrite ? j.after : j.before);
+                sim::InjectStop(own.Peer, stop.how, command);
+                if (stop.how != TJobStop::Silent)
+                    dialogs_->PressEnter();
+                window_->StartJob("läuft..", j.job);
+                if (stop.how == TJobStop::Silent) {
+                    ASSERT_TRUE(WaitUntil([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; }));
+                    window_->findChild<QAbstractButton*>("btnCancel")->click();
+                }
+                ASSERT_TRUE(WaitIdle());
+
+                EXPECT_EQ(Status(), afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text);
+                std::vector<std::string> boxes;
+                for (const auto& c : dialogs_->Calls())
+                    boxes.push_back(c.Message.Text);
+                if (stop.how == TJobStop::Silent)
+                    EXPECT_TRUE(boxes.empty());
+                else
+                    EXPECT_EQ(boxes, std::vector<std::string>{afterFirstWrite ? std::string(stop.text) + "\r\n" + kLine
+                                                                              : stop.text});
+                const auto journal = own.Peer.Requests();
+                ASSERT_FALSE(journal.empty());
+                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
+                EXPECT_EQ(Holds(journal, j.firstWrite), afterFirstWrite);
+                EXPECT_FALSE(Holds(journal, j.last));
+                dialogs_->Clear();
+            }
+}
+
+// Closing during a write waits for its end, so the whole write reaches the logger; closing during
+// a read does not.
+TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    peer_.ClearLog();
+    // The logger answers slowly enough that the close comes during the write.
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 5, 0x20, 300));
+    window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
+    ASSERT_TRUE(WaitUntil([&] { return window_->WriteBegun(); }));
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->ClosePending());
+    ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+    EXPECT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..") << "closed after the job's message";
+    EXPECT_TRUE(Holds(peer_.Requests(), {5, 8, 1})) << "the store went out";
+    EXPECT_TRUE(dialogs_->Calls().empty());
+
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    window_->btnReadClick();
+    ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
+    EXPECT_TRUE(window_->close()) << "a read is not waited for";
+    peer_.ClearFaults();
+}
+
+// After a job the focus is on the read button of its page, else on the window's: Enter then reads
+// at most, and never ends the program.
+TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
+{
+    RegMain().intern = 4711;
+    struct Case {
+        int job;
+        int page;
+        const char* focused;
+    };
+    const Case cases[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
+                          {TJob::jobWriteAndStart, pgRecord, "btnRead"},
+                          {TJob::jobStop, pgRecord, "btnRead"},
+                          {TJob::jobWriteSettings, pgSettings, "btnRead"},
+                          {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
+                          {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
+                          {TJob::jobFormat, pgFormat, "btnRead"}};
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        window_->Notebook()->setCurrentIndex(c.page);
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->PressEnter();
+        RunJob(c.job);
+        QWidget* focus = window_->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName().toStdString(), c.focused);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
+        ASSERT_TRUE(WaitIdle());
+        dialogs_->Clear();
+    }
+    RegMain().intern = 0;
 }
 
 // "f" selects the format page after a read; after a failed read the flag is gone.

@@ -11,20 +11,25 @@
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace axo;
@@ -111,10 +116,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            WaitUntil([&] { return !window->JobRunning(); });
-            window.reset();
-        }
+        EXPECT_TRUE(axo::test::EndJobs());
+        window.reset();
     }
     template <class T>
     T* Find(const char* name) const
@@ -540,7 +543,10 @@ TEST_F(ComptestWindow, ExceptionDuringAWriteShowsItsTextAndKeepsEarlierModules)
     Find<QRadioButton>("RadioButton2")->setChecked(true);
     Run("btnWrite");
     ASSERT_EQ(dialogs->Calls().size(), 1u);
-    EXPECT_EQ(dialogs->Last().Message.Text, Axo7ErrorText(err::kWrongParameters));
+    EXPECT_EQ(dialogs->Last().Message.Text,
+              Axo7ErrorText(err::kWrongParameters) +
+                  "\r\nDer Schreibvorgang wurde nicht beendet: das Gerät enthält jetzt möglicherweise unvollständige "
+                  "Einstellungen. Bitte erneut schreiben !");
     EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtError);
     EXPECT_EQ(Text("btnStop"), "Be&enden");
     EXPECT_TRUE(Find<QWidget>("SettingsArea")->isEnabled());
@@ -615,6 +621,127 @@ TEST_F(ComptestWindow, ClosingDuringAJobClosesASecondLater)
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
     EXPECT_EQ(window->CloseState(), csTimerFired);
+    EXPECT_TRUE(dialogs->Calls().empty());
+}
+
+// ---- Interrupted writes, closing during a write, Enter after a job
+
+const std::string kLine = "Der Schreibvorgang wurde nicht beendet: das Gerät enthält jetzt möglicherweise "
+                          "unvollständige Einstellungen. Bitte erneut schreiben !";
+
+// A valve tester of its own for one case: a lost port cannot be used again.
+struct TOwnTester {
+    std::shared_ptr<TSimAxo7> Device = std::make_shared<TSimAxo7>(TSimAxo7::ValveTesterState());
+    sim::TSimAxo7Peer Peer{Device};
+};
+
+TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
+{
+    enum class TStop { Exception, PortLost, Cancel };
+    struct Case {
+        TStop how;
+        bool afterFirstWrite;
+        std::string box;  // empty: none
+        size_t written;   // distinct registers in the journal of the device's writes
+    };
+    // The first write is the register write [47 | 1 23 0 16 ...] of module 1's interval; the
+    // module count [42] is asked before it. An exception refuses the fourth write; a lost port or
+    // a silent device comes at the first one, which the device took.
+    const Case cases[] = {
+        {TStop::Exception, false, Axo7ErrorText(err::kWrongParameters), 0},
+        {TStop::Exception, true, Axo7ErrorText(err::kWrongParameters) + "\r\n" + kLine, 3},
+        {TStop::PortLost, false, Axo7ErrorText(err::kPortIo), 0},
+        {TStop::PortLost, true, Axo7ErrorText(err::kPortIo) + "\r\n" + kLine, 1},
+        {TStop::Cancel, false, "", 0},
+        {TStop::Cancel, true, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
+        TOwnTester own;
+        ASSERT_TRUE(own.Peer.IsOpen());
+        EXPECT_TRUE(axo::test::EndJobs());
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
+        Run("btnRead");
+        own.Device->ClearWrites();
+        dialogs->Clear();
+        const sim::TAxo7Fault at = c.afterFirstWrite ? sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 47, 23)
+                                                     : sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 42);
+        switch (c.how) {
+        case TStop::Exception:
+            if (c.afterFirstWrite)
+                own.Device->FailModuleWrite(4, 5);
+            else
+                own.Device->InjectException({42, 5, false, 1});
+            break;
+        case TStop::PortLost: own.Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, at.Command, at.P2}); break;
+        case TStop::Cancel: own.Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, at.Command, at.P2}); break;
+        }
+        if (!c.box.empty())
+            dialogs->PressEnter();
+        Find<QPushButton>("btnWrite")->click();
+        if (c.how == TStop::Cancel) {
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto r = own.Peer.Requests();
+                return std::count_if(r.begin(), r.end(), [&](const auto& q) {
+                           return q.Command == *at.Command && (!at.P2 || q.Params[1] == *at.P2);
+                       }) >= 2;
+            }));
+            Find<QPushButton>("btnStop")->click();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+        std::vector<std::string> boxes;
+        for (const auto& call : dialogs->Calls())
+            boxes.push_back(call.Message.Text);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), c.afterFirstWrite ? kLine : "");
+        std::set<std::pair<uint8_t, uint8_t>> written;
+        for (const auto& w : own.Device->Writes())
+            written.insert({w.Module, w.Address});
+        EXPECT_EQ(written.size(), c.written);
+    }
+}
+
+// Closing during a write waits for its end: every module gets its settings, and the window closes
+// after the job's message.
+TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
+{
+    Run("btnRead");
+    device->ClearWrites();
+    peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
+    Find<QPushButton>("btnWrite")->click();
+    ASSERT_TRUE(WaitUntil([&] { return window->WriteBegun(); }));
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    peer.ClearFaults();
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    // The last register of the write: module 5's threshold 2 of A2, low byte.
+    bool last = false;
+    for (const auto& w : device->Writes())
+        last = last || (w.Module == 5 && w.Address == 107);
+    EXPECT_TRUE(last);
+    EXPECT_TRUE(dialogs->Calls().empty());
+}
+
+// After a job the focus is on the read button, not on the stop button that reads "Beenden" again:
+// Enter reads.
+TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
+{
+    for (const char* button : {"btnRead", "btnWrite"}) {
+        SCOPED_TRACE(button);
+        window->activateWindow();
+        Run(button);
+        QWidget* focus = window->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+        device->ClearWrites();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(window->JobRunning());
+        ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(device->Writes().empty());
+    }
     EXPECT_TRUE(dialogs->Calls().empty());
 }
 

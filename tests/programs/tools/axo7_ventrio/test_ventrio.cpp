@@ -7,6 +7,7 @@
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -15,10 +16,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace axo;
 using namespace axo::ventrio;
@@ -42,10 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            WaitUntil([&] { return !window->JobRunning(); });
-            window.reset();
-        }
+        EXPECT_TRUE(axo::test::EndJobs());
+        window.reset();
         TTextRef::ResetAll();
     }
 
@@ -237,6 +239,126 @@ TEST_F(Ventrio, ClosingDuringAJobClosesASecondLater)
     ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(WaitUntil([&] { return !window->JobRunning(); }));
     EXPECT_TRUE(Find<QPushButton>("btnWrite")->isEnabled() == false);
+}
+
+// ---- Interrupted writes, closing during a write, Enter after a job
+
+const std::string kAborted = "Operation abgebrochen !";
+const std::string kLine = "Der Schreibvorgang wurde nicht beendet: das Gerät enthält jetzt möglicherweise "
+                          "unvollständige Einstellungen. Bitte erneut schreiben !";
+
+// A device of its own for one case: a lost port cannot be used again.
+struct TOwnDevice {
+    std::shared_ptr<TSimAxo7> Device = std::make_shared<TSimAxo7>();
+    sim::TSimAxo7Peer Peer{Device};
+};
+
+TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
+{
+    const TScopedClock fast(0.01);  // the close of the third way waits 30 s (nominal)
+    enum class TStop { Exception, PortLost, SilentThenClosed };
+    struct Case {
+        TStop how;
+        bool afterFirstWrite;
+        std::set<uint8_t> written;  // the addresses in the journal of the device's writes
+    };
+    // The first write is the memory write [40 | 0 98 ...] of the file number's high byte; the
+    // request [44] before it. An exception refuses the fourth write; a lost port or a silent
+    // device comes at the first one, which the device took (a silent one at every try).
+    const Case cases[] = {
+        {TStop::Exception, false, {}}, {TStop::Exception, true, {98, 99, 100}}, {TStop::PortLost, false, {}},
+        {TStop::PortLost, true, {98}}, {TStop::SilentThenClosed, false, {}},    {TStop::SilentThenClosed, true, {98}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
+        TOwnDevice own;
+        ASSERT_TRUE(own.Peer.IsOpen());
+        EXPECT_TRUE(axo::test::EndJobs());
+        window = std::make_unique<TForm1>();
+        window->show();
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
+        const uint8_t command = c.afterFirstWrite ? 40 : 44;
+        switch (c.how) {
+        case TStop::Exception:
+            if (c.afterFirstWrite)
+                own.Device->FailWrite(4, 5);
+            else
+                own.Device->InjectException({44, 5, false, 1});
+            break;
+        case TStop::PortLost: own.Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, command}); break;
+        case TStop::SilentThenClosed: own.Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, command}); break;
+        }
+        if (c.how == TStop::SilentThenClosed) {
+            Find<QPushButton>("btnWrite")->click();
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto r = own.Peer.Requests();
+                return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; }) >= 2;
+            }));
+            window->close();
+            EXPECT_TRUE(window->isVisible()) << "the close waits for the write";
+            ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+            ASSERT_TRUE(WaitUntil([&] { return window->State() == vsAborted; }));
+        } else {
+            EXPECT_EQ(Run("btnWrite"), vsAborted);
+        }
+        EXPECT_EQ(Status(), c.afterFirstWrite ? kAborted + " " + kLine : kAborted);
+        std::set<uint8_t> written;
+        for (const TSimAxo7Write& w : own.Device->Writes())
+            written.insert(w.Address);
+        EXPECT_EQ(written, c.written);
+    }
+
+    // In English the line names the device as well.
+    ApplyVentrioLanguage(1);
+    TOwnDevice own;
+    EXPECT_TRUE(axo::test::EndJobs());
+    window = std::make_unique<TForm1>();
+    window->show();
+    Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
+    own.Device->FailWrite(2, 5);
+    EXPECT_EQ(Run("btnWrite"), vsAborted);
+    EXPECT_EQ(
+        Status(),
+        "Operation canelled ! Writing was not completed: the device may now hold incomplete settings. Please write "
+        "again!");
+}
+
+// Closing during a write waits for its end: the device gets all eight values, and the window
+// closes after the job's message.
+TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
+{
+    peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 40});
+    Find<QPushButton>("btnWrite")->click();
+    ASSERT_TRUE(WaitUntil([&] { return window->WriteBegun(); }));
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled());
+    peer.ClearFaults();
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(window->State(), vsDone);
+    std::set<uint8_t> addresses;
+    for (const TSimAxo7Write& w : device->Writes())
+        addresses.insert(w.Address);
+    EXPECT_EQ(addresses, (std::set<uint8_t>{98, 99, 100, 101, 102, 103, 104, 105}));
+}
+
+// After a job the focus is on the read button, not on the exit button: Enter reads.
+TEST_F(Ventrio, EnterAfterAJobReadsAtMost)
+{
+    for (const char* button : {"btnRead", "btnWrite"}) {
+        SCOPED_TRACE(button);
+        window->activateWindow();
+        Run(button);
+        QWidget* focus = window->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+        device->ClearWrites();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(window->State(), vsReading);
+        ASSERT_TRUE(WaitUntil([&] { return window->State() != vsReading; }));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(device->Writes().empty());
+    }
 }
 
 TEST_F(Ventrio, BothLanguages)
