@@ -312,6 +312,10 @@ void TfrmMain::JobDone(int job)
     case 1:
     case 2:
     case 3:
+        // The internal page holds one logger's serial number and sensors, frozen or not: it is
+        // never written to another logger.
+        if (rec.FullReadNeeded)
+            pageIntern->SetRead(false);
         if (chkFreeze->isChecked()) {
             MapChannelLabels();
             ShowInfo();
@@ -348,7 +352,10 @@ void TfrmMain::JobDone(int job)
         pageFormat->pgbFormat->setValue(pageFormat->pgbFormat->maximum());
         AxoDlg().MessageDlg(Lang(text::FormatDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
         break;
-    case 11: pageIntern->ShowInternal(rec); break;
+    case 11:
+        pageIntern->ShowInternal(rec);
+        pageIntern->SetRead(true);
+        break;
     case 12: ShowInfo(); break;
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }

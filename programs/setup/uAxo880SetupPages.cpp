@@ -1310,6 +1310,12 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     row->addWidget(btnInternWrite);
     g->addLayout(row, 4, 0, 1, 2);
     rbnBaro->setChecked(true);
+    SetRead(false);
+}
+
+void TInternPage::SetRead(bool read)
+{
+    btnInternWrite->setEnabled(read);
 }
 
 void TInternPage::ShowInternal(const axo880::TAXO& rec)

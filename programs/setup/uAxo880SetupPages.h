@@ -267,6 +267,8 @@ public:
     QPushButton* btnInternWrite = nullptr;
 
     void ShowInternal(const axo880::TAXO& rec);
+    // Writing is offered only while the page shows what was read from the logger now connected.
+    void SetRead(bool read);
     // The page into the record; false (with its message and the edit's colour) when it must not be written.
     bool CollectInternal(axo880::TAXO& rec);
 

@@ -1257,6 +1257,38 @@ TEST_F(Setup880Window, InternalPageOnlyWithTheAccessCodeAndNeverInDemoMode)
     RegMain().intern = 0;
 }
 
+TEST_F(Setup880Window, InternalPageWritesOnlyWhatWasReadFromTheLoggerConnected)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    QAbstractButton* write = Button("btnInternWrite");
+    EXPECT_FALSE(write->isEnabled()) << "nothing read yet: the page would write serial number 0";
+    ReadFirst();
+    EXPECT_FALSE(write->isEnabled());
+    RunJob(TSetupCommThread_AXO880::jobReadInternal);
+    EXPECT_TRUE(write->isEnabled());
+
+    // The same logger read again keeps the page.
+    RunJob(1);
+    EXPECT_TRUE(write->isEnabled());
+
+    // Another logger on the port: its own internal settings must be read before any are written.
+    logger_->Update([](sim::TSimAxo880State& s) { s.SerialNumber = kSerial + 1; });
+    RunJob(1);
+    ASSERT_EQ(Window().Record().SerialNumber, kSerial + 1);
+    EXPECT_FALSE(write->isEnabled()) << "the page still shows serial number " << kSerial;
+    RunJob(TSetupCommThread_AXO880::jobReadInternal);
+    EXPECT_TRUE(write->isEnabled());
+    EXPECT_EQ(Window().findChild<TValidateEdit*>("osfSN")->Text(), std::to_string(kSerial + 1));
+
+    // Frozen settings are for the recording pages only: a new logger still needs its own read.
+    Window().findChild<QCheckBox*>("chkFreeze")->setChecked(true);
+    logger_->Update([](sim::TSimAxo880State& s) { s.SerialNumber = kSerial + 2; });
+    RunJob(1);
+    ASSERT_EQ(Window().Record().SerialNumber, kSerial + 2);
+    EXPECT_FALSE(write->isEnabled());
+}
+
 TEST_F(Setup880Window, ChannelDialogsCalculateAsTheExamples)
 {
     MakeWindow();
