@@ -11,6 +11,7 @@
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimRecordings.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_program_start.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -154,10 +155,7 @@ void WizardTest::Finish()
     EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
-    SetTtyFolders({}, {});
-    SetCmdLineArgs({});
-    ResetPortSearch();
-    RestoreStartSettings();
+    axo::test::RestoreProgramStart();
 }
 
 void WizardTest::NextCase()

@@ -6,33 +6,22 @@
 #include "common/uColor.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
-#include "common/uWinTools1V4.h"
-#include "link/uAxoPortList.h"
-#include "loggers/axo880/uSetupCommThreadAXO880.h"
-#include "platform/uClock.h"
-#include "platform/uDeviceMap.h"
-#include "platform/uThread.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxo880SetupPages.h"
-#include "programs/setup/uForecast.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
-#include "tests/support/support_files.h"
+#include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_registers.h"
-#include "tests/support/support_wait.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,12 +29,9 @@
 namespace axo::setup::test {
 namespace {
 
-using TJob = TSetupCommThread_AXO880;
 using axo::test::Differences;
 using axo::test::InfoArea;
 using axo::test::TRegisters;
-
-constexpr uint32_t kSerial = 12345;  // the simulated logger's
 
 // What the write of the base page sets in the logger.
 TRegisters RecordingRegisters(const sim::TSimAxo880State& s)
@@ -121,80 +107,18 @@ sim::TSimAxo880State StoppedLogger()
     return s;
 }
 
-class Setup880RoundTrip : public ::testing::Test {
+class Setup880RoundTrip : public TSetup880Fixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(peer_.IsOpen());
-        // No real serial port is probed.
-        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
-        RestoreStartSettings();
-        RegMain().intern = 4711;
-        SetDemoMode(false);
-        TJob::SetLastPollTime(std::nullopt);
-        SetCmdLineArgs({"p:" + peer_.SlavePath()});
-        ResetPortSearch();
-        forecast_ = std::make_unique<TfrmForecast>(TForecastBuild::Axo880);
-        TSetupServices services = DefaultSetupServices();
-        services.DeviceNotify = {};
-        window_ = std::make_unique<TfrmMain>(std::move(services), forecast_.get());
-        window_->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(WaitIdle());
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        forecast_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
-        SetTtyFolders({}, {});
-        SetCmdLineArgs({});
-        ResetPortSearch();
-        RestoreStartSettings();
-    }
-
-    bool WaitIdle()
-    {
-        return axo::test::WaitUntil([&] { return !window_->JobRunning(); });
-    }
-    // Clicks a button that starts a job and waits for its end, which must be a success.
-    void RunJob(const char* button)
-    {
-        dialogs_->Clear();
-        window_->findChild<QPushButton*>(button)->click();
-        ASSERT_TRUE(WaitIdle()) << button;
-        ASSERT_TRUE(dialogs_->Calls().empty()) << button << ": " << dialogs_->Last().Message.Text;
-        ASSERT_NE(Status().find("erfolgreich"), std::string::npos) << button << ": " << Status();
-    }
+    Setup880RoundTrip() : TSetup880Fixture({.InternalMode = true, .WindowAtSetUp = true}) {}
     // The logger set to `state`, then read as a user reads it. A read of the logger last read
     // refreshes only its state: each state comes with a serial number of its own.
     void ReadLogger(const sim::TSimAxo880State& state)
     {
-        ASSERT_NE(state.SerialNumber, window_->Record().SerialNumber);
+        ASSERT_NE(state.SerialNumber, Window().Record().SerialNumber);
         logger_->SetState(state);
         RunJob("btnRead");
-        ASSERT_EQ(window_->Record().SerialNumber, state.SerialNumber);
+        ASSERT_EQ(Window().Record().SerialNumber, state.SerialNumber);
     }
-    std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
-    TBasePage& Base() { return *window_->findChild<TBasePage*>("pageBase"); }
-    template <class W>
-    W* Find(const char* name)
-    {
-        auto* w = window_->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    TScopedClock clock_{0.05};
-    TScopedDialogFake dialogs_;
-    std::shared_ptr<sim::TSimAXO880> logger_ = std::make_shared<sim::TSimAXO880>();
-    sim::TSimPeer peer_{logger_};
-    axo::test::TScratchDir ttyDir_;
-    std::unique_ptr<TfrmForecast> forecast_;
-    std::unique_ptr<TfrmMain> window_;
 };
 
 TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
@@ -288,7 +212,7 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         sim::TSimAxo880State s = StoppedLogger();
         s.SerialNumber = ++serial;
         ReadLogger(s);
-        c.edit(*window_, Base());
+        c.edit(Window(), Base());
         RunJob("btnRecStart");
         TRegisters want = RecordingRegisters(s);
         for (const auto& [name, value] : c.changed)
@@ -382,7 +306,7 @@ TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
         RunJob("btnDispRead");
         RunJob("btnInternRead");
         if (c.edit)
-            c.edit(*window_);
+            c.edit(Window());
         RunJob("btnCfgWrite");
         RunJob("btnDispWrite");
         RunJob("btnInternWrite");
@@ -410,13 +334,13 @@ TEST_F(Setup880RoundTrip, InternalPageRefusesWhatItsFieldsCannotHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
         RunJob("btnInternRead");
-        auto* e = Find<TValidateEdit>(c.edit);
+        auto* e = Find<TValidateEdit>(Window(), c.edit);
         e->setText(c.text);
         logger_->ClearRequestLog();
         dialogs_->Clear();
         dialogs_->PressEnter();
-        Find<QPushButton>("btnInternWrite")->click();
-        EXPECT_FALSE(window_->JobRunning());
+        Find<QPushButton>(Window(), "btnInternWrite")->click();
+        EXPECT_FALSE(Window().JobRunning());
         ASSERT_EQ(dialogs_->Calls().size(), 1u);
         EXPECT_EQ(dialogs_->Last().Message.Text, c.message);
         EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
@@ -424,8 +348,8 @@ TEST_F(Setup880RoundTrip, InternalPageRefusesWhatItsFieldsCannotHold)
         EXPECT_TRUE(logger_->RequestLog().empty());
     }
     // The largest values still go.
-    Find<TValidateEdit>("osfSN")->setText("2147483647");
-    Find<TValidateEdit>("vedInternAccu")->setText("65535");
+    Find<TValidateEdit>(Window(), "osfSN")->setText("2147483647");
+    Find<TValidateEdit>(Window(), "vedInternAccu")->setText("65535");
     RunJob("btnInternWrite");
     EXPECT_EQ(logger_->State().SerialNumber, 2147483647u);
     EXPECT_EQ(logger_->State().BatteryCapacity, 65535);

@@ -1,26 +1,14 @@
 // The tables of the AXO880 set-up pages against a simulated AXO880 on a pseudo-terminal: what the
 // user's choice of a group combo item, a limit item or a sensor item puts on the wire, and what a
 // read of the logger's bytes shows. Every expected value is the set-up's own table, copied here.
-#include "common/uAxoDlgFake.h"
-#include "common/uSettingsValues.h"
-#include "common/uWinTools1V4.h"
-#include "link/uAxoPortList.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
-#include "platform/uClock.h"
-#include "platform/uDeviceMap.h"
-#include "platform/uThread.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxo880SetupPages.h"
-#include "programs/setup/uForecast.h"
 #include "sim/uSimLoggerAXO880.h"
-#include "sim/uSimPeer.h"
-#include "sim/uSimSetupLogger.h"
-#include "tests/support/support_files.h"
+#include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_setup_tables.h"
-#include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -31,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,72 +54,22 @@ using axo::test::ListItem;
 using axo::test::TimersOfGroup;
 using axo::test::TimersOfValue;
 
-class Setup880Tables : public ::testing::Test {
+class Setup880Tables : public TSetup880Fixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(peer_.IsOpen());
-        // No real serial port is probed.
-        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
-        RestoreStartSettings();
-        SetDemoMode(false);
-        TSetupCommThread_AXO880::SetLastPollTime(std::nullopt);
-        SetCmdLineArgs({"p:" + peer_.SlavePath()});
-        ResetPortSearch();
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        forecast_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
-        SetTtyFolders({}, {});
-        SetCmdLineArgs({});
-        ResetPortSearch();
-        RestoreStartSettings();
-    }
-
     // A window that has read the logger.
     void OpenAndRead()
     {
-        forecast_ = std::make_unique<TfrmForecast>(TForecastBuild::Axo880);
-        TSetupServices s = DefaultSetupServices();
-        s.DeviceNotify = {};
-        window_ = std::make_unique<TfrmMain>(std::move(s), forecast_.get());
-        window_->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(WaitIdle());
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
         RunJob(TSetupCommThread_AXO880::jobRead);
-        ASSERT_EQ(window_->Record().SerialNumber, 12345u);
-    }
-    bool WaitIdle()
-    {
-        return axo::test::WaitUntil([&] { return !window_->JobRunning(); }, std::chrono::seconds(60));
-    }
-    void RunJob(int job)
-    {
-        window_->StartJob("läuft..", job);
-        ASSERT_TRUE(WaitIdle()) << "job " << job;
-    }
-    // A click that starts a job; no message comes.
-    void Click(QAbstractButton* button)
-    {
-        dialogs_->Clear();
-        button->click();
-        ASSERT_TRUE(WaitIdle());
-        ASSERT_TRUE(dialogs_->Calls().empty()) << dialogs_->Last().Message.Text;
+        ASSERT_EQ(Window().Record().SerialNumber, kSerial);
     }
     // The logger's set-up as a read of another logger would show it.
     void ReadInFull()
     {
-        window_->Record().FullReadNeeded = true;
+        Window().Record().FullReadNeeded = true;
         RunJob(TSetupCommThread_AXO880::jobRead);
     }
-    TBasePage& Base() { return *window_->findChild<TBasePage*>("pageBase"); }
-    TLimitsPage& Limits() { return *window_->findChild<TLimitsPage*>("pageLimits"); }
-    TInternPage& Intern() { return *window_->findChild<TInternPage*>("pageIntern"); }
     // The page's set-up that passes every check: t1, t2, immediate start.
     void ValidRates()
     {
@@ -141,17 +77,6 @@ protected:
         Base().SetRate(2, kT2);
         Base().SetStartMode(0);
     }
-
-    TScopedClock clock_{0.05};
-    TScopedDialogFake dialogs_;
-    std::shared_ptr<sim::TSimAXO880> logger_ = std::make_shared<sim::TSimAXO880>();
-    std::shared_ptr<sim::TSimSetupLogger> device_ = std::make_shared<sim::TSimSetupLogger>(logger_);
-    sim::TSimPeer peer_{device_};
-    std::unique_ptr<TfrmMain> window_;
-
-private:
-    axo::test::TScratchDir ttyDir_;
-    std::unique_ptr<TfrmForecast> forecast_;
 };
 
 // ---- Group combos and fast peak ------------------------------------------------------------------
@@ -264,8 +189,8 @@ TEST_F(Setup880Tables, ChosenLimitItemsGoOnTheWireAsTheirCodes)
     ASSERT_TRUE(ChooseItem(p.cbx[0], "t1"));
     p.chkLimitEn->click();
     ASSERT_TRUE(p.chkLimitEn->isChecked());
-    window_->Notebook()->setCurrentIndex(pgLimits);
-    ASSERT_EQ(window_->Notebook()->currentIndex(), pgLimits);
+    Window().Notebook()->setCurrentIndex(pgLimits);
+    ASSERT_EQ(Window().Notebook()->currentIndex(), pgLimits);
     QTableWidget* table = Limits().LimitTable;
     // The user picks the item in the cell's combo.
     const auto choose = [&](int channel, int column, const char* text) {
@@ -283,8 +208,8 @@ TEST_F(Setup880Tables, ChosenLimitItemsGoOnTheWireAsTheirCodes)
         choose(r.Channel, kColRecord, kRecordLimitItems[r.Record]);
         choose(r.Channel, kColAlarm, kAlarmLimitItems[r.Alarm]);
     }
-    window_->findChild<QAbstractButton*>("btnLimitsBack")->click();
-    ASSERT_EQ(window_->Notebook()->currentIndex(), pgBase);
+    Window().findChild<QAbstractButton*>("btnLimitsBack")->click();
+    ASSERT_EQ(Window().Notebook()->currentIndex(), pgBase);
     logger_->Update([](sim::TSimAxo880State& s) {
         for (sim::TSimLimit& l : s.Limits)
             l.Code = 0x3F;  // what the write must replace

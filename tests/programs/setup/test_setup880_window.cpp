@@ -30,6 +30,7 @@
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
 #include "sim/uSimSetupLogger.h"
+#include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
@@ -64,75 +65,14 @@
 namespace axo::setup::test {
 namespace {
 
-constexpr uint32_t kSerial = 12345;    // the simulated logger's
 constexpr int kFirstBusyBlock = 1023;  // the format erases the last block first
 
-class Setup880Window : public ::testing::Test {
+class Setup880Window : public TSetup880Fixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(peer_.IsOpen());
-        // No real serial port is probed.
-        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
-        RestoreStartSettings();
-        SetDemoMode(false);
-        TSetupCommThread_AXO880::SetLastPollTime(std::nullopt);
-        SetCommandLine({});
+        TSetup880Fixture::SetUp();
         logger_->Update([](sim::TSimAxo880State& s) { s.RawValue[0] = 123; });
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window_.reset();
-        forecast_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
-        SetTtyFolders({}, {});
-        SetCmdLineArgs({});
-        ResetPortSearch();
-        RestoreStartSettings();
-        SetDemoMode(false);
-    }
-
-    // The program's command line; the remembered port is the simulated logger's unless given.
-    void SetCommandLine(std::vector<std::string> args, bool withPort = true)
-    {
-        if (withPort)
-            args.push_back("p:" + peer_.SlavePath());
-        SetCmdLineArgs(std::move(args));
-        ResetPortSearch();
-    }
-    TfrmMain& MakeWindow()
-    {
-        forecast_ = std::make_unique<TfrmForecast>(TForecastBuild::Axo880);
-        TSetupServices s = DefaultSetupServices();
-        s.DeviceNotify = {};
-        window_ = std::make_unique<TfrmMain>(std::move(s), forecast_.get());
-        window_->show();
-        return *window_;
-    }
-    TfrmMain& Window() { return *window_; }
-    TfrmForecast& Forecast() { return *forecast_; }
-
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
-    {
-        return axo::test::WaitUntil(condition, timeout);
-    }
-    bool WaitIdle()
-    {
-        return WaitUntil([&] { return !Window().JobRunning(); });
-    }
-    // The first idle has been handled and any job it started has ended.
-    bool WaitStartUp()
-    {
-        QCoreApplication::processEvents();
-        return WaitIdle();
-    }
-    void RunJob(int job, const std::string& statusText = "läuft..")
-    {
-        Window().StartJob(statusText, job);
-        ASSERT_TRUE(WaitIdle()) << "job " << job;
     }
     // The record describes the connected logger.
     void ReadFirst()
@@ -141,8 +81,6 @@ protected:
         ASSERT_EQ(Window().Record().SerialNumber, kSerial);
         dialogs_->Clear();
     }
-
-    QString Label(const char* name) { return Window().findChild<QLabel*>(name)->text(); }
     // No text of the widget (on every notebook page) is cut off.
     static void ExpectFits(QWidget* w, bool everyPage)
     {
@@ -155,26 +93,6 @@ protected:
         const auto gaps = axo::test::LayoutGapsOnEveryPage(w);
         EXPECT_TRUE(gaps.empty()) << w->objectName().toStdString() << axo::test::JoinLines(gaps);
     }
-    QAbstractButton* Button(const char* name) { return Window().findChild<QAbstractButton*>(name); }
-    std::string Status() { return Window().findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> out;
-        for (const auto& c : dialogs_->Calls())
-            out.push_back(c.Message.Text);
-        return out;
-    }
-
-    TScopedClock clock_{0.05};
-    TScopedDialogFake dialogs_;
-    std::shared_ptr<sim::TSimAXO880> logger_ = std::make_shared<sim::TSimAXO880>();
-    std::shared_ptr<sim::TSimSetupLogger> device_ = std::make_shared<sim::TSimSetupLogger>(logger_);
-    sim::TSimPeer peer_{device_};
-
-private:
-    axo::test::TScratchDir ttyDir_;
-    std::unique_ptr<TfrmForecast> forecast_;
-    std::unique_ptr<TfrmMain> window_;
 };
 
 TEST_F(Setup880Window, StartUpReadFillsTheWindow)
@@ -807,14 +725,6 @@ TEST_F(Setup880Window, FormatQuestionAnsweredWithCancelStartsNothing)
 }
 
 // ---- Configuration pages -----------------------------------------------------------------------
-
-template <class W>
-W* Find(QWidget& w, const char* name)
-{
-    auto* c = w.findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 TEST_F(Setup880Window, EveryPageWrittenAndReadBackByAFreshRead)
 {

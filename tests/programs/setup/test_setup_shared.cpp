@@ -5,13 +5,13 @@
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "platform/uDeviceMap.h"
-#include "platform/uThread.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxoID.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_jobs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,9 +209,9 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(axo::test::EndJobs());
         window_.reset();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         SetTtyFolders({}, {});
         ResetPortSearch();
     }

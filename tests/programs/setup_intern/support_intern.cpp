@@ -7,6 +7,7 @@
 #include "platform/uThread.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_program_start.h"
 #include "tests/support/support_wait.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,10 @@ void TInternFixture::SetUp()
 
 void TInternFixture::TearDown()
 {
-    EXPECT_TRUE(axo::test::EndJobs());
-    window_.reset();
+    CloseWindow();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
-    SetTtyFolders({}, {});
-    SetCmdLineArgs({});
-    ResetPortSearch();
-    RestoreStartSettings();
+    axo::test::RestoreProgramStart();
     SetDemoMode(false);
 }
 
@@ -57,14 +54,37 @@ void TInternFixture::SetCommandLine(std::vector<std::string> args)
 
 TfrmMain& TInternFixture::MakeWindow()
 {
+    if (window_)
+        CloseWindow();
     window_ = std::make_unique<TfrmMain>(&forecast_, &online_, false);
     window_->show();
+    return *window_;
+}
+
+void TInternFixture::CloseWindow()
+{
+    EXPECT_TRUE(axo::test::EndJobs());
+    window_.reset();
+}
+
+TfrmMain& TInternFixture::Window()
+{
+    if (!window_) {
+        MakeWindow();
+        EXPECT_TRUE(WaitStartUp());
+    }
     return *window_;
 }
 
 bool TInternFixture::WaitIdle()
 {
     return axo::test::WaitUntil([&] { return !window_->JobRunning(); });
+}
+
+bool TInternFixture::WaitStartUp()
+{
+    QCoreApplication::processEvents();
+    return WaitIdle();
 }
 
 }  // namespace axo::intern::test

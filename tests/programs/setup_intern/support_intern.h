@@ -6,6 +6,7 @@
 #include "common/uAxoDlgFake.h"
 #include "platform/uClock.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup_intern/uInternPages.h"
 #include "programs/setup_intern/uMain.h"
 #include "programs/setup_intern/uOnline.h"
 #include "sim/uSimLoggerAXO4x.h"
@@ -41,9 +42,18 @@ protected:
     void TearDown() override;
     // The program's command line; the simulated logger's port is the remembered one.
     void SetCommandLine(std::vector<std::string> args);
-    // A new window, shown.
+    // A new window, shown; one made before ends with its jobs first.
     TfrmMain& MakeWindow();
+    // The window's jobs end, then the window goes.
+    void CloseWindow();
+    // The window; when there is none, a new one whose start-up has been handled.
+    TfrmMain& Window();
     bool WaitIdle();
+    // The first idle has been handled and any job it started has ended.
+    bool WaitStartUp();
+    TRecordPage& Rec() { return *Window().RecordPage(); }
+    TSettingsPage& Settings() { return *Window().SettingsPage(); }
+    TInternPage& Intern() { return *Window().InternPage(); }
 
     TScopedClock clock_{0.05};
     TScopedDialogFake dialogs_;

@@ -30,7 +30,6 @@
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -63,15 +62,6 @@ std::string Text(const TTextRef& ref)
 
 class InternPages : public TInternFixture {
 protected:
-    TfrmMain& Window()
-    {
-        if (!window_) {
-            MakeWindow();
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(WaitIdle());
-        }
-        return *window_;
-    }
     // Clicks a button of the window and waits for the job it started.
     void Click(QAbstractButton* button)
     {
@@ -79,9 +69,6 @@ protected:
         ASSERT_TRUE(WaitIdle());
     }
     void Read() { Click(Window().findChild<QPushButton*>("btnRead")); }
-    TRecordPage& Rec() { return *Window().RecordPage(); }
-    TSettingsPage& Settings() { return *Window().SettingsPage(); }
-    TInternPage& Intern() { return *Window().InternPage(); }
     // The minimal valid set-up: temperature on t1 = 10 s, started at once.
     void PlainSetup()
     {
@@ -461,7 +448,7 @@ TEST_F(InternPages, InactiveLoggerShowsTheRememberedDefaults)
     EXPECT_EQ(s.Limit_RL_EXT[7], 5);
     EXPECT_EQ(s.Limit_AL_EXT[7], 3);
     EXPECT_FLOAT_EQ(s.Limit_ValueH[7], 30.0f);
-    window_.reset();
+    CloseWindow();
     Read();
     EXPECT_EQ(Rec().cbx[3]->currentIndex(), 2);
     EXPECT_EQ(Rec().RateTicks(2), 45 * 512);

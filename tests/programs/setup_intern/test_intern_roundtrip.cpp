@@ -13,7 +13,6 @@
 #include "tests/support/support_registers.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -107,8 +106,7 @@ protected:
         // The internal page and the sensor words of the read.
         RegMain().intern = 4711;
         MakeWindow();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(WaitStartUp());
     }
     // Clicks a button that starts a job and waits for its end, which must be a success.
     void RunJob(QAbstractButton* button)
@@ -126,9 +124,6 @@ protected:
         RunJob(window_->findChild<QPushButton*>("btnRead"));
         ASSERT_EQ(window_->Record().SerialNumber, state.SerialNumber);
     }
-    TRecordPage& Rec() { return *window_->RecordPage(); }
-    TSettingsPage& Settings() { return *window_->SettingsPage(); }
-    TInternPage& Intern() { return *window_->InternPage(); }
 };
 
 TEST_F(InternRoundTrip, RecordPageWrittenUnchangedSendsWhatWasRead)

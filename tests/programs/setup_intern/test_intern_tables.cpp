@@ -16,7 +16,6 @@
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -84,14 +83,10 @@ protected:
         TInternFixture::TearDown();
         EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
     }
-    TfrmMain& Window() { return *window_; }
-    TRecordPage& Rec() { return *window_->RecordPage(); }
-    TInternPage& Intern() { return *window_->InternPage(); }
     void OpenAndRead()
     {
         MakeWindow();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(WaitStartUp());
         Click(window_->findChild<QPushButton*>("btnRead"));
         ASSERT_EQ(window_->Record().SerialNumber, kSerial);
     }

@@ -61,11 +61,6 @@ using axo::test::WaitUntil;
 
 class InternWindow : public TInternFixture {
 protected:
-    bool WaitStartUp()
-    {
-        QCoreApplication::processEvents();
-        return WaitIdle();
-    }
     void RunJob(int job)
     {
         window_->StartJob("läuft..", job);
@@ -476,7 +471,7 @@ TEST_F(InternWindow, FormatAfterReadAction)
         // A later read without the action stays on page 0.
         RunJob(TJob::jobReadAll);
         EXPECT_EQ(window_->Notebook()->currentIndex(), pgRecord);
-        window_.reset();
+        CloseWindow();
         ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         ResetPortSearch();
     }
