@@ -11,6 +11,7 @@
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimRecordings.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_program_start.h"
 #include "tests/support/support_wait.h"
 
@@ -150,9 +151,9 @@ void WizardTest::Prepare()
 
 void WizardTest::Finish()
 {
+    EXPECT_TRUE(axo::test::EndJobs());
     window_.reset();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    EXPECT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
     axo::test::RestoreProgramStart();

@@ -65,8 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
@@ -94,6 +93,13 @@ protected:
             ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && !PortSearchRunning(); }));
             ASSERT_TRUE(WaitUntil([&] { return Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
         }
+    }
+
+    // The jobs first, then the window: no job outlives the window it reports to.
+    void CloseWindow()
+    {
+        EXPECT_TRUE(axo::test::EndJobs());
+        window.reset();
     }
 
     template <class T>
@@ -373,8 +379,7 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
                 EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
                 EXPECT_EQ(Holds(journal, p.firstWrite), afterFirstWrite);
                 EXPECT_FALSE(Holds(journal, p.last));
-                EXPECT_TRUE(axo::test::EndJobs());
-                window.reset();
+                CloseWindow();
                 EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
                 registration.reset();
                 ResetPortSearch();
@@ -415,8 +420,7 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     EXPECT_EQ(Identifies(), 1) << "no read after the start";
     EXPECT_TRUE(Boxes().empty());
 
-    EXPECT_TRUE(axo::test::EndJobs());
-    window.reset();
+    CloseWindow();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
     registration.reset();
     ResetPortSearch();
@@ -454,8 +458,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
             EXPECT_EQ(logger->State().Starts, starts);
             dialogs->Clear();
         }
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
         ResetPortSearch();
@@ -468,7 +471,7 @@ TEST_F(CompactWindow, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
 {
     const TScopedClock fast(0.1);
     Start(TCompactFamily::Axo42, std::nullopt, false);
-    window.reset();
+    CloseWindow();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
     registration.reset();
     SetCmdLineArgs({"r:s", "p:" + peer->SlavePath()});
@@ -595,7 +598,7 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
         // The read uses the port of the command line; a port that cannot be opened fails it.
         const std::string port = fails ? ttyDir.Path() + "/missing" : std::string();
         Start(TCompactFamily::Axo42, std::nullopt, false);
-        window.reset();
+        CloseWindow();
         QCoreApplication::processEvents();
         ResetPortSearch();
         peer->ClearLog();
@@ -630,7 +633,7 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
             EXPECT_LT(lastRead, firstProbe);
             EXPECT_EQ(Text("lblState"), "inaktiv");
         }
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
         SetCmdLineArgs({});
@@ -654,7 +657,7 @@ TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
         SCOPED_TRACE(std::string(c.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40") +
                      (c.registered ? " registered" : " not registered"));
         Start(c.family, std::nullopt, false);
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         if (!c.registered)
             registration.reset();
@@ -674,7 +677,7 @@ TEST_F(CompactWindow, StartupReadWithoutAPortReadsTheLoggerTheSearchFound)
             EXPECT_EQ(Boxes(), std::vector<std::string>{c.shown});
             EXPECT_TRUE(peer->Requests().empty());
         }
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
     }
@@ -697,7 +700,7 @@ TEST_F(CompactWindow, CaptionAndApplicationTitle)
         EXPECT_EQ(QCoreApplication::applicationName().toStdString(), c.application);
         // Not a display name of its own, which Qt would append to every window title.
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
         ResetPortSearch();
@@ -714,7 +717,7 @@ TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
         Find<QComboBox>("cbxInterfacePort")->addItem("/dev/ttyUSB10, SN4294967295");
         const auto cut = axo::test::CutTextsOnEveryPage(window.get());
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();
         ResetPortSearch();
