@@ -1,5 +1,7 @@
 #include "common/uProgramVersion.h"
 
+#include "platform/uProcess.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -44,6 +46,7 @@ void InstallTitleReport()
 bool RegisterProgramVersion(TFileVersion version)
 {
     SetProgramFileVersion(version);
+    IgnoreBrokenPipes();
     qAddPreRoutine(InstallTitleReport);
     return true;
 }

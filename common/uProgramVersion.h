@@ -2,14 +2,16 @@
 // axo_program (cmake/AxoHelpers.cmake), which builds a registration of that version into it, so no
 // main can leave its title without one. With AXO_REPORT_TITLE set in the environment, the program
 // writes the title of its main window to stdout ("title: " and the title) when the window first
-// shows, and ends there, before it touches a port or writes a setting.
+// shows, and ends there, before it touches a port or writes a setting. The registration is also
+// where every program starts ignoring SIGPIPE: a reader of its output that leaves early (a pipe, a
+// FIFO) makes a write error the program reports, not the program's end.
 #pragma once
 
 #include "common/uWinTools1V4.h"
 
 namespace axo {
 
-// Registers the version and arms the title report; true.
+// Registers the version, arms the title report and ignores SIGPIPE; true.
 bool RegisterProgramVersion(TFileVersion version);
 
 }  // namespace axo

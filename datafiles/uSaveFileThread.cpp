@@ -305,7 +305,8 @@ void TReaderSaveFileThread::Fail(int code, const std::string& message) const
 
 void TReaderSaveFileThread::WriteDataFile(TFile& file)
 {
-    // Written under a temporary name: only a complete file takes the name.
+    // Written as every named file is: a new or own file takes its name only when complete; a
+    // device, a FIFO or a file written in place gets what was written before a failure.
     const std::unique_ptr<TDataFile> f = TDataFile::Create(file.FileName);
     std::vector<TSampleChannel> channels;
     std::vector<TChannelOwner> owners;

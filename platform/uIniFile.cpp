@@ -92,7 +92,15 @@ TIniFile::TIniFile(std::string fileName, TIniMode mode) : fileName_(std::move(fi
 
 TIniFile::~TIniFile()
 {
-    UpdateFile();
+    // A failure UpdateFile reported is not tried again: a device or FIFO would get a second copy.
+    if (!writeFailed_)
+        UpdateFile();
+}
+
+void TIniFile::MarkModified()
+{
+    modified_ = true;
+    writeFailed_ = false;
 }
 
 void TIniFile::Parse(std::string_view text)
@@ -224,7 +232,7 @@ void TIniFile::WriteEntry(std::string_view section, std::string_view ident, cons
             if (l.Value != stored || l.Raw != raw) {
                 l.Raw = l.Key + "=" + text;
                 l.Value = stored;
-                modified_ = true;
+                MarkModified();
             }
             return;
         }
@@ -246,7 +254,7 @@ void TIniFile::WriteEntry(std::string_view section, std::string_view ident, cons
                 at = i + 1;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), TLine{TKind::Entry, raw, sec, key, stored});
-    modified_ = true;
+    MarkModified();
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int value)
@@ -317,7 +325,8 @@ void TIniFile::EraseSection(std::string_view section)
             erasing = SameRegName(l.Section, sec);
         return erasing;
     });
-    modified_ = modified_ || lines_.size() != before;
+    if (lines_.size() != before)
+        MarkModified();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view ident)
@@ -327,7 +336,8 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view ident)
     const auto removed = std::erase_if(lines_, [&](const TLine& l) {
         return l.Kind == TKind::Entry && SameRegName(l.Section, sec) && SameRegName(l.Key, key);
     });
-    modified_ = modified_ || removed > 0;
+    if (removed > 0)
+        MarkModified();
 }
 
 bool TIniFile::UpdateFile()
@@ -342,12 +352,10 @@ bool TIniFile::UpdateFile()
         text += l.Raw;
         text += eol;
     }
-    TOutputFile out;
-    if (!out.Create(fileName_) || !out.Write(text) || !out.Close()) {
-        writeError_ = out.Error();
+    writeError_ = WriteOutputFile(fileName_, text);
+    writeFailed_ = writeError_ != 0;
+    if (writeFailed_)
         return false;
-    }
-    writeError_ = 0;
     modified_ = false;
     return true;
 }

@@ -20,7 +20,9 @@ enum class TIniMode {
 class TIniFile {
 public:
     explicit TIniFile(std::string fileName, TIniMode mode = TIniMode::Read);
-    ~TIniFile();  // writes outstanding changes like the profile API would; errors are swallowed
+    // Writes outstanding changes like the profile API would; errors are swallowed. Changes whose
+    // UpdateFile failed are not written again.
+    ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
@@ -70,6 +72,7 @@ private:
         std::string Value;    // Entry only, as read (trimmed, unquoted)
     };
 
+    void MarkModified();
     void Parse(std::string_view text);
     // stored: the value as it reads back; text: how it stands in the file.
     void WriteEntry(std::string_view section, std::string_view ident, const std::string& stored,
@@ -81,6 +84,7 @@ private:
     int readError_ = 0;
     int writeError_ = 0;
     bool modified_ = false;
+    bool writeFailed_ = false;  // the last UpdateFile failed and nothing changed since
     bool crlf_ = false;
     std::vector<TLine> lines_;
 };

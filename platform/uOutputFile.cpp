@@ -166,6 +166,7 @@ bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
             return Fail(errno);
         fd_ = fd;
         way_ = TOutputWay::InPlace;
+        Register(target_);
         return true;
     }
     // Opened before anything else: the test of the right to write, and no wait for a FIFO's reader.
@@ -228,16 +229,19 @@ bool TOutputFile::OpenTemporary(long mode, long group)
         [[maybe_unused]] const int g = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group));
         ::fchmod(fd, static_cast<mode_t>(mode));
     }
-    {
-        std::lock_guard lock(OpenOutputs().Mutex);
-        static std::once_flag once;
-        std::call_once(once, [] { std::atexit(&SettleAtExit); });
-        temp_ = temp;
-        OpenOutputs().Outputs.insert(this);
-    }
     fd_ = fd;
     way_ = TOutputWay::Replace;
+    Register(temp);
     return true;
+}
+
+void TOutputFile::Register(std::string made)
+{
+    std::lock_guard lock(OpenOutputs().Mutex);
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(&SettleAtExit); });
+    made_ = std::move(made);
+    OpenOutputs().Outputs.insert(this);
 }
 
 bool TOutputFile::Write(const void* data, std::size_t size)
@@ -269,7 +273,7 @@ bool TOutputFile::Close()
             Fail(errno);
         fd_ = -1;
     }
-    if (way_ == TOutputWay::Replace)
+    if (way_ == TOutputWay::Replace || way_ == TOutputWay::InPlace)
         Settle(!failed_ || partial_ == TPartialOutput::Keep);
     return !failed_;
 }
@@ -280,16 +284,20 @@ void TOutputFile::Settle(bool putInPlace)
     {
         std::lock_guard lock(OpenOutputs().Mutex);
         OpenOutputs().Outputs.erase(this);
-        if (temp_.empty())
-            return;  // settled at process end already
-        if (putInPlace && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+        if (made_.empty())
+            return;  // nothing made, or settled at process end already
+        if (way_ != TOutputWay::Replace) {
+            // A new file made in place: it is the output itself, gone again unless it stays.
+            if (!putInPlace)
+                ::unlink(made_.c_str());
+        } else if (putInPlace && ::rename(made_.c_str(), target_.c_str()) == 0) {
             renamed = true;
         } else {
             if (putInPlace)
                 Fail(errno);
-            ::unlink(temp_.c_str());
+            ::unlink(made_.c_str());
         }
-        temp_.clear();
+        made_.clear();
     }
     if (renamed)
         SyncFolderOf(target_);
@@ -299,15 +307,23 @@ void TOutputFile::SettleOpenOutputs()
 {
     std::lock_guard lock(OpenOutputs().Mutex);
     for (TOutputFile* out : OpenOutputs().Outputs) {
-        if (out->temp_.empty())
+        if (out->made_.empty())
             continue;
-        if (out->partial_ == TPartialOutput::Keep)
-            ::rename(out->temp_.c_str(), out->target_.c_str());
-        else
-            ::unlink(out->temp_.c_str());
-        out->temp_.clear();
+        if (out->partial_ == TPartialOutput::Remove)
+            ::unlink(out->made_.c_str());
+        else if (out->way_ == TOutputWay::Replace)
+            ::rename(out->made_.c_str(), out->target_.c_str());
+        out->made_.clear();
     }
     OpenOutputs().Outputs.clear();
+}
+
+int WriteOutputFile(const std::string& fileName, std::string_view bytes)
+{
+    TOutputFile out;
+    if (out.Create(fileName) && out.Write(bytes))
+        out.Close();
+    return out.Error();
 }
 
 }  // namespace axo

@@ -55,10 +55,12 @@ enum class TOutputWay {
     Direct,   // a device or FIFO, written into as it is
 };
 
-// What becomes of a temporary file whose output does not end well (a failed write, an output
-// destroyed without Close, or one still open when the process ends).
+// What becomes of a temporary file, or of a new file made under its own name (when the name is too
+// long for a temporary beside it), whose output does not end well: a failed write, an output
+// destroyed without Close, or one still open when the process ends. A file that existed before is
+// never removed.
 enum class TPartialOutput {
-    Remove,  // the old file stays as it was
+    Remove,  // the old file stays as it was; a new file goes again
     Keep,    // what was written so far goes under the name all the same
 };
 
@@ -75,8 +77,9 @@ public:
     // All bytes or a failure; after the first failure later writes do nothing and give false.
     bool Write(const void* data, std::size_t size);
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
-    // Flushes a file to the disk, closes it and settles a temporary file (renamed into place, or
-    // removed after a failure unless partial output is kept). True when everything succeeded.
+    // Flushes a file to the disk, closes it and settles a temporary or new file (a temporary is
+    // renamed into place; after a failure either is removed unless partial output is kept). True
+    // when everything succeeded.
     bool Close();
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -88,23 +91,32 @@ public:
     std::string Reason() const { return SystemReason(error_); }
 
     // At the end of the process (also run by itself at exit): every temporary output still open is
-    // renamed into place when its partial output is kept, removed otherwise.
+    // renamed into place when its partial output is kept, removed otherwise; so is a new file made
+    // under its own name.
     static void SettleOpenOutputs();
 
 private:
     bool Fail(int error);
     // mode < 0: a new file; otherwise the old file's permission bits and group go to the new one.
     bool OpenTemporary(long mode, long group);
+    // Registers what this output made, for the settling at process end.
+    void Register(std::string made);
     void Settle(bool putInPlace);
 
     std::string fileName_;
     std::string target_;
-    std::string temp_;  // guarded by the registry's lock once registered
+    // The file this output made and settles: a temporary beside the target, or the new target
+    // itself when it is written in place. Guarded by the registry's lock once registered.
+    std::string made_;
     int fd_ = -1;
     int error_ = 0;
     bool failed_ = false;
     TOutputWay way_ = TOutputWay::None;
     TPartialOutput partial_ = TPartialOutput::Remove;
 };
+
+// A whole file in one go (Create, Write, Close): errno of the first failure, 0 when the file holds
+// the bytes.
+int WriteOutputFile(const std::string& fileName, std::string_view bytes);
 
 }  // namespace axo

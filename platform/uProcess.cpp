@@ -166,4 +166,12 @@ TProcessRun StartProcess(const std::string& program, const std::vector<std::stri
     return run;
 }
 
+void IgnoreBrokenPipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 }  // namespace axo

@@ -25,4 +25,8 @@ struct TProcessRun {
 // A wait that runs out terminates the process. Nominal milliseconds of the suite's clock.
 TProcessRun StartProcess(const std::string& program, const std::vector<std::string>& args, int32_t waitMs);
 
+// From now on a write to a pipe or FIFO whose reader has left fails with EPIPE instead of ending
+// the process (SIGPIPE is ignored). Programs started by StartProcess begin with the default again.
+void IgnoreBrokenPipes();
+
 }  // namespace axo

@@ -10,6 +10,7 @@
 #include "link/uExceptions1V0.h"
 #include "loggers/uLoggerTime.h"
 #include "tests/datafiles/support_datafile.h"
+#include "tests/support/support_process.h"
 
 #include <QChart>
 #include <QLineSeries>
@@ -17,9 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace axo::test {
 namespace {
@@ -34,9 +42,9 @@ struct TBlock {
     Bytes Payload;
 };
 
-std::vector<TBlock> Blocks(const std::string& path)
+std::vector<TBlock> Blocks(const Bytes& file)
 {
-    const Bytes raw = ZlibInflate(ReadFileBytes(path));
+    const Bytes raw = ZlibInflate(file);
     std::vector<TBlock> out;
     for (std::size_t at = 0; at + 4 <= raw.size();) {
         const uint16_t type = static_cast<uint16_t>(raw[at] | raw[at + 1] << 8);
@@ -46,6 +54,11 @@ std::vector<TBlock> Blocks(const std::string& path)
         at += 4 + n;
     }
     return out;
+}
+
+std::vector<TBlock> Blocks(const std::string& path)
+{
+    return Blocks(ReadFileBytes(path));
 }
 
 std::vector<uint16_t> Types(const std::vector<TBlock>& blocks)
@@ -505,6 +518,138 @@ TEST_F(SaveThreadTest, ReaderCancelledAtOnceWritesNoFile)
     EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, err::kCancelled}));
     EXPECT_TRUE(dir.Entries().empty());
 }
+
+// ---------------------------------------------------------------- kinds of target
+
+// The scratch folder of one case, with a FIFO and its reader where the case has one.
+struct TSaveTargetRig {
+    const TScratchDir& Dir;
+    std::optional<TFifo> Fifo;
+    std::string File(const std::string& name) const { return Dir.File(name); }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names = Dir.Entries();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// The file of one AXO42 channel with the samples 1 and 2, one second apart, whole.
+void ExpectWholeFile(const Bytes& file)
+{
+    const auto blocks = Blocks(file);
+    EXPECT_EQ(Types(blocks), (std::vector<uint16_t>{0, 1, 2, 3, 13, 5, 15, 6, 7, 11, 12, 8}));
+    EXPECT_EQ(Rows(blocks, 1), (std::vector<TRow>{{Days(0), {Bits(1)}}, {Days(1), {Bits(2)}}}));
+}
+
+struct TSaveTargetCase {
+    const char* Name;
+    // Makes the target; returns the name the save dialog gave.
+    std::function<std::string(TSaveTargetRig&)> Setup;
+    const char* Reason;  // nullptr: saved; else the save fails with this reason in its text
+    std::function<void(TSaveTargetRig&, const std::string& name)> Check;
+    bool Unprivileged = false;  // run by a user without the superuser's rights
+};
+
+const TSaveTargetCase kSaveTargets[] = {
+    {"SymbolicLink",
+     [](TSaveTargetRig& r) {
+         WriteText(r.File("target.axo"), "old");
+         std::filesystem::create_symlink("target.axo", r.File("link.axo"));
+         return r.File("link.axo");
+     },
+     nullptr,
+     [](TSaveTargetRig& r, const std::string& name) {
+         EXPECT_TRUE(std::filesystem::is_symlink(name)) << "the link stays a link";
+         ExpectWholeFile(ReadFileBytes(r.File("target.axo")));
+         EXPECT_EQ(r.Entries(), (std::vector<std::string>{"link.axo", "target.axo"}));
+     }},
+    {"FifoWithAReader", [](TSaveTargetRig& r) { return r.Fifo.emplace(r.File("fifo.axo")).Path(); }, nullptr,
+     [](TSaveTargetRig& r, const std::string& name) {
+         const std::string got = r.Fifo->ReadAvailable();
+         ExpectWholeFile(Bytes(got.begin(), got.end()));
+         EXPECT_TRUE(S_ISFIFO(ModeOf(name)));
+         EXPECT_EQ(r.Entries(), std::vector<std::string>{"fifo.axo"});
+     }},
+    {"CharacterDevice", [](TSaveTargetRig&) { return SafeDevice("/dev/null"); }, nullptr,
+     [](TSaveTargetRig& r, const std::string& name) {
+         EXPECT_TRUE(S_ISCHR(ModeOf(name)));
+         EXPECT_TRUE(r.Entries().empty());
+     }},
+    {"FullDevice", [](TSaveTargetRig&) { return SafeDevice("/dev/full"); }, "No space left on device",
+     [](TSaveTargetRig& r, const std::string& name) {
+         EXPECT_TRUE(S_ISCHR(ModeOf(name)));
+         EXPECT_TRUE(r.Entries().empty());
+     }},
+    {"HardLinkedFile",
+     [](TSaveTargetRig& r) {
+         WriteText(r.File("one.axo"), "old");
+         std::filesystem::create_hard_link(r.File("one.axo"), r.File("two.axo"));
+         return r.File("one.axo");
+     },
+     nullptr,
+     [](TSaveTargetRig& r, const std::string&) {
+         ExpectWholeFile(ReadFileBytes(r.File("one.axo")));
+         ExpectWholeFile(ReadFileBytes(r.File("two.axo")));
+         EXPECT_EQ(std::filesystem::hard_link_count(r.File("one.axo")), 2u);
+         EXPECT_EQ(r.Entries(), (std::vector<std::string>{"one.axo", "two.axo"}));
+     }},
+    {"ReadOnlyFile",
+     [](TSaveTargetRig& r) {
+         WriteText(r.File("ro.axo"), "keep me");
+         ::chmod(r.File("ro.axo").c_str(), 0444);
+         return r.File("ro.axo");
+     },
+     "Permission denied",
+     [](TSaveTargetRig& r, const std::string& name) {
+         EXPECT_EQ(ReadText(name), "keep me");
+         EXPECT_EQ(ModeOf(name) & 07777, 0444u);
+         EXPECT_EQ(r.Entries(), std::vector<std::string>{"ro.axo"});
+     },
+     true},
+};
+
+void PrintTo(const TSaveTargetCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SaveTarget : public SaveThreadTest, public ::testing::WithParamInterface<TSaveTargetCase> {};
+
+TEST_P(SaveTarget, IsWrittenAsItsKindAsksOrRefusedWithTheReason)
+{
+    const TSaveTargetCase& c = GetParam();
+    if (c.Unprivileged && ::geteuid() == 0) {
+        // The superuser may write any file: the case runs again as a user without that right.
+        const auto rc = RunThisTestAsNobody();
+        if (!rc)
+            GTEST_SKIP() << "cannot run as an unprivileged user here";
+        EXPECT_EQ(*rc, 0);
+        return;
+    }
+    TSaveTargetRig rig{dir, {}};
+    const std::string name = c.Setup(rig);
+    std::vector<std::unique_ptr<TFile>> list;
+    list.push_back(File("x.axo", List(Channel(0, {{0, 1}, {1, 2}}))));
+    list.back()->FileName = name;
+    SetLastExceptionMessage({});
+    const TSaveRun run = SaveFiles(Files(std::move(list)));
+    ASSERT_TRUE(run.Ended);
+    if (!c.Reason) {
+        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svDone, 0})) << LastExceptionMessage();
+        EXPECT_EQ(run.Saved, std::vector<std::string>{name});
+    } else {
+        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
+        EXPECT_TRUE(run.Saved.empty());
+        // The window's text of the failure shows the file and the system's reason.
+        EXPECT_NE(LastExceptionMessage().find(name), std::string::npos) << LastExceptionMessage();
+        EXPECT_NE(LastExceptionMessage().find(c.Reason), std::string::npos) << LastExceptionMessage();
+    }
+    c.Check(rig, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveTarget, ::testing::ValuesIn(kSaveTargets),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------- the viewer variant's ends
 

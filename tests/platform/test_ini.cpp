@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +207,59 @@ TEST_F(IniFileTest, UpdateOfWhatIsNoRegularFile)
     folder.WriteString("A", "b", "c");
     EXPECT_FALSE(folder.UpdateFile());
     EXPECT_EQ(folder.WriteError(), EISDIR);
+}
+
+// How often a file was closed after writing since the watch began.
+class TWriteCloses {
+public:
+    explicit TWriteCloses(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), IN_CLOSE_WRITE) < 0)
+            throw std::runtime_error("cannot watch " + path);
+    }
+    ~TWriteCloses() { ::close(fd_); }
+    TWriteCloses(const TWriteCloses&) = delete;
+    TWriteCloses& operator=(const TWriteCloses&) = delete;
+    // The closes queued since the last call (the kernel queues each before close returns).
+    int Take()
+    {
+        alignas(inotify_event) char buf[4096];
+        int n = 0;
+        for (ssize_t got; (got = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                n += (e->mask & IN_CLOSE_WRITE) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return n;
+    }
+
+private:
+    int fd_;
+};
+
+// A failed write is reported once; the end of the object does not try it again (a device or a FIFO
+// would get a second copy), unless something changed after the failure.
+TEST_F(IniFileTest, AFailedUpdateIsNotWrittenAgainWhenTheFileGoes)
+{
+    const std::string full = test::SafeDevice("/dev/full");
+    TWriteCloses closes(full);
+    {
+        TIniFile ini(full, TIniMode::Update);
+        ini.WriteString("A", "b", "c");
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.WriteError(), ENOSPC);
+        EXPECT_EQ(closes.Take(), 1);
+    }
+    EXPECT_EQ(closes.Take(), 0) << "no second attempt";
+    {
+        TIniFile ini(full, TIniMode::Update);
+        ini.WriteString("A", "b", "c");
+        EXPECT_FALSE(ini.UpdateFile());
+        ini.WriteString("A", "d", "e");
+        EXPECT_EQ(closes.Take(), 1);
+    }
+    EXPECT_EQ(closes.Take(), 1) << "the later change is written at the end";
 }
 
 }  // namespace

@@ -285,6 +285,8 @@ struct TPartialCase {
     TPartialOutput Partial;
     bool ExistedBefore;
     const char* After;  // the target's contents afterwards; nullptr: no file
+    // A name too long for a temporary name beside it: the file is written in place.
+    bool LongName = false;
 };
 
 const TPartialCase kPartials[] = {
@@ -292,6 +294,10 @@ const TPartialCase kPartials[] = {
     {"RemovedLeavesNoNewFile", TPartialOutput::Remove, false, nullptr},
     {"KeptReplacesTheOldFile", TPartialOutput::Keep, true, "partial"},
     {"KeptMakesTheNewFile", TPartialOutput::Keep, false, "partial"},
+    {"LongNameRemovedLeavesNoNewFile", TPartialOutput::Remove, false, nullptr, true},
+    // Written in place, the old file holds what was written; having been there before, it stays.
+    {"LongNameRemovedNeverRemovesTheOldFile", TPartialOutput::Remove, true, "partial", true},
+    {"LongNameKeptMakesTheNewFile", TPartialOutput::Keep, false, "partial", true},
 };
 
 void PrintTo(const TPartialCase& c, std::ostream* os)
@@ -303,8 +309,16 @@ class PartialOutput : public ::testing::TestWithParam<TPartialCase> {
 protected:
     void SetUp() override
     {
+        if (GetParam().LongName)
+            name_ = dir_.File(std::string(250, 'n') + ".txt");
         if (GetParam().ExistedBefore)
             WriteText(name_, "old");
+    }
+    // Opens the output and checks it takes the way the case is about.
+    void Create(TOutputFile& out)
+    {
+        ASSERT_TRUE(out.Create(name_, GetParam().Partial)) << out.Reason();
+        EXPECT_EQ(out.Way(), GetParam().LongName ? TOutputWay::InPlace : TOutputWay::Replace);
     }
     void ExpectAfter()
     {
@@ -322,7 +336,7 @@ protected:
 TEST_P(PartialOutput, AfterAFailedWrite)
 {
     TOutputFile out;
-    ASSERT_TRUE(out.Create(name_, GetParam().Partial));
+    ASSERT_NO_FATAL_FAILURE(Create(out));
     {
         const test::TFileSizeLimit limit(7);
         EXPECT_TRUE(out.Write(std::string_view("partial")));
@@ -338,7 +352,7 @@ TEST_P(PartialOutput, WhenDestroyedOpen)
 {
     {
         TOutputFile out;
-        ASSERT_TRUE(out.Create(name_, GetParam().Partial));
+        ASSERT_NO_FATAL_FAILURE(Create(out));
         EXPECT_TRUE(out.Write(std::string_view("partial")));
     }
     ExpectAfter();
@@ -347,7 +361,7 @@ TEST_P(PartialOutput, WhenDestroyedOpen)
 TEST_P(PartialOutput, AtTheEndOfTheProcess)
 {
     TOutputFile out;
-    ASSERT_TRUE(out.Create(name_, GetParam().Partial));
+    ASSERT_NO_FATAL_FAILURE(Create(out));
     EXPECT_TRUE(out.Write(std::string_view("partial")));
     TOutputFile::SettleOpenOutputs();
     ExpectAfter();

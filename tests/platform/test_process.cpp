@@ -1,11 +1,16 @@
 // Starting programs from a path and an argument vector, with and without waiting.
 #include "platform/uProcess.h"
 
+#include "tests/support/support_files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <poll.h>
 
 using namespace axo;
 
@@ -64,6 +69,30 @@ TEST(Process, IdleWaitEndsWhileTheChildSleepsOn)
     EXPECT_TRUE(run.Started);
     EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, kProcessStillActive);
+}
+
+// The programs ignore SIGPIPE; a program they start finds the default again, waited for or not.
+TEST(Process, AStartedProgramHasTheDefaultSigpipe)
+{
+    struct sigaction before {};
+    ::sigaction(SIGPIPE, nullptr, &before);
+    IgnoreBrokenPipes();
+    struct sigaction now {};
+    ::sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+    // "1" when SIGPIPE (bit 13) is among the ignored signals of the shell's own child.
+    const std::string ignored =
+        "m=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status); echo $(( (0x$m >> 12) & 1 ))";
+    EXPECT_EQ(StartProcess("/bin/sh", {"-c", "exit $(" + ignored + ")"}, 20000).ExitCode, 0u);
+
+    const test::TScratchDir dir;
+    const test::TFifo answer(dir.File("answer"));
+    EXPECT_TRUE(StartProcess("/bin/sh", {"-c", ignored + " > \"$1\"", "sh", answer.Path()}, 0).Started);
+    pollfd p{answer.Reader(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 60'000), 1) << "the detached program did not answer";
+    EXPECT_EQ(answer.ReadAvailable(), "0\n");
+    ::sigaction(SIGPIPE, &before, nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include "common/uAxoDlgFake.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uValidateEdit1V0.h"
+#include "platform/uOutputFile.h"
+#include "platform/uProcess.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -50,6 +54,19 @@ std::string Text(TfrmMain& w, const char* name)
     return w.findChild<QLabel*>(name)->text().toStdString();
 }
 
+// The window's picture as PNG, written as every file named on a command line is.
+void SavePicture(QWidget& window, const char* fileName)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool drawn = buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG");
+    const int error = drawn ? WriteOutputFile(fileName, {png.constData(), static_cast<std::size_t>(png.size())}) : EIO;
+    if (error == 0)
+        std::cout << "Picture of the window: " << fileName << std::endl;
+    else
+        std::cerr << "The picture cannot be written to " << fileName << ": " << SystemReason(error) << std::endl;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +75,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: axo7_comptest_demo PORT [PICTURE.png]\n";
         return 2;
     }
+    // As the programs do: a picture reader that leaves early is a write error.
+    IgnoreBrokenPipes();
     QApplication app(argc, argv);
     InitAxoReg();
     LoadProgramSettings(TAxoProgram::axo7_comptest);
@@ -93,8 +112,8 @@ int main(int argc, char** argv)
         std::cout << "Written back:      " << (written ? "done" : "failed") << std::endl;
         for (const auto& call : dialogs->Calls())
             std::cout << "Message:           " << call.Message.Text << std::endl;
-        if (argc > 2 && window.grab().save(argv[2]))
-            std::cout << "Picture of the window: " << argv[2] << std::endl;
+        if (argc > 2)
+            SavePicture(window, argv[2]);
         rc = written ? 0 : 1;
         window.close();
     }

@@ -6,18 +6,41 @@
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
+#include "platform/uOutputFile.h"
+#include "platform/uProcess.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_ventrio/uMain.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <cerrno>
 #include <chrono>
 #include <iostream>
+
+namespace {
+
+using namespace axo;
+
+// The window's picture as PNG, written as every file named on a command line is.
+void SavePicture(QWidget& window, const char* fileName)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool drawn = buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG");
+    const int error = drawn ? WriteOutputFile(fileName, {png.constData(), static_cast<std::size_t>(png.size())}) : EIO;
+    if (error == 0)
+        std::cout << "Picture of the window: " << fileName << std::endl;
+    else
+        std::cerr << "The picture cannot be written to " << fileName << ": " << SystemReason(error) << std::endl;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,6 +50,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: axo7_ventrio_demo PORT [PICTURE.png]\n";
         return 2;
     }
+    // As the programs do: a picture reader that leaves early is a write error.
+    IgnoreBrokenPipes();
     QApplication app(argc, argv);
     InitAxoReg();
     LoadProgramSettings(TAxoProgram::axo7_ventrio);
@@ -48,8 +73,8 @@ int main(int argc, char** argv)
                   << "File number:       " << window.findChild<TValidateEdit*>("edFileNumber")->Text() << "\n"
                   << "Flow measurement:  " << date("dtpFlow") << "\n"
                   << "Air quality test:  " << date("dtpAir") << std::endl;
-        if (argc > 2 && window.grab().save(argv[2]))
-            std::cout << "Picture of the window: " << argv[2] << std::endl;
+        if (argc > 2)
+            SavePicture(window, argv[2]);
         rc = window.State() == vsDone ? 0 : 1;
         window.close();
     }

@@ -1,6 +1,7 @@
 // The program from a shell: exactly two arguments convert on the offscreen platform and the
 // exit code is the status in the 8 bits a process keeps; every kind of output name is written the
 // way it asks for or refused; a signal to end works like the window's close button.
+#include "platform/uProcess.h"
 #include "programs/tools/axo2awd/uAwdProgram.h"
 #include "programs/tools/axo2awd/uAwdTexts.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
@@ -15,7 +16,10 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,10 +112,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitCode, ::testing::ValuesIn(kExits),
 
 // ---------------------------------------------------------------- kinds of output
 
+// A FIFO whose reader takes the first bytes a writer sends and leaves, as `head -c 10` does.
+class TLeavingReader {
+public:
+    explicit TLeavingReader(std::string path) : path_(std::move(path))
+    {
+        if (::mkfifo(path_.c_str(), 0600) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make the FIFO " + path_);
+        // Open before the writer comes, so that it opens without waiting.
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        thread_ = std::thread([this, reader] { Take(reader); });
+    }
+    ~TLeavingReader()
+    {
+        Stop();
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+    }
+    TLeavingReader(const TLeavingReader&) = delete;
+    TLeavingReader& operator=(const TLeavingReader&) = delete;
+    const std::string& Path() const { return path_; }
+    // Ends the reader if it still waits for its first bytes; the bytes it took.
+    std::string Stop()
+    {
+        if (thread_.joinable()) {
+            [[maybe_unused]] const ssize_t n = ::write(stop_[1], "x", 1);
+            thread_.join();
+        }
+        return got_;
+    }
+
+private:
+    void Take(int reader)
+    {
+        pollfd p[2] = {{reader, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        while (::poll(p, 2, -1) < 0 && errno == EINTR) {
+        }
+        if (p[0].revents & POLLIN) {
+            char buf[10];
+            const ssize_t n = ::read(reader, buf, sizeof buf);
+            if (n > 0)
+                got_.assign(buf, static_cast<std::size_t>(n));
+        }
+        ::close(reader);
+    }
+
+    std::string path_;
+    int stop_[2] = {-1, -1};
+    std::string got_;
+    std::thread thread_;
+};
+
 // A folder for one case: the input "in.axo", the output's kind, a FIFO and its reader where it has one.
 struct TOutputRig {
     TScratchDir Dir{TScratchBase::ShortTmp};  // a socket's path is short
     std::optional<TFifo> Fifo;
+    std::optional<TLeavingReader> Leaving;
     std::string In = Dir.File("in.axo");
 
     TOutputRig()
@@ -197,6 +253,34 @@ const TOutputCase kOutputs[] = {
          EXPECT_TRUE(S_ISFIFO(ModeOf(out)));
          EXPECT_EQ(r.Entries(), Lines{"fifo.awd"});
      }},
+    {"FifoWithoutAReader",
+     [](TOutputRig& r) {
+         EXPECT_EQ(::mkfifo(r.File("fifo.awd").c_str(), 0600), 0);
+         return r.File("fifo.awd");
+     },
+     awd::awdOutputError,
+     [](TOutputRig& r, const std::string& out) {
+         EXPECT_TRUE(S_ISFIFO(ModeOf(out)));
+         EXPECT_EQ(r.Entries(), Lines{"fifo.awd"});
+     }},
+    {"FifoWhoseReaderLeavesEarly",
+     [](TOutputRig& r) {
+         // Far more lines than the FIFO holds: the writer is still at work when the reader leaves.
+         std::vector<Bytes> blocks{Strings(6, {"ACC dx"})};
+         const Bytes rows = Data(std::vector<Bytes>(1000, Row(0, {20})));
+         for (int i = 0; i < 100; ++i)
+             blocks.push_back(rows);
+         WriteFileBytes(r.In, DataFile(blocks));
+         return r.Leaving.emplace(r.File("fifo.awd")).Path();
+     },
+     awd::awdFailed,
+     [](TOutputRig& r, const std::string& out) {
+         const std::string got = r.Leaving->Stop();
+         EXPECT_FALSE(got.empty()) << "the reader had the first bytes";
+         EXPECT_EQ(got, std::string("20\r\n20\r\n20").substr(0, got.size()));
+         EXPECT_TRUE(S_ISFIFO(ModeOf(out)));
+         EXPECT_EQ(r.Entries(), Lines{"fifo.awd"});
+     }},
     {"DevNull", [](TOutputRig&) { return SafeDevice("/dev/null"); }, awd::awdDone,
      [](TOutputRig& r, const std::string& out) {
          EXPECT_TRUE(S_ISCHR(ModeOf(out)));
@@ -260,6 +344,8 @@ TEST_P(OutputKind, IsWrittenOrRefusedInTheWindowAndFromTheShell)
         EXPECT_EQ(*rc, 0);
         return;
     }
+    // As every program does from its start: a reader that leaves makes a write error, not the end.
+    IgnoreBrokenPipes();
     {
         SCOPED_TRACE("conversion");
         TOutputRig rig;
@@ -281,6 +367,9 @@ TEST_P(OutputKind, IsWrittenOrRefusedInTheWindowAndFromTheShell)
         TProgram p(rig.In, out, rig.File("registry"));
         EXPECT_EQ(p.Wait(), awd::ExitCodeOf(c.Status)) << p.Errors();
         c.Check(rig, out);
+        const std::string settings = rig.File("registry/HKEY_CURRENT_USER.reg");
+        EXPECT_TRUE(fs::exists(settings) && ReadText(settings).find("\\axo2awd.exe]") != std::string::npos)
+            << "the settings are saved";
     }
 }
 
