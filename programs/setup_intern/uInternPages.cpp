@@ -347,20 +347,21 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     for (int k = 0; k < 4; ++k) {
         QComboBox* c = cbx[static_cast<size_t>(k)];
         c->setCurrentIndex(0);
-        if (!Present(kGroupChannel[k]))
-            continue;
         const uint8_t timer = rec.GroupTimer[static_cast<size_t>(k)];
-        for (int item = 1; item <= 3; ++item)
-            if (timer == kCommonTimers[item])
-                c->setCurrentIndex(item);
-        if (k == 0 && timer == 2)
-            // A fast pressure rate other than 51/512 s has no item: the combo shows no selection.
-            c->setCurrentIndex(rec.TimerInterval[1] == kPressureFast ? 4 : -1);
-        if (k == 1 && timer == 3)
-            for (int i = 0; i < 5; ++i)
-                if (rec.TimerInterval[2] == kFastIntervals[i])
-                    c->setCurrentIndex(4 + i);
-        keptTimer_[static_cast<size_t>(k)].Keep(rec.GroupTimer[static_cast<size_t>(k)], c->currentIndex());
+        if (Present(kGroupChannel[k])) {
+            for (int item = 1; item <= 3; ++item)
+                if (timer == kCommonTimers[item])
+                    c->setCurrentIndex(item);
+            if (k == 0 && timer == 2)
+                // A fast pressure rate other than 51/512 s has no item: the combo shows no selection.
+                c->setCurrentIndex(rec.TimerInterval[1] == kPressureFast ? 4 : -1);
+            if (k == 1 && timer == 3)
+                for (int i = 0; i < 5; ++i)
+                    if (rec.TimerInterval[2] == kFastIntervals[i])
+                        c->setCurrentIndex(4 + i);
+        }
+        // Also for a group the logger lacks: its timer is this logger's, never the one read before.
+        keptTimer_[static_cast<size_t>(k)].Keep(timer, c->currentIndex());
     }
     if (Present(2)) {
         const bool variant = axo42::PeakVariant() == 1 || axo42::PeakVariant() == 2;

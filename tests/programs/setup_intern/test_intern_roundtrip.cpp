@@ -197,6 +197,15 @@ TEST_F(InternRoundTrip, RecordPageWrittenUnchangedSendsWhatWasRead)
              s.StartTime = axo::test::SetupTimeIn(2.0 / 24);
              s.StopTime = axo::test::SetupTimeIn(3.5);
          }},
+        // In this order: the humidity group first on a timer no item offers, then without its sensor.
+        {"humidity on timer 2, which no item offers",
+         [](sim::TSimAxo4xState& s) {
+             s.GroupMask[2] |= 0x0004;
+             s.GroupMask[6] = 0;
+             s.GroupFlag[6] = 0;
+         }},
+        {"no humidity sensor: its group's timer as this logger holds it",
+         [](sim::TSimAxo4xState& s) { s.Presence[5] = s.Presence[6] = 0xFF; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
