@@ -280,6 +280,9 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     connect(rbnRecStart1, &QRadioButton::clicked, this, [this] { SetStartMode(1); });
     connect(rbnRecStart2, &QRadioButton::clicked, this, [this] { rbnRecStart2Click(); });
     connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
+    // A chosen start mode is written as the button says, even the one already shown.
+    for (QRadioButton* r : {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3})
+        connect(r, &QRadioButton::clicked, this, [this] { keptStartMode_.Forget(); });
     connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     connect(chkMarker, &QCheckBox::clicked, this, [this] { chkMarkerClick(); });
     connect(chk1Peak, &QCheckBox::clicked, this, [this] { chk1PeakClick(); });
@@ -382,6 +385,7 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
         SetRate(2, rec.TimerInterval[6]);
     keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
     keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    keptStartMode_.Keep(rec.StartMode, StartModeIndex());
     keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);
     keptAlarmAck_ = rec.AlarmAcknowledge;
@@ -399,6 +403,7 @@ void TRecordPage::ForgetKept()
         k.Forget();
     keptAnalogTimer_.Forget();
     keptPeak_.Forget();
+    keptStartMode_.Forget();
     keptStopMode_.Forget();
     keptMarkerMode_.Forget();
     keptOptions_ = 0;
@@ -584,6 +589,8 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     else if (rec.StartMode == 4)
         stopMode = 4;
     rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
+    // A start mode no button stands for (0, above 4) shows as immediate start and stays as read.
+    rec.StartMode = keptStartMode_.Or(StartModeIndex(), rec.StartMode);
     rec.Options = keptOptions_;
     if (!CheckBox2->isChecked())
         rec.Options |= 1;

@@ -220,6 +220,12 @@ TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
              s.StartTime = axo::test::SetupTimeIn(2.0 / 24);
              s.StopTime = axo::test::SetupTimeIn(3.5);
          }},
+        {"start mode 0, shown as immediate start", [](sim::TSimAxo880State& s) { s.StartMode = 0; }},
+        {"start mode 9 with a stop by push-button",
+         [](sim::TSimAxo880State& s) {
+             s.StartMode = 9;
+             s.StopMode = 3;
+         }},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
@@ -243,6 +249,7 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         const char* what;
         std::function<void(TfrmMain&, TBasePage&)> edit;
         TRegisters changed;  // and what the page derives from it
+        std::function<void(sim::TSimAxo880State&)> logger = [](auto&) {};  // from the stopped logger
     };
     const Case cases[] = {
         {"t2 to 2 s", [](TfrmMain&, TBasePage& p) { p.vedS2->setText("2"); }, {{"Interval[1]", 1024}}},
@@ -263,12 +270,17 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         {"L1 of channel 4",
          [](TfrmMain& w, TBasePage&) { w.findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(3, 3, 20001.5); },
          {{"Limits[3].Raw1", 1500}}},
+        {"immediate start clicked on a logger with start mode 0",
+         [](TfrmMain&, TBasePage& p) { p.rbnRecStart0->click(); },
+         {{"StartMode", 1}},
+         [](sim::TSimAxo880State& s) { s.StartMode = 0; }},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::TSimAxo880State s = StoppedLogger();
         s.SerialNumber = ++serial;
+        c.logger(s);
         ReadLogger(s);
         c.edit(Window(), Base());
         logger_->Update(ScrambleRecording);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,12 @@ TEST_F(InternRoundTrip, RecordPageWrittenUnchangedSendsWhatWasRead)
              s.StartTime = axo::test::SetupTimeIn(2.0 / 24);
              s.StopTime = axo::test::SetupTimeIn(3.5);
          }},
+        {"start mode 0, shown as immediate start", [](sim::TSimAxo4xState& s) { s.StartMode = 0; }},
+        {"start mode 9 with a stop by push-button",
+         [](sim::TSimAxo4xState& s) {
+             s.StartMode = 9;
+             s.StopMode = 3;
+         }},
         // In this order: the humidity group first on a timer no item offers, then without its sensor.
         {"humidity on timer 2, which no item offers",
          [](sim::TSimAxo4xState& s) {
@@ -226,6 +233,7 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
         const char* what;
         std::function<void(TRecordPage&)> edit;
         TRegisters changed;  // and what the page derives from it
+        std::function<void(sim::TSimAxo4xState&)> logger = [](auto&) {};  // from the stopped logger
     };
     const Case cases[] = {
         {"pressure to 1 Hz",
@@ -236,10 +244,15 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
         {"t2 to 2 s", [](TRecordPage& p) { p.vedS2->setText("2"); }, {{"Interval[6]", 1024}}},
         {"marker off", [](TRecordPage& p) { p.chkMarker->click(); }, {{"MarkerMode", 0}, {"AlarmAcknowledge", 0}}},
         {"ring buffer on", [](TRecordPage& p) { p.CheckBox2->click(); }, {{"Options", 0x08}}},
+        {"immediate start clicked on a logger with start mode 0",
+         [](TRecordPage& p) { p.rbnRecStart0->click(); },
+         {{"StartMode", 1}},
+         [](sim::TSimAxo4xState& s) { s.StartMode = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const sim::TSimAxo4xState s = StoppedLogger(kSerial);
+        sim::TSimAxo4xState s = StoppedLogger(kSerial);
+        c.logger(s);
         ReadLogger(s);
         c.edit(Rec());
         logger_->Update(ScrambleRecording);
