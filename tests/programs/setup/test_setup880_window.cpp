@@ -544,24 +544,32 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
 // follow the chosen language.
 TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 {
-    ApplyLanguage(Axo880SetupLanguageTable(), 1);
     struct Case {
+        int language;
         int job;
         uint8_t command;  // the name piece write [4:5 0], the unlock [15:0]
         std::string status;
     };
     const Case cases[] = {
-        {5, 4,
+        {1, 5, 4,
          "The AXO is reporting an exception! Writing was not completed: the AXO may now hold incomplete settings. "
-         "Please "
-         "write again!"},
-        {12, 15, "The AXO is reporting an exception! " + kLine},
+         "Please write again!"},
+        {1, 12, 15, "The AXO is reporting an exception! " + kLine},
+        {2, 5, 4,
+         "Le AXO signale une exception ! L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages "
+         "incomplets. Veuillez écrire à nouveau !"},
+        {2, 12, 15, "Le AXO signale une exception ! " + kLine},
     };
-    MakeWindow();
-    ASSERT_TRUE(WaitStartUp());
-    ReadFirst();
+    int language = -1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
+        SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
+        if (c.language != language) {
+            language = c.language;
+            ApplyLanguage(Axo880SetupLanguageTable(), language);
+            MakeWindow();
+            ASSERT_TRUE(WaitStartUp());
+            ReadFirst();
+        }
         peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, c.command));
         dialogs_->PressEnter();
         RunJob(c.job);
