@@ -384,21 +384,47 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
 // a read does not.
 TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
-    MakeWindow();
-    ASSERT_TRUE(WaitStartUp());
-    RunJob(TJob::jobReadAll);
-    peer_.ClearLog();
-    // The logger answers slowly enough that the close comes during the write.
-    peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 5, 0x20, 300));
-    window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
-    ASSERT_TRUE(WaitUntil([&] { return window_->WriteBegun(); }));
-    EXPECT_FALSE(window_->close());
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_TRUE(window_->ClosePending());
-    ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
-    EXPECT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..") << "closed after the job's message";
-    EXPECT_TRUE(Holds(peer_.Requests(), {5, 8, 1})) << "the store went out";
-    EXPECT_TRUE(dialogs_->Calls().empty());
+    struct Case {
+        const char* name;
+        int job;
+        uint8_t slowed;        // a command the job sends only from its first write on
+        sim::TRequestId last;  // what the whole write ends with
+        const char* done;
+    };
+    const Case cases[] = {
+        // The marker write [9:8] comes first, the mode write [4:2] follows, the start [6:0] ends it.
+        {"write of the recording set-up and start", TJob::jobWriteAndStart, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
+        // The open [5:6 0] comes first, the store [5:8 1] ends it.
+        {"write of the settings", TJob::jobWriteSettings, 5, {5, 8, 1}, "AXO-Einstellungen erfolgreich geschrieben.."},
+        // The open [5:7 0] comes first, the store [5:9 0] ends it.
+        {"write of the internal settings", TJob::jobWriteInternal, 5, {5, 9, 0},
+         "Interne AXO-Einstellungen erfolgreich geschrieben.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger_->Update([](sim::TSimAxo4xState& s) { s.Status = 0; });  // stopped, whatever job 3 started
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        RunJob(TJob::jobReadAll);
+        window_->Record().StartMode = 1;
+        window_->Record().StopMode = 0;
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        peer_.ClearLog();
+        // The logger answers slowly enough that the close comes during the write.
+        peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
+        window_->StartJob("AXO wird beschrieben..", c.job);
+        ASSERT_TRUE(WaitUntil([&] { return window_->WriteBegun(); }));
+        EXPECT_FALSE(window_->close());
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_TRUE(window_->ClosePending());
+        ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+        EXPECT_EQ(Status(), c.done) << "closed after the job's message";
+        EXPECT_TRUE(Holds(peer_.Requests(), c.last)) << "the whole write went out";
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        EXPECT_FALSE(window_->ClosePending());
+        peer_.ClearFaults();
+    }
 
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
@@ -407,6 +433,29 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
     ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
     EXPECT_TRUE(window_->close()) << "a read is not waited for";
     peer_.ClearFaults();
+}
+
+// A format must not be cut short: closing during it waits for the format's end.
+TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    dialogs_->Clear();
+    dialogs_->Press(TMsgDlgBtn::mbYes).PressEnter();  // the question, then the format's end
+    window_->btnFormatClick();
+    // The window counts the job as running until it has handled the job's end.
+    ASSERT_TRUE(window_->JobRunning());
+    EXPECT_EQ(Status(), "AXO wird formatiert..");
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->ClosePending());
+    ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }, std::chrono::seconds(120)));
+    EXPECT_FALSE(window_->JobRunning());
+    ASSERT_EQ(dialogs_->Calls().size(), 2u);
+    EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");
+    EXPECT_EQ(logger_->State().ErasedBlocks, 1024) << "every block erased: the format was not cut short";
+    EXPECT_FALSE(logger_->State().Formatting);
 }
 
 // After a job the focus is on the read button of its page, else on the window's: Enter then reads
