@@ -162,6 +162,23 @@ TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
     }
 }
 
+// A port given with "p:" that the device map does not list: the start-up read uses it, and when the
+// search finds no logger the box shows it, and the next job uses it again.
+TEST_F(InternWindow, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
+{
+    SetCommandLine({"r:s"});
+    MakeWindow();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Status() == "AXO erfolgreich gelesen.." && !window_->JobRunning() && !PortSearchRunning(); }));
+    auto* box = window_->findChild<QComboBox*>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), peer_.SlavePath());
+    peer_.ClearLog();
+    RunJob(TJob::jobReadAll);
+    EXPECT_FALSE(peer_.Requests().empty());
+    EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
+}
+
 TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
 {
     const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO42", peer_.SlavePath());
