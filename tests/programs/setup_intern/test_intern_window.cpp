@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -854,6 +855,16 @@ TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
     for (int i = 0; i < chart.SeriesCount(); ++i)
         for (const QPointF& p : chart.Series(i)->points())
             EXPECT_GE(p.x(), chart.AxisMinimum(TChartAxisKind::Bottom)) << i;
+    // Round automatic ticks: the 1800 ticks of the slid window every 200 (every 100 would be 18
+    // steps, more than 10); the first curve, the only one shown, is flat and drawn over its value
+    // ± 1, so every 0.2 (0.1 would be 20 steps).
+    const std::pair<TChartAxisKind, double> ticks[] = {{TChartAxisKind::Bottom, 200}, {TChartAxisKind::Left, 0.2}};
+    for (const auto& [axis, interval] : ticks) {
+        const QValueAxis* a = chart.Axis(axis);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_NEAR(a->tickInterval(), interval, interval * 1e-9);
+    }
 
     // A failed poll shows "?" and adds no point; the next tick tries again.
     device_->drop_ = cmd::code::kState;
