@@ -249,7 +249,8 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         const char* what;
         std::function<void(TfrmMain&, TBasePage&)> edit;
         TRegisters changed;  // and what the page derives from it
-        std::function<void(sim::TSimAxo880State&)> logger = [](auto&) {};  // from the stopped logger
+        // The stopped logger changed so.
+        std::function<void(sim::TSimAxo880State&)> logger = [](auto&) {};
     };
     const Case cases[] = {
         {"t2 to 2 s", [](TfrmMain&, TBasePage& p) { p.vedS2->setText("2"); }, {{"Interval[1]", 1024}}},

@@ -589,9 +589,9 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
     struct Case {
         const char* name;
         int job;
-        uint8_t slowed;         // a command the job sends only from its first write on
-        sim::TRequestId last;   // what the whole write ends with
-        const char* done;       // its message; none: the logger falls silent during the write
+        uint8_t slowed;        // a command the job sends only from its first write on
+        sim::TRequestId last;  // what the whole write ends with
+        const char* done;      // its message; none: the logger falls silent during the write
     };
     const Case cases[] = {
         // The mode, group mask and interval writes [4:…] follow the clock write; the start [6:0] ends it.

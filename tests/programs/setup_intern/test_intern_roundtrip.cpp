@@ -233,7 +233,8 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
         const char* what;
         std::function<void(TRecordPage&)> edit;
         TRegisters changed;  // and what the page derives from it
-        std::function<void(sim::TSimAxo4xState&)> logger = [](auto&) {};  // from the stopped logger
+        // The stopped logger changed so.
+        std::function<void(sim::TSimAxo4xState&)> logger = [](auto&) {};
     };
     const Case cases[] = {
         {"pressure to 1 Hz",

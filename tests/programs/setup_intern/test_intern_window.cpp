@@ -415,7 +415,10 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         // The open [5:6 0] comes first, the store [5:8 1] ends it.
         {"write of the settings", TJob::jobWriteSettings, 5, {5, 8, 1}, "AXO-Einstellungen erfolgreich geschrieben.."},
         // The open [5:7 0] comes first, the store [5:9 0] ends it.
-        {"write of the internal settings", TJob::jobWriteInternal, 5, {5, 9, 0},
+        {"write of the internal settings",
+         TJob::jobWriteInternal,
+         5,
+         {5, 9, 0},
          "Interne AXO-Einstellungen erfolgreich geschrieben.."},
     };
     for (const Case& c : cases) {
