@@ -478,6 +478,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         connect(rbnRecStart2, &QRadioButton::clicked, this,
                 [this] { rbnRecStart2Click({}, [this](int i) { SetStartMode(i); }); });
         connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
+        // A chosen start mode is written as the button says, even the one already shown.
+        for (QRadioButton* r : {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3})
+            connect(r, &QRadioButton::clicked, this, [this] { keptStartMode_.Forget(); });
         connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     }
 
@@ -592,6 +595,7 @@ void TBasePage::ShowLoggerSettings(const axo880::TAXO& rec)
         keptTimer_[k].Keep(timer, cbx[k]->currentIndex());
     }
     keptFastPeak_.Keep(rec.FastPeakMode, cbx[1]->currentIndex());
+    keptStartMode_.Keep(rec.StartMode, StartModeIndex());
     keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptOptions_ = static_cast<uint8_t>(rec.Options & ~3u);
     CheckBox1->setChecked(rec.GroupTimer[15] == 8);
@@ -610,6 +614,7 @@ void TBasePage::LoadDefaults()
     for (TKeptValue<uint8_t>& k : keptTimer_)
         k.Forget();
     keptFastPeak_.Forget();
+    keptStartMode_.Forget();
     keptStopMode_.Forget();
     keptOptions_ = 0;
     TRegSetup& s = RegSetup880();
@@ -768,6 +773,8 @@ bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
     else if (rec.StartMode == 4)
         stopMode = 4;
     rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
+    // A start mode no button stands for (0, above 4) shows as immediate start and stays as read.
+    rec.StartMode = keptStartMode_.Or(StartModeIndex(), rec.StartMode);
     rec.Options = static_cast<uint8_t>(keptOptions_ | (CheckBox2->isChecked() ? 0 : 1) |
                                        (cbxRecLevel->currentIndex() == 1 ? 2 : 0));
 

@@ -160,6 +160,7 @@ private:
     // What the page showed of the logger's own set-up, written back while its control stays as shown.
     std::array<TKeptValue<uint8_t>, kRecordGroups> keptTimer_{};
     TKeptValue<uint8_t> keptFastPeak_;
+    TKeptValue<uint8_t> keptStartMode_;
     TKeptValue<uint8_t> keptStopMode_;
     uint8_t keptOptions_ = 0;  // the option bits no control shows
 };

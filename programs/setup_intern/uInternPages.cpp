@@ -280,6 +280,9 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     connect(rbnRecStart1, &QRadioButton::clicked, this, [this] { SetStartMode(1); });
     connect(rbnRecStart2, &QRadioButton::clicked, this, [this] { rbnRecStart2Click(); });
     connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
+    // A chosen start mode is written as the button says, even the one already shown.
+    for (QRadioButton* r : {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3})
+        connect(r, &QRadioButton::clicked, this, [this] { keptStartMode_.Forget(); });
     connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     connect(chkMarker, &QCheckBox::clicked, this, [this] { chkMarkerClick(); });
     connect(chk1Peak, &QCheckBox::clicked, this, [this] { chk1PeakClick(); });
@@ -347,20 +350,21 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     for (int k = 0; k < 4; ++k) {
         QComboBox* c = cbx[static_cast<size_t>(k)];
         c->setCurrentIndex(0);
-        if (!Present(kGroupChannel[k]))
-            continue;
         const uint8_t timer = rec.GroupTimer[static_cast<size_t>(k)];
-        for (int item = 1; item <= 3; ++item)
-            if (timer == kCommonTimers[item])
-                c->setCurrentIndex(item);
-        if (k == 0 && timer == 2)
-            // A fast pressure rate other than 51/512 s has no item: the combo shows no selection.
-            c->setCurrentIndex(rec.TimerInterval[1] == kPressureFast ? 4 : -1);
-        if (k == 1 && timer == 3)
-            for (int i = 0; i < 5; ++i)
-                if (rec.TimerInterval[2] == kFastIntervals[i])
-                    c->setCurrentIndex(4 + i);
-        keptTimer_[static_cast<size_t>(k)].Keep(rec.GroupTimer[static_cast<size_t>(k)], c->currentIndex());
+        if (Present(kGroupChannel[k])) {
+            for (int item = 1; item <= 3; ++item)
+                if (timer == kCommonTimers[item])
+                    c->setCurrentIndex(item);
+            if (k == 0 && timer == 2)
+                // A fast pressure rate other than 51/512 s has no item: the combo shows no selection.
+                c->setCurrentIndex(rec.TimerInterval[1] == kPressureFast ? 4 : -1);
+            if (k == 1 && timer == 3)
+                for (int i = 0; i < 5; ++i)
+                    if (rec.TimerInterval[2] == kFastIntervals[i])
+                        c->setCurrentIndex(4 + i);
+        }
+        // Also for a group the logger lacks: its timer is this logger's, never the one read before.
+        keptTimer_[static_cast<size_t>(k)].Keep(timer, c->currentIndex());
     }
     if (Present(2)) {
         const bool variant = axo42::PeakVariant() == 1 || axo42::PeakVariant() == 2;
@@ -381,6 +385,7 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
         SetRate(2, rec.TimerInterval[6]);
     keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
     keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    keptStartMode_.Keep(rec.StartMode, StartModeIndex());
     keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);
     keptAlarmAck_ = rec.AlarmAcknowledge;
@@ -398,6 +403,7 @@ void TRecordPage::ForgetKept()
         k.Forget();
     keptAnalogTimer_.Forget();
     keptPeak_.Forget();
+    keptStartMode_.Forget();
     keptStopMode_.Forget();
     keptMarkerMode_.Forget();
     keptOptions_ = 0;
@@ -583,6 +589,8 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     else if (rec.StartMode == 4)
         stopMode = 4;
     rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
+    // A start mode no button stands for (0, above 4) shows as immediate start and stays as read.
+    rec.StartMode = keptStartMode_.Or(StartModeIndex(), rec.StartMode);
     rec.Options = keptOptions_;
     if (!CheckBox2->isChecked())
         rec.Options |= 1;

@@ -144,6 +144,7 @@ private:
     std::array<setup::TKeptValue<uint8_t>, 4> keptTimer_{};
     setup::TKeptValue<uint8_t> keptAnalogTimer_;  // group 5, whose combo is always off
     setup::TKeptValue<uint8_t> keptPeak_;         // AccOptions bit 2
+    setup::TKeptValue<uint8_t> keptStartMode_;
     setup::TKeptValue<uint8_t> keptStopMode_;
     setup::TKeptValue<uint8_t> keptMarkerMode_;
     uint8_t keptAlarmAck_ = 0;

@@ -49,7 +49,7 @@ std::span<const lang1v1::TLanguageRes> VentrioTextRows()
 
 int ApplyVentrioLanguage(int setting)
 {
-    // The table's 12 rows and the shared line of an interrupted write.
+    // The table's 13 rows and the shared line of an interrupted write.
     static const std::vector<lang1v1::TLanguageRes> table = [] {
         std::vector<lang1v1::TLanguageRes> rows(std::begin(kRows), std::end(kRows));
         rows.push_back(WriteIncompleteDeviceRow());

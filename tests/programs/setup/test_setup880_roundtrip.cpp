@@ -1,7 +1,8 @@
 // The AXO880 set-up window against a simulated AXO880 that holds values its controls cannot show
 // (rates of no whole number of seconds, groups on timers no combo offers, stop modes, option bits,
-// display codes, partly set sensor items): each page read and written back unchanged leaves the
-// logger as it was, apart from what the page derives; one edit changes only that value.
+// display codes, partly set sensor items): each page read and written back unchanged sends what
+// was read, apart from what the page derives; one edit changes only that value. Between the read
+// and the write the logger's registers get other values, so each compared value went over the wire.
 #include "common/uAxoDlgFake.h"
 #include "common/uColor.h"
 #include "common/uSettingsValues.h"
@@ -10,6 +11,7 @@
 #include "programs/setup/uAxo880SetupPages.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
+#include "tests/programs/setup/support_roundtrip.h"
 #include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_registers.h"
 
@@ -37,10 +39,19 @@ using axo::test::TRegisters;
 TRegisters RecordingRegisters(const sim::TSimAxo880State& s)
 {
     TRegisters r = axo::test::RecordingRegisters(s);
+    axo::test::AddSetupTimes(r, s);
     r["FastPeakMode"] = s.FastPeakMode;
     r["RateFlag"] = s.RateFlag;
     r["AnalogValue"] = s.AnalogValue;
     return r;
+}
+
+void ScrambleRecording(sim::TSimAxo880State& s)
+{
+    axo::test::ScrambleRecording(s);
+    s.FastPeakMode = static_cast<uint8_t>(s.FastPeakMode + 5);
+    s.RateFlag = !s.RateFlag;
+    s.AnalogValue = static_cast<uint16_t>(s.AnalogValue + 1000);
 }
 
 // What the writes of the user settings, the display and the internal page set.
@@ -71,6 +82,45 @@ TRegisters PageRegisters(const sim::TSimAxo880State& s)
     r["BatteryCapacity"] = s.BatteryCapacity;
     r["SerialNumber"] = s.SerialNumber;
     return r;
+}
+
+// What each page's write sets, to other values (the serial number stays: each job checks it first).
+void ScrambleSettings(sim::TSimAxo880State& s)
+{
+    for (uint8_t& b : s.Info)
+        b ^= 0x01;
+    s.AnalogPreValue = static_cast<uint16_t>(s.AnalogPreValue + 111);
+    s.UserFormatMask ^= 0x7FFF;
+    s.UserCalMask ^= 0x7FFF;
+    for (size_t ch = 0; ch < s.Channels.size(); ++ch) {
+        if (!(s.PresentMask & (1u << ch)))
+            continue;  // an absent channel is neither read nor written
+        sim::TSimChannel& c = s.Channels[ch];
+        c.UserDecimals = static_cast<uint8_t>(c.UserDecimals + 1);
+        c.UserName = "Zz" + std::to_string(ch);
+        c.UserUnit = "zz";
+        c.CalLowOut = static_cast<int16_t>(c.CalLowOut + 5);
+        c.CalLowAdc = static_cast<int16_t>(c.CalLowAdc + 6);
+        c.CalHighOut = static_cast<int16_t>(c.CalHighOut + 7);
+        c.CalHighAdc = static_cast<int16_t>(c.CalHighAdc + 8);
+    }
+}
+
+void ScrambleDisplay(sim::TSimAxo880State& s)
+{
+    s.DisplayMode ^= 0x80;
+    s.DisplayView = static_cast<uint8_t>(s.DisplayView + 3);
+    s.DisplayChannel ^= 0x40;
+    for (uint8_t& slot : s.DisplaySlots)
+        slot ^= 0x20;
+}
+
+void ScrambleInternal(sim::TSimAxo880State& s)
+{
+    s.HardwareChannels ^= 0x0F0F;
+    s.ActiveChannels ^= 0x0F0F;
+    s.InternalFlags ^= 0x0003;
+    s.BatteryCapacity = static_cast<uint16_t>(s.BatteryCapacity + 100);
 }
 
 // A stopped logger holding a recording whose set-up no control of the base page shows exactly:
@@ -163,6 +213,19 @@ TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
              s.GroupMask[0] = 0x0005;
              s.GroupMask[1] = 0x0200;
          }},
+        {"start and stop at times",
+         [](sim::TSimAxo880State& s) {
+             s.StartMode = 2;
+             s.StopMode = 2;
+             s.StartTime = axo::test::SetupTimeIn(2.0 / 24);
+             s.StopTime = axo::test::SetupTimeIn(3.5);
+         }},
+        {"start mode 0, shown as immediate start", [](sim::TSimAxo880State& s) { s.StartMode = 0; }},
+        {"start mode 9 with a stop by push-button",
+         [](sim::TSimAxo880State& s) {
+             s.StartMode = 9;
+             s.StopMode = 3;
+         }},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
@@ -173,6 +236,7 @@ TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
         ReadLogger(s);
         EXPECT_TRUE(Base().chkLimitEn->isChecked());
         EXPECT_EQ(Base().chkOnlyStart->isChecked(), s.StartMode == 3 && s.StopMode == 0);
+        logger_->Update(ScrambleRecording);
         RunJob("btnRecStart");
         EXPECT_EQ(Differences(RecordingRegisters(s), RecordingRegisters(logger_->State())), std::vector<std::string>{});
         EXPECT_EQ(logger_->State().Starts, 1);
@@ -185,6 +249,8 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         const char* what;
         std::function<void(TfrmMain&, TBasePage&)> edit;
         TRegisters changed;  // and what the page derives from it
+        // The stopped logger changed so.
+        std::function<void(sim::TSimAxo880State&)> logger = [](auto&) {};
     };
     const Case cases[] = {
         {"t2 to 2 s", [](TfrmMain&, TBasePage& p) { p.vedS2->setText("2"); }, {{"Interval[1]", 1024}}},
@@ -205,14 +271,20 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         {"L1 of channel 4",
          [](TfrmMain& w, TBasePage&) { w.findChild<TLimitsPage*>("pageLimits")->LimitTableDoneEdit(3, 3, 20001.5); },
          {{"Limits[3].Raw1", 1500}}},
+        {"immediate start clicked on a logger with start mode 0",
+         [](TfrmMain&, TBasePage& p) { p.rbnRecStart0->click(); },
+         {{"StartMode", 1}},
+         [](sim::TSimAxo880State& s) { s.StartMode = 0; }},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::TSimAxo880State s = StoppedLogger();
         s.SerialNumber = ++serial;
+        c.logger(s);
         ReadLogger(s);
         c.edit(Window(), Base());
+        logger_->Update(ScrambleRecording);
         RunJob("btnRecStart");
         TRegisters want = RecordingRegisters(s);
         for (const auto& [name, value] : c.changed)
@@ -307,9 +379,14 @@ TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
         RunJob("btnInternRead");
         if (c.edit)
             c.edit(Window());
+        peer_.ClearLog();
+        logger_->Update(ScrambleSettings);
         RunJob("btnCfgWrite");
+        logger_->Update(ScrambleDisplay);
         RunJob("btnDispWrite");
+        logger_->Update(ScrambleInternal);
         RunJob("btnInternWrite");
+        EXPECT_EQ(axo::test::SentLong(peer_.Requests(), {15, 5}), c.serial) << "the serial number went out";
         TRegisters want = PageRegisters(s);
         want["SerialNumber"] = c.serial;
         for (const auto& [name, value] : c.changed)

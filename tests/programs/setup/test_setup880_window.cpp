@@ -544,31 +544,42 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
 // follow the chosen language.
 TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 {
-    ApplyLanguage(Axo880SetupLanguageTable(), 1);
     struct Case {
+        int language;
         int job;
         uint8_t command;  // the name piece write [4:5 0], the unlock [15:0]
         std::string status;
     };
     const Case cases[] = {
-        {5, 4,
+        {1, 5, 4,
          "The AXO is reporting an exception! Writing was not completed: the AXO may now hold incomplete settings. "
-         "Please "
-         "write again!"},
-        {12, 15, "The AXO is reporting an exception! " + kLine},
+         "Please write again!"},
+        {1, 12, 15, "The AXO is reporting an exception! " + kLine},
+        {2, 5, 4,
+         "Le AXO signale une exception ! L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages "
+         "incomplets. Veuillez écrire à nouveau !"},
+        {2, 12, 15, "Le AXO signale une exception ! " + kLine},
     };
-    MakeWindow();
-    ASSERT_TRUE(WaitStartUp());
-    ReadFirst();
+    // The built-in German texts come back also when a check ends the test early.
+    struct TGermanAfter {
+        ~TGermanAfter() { TTextRef::ResetAll(); }
+    } germanAfter;
+    int language = -1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
+        SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
+        if (c.language != language) {
+            language = c.language;
+            ApplyLanguage(Axo880SetupLanguageTable(), language);
+            MakeWindow();
+            ASSERT_TRUE(WaitStartUp());
+            ReadFirst();
+        }
         peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, c.command));
         dialogs_->PressEnter();
         RunJob(c.job);
         EXPECT_EQ(Status(), c.status);
         dialogs_->Clear();
     }
-    TTextRef::ResetAll();
 }
 
 // Closing during a write waits for its end (the whole write reaches the logger), at most 30 s;
@@ -578,24 +589,38 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
     struct Case {
         const char* name;
         int job;
-        bool answers;  // the logger answers every request
+        uint8_t slowed;        // a command the job sends only from its first write on
+        sim::TRequestId last;  // what the whole write ends with
+        const char* done;      // its message; none: the logger falls silent during the write
     };
-    const Case cases[] = {{"write of the user settings", 5, true},
-                          {"write of the display", 7, true},
-                          {"logger silent during the write", 5, false}};
+    const Case cases[] = {
+        // The mode, group mask and interval writes [4:…] follow the clock write; the start [6:0] ends it.
+        {"write of the recording set-up and start", 2, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
+        // The open of the info block [5:5 0] comes first, its store [5:4 0] ends it.
+        {"write of the user settings", 5, 5, {5, 4, 0}, "AXO-Einstellungen erfolgreich geschrieben.."},
+        {"write of the display", 7, 5, {5, 4, 1}, "AXO-Einstellungen erfolgreich geschrieben.."},
+        // The unlock [15:0 0] comes first, the store [15:6] ends it.
+        {"write of the internal settings", 12, 15, {15, 6}, "Interne AXO-Einstellungen erfolgreich geschrieben.."},
+        // Silent from the first name piece [4:5 0] on.
+        {"logger silent during the write", 5, 4, {5, 4, 0}, nullptr},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        logger_->Update([](sim::TSimAxo880State& s) { s.Status = 0; });  // stopped, whatever job 2 started
         SetCommandLine({});
         MakeWindow();
         ASSERT_TRUE(WaitStartUp());
         ReadFirst();
+        Window().Record().StartMode = 1;
+        Window().Record().StopMode = 0;
+        Window().Record().NewSerialNumber = kSerial;
         peer_.ClearLog();
         peer_.ClearFaults();
-        if (!c.answers)
-            peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));  // from the first name piece on
+        if (!c.done)
+            peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         // The logger answers slowly enough that the close comes during the write.
         else
-            peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 5, 0x20, 300));
+            peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
         Window().StartJob("läuft..", c.job);
         ASSERT_TRUE(WaitUntil([&] { return Window().WriteBegun(); }));
         EXPECT_FALSE(Window().close());
@@ -604,11 +629,12 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
         ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
         const auto journal = peer_.Requests();
-        if (c.answers) {
-            EXPECT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..") << "closed after the job's message";
-            EXPECT_TRUE(Holds(journal, {5, 4, c.job == 5 ? 0 : 1})) << "the store went out";
+        if (c.done) {
+            EXPECT_EQ(Status(), c.done) << "closed after the job's message";
+            EXPECT_TRUE(Holds(journal, c.last)) << "the whole write went out";
+            EXPECT_TRUE(Messages().empty());
         } else {
-            EXPECT_FALSE(Holds(journal, {5, 4, 0}));
+            EXPECT_FALSE(Holds(journal, c.last));
             EXPECT_TRUE(WaitIdle());
             EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
         }

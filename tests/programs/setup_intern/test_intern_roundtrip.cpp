@@ -1,14 +1,16 @@
 // The internal set-up window against a simulated AXO42 that holds values its controls cannot show
 // (rates of no whole number of seconds, fast rates no item offers, a timer for the analog row, stop
 // modes, option bits, a marker acknowledgement without limits, adjustment points in hundredths,
-// partly set sensor items): each page read and written back unchanged leaves the logger as it was,
-// apart from what the page derives; one edit changes only that value.
+// partly set sensor items): each page read and written back unchanged sends what was read, apart
+// from what the page derives; one edit changes only that value. Between the read and the write the
+// logger's registers get other values, so each compared value went over the wire.
 #include "common/uAxoDlgFake.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "programs/setup_intern/uInternPages.h"
 #include "programs/setup_intern/uMain.h"
 #include "sim/uSimLoggerAXO4x.h"
+#include "tests/programs/setup/support_roundtrip.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_registers.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -36,11 +39,21 @@ using axo::test::TRegisters;
 TRegisters RecordingRegisters(const sim::TSimAxo4xState& s)
 {
     TRegisters r = axo::test::RecordingRegisters(s);
+    axo::test::AddSetupTimes(r, s);
     r["MarkerMode"] = s.MarkerMode;
     r["AlarmAcknowledge"] = s.AlarmAcknowledge;
     r["PeakOption"] = s.PeakOption;
     r["LimitMask"] = s.LimitMask;
     return r;
+}
+
+void ScrambleRecording(sim::TSimAxo4xState& s)
+{
+    axo::test::ScrambleRecording(s);
+    s.MarkerMode = static_cast<uint8_t>(s.MarkerMode + 5);
+    s.AlarmAcknowledge = static_cast<uint8_t>(s.AlarmAcknowledge + 5);
+    s.PeakOption = !s.PeakOption;
+    s.LimitMask ^= 0x7FFF;
 }
 
 // What the writes of the settings page and the internal page set.
@@ -67,6 +80,33 @@ TRegisters PageRegisters(const sim::TSimAxo4xState& s)
     r["SerialNumber"] = s.SerialNumber;
     r["Variant"] = s.Variant;
     return r;
+}
+
+// What the settings write and the internal write set, to other values (the serial number stays:
+// each job checks it first).
+void ScrambleSettings(sim::TSimAxo4xState& s)
+{
+    for (uint8_t& b : s.Info)
+        b ^= 0x01;
+    for (auto* points : {&s.HumidityPoints, &s.TemperaturePoints})
+        for (sim::TSimAdjustPoint& p : *points) {
+            p.Reference = static_cast<int16_t>(p.Reference + 5);
+            p.Measured = static_cast<int16_t>(p.Measured - 5);
+        }
+    s.AccSetB = !s.AccSetB;
+    for (float& v : s.UserCal)
+        v += 0.5f;
+}
+
+void ScrambleInternal(sim::TSimAxo4xState& s)
+{
+    for (float& v : s.FactoryCal)
+        v += 0.25f;
+    s.SensorMask[0] ^= 0x0F0F;
+    s.SensorMask[1] ^= 0x0F0F;
+    s.HardwareFlags ^= 0x0F;
+    s.BatteryCapacity = static_cast<uint16_t>(s.BatteryCapacity + 100);
+    s.Variant = static_cast<uint16_t>(s.Variant + 1);
 }
 
 // A stopped AXO42 holding a recording whose set-up no control of page 0 shows exactly: t1 = 2816
@@ -151,6 +191,28 @@ TEST_F(InternRoundTrip, RecordPageWrittenUnchangedSendsWhatWasRead)
         {"immediate start with a stop by push-button", [](sim::TSimAxo4xState& s) { s.StopMode = 3; }},
         {"the 1 kHz peak on without the hardware flag that offers its box",
          [](sim::TSimAxo4xState& s) { s.HardwareFlags = 0x20 | 0x40; }},
+        {"start and stop at times",
+         [](sim::TSimAxo4xState& s) {
+             s.StartMode = 2;
+             s.StopMode = 2;
+             s.StartTime = axo::test::SetupTimeIn(2.0 / 24);
+             s.StopTime = axo::test::SetupTimeIn(3.5);
+         }},
+        {"start mode 0, shown as immediate start", [](sim::TSimAxo4xState& s) { s.StartMode = 0; }},
+        {"start mode 9 with a stop by push-button",
+         [](sim::TSimAxo4xState& s) {
+             s.StartMode = 9;
+             s.StopMode = 3;
+         }},
+        // In this order: the humidity group first on a timer no item offers, then without its sensor.
+        {"humidity on timer 2, which no item offers",
+         [](sim::TSimAxo4xState& s) {
+             s.GroupMask[2] |= 0x0004;
+             s.GroupMask[6] = 0;
+             s.GroupFlag[6] = 0;
+         }},
+        {"no humidity sensor: its group's timer as this logger holds it",
+         [](sim::TSimAxo4xState& s) { s.Presence[5] = s.Presence[6] = 0xFF; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +220,7 @@ TEST_F(InternRoundTrip, RecordPageWrittenUnchangedSendsWhatWasRead)
         c.logger(s);
         ReadLogger(s);
         EXPECT_EQ(Rec().chkOnlyStart->isChecked(), s.StartMode == 3 && s.StopMode == 0);
+        logger_->Update(ScrambleRecording);
         RunJob(Rec().btnRecStart);
         EXPECT_EQ(Differences(RecordingRegisters(s), RecordingRegisters(logger_->State())), std::vector<std::string>{});
         EXPECT_EQ(window_->Record().LimitKind, 2);
@@ -170,6 +233,8 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
         const char* what;
         std::function<void(TRecordPage&)> edit;
         TRegisters changed;  // and what the page derives from it
+        // The stopped logger changed so.
+        std::function<void(sim::TSimAxo4xState&)> logger = [](auto&) {};
     };
     const Case cases[] = {
         {"pressure to 1 Hz",
@@ -180,12 +245,18 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
         {"t2 to 2 s", [](TRecordPage& p) { p.vedS2->setText("2"); }, {{"Interval[6]", 1024}}},
         {"marker off", [](TRecordPage& p) { p.chkMarker->click(); }, {{"MarkerMode", 0}, {"AlarmAcknowledge", 0}}},
         {"ring buffer on", [](TRecordPage& p) { p.CheckBox2->click(); }, {{"Options", 0x08}}},
+        {"immediate start clicked on a logger with start mode 0",
+         [](TRecordPage& p) { p.rbnRecStart0->click(); },
+         {{"StartMode", 1}},
+         [](sim::TSimAxo4xState& s) { s.StartMode = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const sim::TSimAxo4xState s = StoppedLogger(kSerial);
+        sim::TSimAxo4xState s = StoppedLogger(kSerial);
+        c.logger(s);
         ReadLogger(s);
         c.edit(Rec());
+        logger_->Update(ScrambleRecording);
         RunJob(Rec().btnRecStart);
         TRegisters want = RecordingRegisters(s);
         for (const auto& [name, value] : c.changed)
@@ -265,8 +336,12 @@ TEST_F(InternRoundTrip, SettingsAndInternalPageWrittenUnchangedSendWhatWasRead)
         RunJob(Intern().btnInternRead);
         if (c.edit)
             c.edit(Settings(), Intern());
+        peer_.ClearLog();
+        logger_->Update(ScrambleSettings);
         RunJob(Settings().btnCfgWrite);
+        logger_->Update(ScrambleInternal);
         RunJob(Intern().btnInternWrite);
+        EXPECT_EQ(axo::test::SentLong(peer_.Requests(), {5, 10}), state.SerialNumber) << "the serial number went out";
         TRegisters want = PageRegisters(state);
         for (const auto& [name, value] : c.changed)
             want[name] = value;

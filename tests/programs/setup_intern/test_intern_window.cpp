@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,23 @@ TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
             EXPECT_EQ(Label("lblSN"), "?");
         }
     }
+}
+
+// A port given with "p:" that the device map does not list: the start-up read uses it, and when the
+// search finds no logger the box shows it, and the next job uses it again.
+TEST_F(InternWindow, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
+{
+    SetCommandLine({"r:s"});
+    MakeWindow();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Status() == "AXO erfolgreich gelesen.." && !window_->JobRunning() && !PortSearchRunning(); }));
+    auto* box = window_->findChild<QComboBox*>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), peer_.SlavePath());
+    peer_.ClearLog();
+    RunJob(TJob::jobReadAll);
+    EXPECT_FALSE(peer_.Requests().empty());
+    EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
 }
 
 TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
@@ -384,21 +402,50 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
 // a read does not.
 TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
-    MakeWindow();
-    ASSERT_TRUE(WaitStartUp());
-    RunJob(TJob::jobReadAll);
-    peer_.ClearLog();
-    // The logger answers slowly enough that the close comes during the write.
-    peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 5, 0x20, 300));
-    window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
-    ASSERT_TRUE(WaitUntil([&] { return window_->WriteBegun(); }));
-    EXPECT_FALSE(window_->close());
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_TRUE(window_->ClosePending());
-    ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
-    EXPECT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..") << "closed after the job's message";
-    EXPECT_TRUE(Holds(peer_.Requests(), {5, 8, 1})) << "the store went out";
-    EXPECT_TRUE(dialogs_->Calls().empty());
+    struct Case {
+        const char* name;
+        int job;
+        uint8_t slowed;        // a command the job sends only from its first write on
+        sim::TRequestId last;  // what the whole write ends with
+        const char* done;
+    };
+    const Case cases[] = {
+        // The marker write [9:8] comes first, the mode write [4:2] follows, the start [6:0] ends it.
+        {"write of the recording set-up and start", TJob::jobWriteAndStart, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
+        // The open [5:6 0] comes first, the store [5:8 1] ends it.
+        {"write of the settings", TJob::jobWriteSettings, 5, {5, 8, 1}, "AXO-Einstellungen erfolgreich geschrieben.."},
+        // The open [5:7 0] comes first, the store [5:9 0] ends it.
+        {"write of the internal settings",
+         TJob::jobWriteInternal,
+         5,
+         {5, 9, 0},
+         "Interne AXO-Einstellungen erfolgreich geschrieben.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger_->Update([](sim::TSimAxo4xState& s) { s.Status = 0; });  // stopped, whatever job 3 started
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        RunJob(TJob::jobReadAll);
+        window_->Record().StartMode = 1;
+        window_->Record().StopMode = 0;
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        peer_.ClearLog();
+        // The logger answers slowly enough that the close comes during the write.
+        peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
+        window_->StartJob("AXO wird beschrieben..", c.job);
+        ASSERT_TRUE(WaitUntil([&] { return window_->WriteBegun(); }));
+        EXPECT_FALSE(window_->close());
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_TRUE(window_->ClosePending());
+        ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+        EXPECT_EQ(Status(), c.done) << "closed after the job's message";
+        EXPECT_TRUE(Holds(peer_.Requests(), c.last)) << "the whole write went out";
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        EXPECT_FALSE(window_->ClosePending());
+        peer_.ClearFaults();
+    }
 
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
@@ -407,6 +454,29 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
     ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
     EXPECT_TRUE(window_->close()) << "a read is not waited for";
     peer_.ClearFaults();
+}
+
+// A format must not be cut short: closing during it waits for the format's end.
+TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    dialogs_->Clear();
+    dialogs_->Press(TMsgDlgBtn::mbYes).PressEnter();  // the question, then the format's end
+    window_->btnFormatClick();
+    // The window counts the job as running until it has handled the job's end.
+    ASSERT_TRUE(window_->JobRunning());
+    EXPECT_EQ(Status(), "AXO wird formatiert..");
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->ClosePending());
+    ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }, std::chrono::seconds(120)));
+    EXPECT_FALSE(window_->JobRunning());
+    ASSERT_EQ(dialogs_->Calls().size(), 2u);
+    EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");
+    EXPECT_EQ(logger_->State().ErasedBlocks, 1024) << "every block erased: the format was not cut short";
+    EXPECT_FALSE(logger_->State().Formatting);
 }
 
 // After a job the focus is on the read button of its page, else on the window's: Enter then reads
@@ -788,6 +858,16 @@ TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
     for (int i = 0; i < chart.SeriesCount(); ++i)
         for (const QPointF& p : chart.Series(i)->points())
             EXPECT_GE(p.x(), chart.AxisMinimum(TChartAxisKind::Bottom)) << i;
+    // Round automatic ticks: the 1800 ticks of the slid window every 200 (every 100 would be 18
+    // steps, more than 10); the first curve, the only one shown, is flat and drawn over its value
+    // ± 1, so every 0.2 (0.1 would be 20 steps).
+    const std::pair<TChartAxisKind, double> ticks[] = {{TChartAxisKind::Bottom, 200}, {TChartAxisKind::Left, 0.2}};
+    for (const auto& [axis, interval] : ticks) {
+        const QValueAxis* a = chart.Axis(axis);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_NEAR(a->tickInterval(), interval, interval * 1e-9);
+    }
 
     // A failed poll shows "?" and adds no point; the next tick tries again.
     device_->drop_ = cmd::code::kState;
