@@ -11,7 +11,7 @@
 #include "programs/setup/uAxo880SetupPages.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
-#include "tests/programs/setup/support_roundtrip.h"
+#include "tests/support/support_roundtrip.h"
 #include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_registers.h"
 

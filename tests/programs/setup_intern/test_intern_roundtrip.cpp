@@ -10,7 +10,7 @@
 #include "programs/setup_intern/uInternPages.h"
 #include "programs/setup_intern/uMain.h"
 #include "sim/uSimLoggerAXO4x.h"
-#include "tests/programs/setup/support_roundtrip.h"
+#include "tests/support/support_roundtrip.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_registers.h"
 
