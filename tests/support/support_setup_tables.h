@@ -1,6 +1,6 @@
 // What the tests of the set-up pages' tables share: choosing a combo item and finding a check-list
-// item by the text the user sees, the timers a channel group is on in the group masks a simulated
-// logger received, and the internal mode of the test build.
+// item by the text the user sees, a combo's item texts in order, the timers a channel group is on
+// in the group masks a simulated logger received, and the internal mode of the test build.
 #pragma once
 
 #include "common/uSettingsValues.h"
@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace axo::test {
@@ -22,6 +23,15 @@ inline bool ChooseItem(QComboBox* combo, const char* text)
         return false;
     combo->setCurrentIndex(i);
     return true;
+}
+
+// The texts of the combo's items in their order.
+inline std::vector<std::string> ItemTexts(const QComboBox* combo)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.push_back(combo->itemText(i).toStdString());
+    return out;
 }
 
 // The one item with this text; nullptr when there is none or more than one.

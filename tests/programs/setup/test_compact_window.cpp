@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -216,6 +217,30 @@ TEST_F(CompactWindow, Axo42CapacityAndClockTexts)
         rec.ClockValid = o.valid;
         rec.ClockOffset = o.seconds;
         EXPECT_EQ(window->TimeDiffText(), o.text) << o.seconds;
+    }
+}
+
+// The clock label after a read, in each of its forms. The logger's clock reads whole seconds and
+// the PC takes its own time just before, so a read may see one second less of the difference.
+TEST_F(CompactWindow, Axo42ReadShowsTheClockDifferenceInEachForm)
+{
+    struct Case {
+        double loggerAhead;  // seconds the simulated logger's clock is ahead of the PC's
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {-42, {"42s", "41s"}},
+        {42, {"-42s", "-41s"}},
+        {-150, {"00:02:30", "00:02:29"}},
+        {150, {"-00:02:30", "-00:02:29"}},
+        {-91000, {">25h"}},
+        {91000, {">-25h"}},
+    };
+    Start(TCompactFamily::Axo42);
+    for (const Case& c : cases) {
+        Logger([&](TSimAxo4xState& s) { s.ClockOffsetSeconds = c.loggerAhead; });
+        Press("btnRead");
+        EXPECT_THAT(c.texts, ::testing::Contains(Text("lblTimeDiff"))) << c.loggerAhead;
     }
 }
 

@@ -30,13 +30,13 @@ constexpr uint32_t kT2 = 120 * 512;  // t2 = 2 min
 constexpr int kBatteryGroup = 4;
 constexpr int kLedGroup = 15;
 
-// The items of a group combo and the group timer value each gives.
+// The items of a group combo in their order and the group timer value each gives.
 struct TTimerItem {
     const char* Text;
     uint8_t Timer;  // timer number + 1, 0 off
 };
 const TTimerItem kGroupItems[] = {{"aus", 0}, {"t1", 1}, {"t2", 2}};
-// cbx1 of a logger with fast peak: the timer and the fast-peak mode of each item.
+// cbx1 of a logger with fast peak, in its order: the timer and the fast-peak mode of each item.
 struct TFastPeakItem {
     const char* Text;
     uint8_t Timer;
@@ -50,6 +50,7 @@ constexpr int kPlainGroups[] = {0, 2, 3, 5};
 constexpr int kFastPeakGroup = 1;
 
 using axo::test::ChooseItem;
+using axo::test::ItemTexts;
 using axo::test::ListItem;
 using axo::test::TimersOfGroup;
 using axo::test::TimersOfValue;
@@ -77,9 +78,31 @@ protected:
         Base().SetRate(2, kT2);
         Base().SetStartMode(0);
     }
+    // The user's choice of an item by its place in the list; the item shows its text.
+    static void Select(QComboBox* combo, size_t item, const char* text)
+    {
+        combo->setCurrentIndex(static_cast<int>(item));
+        ASSERT_EQ(combo->currentText().toStdString(), text) << combo->objectName().toStdString() << " item " << item;
+    }
 };
 
 // ---- Group combos and fast peak ------------------------------------------------------------------
+
+// The place of an item is what the page writes and what a read selects, so the lists are fixed.
+TEST_F(Setup880Tables, GroupCombosOfferTheirItemsInOrder)
+{
+    const std::vector<std::string> plain{"aus", "t1", "t2"};
+    const std::vector<std::string> fastPeak{"aus", "t1", "t2", "t1 Fastpeak", "t2 Fastpeak"};
+    OpenAndRead();
+    ASSERT_FALSE(Window().Record().FastPeakPresent);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(ItemTexts(Base().cbx[k]), plain) << "cbx" << k << " without fast peak";
+    logger_->Update([](sim::TSimAxo880State& s) { s.FastPeakPresent = true; });
+    ReadInFull();
+    ASSERT_TRUE(Window().Record().FastPeakPresent);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(ItemTexts(Base().cbx[k]), k == 1 ? fastPeak : plain) << "cbx" << k << " with fast peak";
+}
 
 TEST_F(Setup880Tables, GroupItemsAndFastPeakGoOnTheWire)
 {
@@ -90,12 +113,13 @@ TEST_F(Setup880Tables, GroupItemsAndFastPeakGoOnTheWire)
         const TFastPeakItem& fast = kFastPeakItems[round];
         SCOPED_TRACE(std::string("cbx1 ") + fast.Text);
         ValidRates();
-        ASSERT_TRUE(ChooseItem(p.cbx[1], fast.Text)) << fast.Text;
+        ASSERT_NO_FATAL_FAILURE(Select(p.cbx[1], round, fast.Text));
         // The other combos each on another item, one of them always on a timer.
         const TTimerItem* plain[4];
         for (size_t k = 0; k < 4; ++k) {
-            plain[k] = &kGroupItems[(round + k + 1) % 3];
-            ASSERT_TRUE(ChooseItem(p.cbx[kPlainCombos[k]], plain[k]->Text)) << plain[k]->Text;
+            const size_t item = (round + k + 1) % 3;
+            plain[k] = &kGroupItems[item];
+            ASSERT_NO_FATAL_FAILURE(Select(p.cbx[kPlainCombos[k]], item, plain[k]->Text));
         }
         const bool led = round % 2 == 1;
         p.CheckBox1->setChecked(led);
@@ -125,10 +149,12 @@ TEST_F(Setup880Tables, ReadGroupTimersAndFastPeakSelectTheirItems)
     struct Case {
         int fastPeakTimer;     // timer of group 1, -1 none
         uint8_t fastPeakMode;  // only 2 is fast peak
+        int item;
         const char* shown;
     };
     const Case cases[] = {
-        {0, 0, "t1"}, {1, 0, "t2"}, {0, 2, "t1 Fastpeak"}, {1, 2, "t2 Fastpeak"}, {0, 1, "t1"}, {-1, 2, "aus"},
+        {0, 0, 1, "t1"},          {1, 0, 2, "t2"}, {0, 2, 3, "t1 Fastpeak"},
+        {1, 2, 4, "t2 Fastpeak"}, {0, 1, 1, "t1"}, {-1, 2, 0, "aus"},
     };
     logger_->Update([](sim::TSimAxo880State& s) { s.FastPeakPresent = true; });
     OpenAndRead();
@@ -150,9 +176,13 @@ TEST_F(Setup880Tables, ReadGroupTimersAndFastPeakSelectTheirItems)
             }
         });
         ReadInFull();
+        EXPECT_EQ(p.cbx[1]->currentIndex(), c.item);
         EXPECT_EQ(p.cbx[1]->currentText().toStdString(), c.shown);
-        for (size_t k = 0; k < 4; ++k)
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(p.cbx[kPlainCombos[k]]->currentIndex(), static_cast<int>((round + k) % 3))
+                << "cbx" << kPlainCombos[k];
             EXPECT_EQ(p.cbx[kPlainCombos[k]]->currentText().toStdString(), plain[k]->Text) << "cbx" << kPlainCombos[k];
+        }
     }
     EXPECT_TRUE(dialogs_->Calls().empty());
 }
@@ -167,10 +197,13 @@ const char* const kRecordLimitItems[] = {"inaktiv",
                                          "Start: >L1; Stopp: <L2",
                                          "Start: <L1; Stopp: >L2"};
 const char* const kAlarmLimitItems[] = {"inaktiv", "<L1", ">L1", ">L1 und <L2", "<L1 oder >L2"};
+const std::vector<std::string> kRecordLimitList(std::begin(kRecordLimitItems), std::end(kRecordLimitItems));
+const std::vector<std::string> kAlarmLimitList(std::begin(kAlarmLimitItems), std::end(kAlarmLimitItems));
 constexpr int kColRecord = 1;
 constexpr int kColAlarm = 2;
 
-// Per channel: the record and alarm limit item and the limit code on the wire (alarm x 8 + record).
+// Per channel: the record and alarm limit item (its place in the list) and the limit code on the
+// wire (alarm x 8 + record).
 struct TLimitRowCase {
     int Channel;
     int Record;
@@ -192,21 +225,21 @@ TEST_F(Setup880Tables, ChosenLimitItemsGoOnTheWireAsTheirCodes)
     Window().Notebook()->setCurrentIndex(pgLimits);
     ASSERT_EQ(Window().Notebook()->currentIndex(), pgLimits);
     QTableWidget* table = Limits().LimitTable;
-    // The user picks the item in the cell's combo.
-    const auto choose = [&](int channel, int column, const char* text) {
-        SCOPED_TRACE(std::to_string(channel) + ": " + text);
+    // The user picks the item in the cell's combo, which lists the modes in their order.
+    const auto choose = [&](int channel, int column, int item) {
+        const std::vector<std::string>& items = column == kColRecord ? kRecordLimitList : kAlarmLimitList;
+        SCOPED_TRACE(std::to_string(channel) + ": " + items[static_cast<size_t>(item)]);
         table->setCurrentCell(channel, column);
         auto* editor = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(channel, column)));
         ASSERT_NE(editor, nullptr);
-        const int item = editor->findText(QString::fromUtf8(text));
-        ASSERT_GE(item, 0);
+        ASSERT_EQ(ItemTexts(editor), items);
         editor->setCurrentIndex(item);
         emit editor->activated(item);
-        EXPECT_EQ(table->item(channel, column)->text().toStdString(), text);
+        EXPECT_EQ(table->item(channel, column)->text().toStdString(), items[static_cast<size_t>(item)]);
     };
     for (const TLimitRowCase& r : kLimitRows) {
-        choose(r.Channel, kColRecord, kRecordLimitItems[r.Record]);
-        choose(r.Channel, kColAlarm, kAlarmLimitItems[r.Alarm]);
+        choose(r.Channel, kColRecord, r.Record);
+        choose(r.Channel, kColAlarm, r.Alarm);
     }
     Window().findChild<QAbstractButton*>("btnLimitsBack")->click();
     ASSERT_EQ(Window().Notebook()->currentIndex(), pgBase);

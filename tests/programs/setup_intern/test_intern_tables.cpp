@@ -28,6 +28,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace axo::intern::test {
 namespace {
 
 using axo::test::ChooseItem;
+using axo::test::ItemTexts;
 using axo::test::ListItem;
 using axo::test::TimersOfGroup;
 using axo::test::WaitUntil;
@@ -47,6 +49,7 @@ constexpr int kLedGroup = 15;
 
 // A rate item: its text, the group timer value it gives (timer number + 1), the interval it sets
 // on the timer of that value (0 for the timers the page always writes) and the forecast's interval.
+// The lists hold the items after "aus" (item 0) in their order.
 struct TRateItem {
     const char* Text;
     uint8_t Timer;
@@ -66,13 +69,23 @@ const TRateItem kAccelerationItems[] = {
     {"~50 Hz (10/512 s)", 3, 10, 10},
 };
 const TRateItem kPlainItems[] = {{"t1", 1, 0, kT1}, {"t2", 7, 0, kT2}, {"1 Hz", 5, 0, kOneHertz}};
+const std::span<const TRateItem> kGroupItems[] = {kPressureItems, kAccelerationItems, kPlainItems, kPlainItems};
 
+// A choice of cbx0 .. cbx3: the item's place in its combo and what it stands for.
+struct TChoice {
+    int Index;
+    const TRateItem* Item;
+};
 // The items of cbx0 .. cbx3 (groups 0 .. 3) in one round: every acceleration item once, the
 // other lists over and over.
-std::array<const TRateItem*, 4> RoundItems(size_t round)
+std::array<TChoice, 4> RoundItems(size_t round)
 {
-    return {&kPressureItems[round % std::size(kPressureItems)], &kAccelerationItems[round],
-            &kPlainItems[round % std::size(kPlainItems)], &kPlainItems[(round + 1) % std::size(kPlainItems)]};
+    const size_t places[4] = {round % std::size(kPressureItems), round, round % std::size(kPlainItems),
+                              (round + 1) % std::size(kPlainItems)};
+    std::array<TChoice, 4> out;
+    for (size_t g = 0; g < out.size(); ++g)
+        out[g] = {static_cast<int>(places[g]) + 1, &kGroupItems[g][places[g]]};
+    return out;
 }
 constexpr size_t kRounds = std::size(kAccelerationItems);
 
@@ -112,15 +125,34 @@ protected:
 
 // ---- Rate combos ---------------------------------------------------------------------------------
 
+// The place of an item is what the page writes and what a read selects, so the lists are fixed.
+TEST_F(InternTables, RateCombosOfferTheirItemsInOrder)
+{
+    using TList = std::vector<std::string>;
+    const TList lists[] = {
+        {"aus", "t1", "t2", "1 Hz", "~10 Hz (51/512 s)"},
+        {"aus", "t1", "t2", "1 Hz", "2 Hz", "~5 Hz (102/512 s)", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)",
+         "~50 Hz (10/512 s)"},
+        {"aus", "t1", "t2", "1 Hz"},
+        {"aus", "t1", "t2", "1 Hz"},
+        {"aus", "t1", "t2", "1 Hz", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)", "~50 Hz (10/512 s)"},
+    };
+    OpenAndRead();
+    for (size_t k = 0; k < std::size(lists); ++k)
+        EXPECT_EQ(ItemTexts(Rec().cbx[k]), lists[k]) << "cbx" << k;
+}
+
 TEST_F(InternTables, RateItemsGoOnTheWire)
 {
     OpenAndRead();
     TRecordPage& p = Rec();
     for (size_t round = 0; round < kRounds; ++round) {
-        const auto items = RoundItems(round);
-        SCOPED_TRACE(std::string("cbx0 ") + items[0]->Text + ", cbx1 " + items[1]->Text);
-        for (size_t k = 0; k < items.size(); ++k)
-            ASSERT_TRUE(ChooseItem(p.cbx[k], items[k]->Text)) << items[k]->Text;
+        const auto choices = RoundItems(round);
+        SCOPED_TRACE(std::string("cbx0 ") + choices[0].Item->Text + ", cbx1 " + choices[1].Item->Text);
+        for (size_t k = 0; k < choices.size(); ++k) {
+            p.cbx[k]->setCurrentIndex(choices[k].Index);
+            ASSERT_EQ(p.cbx[k]->currentText().toStdString(), choices[k].Item->Text) << "cbx" << k;
+        }
         p.SetRate(1, kT1);
         p.SetRate(2, kT2);
         p.SetStartMode(0);
@@ -130,8 +162,8 @@ TEST_F(InternTables, RateItemsGoOnTheWire)
 
         Click(p.btnRecStart);
         const sim::TSimAxo4xState s = logger_->State();
-        for (size_t g = 0; g < items.size(); ++g) {
-            const TRateItem& item = *items[g];
+        for (size_t g = 0; g < choices.size(); ++g) {
+            const TRateItem& item = *choices[g].Item;
             EXPECT_EQ(TimersOfGroup(s.GroupMask, static_cast<int>(g)), std::vector<int>{item.Timer - 1})
                 << "group " << g << " " << item.Text;
             if (item.Interval != 0) {
@@ -151,18 +183,21 @@ TEST_F(InternTables, ReadGroupTimersSelectTheirItems)
     OpenAndRead();
     TRecordPage& p = Rec();
     for (size_t round = 0; round < kRounds; ++round) {
-        const auto items = RoundItems(round);
-        SCOPED_TRACE(std::string("cbx0 ") + items[0]->Text + ", cbx1 " + items[1]->Text);
+        const auto choices = RoundItems(round);
+        SCOPED_TRACE(std::string("cbx0 ") + choices[0].Item->Text + ", cbx1 " + choices[1].Item->Text);
         Recorded([&](sim::TSimAxo4xState& s) {
-            for (size_t g = 0; g < items.size(); ++g) {
-                s.GroupMask[items[g]->Timer - 1u] |= static_cast<uint16_t>(1u << g);
-                if (items[g]->Interval != 0)
-                    s.Interval[items[g]->Timer - 1u] = items[g]->Interval;
+            for (size_t g = 0; g < choices.size(); ++g) {
+                const TRateItem& item = *choices[g].Item;
+                s.GroupMask[item.Timer - 1u] |= static_cast<uint16_t>(1u << g);
+                if (item.Interval != 0)
+                    s.Interval[item.Timer - 1u] = item.Interval;
             }
         });
         Read();
-        for (size_t g = 0; g < items.size(); ++g)
-            EXPECT_EQ(p.cbx[g]->currentText().toStdString(), items[g]->Text) << "cbx" << g;
+        for (size_t g = 0; g < choices.size(); ++g) {
+            EXPECT_EQ(p.cbx[g]->currentIndex(), choices[g].Index) << "cbx" << g;
+            EXPECT_EQ(p.cbx[g]->currentText().toStdString(), choices[g].Item->Text) << "cbx" << g;
+        }
     }
     // The pressure group on timer 1 is "~10 Hz" only at 51/512 s.
     Recorded([](sim::TSimAxo4xState& s) {
