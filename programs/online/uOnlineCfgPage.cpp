@@ -234,12 +234,7 @@ void TOnlineCfgPage::SetTexts()
 {
     using namespace text;
     otbCurveCfg->setHorizontalHeaderLabels({L(Number), L(Name), L(text::Axis), L(Colour), L(LineWidth)});
-    // A column is at least as wide as its heading, which shows whole in every language.
-    const QFontMetrics fm(otbCurveCfg->horizontalHeader()->font());
-    const int margin = 2 * otbCurveCfg->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, otbCurveCfg) + 8;
-    for (int c = 0; c < colCfgCount; ++c)
-        otbCurveCfg->setColumnWidth(
-            c, std::max(kColumnWidths[c], fm.horizontalAdvance(otbCurveCfg->horizontalHeaderItem(c)->text()) + margin));
+    FitColumns();
     axisItems_ = CommaTextItems(LoadLangString(settingstext::AxisChoices));
     const TTextRef* tabs[] = {&TimeAxisX, &LeftYAxis, &RightYAxis};
     for (int t = 0; t < tabAxisCount; ++t) {
@@ -294,7 +289,28 @@ void TOnlineCfgPage::SizeCurveTable(int seriesCount)
     }
     for (int r = 1; r <= curveRows_; ++r)
         RefreshRow(r);
+    FitColumns();
     otbCurveCfg->setUpdatesEnabled(true);
+}
+
+void TOnlineCfgPage::FitColumns()
+{
+    // Headings show whole in every language, names in one line however long the logger's name makes them.
+    const QStyle* style = otbCurveCfg->style();
+    const QFontMetrics header(otbCurveCfg->horizontalHeader()->font());
+    const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, otbCurveCfg) + 8;
+    const QFontMetrics cells(otbCurveCfg->font());
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, otbCurveCfg) + 1) + 8;
+    for (int c = 0; c < colCfgCount; ++c) {
+        int width = kColumnWidths[c];
+        if (const QTableWidgetItem* heading = otbCurveCfg->horizontalHeaderItem(c))
+            width = std::max(width, header.horizontalAdvance(heading->text()) + headerMargin);
+        if (c == colCfgDescription)
+            for (int r = 0; r < curveRows_; ++r)
+                if (const QTableWidgetItem* item = otbCurveCfg->item(r, c))
+                    width = std::max(width, cells.horizontalAdvance(item->text()) + cellMargin);
+        otbCurveCfg->setColumnWidth(c, width);
+    }
 }
 
 void TOnlineCfgPage::RefreshRow(int row)

@@ -110,6 +110,8 @@ private:
     void BuildAxisTab(int tab, const char* axisName);
     void CellChanged(int qtRow, int col);
     void FillRow(int qtRow);
+    // Every column at least its design width and its heading's; the names' column also its widest name.
+    void FitColumns();
 
     TCurveTable* otbCurveCfg = nullptr;
     TMyTCColor* colorCell_ = nullptr;
