@@ -7,8 +7,11 @@
 #include "programs/online/uOnlineCfgPage.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace axo::online::test {
 namespace {
@@ -272,6 +275,45 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             break;
         }
         EXPECT_TRUE(dialogs_->Calls().empty());
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    }
+}
+
+// A poll still running at a stop is told to end only once the family's bound has passed since the
+// stop: 3000 ms for the AXO40, 5000 ms for the AXO880 (nominal). A silent logger keeps its poll
+// retrying, so nothing but the bound ends it.
+TEST_F(ViewerTest, APollRunningAtAStopIsToldToEndOnlyPastTheFamilysBound)
+{
+    struct TCase {
+        TOnlineFamily family;
+        int boundMs;
+    };
+    const TCase cases[] = {{TOnlineFamily::Axo40, 3000}, {TOnlineFamily::Axo880, 5000}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.boundMs);
+        TRig rig(c.family, 67, "");
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+        ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+        const size_t seen = rig.Peer().Requests().size();
+        ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 2, std::chrono::seconds(30))) << "the poll retries";
+        auto* bound = W().findChild<QTimer*>("StoppedPollBound");
+        ASSERT_NE(bound, nullptr);
+        ASSERT_FALSE(bound->isActive());
+        int overdue = 0;
+        QObject counter;  // goes before the count, and its connection with it
+        QObject::connect(bound, &QTimer::timeout, &counter, [&] { ++overdue; });
+        Click("btnStartStop");
+        // Started by the stop, on the clock's real time base: converted back, the family's bound.
+        ASSERT_TRUE(bound->isActive());
+        EXPECT_EQ(std::lround(bound->interval() / Clock()->Scale()), c.boundMs);
+        const auto ended = axo::test::WrongWhen([&] { return overdue == 0 && !W().JobRunning(); },
+                                                "the poll ended before the bound had passed");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, {ended},
+                              std::chrono::milliseconds(bound->interval()) + std::chrono::seconds(5)));
+        EXPECT_EQ(overdue, 1) << "the bound's end told the poll to end";
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        rig.Peer().ClearFaults();
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
 }
