@@ -150,8 +150,11 @@ protected:
         ResetLanguageModule();
     }
 
+    // A new window, shown; one made before ends with its jobs first.
     TForm1& MakeWindow(TOnlineFamily family)
     {
+        if (window_)
+            CloseWindow();
         window_ = std::make_unique<TForm1>(OnlineConfig(family));
         window_->show();
         return *window_;
@@ -171,31 +174,31 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
         b->click();
     }
-    // Serves the event loop until the condition holds; fails at once on an event no test waits for,
-    // so a wrong turn is reported when it happens, not when the bound against a hang has passed.
+    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
+    // (such as the error box of the port refused to a second poll started while one ran) and on the
+    // other wrong events given, so a wrong turn is reported when it happens.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        std::string wrong;
-        const bool met = axo::test::WaitUntil(
-            [&] {
-                wrong = WrongEvent();
-                return !wrong.empty() || condition();
-            },
-            timeout);
-        if (!wrong.empty()) {
-            ADD_FAILURE() << wrong;
-            return false;
-        }
-        return met;
+        return axo::test::WaitUntil(condition, *dialogs_, {}, timeout);
     }
-    // A box without a scripted answer: an error the test did not expect, such as the port refused to
-    // a second poll started while one ran.
-    std::string WrongEvent()
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        if (!dialogs_->Problems().empty())
-            return "a box came that the test did not expect: " + dialogs_->Problems().front() + " \"" +
-                   dialogs_->Last().Message.Text + "\"";
-        return {};
+        return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), timeout);
+    }
+    // Waits while the window polls: polling must go on, and no poll may start before the window
+    // has handled the end of the one before (each poll draws a point of the first curve).
+    bool WaitForPolls(const std::function<bool()>& condition)
+    {
+        const int started = W().JobsStarted();
+        const int drawn = Points(0);
+        const int running = W().PollBusy();
+        return WaitUntil(condition, {axo::test::WrongWhen([&] { return !W().TimerEnabled(); }, "polling stopped"),
+                                     axo::test::WrongWhen(
+                                         [&, started, drawn, running] {
+                                             return W().JobsStarted() - started > Points(0) - drawn + 1 - running;
+                                         },
+                                         "a poll started while another one ran")});
     }
     // Waits on a condition without serving the event loop, so the window's queued events stay
     // queued; false only against a hang.
@@ -214,8 +217,9 @@ protected:
     // Port search done, scan of the one logger done, its channels listed.
     void ScanOne(int channels)
     {
-        auto* box = Find<QComboBox>("cbxPort");
-        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && box->count() == 1; }));
+        // The window takes the search's results into the box as the search ends.
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning(); }));
+        ASSERT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
         Click("btnScanStop");
         ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
         ASSERT_EQ(List()->topLevelItemCount(), channels);
@@ -227,13 +231,13 @@ protected:
         MakeWindow(family);
         ASSERT_NO_FATAL_FAILURE(ScanOne(ChannelsOf(family)));
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     }
-    // Closes the window and waits for every job it left, so that the next case starts afresh.
+    // Ends the window's jobs, then closes the window, so that the next case starts afresh.
     void CloseWindow()
     {
+        EXPECT_TRUE(axo::test::EndJobs());
         window_.reset();
-        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
         ResetPortSearch();
     }
     // Ticks the first channel and shows the chart: polling starts.
@@ -284,7 +288,7 @@ protected:
         List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
         List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
         Click("btnShow");
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= points; }));
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= points; }));
         Stop();
     }
 

@@ -497,8 +497,7 @@ TEST_F(CfgPageTest, CaptionsSwitchLanguage)
                 << col;
         EXPECT_GE(Table()->columnWidth(colCfgNumber), 60);
         EXPECT_GE(Table()->columnWidth(colCfgDescription), 150);
-        window_.reset();
-        ResetPortSearch();
+        CloseWindow();
         ResetLanguageModule();
     }
 }

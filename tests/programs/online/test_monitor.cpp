@@ -22,7 +22,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             List()->topLevelItem(i)->setCheckState(0, Qt::Checked);
         Click("btnShow");
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     }
     QTableWidget* Grid() { return Find<QTableWidget>("StringGrid1"); }
     void ShowMonitor()
@@ -57,7 +57,7 @@ TEST_F(MonitorTest, OneRowPerActiveCurveWithNameValueAndUnit)
     EXPECT_TRUE(Find<QMenu>("meMonitor")->menuAction()->isEnabled());
     EXPECT_FALSE(Find<QMenu>("meGraph")->menuAction()->isEnabled());
     // The polls go on writing the values into the rows they have.
-    ASSERT_TRUE(WaitUntil([&] { return Cell(0, 1) != "" && Cell(1, 1) != ""; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Cell(0, 1) != "" && Cell(1, 1) != ""; }));
     EXPECT_EQ(Cell(0, 1), sel.GetChannel(0).ValueText + "  ");
     Stop();
 }

@@ -117,8 +117,7 @@ TEST_F(ViewerTest, TheSavePageSpeaksTheChosenLanguage)
         EXPECT_EQ(Find("btnShow")->text().toStdString(), language == 1   ? "Nex&t >"
                                                          : language == 2 ? "&Suivant >"
                                                                          : "&Weiter >");
-        window_.reset();
-        ResetPortSearch();
+        CloseWindow();
         ResetLanguageModule();
     }
 }
@@ -228,7 +227,7 @@ TEST_F(SavingTest, TheTemplateBesideTheFileKeepsASlidingTimeAxisAutomatic)
     ScanOne(kAxo40Channels);
     W().ChartSettings().DispTime.Value = 2;
     TickFirstAndShow();
-    ASSERT_TRUE(WaitUntil([&] { return !W().Chart().Adapter().AxisAutomatic(TChartAxisKind::Bottom); }));
+    ASSERT_TRUE(WaitForPolls([&] { return !W().Chart().Adapter().AxisAutomatic(TChartAxisKind::Bottom); }));
     Stop();
     SaveAs(dir_.File("slide.axo"));
     TIniFile ini(dir_.File("slide.axs"));

@@ -144,7 +144,7 @@ TEST_F(TemplateTest, ATemplateSavedWhileTheWindowSlidesKeepsTheTimeAxisAutomatic
     ScanOne(kAxo40Channels);
     W().ChartSettings().DispTime.Value = 2;
     TickFirstAndShow();
-    ASSERT_TRUE(WaitUntil([&] { return !Chart().AxisAutomatic(TChartAxisKind::Bottom); }));
+    ASSERT_TRUE(WaitForPolls([&] { return !Chart().AxisAutomatic(TChartAxisKind::Bottom); }));
     Stop();
     const std::string name = dir_.File("slide.axs");
     SaveTemplate(name);
@@ -162,7 +162,7 @@ TEST_F(TemplateTest, ATemplateSavedWhileTheWindowSlidesKeepsTheTimeAxisAutomatic
     EXPECT_TRUE(Chart().AxisAutomatic(TChartAxisKind::Bottom));
     EXPECT_EQ(W().ChartSettings().DispTime.Value, 2);
     Click("btnStartStop");
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     EXPECT_LE(Chart().AxisMinimum(TChartAxisKind::Bottom), Chart().SeriesPoints(0)[0].X);
     EXPECT_GE(Chart().AxisMaximum(TChartAxisKind::Bottom), Chart().SeriesPoints(0)[0].X);
     Stop();

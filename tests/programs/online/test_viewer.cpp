@@ -7,8 +7,11 @@
 #include "programs/online/uOnlineCfgPage.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace axo::online::test {
 namespace {
@@ -48,7 +51,7 @@ TEST_F(ViewerTest, PollsDrawTheMovingValuesOfBothFamilies)
         const std::string serialPart = c.family == TOnlineFamily::Axo880 ? " [SN4711]" : " [AXO4711]";
         EXPECT_NE(W().windowTitle().toStdString().find(serialPart), std::string::npos);
 
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 4; }));
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 4; }));
         const auto points = W().Chart().Adapter().SeriesPoints(0);
         const int scanMeasures = 1;
         for (int k = 0; k < 4; ++k) {
@@ -67,9 +70,7 @@ TEST_F(ViewerTest, PollsDrawTheMovingValuesOfBothFamilies)
         EXPECT_FALSE(W().TimerEnabled());
         ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning(); }));
         EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
-        window_.reset();
-        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        ResetPortSearch();
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
 }
 
@@ -82,7 +83,7 @@ TEST_F(ViewerTest, TimeWindowSlidesAndClearStartsOver)
     W().ChartSettings().DispTime.Value = 3;  // as the "10 s" item does, shorter for the test
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     TQtChartAdapter& chart = W().Chart().Adapter();
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 7; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 7; }));
     Click("btnStartStop");
     ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
     EXPECT_FALSE(chart.AxisAutomatic(TChartAxisKind::Bottom));
@@ -95,7 +96,7 @@ TEST_F(ViewerTest, TimeWindowSlidesAndClearStartsOver)
     EXPECT_EQ(W().Chart().FootText(), " ");
     EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "S&tart");
     Click("btnStartStop");
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     EXPECT_EQ(chart.SeriesPoints(0)[0].X, 0.0);
     EXPECT_LE(chart.AxisMinimum(TChartAxisKind::Bottom), 0.0) << "the first new point is shown";
     Click("btnStartStop");
@@ -115,7 +116,7 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         MakeWindow(c.family);
         ASSERT_NO_FATAL_FAILURE(ScanOne(c.family == TOnlineFamily::Axo40 ? kAxo40Channels : 15));
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
         dialogs_->Clear();
         dialogs_->PressEnter();
         if (c.vanish) {
@@ -134,10 +135,8 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         else
             EXPECT_EQ(shown, ErrorText(err::kOtherSerial));
         EXPECT_FALSE(Find("btnShow")->isEnabled());
-        window_.reset();
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
         rig.reset();
-        ASSERT_TRUE(JoinAllJobs(std::chrono::seconds(30)));
-        ResetPortSearch();
     }
 }
 
@@ -168,7 +167,7 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
             rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, -1, std::nullopt, 0, c.lateMs));
         // The next poll has asked for its measurement and has its read still to do.
         const int measured = rig.Measures();
-        ASSERT_TRUE(WaitUntil([&] { return rig.Measures() > measured && W().PollBusy() == 1 && W().JobRunning(); }));
+        ASSERT_TRUE(WaitForPolls([&] { return rig.Measures() > measured && W().PollBusy() == 1 && W().JobRunning(); }));
         const int before = Points(0);
         const int started = W().JobsStarted();
         Click("btnStartStop");
@@ -188,7 +187,7 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
             EXPECT_EQ(W().PollBusy(), 1) << "the start keeps the busy flag of the stopped poll";
             W().Timer();
             EXPECT_EQ(W().JobsStarted(), started);
-            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started && Points(0) >= before + 2; }));
+            ASSERT_TRUE(WaitForPolls([&] { return W().JobsStarted() > started && Points(0) >= before + 2; }));
             EXPECT_EQ(W().PageIndex(), pgOnline);
             Click("btnStartStop");
         } else {
@@ -245,8 +244,8 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         if (c.by == TStopBy::StopThenStart) {
             ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started || !W().TimerEnabled(); }));
             ASSERT_TRUE(W().TimerEnabled()) << "polling goes on";
-        } else  // 5 s after the stop at the latest: a bound far beyond is only against a hang
-            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, std::chrono::seconds(20)));
+        } else  // 5 s after the stop at the latest: the family's bound is 5 s nominal at most
+            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, std::chrono::seconds(5)));
         EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
         EXPECT_EQ(Points(0), before);
         rig.Peer().ClearFaults();
@@ -256,7 +255,7 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
             EXPECT_TRUE(Action("meFileSaveAs")->isEnabled());
             Click("btnStartStop");
-            ASSERT_TRUE(WaitUntil([&] { return Points(0) > before; }));
+            ASSERT_TRUE(WaitForPolls([&] { return Points(0) > before; }));
             Click("btnStartStop");
             break;
         case TStopBy::Back: {
@@ -271,11 +270,50 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         case TStopBy::StopThenStart:
             EXPECT_EQ(W().PageIndex(), pgOnline);
             EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Stopp") << "polling goes on";
-            ASSERT_TRUE(WaitUntil([&] { return Points(0) > before; }));
+            ASSERT_TRUE(WaitForPolls([&] { return Points(0) > before; }));
             Click("btnStartStop");
             break;
         }
         EXPECT_TRUE(dialogs_->Calls().empty());
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    }
+}
+
+// A poll still running at a stop is told to end only once the family's bound has passed since the
+// stop: 3000 ms for the AXO40, 5000 ms for the AXO880 (nominal). A silent logger keeps its poll
+// retrying, so nothing but the bound ends it.
+TEST_F(ViewerTest, APollRunningAtAStopIsToldToEndOnlyPastTheFamilysBound)
+{
+    struct TCase {
+        TOnlineFamily family;
+        int boundMs;
+    };
+    const TCase cases[] = {{TOnlineFamily::Axo40, 3000}, {TOnlineFamily::Axo880, 5000}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.boundMs);
+        TRig rig(c.family, 67, "");
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+        ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+        const size_t seen = rig.Peer().Requests().size();
+        ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 2, std::chrono::seconds(30))) << "the poll retries";
+        auto* bound = W().findChild<QTimer*>("StoppedPollBound");
+        ASSERT_NE(bound, nullptr);
+        ASSERT_FALSE(bound->isActive());
+        int overdue = 0;
+        QObject counter;  // goes before the count, and its connection with it
+        QObject::connect(bound, &QTimer::timeout, &counter, [&] { ++overdue; });
+        Click("btnStartStop");
+        // Started by the stop, on the clock's real time base: converted back, the family's bound.
+        ASSERT_TRUE(bound->isActive());
+        EXPECT_EQ(std::lround(bound->interval() / Clock()->Scale()), c.boundMs);
+        const auto ended = axo::test::WrongWhen([&] { return overdue == 0 && !W().JobRunning(); },
+                                                "the poll ended before the bound had passed");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, {ended},
+                              std::chrono::milliseconds(bound->interval()) + std::chrono::seconds(5)));
+        EXPECT_EQ(overdue, 1) << "the bound's end told the poll to end";
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        rig.Peer().ClearFaults();
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
 }
@@ -321,7 +359,7 @@ TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
         Click("btnScanStop");
         ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-        ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
         EXPECT_EQ(W().statusBar()->currentMessage().toStdString(), c.shown);
         ASSERT_NO_FATAL_FAILURE(Stop());
     }
@@ -336,7 +374,7 @@ TEST_F(ViewerTest, EachPageHasItsMinimumWindowSize)
     EXPECT_EQ(W().minimumSize(), QSize(600, 500)) << "the Search page at creation";
     ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     ASSERT_NO_FATAL_FAILURE(Stop());
     struct TStep {
         const char* how;
@@ -371,7 +409,7 @@ TEST_F(ViewerTest, AStoredRateBelowOneSecondPollsEverySecond)
     MakeWindow(TOnlineFamily::Axo40);
     ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 3; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 3; }));
     EXPECT_EQ(W().TimerInterval(), 1000);
     const auto points = W().Chart().Adapter().SeriesPoints(0);
     for (std::size_t k = 1; k < points.size(); ++k)  // a timer may fire up to 5 % early
@@ -399,7 +437,7 @@ TEST_F(ViewerTest, RateItemsCarryTheirIntervals)
     MakeWindow(TOnlineFamily::Axo40);
     ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     auto* menu = Find<QMenu>("meGraphRate");
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
@@ -423,7 +461,7 @@ TEST_F(ViewerTest, RateItemsCarryTheirIntervals)
     // "2 s" while polling: the next poll sets that interval.
     items[3]->trigger();
     const int started = W().JobsStarted();
-    ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }));
+    ASSERT_TRUE(WaitForPolls([&] { return W().JobsStarted() > started; }));
     EXPECT_EQ(W().TimerInterval(), 2000);
     ASSERT_NO_FATAL_FAILURE(Stop());
 }
@@ -499,8 +537,7 @@ TEST_F(ViewerTest, LanguagesSwitchEveryCaption)
         EXPECT_EQ(Find<QMenu>("meGraphRate")->title().toStdString(), c.rate);
         EXPECT_EQ(Find("btnSelect")->text().toStdString(), c.selectAll);
         EXPECT_EQ(List()->headerItem()->text(2).toStdString(), c.language == 2 ? "Capteur" : "Sensor");
-        window_.reset();
-        ResetPortSearch();
+        CloseWindow();
         ResetLanguageModule();
     }
 }
@@ -526,7 +563,7 @@ TEST_F(ViewerTest, RefreshIntervalOfZeroIsUsedAsOneSecond)
     ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     W().ChartSettings().OnlineRate.Value = 0;
-    ASSERT_TRUE(WaitUntil([&] { return Points(0) >= 1; }));
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     EXPECT_EQ(W().TimerInterval(), 1000);
     Click("btnStartStop");
 }

@@ -151,8 +151,7 @@ void WizardTest::Prepare()
 
 void WizardTest::Finish()
 {
-    EXPECT_TRUE(axo::test::EndJobs());
-    window_.reset();
+    CloseWindow();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
@@ -177,6 +176,8 @@ void WizardTest::SetCommandLine(std::vector<std::string> args)
 
 TfrmMain& WizardTest::MakeWindow(TReaderFamily family)
 {
+    if (window_)
+        CloseWindow();
     TReaderServices s = DefaultReaderServices(ReaderConfig(family));
     if (services_.StartReadJob)
         s.StartReadJob = services_.StartReadJob;
@@ -186,6 +187,12 @@ TfrmMain& WizardTest::MakeWindow(TReaderFamily family)
     s.DeviceNotify = services_.DeviceNotify;
     window_ = std::make_unique<TfrmMain>(ReaderConfig(family), std::move(s));
     return *window_;
+}
+
+void WizardTest::CloseWindow()
+{
+    EXPECT_TRUE(axo::test::EndJobs());
+    window_.reset();
 }
 
 QAbstractButton* WizardTest::Button(const char* name)
@@ -205,7 +212,7 @@ void WizardTest::Click(const char* name)
 
 bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard)
 {
-    return axo::test::WaitUntil(condition, guard);
+    return axo::test::WaitUntil(condition, *dialogs_, {}, guard);
 }
 
 bool WizardTest::Resting()

@@ -125,13 +125,19 @@ protected:
 
     // The command line of the program (without its name); call before MakeWindow.
     void SetCommandLine(std::vector<std::string> args);
+    // A new window; one made before ends with its jobs first.
     TfrmMain& MakeWindow(TReaderFamily family);
     TfrmMain& Window() { return *window_; }
-    void CloseWindow() { window_.reset(); }
+    // The window's jobs end, then the window goes.
+    void CloseWindow();
+    // The window goes with whatever job it still runs: for the tests of what the window's own end
+    // does with its jobs.
+    void DropWindow() { window_.reset(); }
 
     QAbstractButton* Button(const char* name);
     void Click(const char* name);
-    // Runs the event loop until the condition holds; false only when it never does (a hang).
+    // Runs the event loop until the condition holds; false when it never does (a hang), and at once
+    // when a dialog came that the test did not script.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard = kHangGuard);
     // Waits until the wizard shows that page or comes to rest on another; true when it is that page.
     bool WaitForPage(int page);

@@ -16,6 +16,7 @@
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_process.h"
 
 #include <QAbstractButton>
@@ -417,9 +418,11 @@ TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
         {
             const TFileSizeLimit limit(c.sizeLimit);
             Window().StartReader(rig.Port(), rig.Port());
-            failed = WaitUntil([&] { return !dialogs_->Calls().empty() && Window().PageIndex() == pgStartIndex; });
+            // The read and the save end, and the box of the failure brings the start page back.
+            failed = WaitForPage(pgStartIndex);
         }
         ASSERT_TRUE(failed);
+        ASSERT_FALSE(dialogs_->Calls().empty());
         const TMessageRequest& box = dialogs_->Calls()[0].Message;
         EXPECT_EQ(box.Type, TMsgDlgType::mtError);
         // The text for codes without one of their own, then the reason of the failed write.
@@ -483,13 +486,14 @@ TEST_F(ReaderSave, NoEmptyFileStaysWhenTheWindowGoesAtTheHandOverToTheSave)
         SCOPED_TRACE(c.what);
         NextCase();
         TSimRig rig(TReaderFamily::Axo880, 7373);
+        const axo::test::TEndJobsOnExit endJobs;  // before the logger goes
         rig.AddRecording(kStart, 4);
         RegReader().FileMode = c.fileMode;
         c.arrange();
         MakeWindow(TReaderFamily::Axo880).show();
         Window().StartReader(rig.Port(), rig.Port());
         c.leave();
-        CloseWindow();
+        DropWindow();
         relay.reset();
         dialogs_->OnShow = nullptr;
         if (HasFatalFailure())

@@ -238,7 +238,7 @@ TEST_F(ReaderWizard, ClosingWhileTheDeviceHangsIsRefusedThenTheTimerCloses)
     ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
     EXPECT_EQ(Window().CloseState(), kCloseNow);
     EXPECT_TRUE(Messages().empty()) << "the stopped read shows no error";
-    CloseWindow();
+    DropWindow();
     EXPECT_EQ(RunningJobCount(), 0u);
 }
 
@@ -254,7 +254,7 @@ TEST_F(ReaderWizard, ClosingUnderTheStopQuestionDoesNotDeadlock)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // The window goes while the question waits for the window's thread, which is busy here.
     const auto before = std::chrono::steady_clock::now();
-    CloseWindow();
+    DropWindow();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
     EXPECT_EQ(RunningJobCount(), 0u);
     QCoreApplication::processEvents();

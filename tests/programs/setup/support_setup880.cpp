@@ -75,7 +75,20 @@ void TSetup880Fixture::CloseWindow()
 
 bool TSetup880Fixture::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    return axo::test::WaitUntil(condition, timeout);
+    return axo::test::WaitUntil(condition, *dialogs_, {}, timeout);
+}
+
+bool TSetup880Fixture::WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
+                                 std::chrono::milliseconds timeout)
+{
+    return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), timeout);
+}
+
+bool TSetup880Fixture::WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                                     std::chrono::milliseconds timeout)
+{
+    return WaitUntil(condition, {axo::test::EndedBefore([this] { return !Window().JobRunning(); }, condition, before)},
+                     timeout);
 }
 
 bool TSetup880Fixture::WaitIdle()

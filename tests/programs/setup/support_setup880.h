@@ -12,6 +12,8 @@
 #include "sim/uSimPeer.h"
 #include "sim/uSimSetupLogger.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_jobs.h"
+#include "tests/support/support_wait.h"
 
 #include <QString>
 #include <QWidget>
@@ -60,8 +62,15 @@ protected:
     TfrmMain& Window() { return *window_; }
     TfrmForecast& Forecast() { return *forecast_; }
 
+    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
+    // and on the other wrong events given.
     bool WaitUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Waits for what the running job does; fails at once when the job ends before it.
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
     bool WaitIdle();
     // The first idle has been handled and any job it started has ended.
     bool WaitStartUp();

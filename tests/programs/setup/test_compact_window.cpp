@@ -48,8 +48,6 @@ namespace {
 
 constexpr uint32_t kSerial = 4711;
 
-using axo::test::WaitUntil;
-
 class CompactWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,6 +78,8 @@ protected:
     // The logger of the family on a registered port and the window, which finds it by its port search.
     void Start(TCompactFamily family, std::optional<uint16_t> firmware = std::nullopt, bool search = true)
     {
+        if (window)
+            CloseWindow();
         const auto simFamily = family == TCompactFamily::Axo42 ? sim::TSimFamily::Axo42 : sim::TSimFamily::Axo40;
         logger = std::dynamic_pointer_cast<sim::TSimAXO4x>(
             sim::MakeSimLogger(simFamily, kSerial, "", sim::TSimWave::Still, firmware));
@@ -91,9 +91,22 @@ protected:
         window = std::make_unique<TForm4>(CompactConfig(family));
         window->show();
         if (search) {
+            // The window takes the search's results into the box as the search ends.
             ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && !PortSearchRunning(); }));
-            ASSERT_TRUE(WaitUntil([&] { return Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
+            ASSERT_EQ(Find<QComboBox>("cbxInterfacePort")->count(), 1);
         }
+    }
+
+    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
+    // and on the other wrong events given.
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
+    {
+        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
+    }
+    // Waits for what the running job does; fails at once when the job ends before it.
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before)
+    {
+        return WaitUntil(condition, {axo::test::EndedBefore([this] { return Idle(); }, condition, before)});
     }
 
     // The jobs first, then the window: no job outlives the window it reports to.
@@ -435,11 +448,11 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     // The logger answers slowly enough that the close comes during the start.
     peer->InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 4, 0x20, 200));
     Find<QPushButton>("btnStart")->click();
-    ASSERT_TRUE(WaitUntil([&] { return window->WriteBegun(); }));
+    ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ClosePending());
-    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
     EXPECT_TRUE(Holds(peer->Requests(), {6, 0})) << "the start went out whole";
     EXPECT_EQ(logger->State().Status & 3, 2);
     EXPECT_EQ(Identifies(), 1) << "no read after the start";
@@ -639,8 +652,8 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
             EXPECT_FALSE(PortSearchRunning());
         }
         ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle(); }));
-        ASSERT_TRUE(
-            WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxInterfacePort")->count() == 1; }));
+        ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+        ASSERT_EQ(Find<QComboBox>("cbxInterfacePort")->count(), 1);
         // Every request of the read came before the search's first probe.
         const auto requests = peer->Requests();
         std::size_t firstProbe = requests.size(), lastRead = 0;

@@ -100,7 +100,8 @@ TEST_F(Setup880Window, StartUpReadFillsTheWindow)
     SetCommandLine({"r:s"});
     MakeWindow();
     EXPECT_FALSE(Window().Notebook()->isVisible()) << "hidden until the first record is shown";
-    ASSERT_TRUE(WaitUntil([&] { return Window().Record().SerialNumber == kSerial && !Window().JobRunning(); }));
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_EQ(Window().Record().SerialNumber, kSerial);
 
     EXPECT_EQ(Label("lblType"), "AXO880");
     EXPECT_EQ(Label("lblSN"), "12345");
@@ -137,7 +138,7 @@ TEST_F(Setup880Window, StartUpActionsAreCaseSensitive)
         MakeWindow();
         ASSERT_TRUE(WaitStartUp());
         if (c.reads) {
-            ASSERT_TRUE(WaitUntil([&] { return Status() == "AXO erfolgreich gelesen.."; }));
+            ASSERT_EQ(Status(), "AXO erfolgreich gelesen..");
             EXPECT_EQ(Window().Notebook()->currentIndex(), c.page);
         } else {
             EXPECT_TRUE(peer_.Requests().empty());
@@ -168,10 +169,9 @@ TEST_F(Setup880Window, StartUpReadWithoutAPortReadsTheLoggerTheSearchFound)
         SetCommandLine({c.arg}, false);
         MakeWindow();
         const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
-        // The read's thread may have ended before the window handled its end: wait for what the end shows.
-        const std::string ends = c.registered ? "AXO erfolgreich gelesen.." : refused;
-        ASSERT_TRUE(WaitUntil([&] { return Status() == ends && !Window().JobRunning() && !PortSearchRunning(); }))
-            << Status();
+        // The read waits for the search: it starts, or is refused, as the window handles the search's end.
+        ASSERT_TRUE(WaitStartUp());
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && !Window().JobRunning(); }));
         if (c.registered) {
             EXPECT_EQ(Status(), "AXO erfolgreich gelesen..");
             EXPECT_EQ(Label("lblSN"), "12345");
@@ -193,8 +193,10 @@ TEST_F(Setup880Window, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
 {
     SetCommandLine({"r:s"});
     MakeWindow();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Status() == "AXO erfolgreich gelesen.." && !Window().JobRunning() && !PortSearchRunning(); }));
+    // The read comes first, the search after its end.
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+    ASSERT_EQ(Status(), "AXO erfolgreich gelesen..");
     auto* box = Window().findChild<QComboBox*>("cbxInterfacePort");
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->currentText().toStdString(), peer_.SlavePath());
@@ -215,7 +217,10 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         MakeWindow();
         // As the window opens: the notebook still hidden, the search's logger in the port box.
         auto* ports = Window().findChild<QComboBox*>("cbxInterfacePort");
-        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && ports->count() == 1; }));
+        // The window takes the search's results into the box as the search ends.
+        ASSERT_TRUE(WaitStartUp());
+        ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+        ASSERT_EQ(ports->count(), 1);
         ports->addItem("/dev/ttyUSB10, SN4294967295, ABCDEFGHIJKL");  // a long name of a real port
         ExpectFits(&Window(), false);
         std::vector<std::string> status;
@@ -504,6 +509,7 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
                 SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
                              " the first write, " + stop.text);
                 TOwnLogger own;
+                const axo::test::TEndJobsOnExit endJobs;  // before the logger goes
                 ASSERT_TRUE(own.Peer.IsOpen());
                 SetCommandLine({"p:" + own.Peer.SlavePath()}, false);
                 MakeWindow();
@@ -518,7 +524,8 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
                     dialogs_->PressEnter();
                 Window().StartJob("läuft..", j.job);
                 if (stop.how == TJobStop::Silent) {
-                    ASSERT_TRUE(WaitUntil([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; }));
+                    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; },
+                                              "its request was tried again"));
                     Button("btnCancel")->click();
                 }
                 ASSERT_TRUE(WaitIdle());
@@ -622,12 +629,12 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         else
             peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
         Window().StartJob("läuft..", c.job);
-        ASSERT_TRUE(WaitUntil([&] { return Window().WriteBegun(); }));
+        ASSERT_TRUE(WaitDuringJob([&] { return Window().WriteBegun(); }, "its write began"));
         EXPECT_FALSE(Window().close());
         EXPECT_TRUE(Window().isVisible());
         EXPECT_TRUE(Window().ClosePending());
         EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
-        ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }));
+        ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
         const auto journal = peer_.Requests();
         if (c.done) {
             EXPECT_EQ(Status(), c.done) << "closed after the job's message";
@@ -710,7 +717,7 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().ClosePending());
     dialogs_->PressEnter();
-    ASSERT_TRUE(WaitUntil([&] { return !Window().isVisible(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed", std::chrono::seconds(120)));
     EXPECT_FALSE(Window().JobRunning());
     EXPECT_EQ(Messages().back(), "Formatierung erfolgreich beendet !");
     EXPECT_EQ(device_->BusyPollsAnswered(), 3);

@@ -41,6 +41,7 @@ void TInternFixture::TearDown()
     CloseWindow();
     EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
     axo::test::RestoreProgramStart();
     SetDemoMode(false);
 }
@@ -76,9 +77,27 @@ TfrmMain& TInternFixture::Window()
     return *window_;
 }
 
+bool TInternFixture::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    return axo::test::WaitUntil(condition, *dialogs_, {}, bound);
+}
+
+bool TInternFixture::WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
+                               std::chrono::milliseconds bound)
+{
+    return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), bound);
+}
+
+bool TInternFixture::WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                                   std::chrono::milliseconds bound)
+{
+    return WaitUntil(condition, {axo::test::EndedBefore([this] { return !window_->JobRunning(); }, condition, before)},
+                     bound);
+}
+
 bool TInternFixture::WaitIdle()
 {
-    return axo::test::WaitUntil([&] { return !window_->JobRunning(); });
+    return WaitUntil([&] { return !window_->JobRunning(); });
 }
 
 bool TInternFixture::WaitStartUp()

@@ -1,6 +1,7 @@
 // The fixture the internal set-up program's window tests share: a simulated AXO42 on a
 // pseudo-terminal (behind a device that can refuse one command), remembered as the command line's
-// port, no real serial port probed, the settings and demo flag as at program start.
+// port, no real serial port probed, the settings and demo flag as at program start; every wait fails
+// at once on a dialog the test did not script, and the window's jobs end before it goes.
 #pragma once
 
 #include "common/uAxoDlgFake.h"
@@ -11,12 +12,16 @@
 #include "programs/setup_intern/uOnline.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
+#include "tests/support/support_jobs.h"
+#include "tests/support/support_wait.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +53,14 @@ protected:
     void CloseWindow();
     // The window; when there is none, a new one whose start-up has been handled.
     TfrmMain& Window();
+    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
+    // and on the other wrong events given.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = axo::test::kHangBound);
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
+                   std::chrono::milliseconds bound = axo::test::kHangBound);
+    // Waits for what the running job does; fails at once when the job ends before it.
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                       std::chrono::milliseconds bound = axo::test::kHangBound);
     bool WaitIdle();
     // The first idle has been handled and any job it started has ended.
     bool WaitStartUp();

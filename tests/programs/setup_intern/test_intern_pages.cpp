@@ -158,6 +158,7 @@ TEST_F(InternPages, RecordChecksRefuseWithTheirMessages)
         p.chk1Peak->setChecked(false);
         c.edit();
         dialogs_->Clear();
+        dialogs_->PressEnter();
         p.btnRecStart->click();
         EXPECT_FALSE(Window().JobRunning()) << c.what;
         EXPECT_EQ(LastMessage(), c.message) << c.what;
@@ -315,6 +316,7 @@ TEST_F(InternPages, ValuesTheLoggerCannotHoldAreRefusedBeforeAnyWrite)
         Settings().ShowSettings(Window().Record());
         c.edit();
         dialogs_->Clear();
+        dialogs_->PressEnter();
         logger_->ClearRequestLog();
         c.button->click();
         EXPECT_FALSE(Window().JobRunning()) << c.what;

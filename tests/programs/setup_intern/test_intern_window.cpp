@@ -106,8 +106,8 @@ TEST_F(InternWindow, ReadAtStartShowsTheLogger)
 {
     SetCommandLine({"r:s"});
     TfrmMain& w = MakeWindow();
-    ASSERT_TRUE(WaitUntil([&] { return Label("lblSN") == QString::number(kSerial); }));
     ASSERT_TRUE(WaitStartUp());
+    ASSERT_EQ(Label("lblSN"), QString::number(kSerial));
     EXPECT_EQ(Label("lblType"), "AXO42");
     EXPECT_EQ(Label("lblVersion").toStdString().find(" [26124]") != std::string::npos, true);
     EXPECT_EQ(Label("lblFreeMemory"), "100%");
@@ -145,11 +145,9 @@ TEST_F(InternWindow, ReadAtStartWithoutAPortReadsTheLoggerTheSearchFound)
         ResetPortSearch();
         MakeWindow();
         const std::string refused = "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !";
-        // The read's thread may have ended before the window handled its end: wait for what the end shows.
-        ASSERT_TRUE(WaitUntil([&] {
-            const bool shown = registered ? Label("lblSN") == QString::number(kSerial) : Status() == refused;
-            return shown && !window_->JobRunning() && !PortSearchRunning();
-        }));
+        // The read waits for the search: it starts, or is refused, as the window handles the search's end.
+        ASSERT_TRUE(WaitStartUp());
+        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && !window_->JobRunning(); }));
         if (registered) {
             EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
             EXPECT_EQ(Port(), peer_.SlavePath());
@@ -169,8 +167,10 @@ TEST_F(InternWindow, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
 {
     SetCommandLine({"r:s"});
     MakeWindow();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Status() == "AXO erfolgreich gelesen.." && !window_->JobRunning() && !PortSearchRunning(); }));
+    // The read comes first, the search after its end.
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+    ASSERT_EQ(Status(), "AXO erfolgreich gelesen..");
     auto* box = window_->findChild<QComboBox*>("cbxInterfacePort");
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->currentText().toStdString(), peer_.SlavePath());
@@ -195,7 +195,10 @@ TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         MakeWindow();
         // As the window opens: the notebook still hidden, the search's logger in the port box.
         auto* ports = window_->findChild<QComboBox*>("cbxInterfacePort");
-        ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && ports->count() == 1; }));
+        // The window takes the search's results into the box as the search ends.
+        ASSERT_TRUE(WaitStartUp());
+        ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+        ASSERT_EQ(ports->count(), 1);
         ports->addItem("/dev/ttyUSB10, SN4294967295");  // a long name of a real port
         expectFits(window_.get(), false);
         for (int job : {TJob::jobReadAll, TJob::jobWriteAndStart, TJob::jobStop, TJob::jobWriteSettings,
@@ -243,6 +246,7 @@ TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError
     // Another logger whose read stops when the state is asked for.
     logger_->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = 777; });
     device_->drop_ = cmd::code::kState;
+    dialogs_->PressEnter();  // the failed read's box
     RunJob(TJob::jobReadAll);
     EXPECT_EQ(window_->Record().SerialNumber, kSerial);
     EXPECT_EQ(window_->Record().LoggerName, oldName);
@@ -251,6 +255,7 @@ TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError
 
     for (int job : {TJob::jobWriteSettings, TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
         logger_->ClearRequestLog();
+        dialogs_->PressEnter();
         RunJob(job);
         EXPECT_EQ(Status(), ErrorText(42)) << job;
         for (const sim::TFrame& f : logger_->RequestLog()) {
@@ -280,6 +285,8 @@ TEST_F(InternWindow, FailedJobTexts)
                           {3, "Aktion abgebrochen !", false}};
     for (const Case& c : cases) {
         dialogs_->Clear();
+        if (c.box)
+            dialogs_->PressEnter();
         window_->WMCommThread(TMessage{kMsgJob, evJobError, c.code});
         EXPECT_EQ(Status(), c.text) << c.code;
         ASSERT_EQ(dialogs_->Calls().size(), c.box ? 1u : 0u) << c.code;
@@ -359,6 +366,7 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
                 SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
                              " the first write, " + stop.text);
                 TOwnLogger own;
+                const axo::test::TEndJobsOnExit endJobs;  // before the logger goes
                 ASSERT_TRUE(own.Peer.IsOpen());
                 SetCmdLineArgs({"p:" + own.Peer.SlavePath()});
                 ResetPortSearch();
@@ -375,7 +383,8 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
                     dialogs_->PressEnter();
                 window_->StartJob("läuft..", j.job);
                 if (stop.how == TJobStop::Silent) {
-                    ASSERT_TRUE(WaitUntil([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; }));
+                    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; },
+                                              "its request was tried again"));
                     window_->findChild<QAbstractButton*>("btnCancel")->click();
                 }
                 ASSERT_TRUE(WaitIdle());
@@ -435,11 +444,11 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         // The logger answers slowly enough that the close comes during the write.
         peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
         window_->StartJob("AXO wird beschrieben..", c.job);
-        ASSERT_TRUE(WaitUntil([&] { return window_->WriteBegun(); }));
+        ASSERT_TRUE(WaitDuringJob([&] { return window_->WriteBegun(); }, "its write began"));
         EXPECT_FALSE(window_->close());
         EXPECT_TRUE(window_->isVisible());
         EXPECT_TRUE(window_->ClosePending());
-        ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }));
+        ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
         EXPECT_EQ(Status(), c.done) << "closed after the job's message";
         EXPECT_TRUE(Holds(peer_.Requests(), c.last)) << "the whole write went out";
         EXPECT_TRUE(dialogs_->Calls().empty());
@@ -471,7 +480,7 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(window_->close());
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(window_->ClosePending());
-    ASSERT_TRUE(WaitUntil([&] { return !window_->isVisible(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed", std::chrono::seconds(120)));
     EXPECT_FALSE(window_->JobRunning());
     ASSERT_EQ(dialogs_->Calls().size(), 2u);
     EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");
@@ -528,6 +537,8 @@ TEST_F(InternWindow, FormatAfterReadAction)
         SCOPED_TRACE(c.readFails);
         SetCommandLine({"r:f"});
         device_->drop_ = c.readFails ? cmd::code::kState : -1;
+        if (c.readFails)
+            dialogs_->PressEnter();  // the failed read's box
         MakeWindow();
         ASSERT_TRUE(WaitStartUp());
         device_->drop_ = -1;
@@ -677,6 +688,7 @@ TEST_F(InternWindow, DemoShowsTheDemoRecordAndStartsNoJob)
     EXPECT_FALSE(w.Notebook()->isTabVisible(pgIntern));
     EXPECT_EQ(Label("lblSN").toUInt(), w.Record().SerialNumber);
     logger_->ClearRequestLog();
+    dialogs_->PressEnter();
     w.findChild<QAbstractButton*>("btnRead")->click();
     EXPECT_FALSE(w.JobRunning());
     ASSERT_EQ(dialogs_->Calls().size(), 1u);
@@ -694,7 +706,7 @@ TEST_F(InternWindow, DemoShowsTheDemoRecordAndStartsNoJob)
         {pgSettings, [&] { w.StartJob("AXO wird beschrieben..", TJob::jobWriteSettings); }},
         {pgFormat,
          [&] {
-             dialogs_->Press(TMsgDlgBtn::mbYes);
+             dialogs_->Press(TMsgDlgBtn::mbYes).PressEnter();
              w.btnFormatClick();
          }},
         {pgIntern, [&] { w.btnInternReadClick(); }},
@@ -706,6 +718,8 @@ TEST_F(InternWindow, DemoShowsTheDemoRecordAndStartsNoJob)
             w.Notebook()->setCurrentIndex(c.page);
             EXPECT_EQ(w.Notebook()->currentIndex(), c.page);
         }
+        if (c.page != pgFormat)
+            dialogs_->PressEnter();
         c.start();
         EXPECT_FALSE(w.JobRunning());
         ASSERT_FALSE(dialogs_->Calls().empty());
@@ -740,6 +754,7 @@ TEST_F(InternWindow, CalibratingTheLowRangeLeavesTheHighRangePairs)
     // The port search that follows a job must not hold the port during a measurement.
     ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
     TfrmCal cal;
+    const axo::test::TEndJobsOnExit endJobs;  // the measurements end before the dialog goes
     cal.SetPortName(Port());
     cal.Prepare();
     cal.show();

@@ -9,14 +9,17 @@
 #include "programs/tools/axo2awd/uConvertThread.h"
 #include "tests/programs/tools/axo2awd/support_awd.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,30 @@ using awd::TForm1;
 class AwdWindow : public ::testing::Test {
 protected:
     void SetUp() override { RegAwd() = {}; }
+    void TearDown() override
+    {
+        CloseForms();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
+    }
+    // A new form on these arguments; it lives until CloseForms, at the latest until the test's end.
+    TForm1& MakeForm(std::vector<std::string> args)
+    {
+        forms.push_back(std::make_unique<TForm1>(std::move(args)));
+        return *forms.back();
+    }
+    // The conversions end, then the forms go (each saves the settings as it goes).
+    void CloseForms()
+    {
+        EXPECT_TRUE(EndJobs());
+        forms.clear();
+    }
+    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
+    // and on the other wrong events given.
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<TWrongEvent> wrong = {})
+    {
+        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
+    }
 
     std::string Write(const std::string& name, const Bytes& bytes)
     {
@@ -45,21 +72,17 @@ protected:
     }
     static std::string Status(QWidget& form) { return Find<QLabel>(form, "StatusLine")->text().toStdString(); }
     static QListWidget* List(QWidget& form) { return Find<QListWidget>(form, "ListBox1"); }
-    static bool WaitIdle(TForm1& form)
-    {
-        return WaitUntil([&] { return !form.Converting(); }) &&
-               WaitUntil([&] { return !Status(form).starts_with("Block"); });
-    }
 
     TScratchDir dir;
     TScopedDialogFake dialogs;
+    std::vector<std::unique_ptr<TForm1>> forms;
 };
 
 TEST_F(AwdWindow, OneOrThreeArgumentsOpenTheFullLayout)
 {
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"a.axo"},
                              std::vector<std::string>{"a.axo", "b.awd", "c"}}) {
-        TForm1 form(args);
+        TForm1& form = MakeForm(args);
         form.show();
         EXPECT_FALSE(form.CommandLineMode());
         EXPECT_FALSE(form.Converting());
@@ -71,12 +94,12 @@ TEST_F(AwdWindow, OneOrThreeArgumentsOpenTheFullLayout)
 TEST_F(AwdWindow, SettingsFillTheControlsAndSelectIsClamped)
 {
     RegAwd() = {7, 2.5, -3};
-    TForm1 form({});
+    TForm1& form = MakeForm({});
     EXPECT_TRUE(Find<QRadioButton>(form, "RadioGroup1_3")->isChecked());
     EXPECT_EQ(Find<TValidateEdit>(form, "edLimit")->AsFloat(), 2.5);
     EXPECT_EQ(Find<TValidateEdit>(form, "edGain")->AsFloat(), -3);
     RegAwd().Select = -1;
-    TForm1 second({});
+    TForm1& second = MakeForm({});
     EXPECT_TRUE(Find<QRadioButton>(second, "RadioGroup1_0")->isChecked());
 }
 
@@ -84,7 +107,7 @@ TEST_F(AwdWindow, CommandLineConvertsShowsOnlyTheStatusAndCloses)
 {
     RegAwd().Gain = 3;
     const std::string in = SmallFile("in.axo");
-    TForm1 form({in, dir.File("out.awd")});
+    TForm1& form = MakeForm({in, dir.File("out.awd")});
     form.show();
     EXPECT_TRUE(form.CommandLineMode());
     EXPECT_FALSE(Find<QWidget>(form, "Panel1")->isVisible());
@@ -98,7 +121,7 @@ TEST_F(AwdWindow, CommandLineConvertsShowsOnlyTheStatusAndCloses)
 TEST_F(AwdWindow, ListButtons)
 {
     RegMain().FileDir = dir.Path() + "/";
-    TForm1 form({});
+    TForm1& form = MakeForm({});
     dialogs->ChooseFiles({"a.axo", "b.axo", "c.axo"});
     Find<QPushButton>(form, "Button1")->click();
     ASSERT_EQ(dialogs->Calls().size(), 1u);
@@ -131,7 +154,7 @@ TEST_F(AwdWindow, ListButtons)
 
 TEST_F(AwdWindow, StartRunsTheSeriesWithTheEditedValuesAndAFailureDoesNotStopIt)
 {
-    TForm1 form({});
+    TForm1& form = MakeForm({});
     form.show();
     List(form)->addItem(QString::fromStdString(SmallFile("a.axo")));
     List(form)->addItem(QString::fromStdString(Write("bad.axo", {'x'})));
@@ -141,8 +164,10 @@ TEST_F(AwdWindow, StartRunsTheSeriesWithTheEditedValuesAndAFailureDoesNotStopIt)
     Find<TValidateEdit>(form, "edGain")->setText("-1");
     Find<QRadioButton>(form, "RadioGroup1_1")->setChecked(true);
     Find<QPushButton>(form, "btnStart")->click();
-    ASSERT_TRUE(WaitUntil([&] { return Status(form).find("missing.axo") != std::string::npos; }));
-    ASSERT_TRUE(WaitUntil([&] { return form.ExitStatus() == awd::awdInputError; }));
+    // The series runs to its end; the last file's failure is what stays on show.
+    ASSERT_TRUE(WaitUntil([&] { return !form.Converting(); }));
+    EXPECT_NE(Status(form).find("missing.axo"), std::string::npos) << Status(form);
+    EXPECT_EQ(form.ExitStatus(), awd::awdInputError);
     EXPECT_EQ(AwdLines(dir.File("a.awd")), (std::vector<std::string>{"0", "-30"}));
     EXPECT_EQ(AwdLines(dir.File("c.awd")), (std::vector<std::string>{"0", "-30"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.awd")));
@@ -157,16 +182,19 @@ TEST_F(AwdWindow, ClosingDuringAConversionCancelsItAndClosesLater)
     for (int i = 0; i < 50; ++i)
         blocks.push_back(Data({Row(i, {20})}));
     const std::string in = Write("big.axo", DataFile(blocks));
-    TForm1 form({});
+    TForm1& form = MakeForm({});
     form.show();
     List(form)->addItem(QString::fromStdString(in));
     List(form)->addItem(QString::fromStdString(SmallFile("next.axo")));
     Find<QPushButton>(form, "btnStart")->click();
     // Each block waits for its report, so the conversion stands at the third block while the test runs.
-    ASSERT_TRUE(WaitUntil([&] { return Status(form) == "Block \"3\" gelesen .."; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Status(form) == "Block \"3\" gelesen .."; },
+                  {WrongWhen([&] { return !form.Converting(); }, "the conversion ended before its third block")}));
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return form.ExitStatus() == awd::awdCancelled; }));
+    ASSERT_TRUE(WaitUntil([&] { return !form.Converting(); }));
+    EXPECT_EQ(form.ExitStatus(), awd::awdCancelled);
     EXPECT_EQ(Status(form), "Abbruch..");
     EXPECT_TRUE(form.isVisible());
     ASSERT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
@@ -179,10 +207,9 @@ TEST_F(AwdWindow, ClosingDuringAConversionCancelsItAndClosesLater)
 
 TEST_F(AwdWindow, SettingsAreSavedWhenTheWindowIsDestroyed)
 {
-    {
-        TForm1 form({});
-        RegAwd() = {2, 4.5, 0.25};
-    }
+    MakeForm({});
+    RegAwd() = {2, 4.5, 0.25};
+    CloseForms();
     RegAwd() = {};
     LoadProgramSettings(TAxoProgram::axo2awd);
     EXPECT_EQ(RegAwd().Select, 2);
@@ -192,7 +219,7 @@ TEST_F(AwdWindow, SettingsAreSavedWhenTheWindowIsDestroyed)
 
 TEST_F(AwdWindow, EveryTextFitsAtTheDefaultSize)
 {
-    TForm1 form({});
+    TForm1& form = MakeForm({});
     form.show();
     const auto cut = CutTextsOnEveryPage(&form);
     EXPECT_TRUE(cut.empty()) << JoinLines(cut);

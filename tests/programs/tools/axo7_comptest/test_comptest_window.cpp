@@ -118,6 +118,20 @@ protected:
     {
         EXPECT_TRUE(axo::test::EndJobs());
         window.reset();
+        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
+    }
+    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
+    // and on the other wrong events given.
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
+    {
+        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
+    }
+    // The window has handled the end of its job.
+    bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
+    // Waits for what the running job does; fails at once when the job ends before it.
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before)
+    {
+        return WaitUntil(condition, {axo::test::EndedBefore([this] { return Idle(); }, condition, before)});
     }
     template <class T>
     T* Find(const char* name) const
@@ -130,7 +144,7 @@ protected:
     void Run(const char* button)
     {
         Find<QPushButton>(button)->click();
-        ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     }
     void Change(const std::function<void(TSimAxo7State&)>& change)
     {
@@ -170,7 +184,7 @@ TEST_F(ComptestWindow, ReadShowsEverySetting)
     Find<QPushButton>("btnRead")->click();
     EXPECT_EQ(Text("btnStop"), "&Abbrechen");
     EXPECT_FALSE(Find<QWidget>("SettingsArea")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_TRUE(dialogs->Calls().empty());
     EXPECT_EQ(ApplicationTitle().toStdString(), "AXO7 Comptest ");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 100);
@@ -214,12 +228,12 @@ TEST_F(ComptestWindow, ChannelTextsAndTheRateOfDifferentIntervals)
             s.Modules[2].Registers[128 + i] = static_cast<uint8_t>("Feuchte"[i]);
         s.Modules[0].Registers[16] = 0x08;  // module 1 at 2048
     });
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     EXPECT_EQ(Text("CheckBox10"), "RH (Feuc)");  // four characters of the register text
     EXPECT_EQ(Text("ComboBox5"), "unterschiedlich");
     // Written with "unterschiedlich": the valve module's interval stays, the others as read.
     device->ClearWrites();
-    Run("btnWrite");
+    ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
     EXPECT_TRUE(dialogs->Calls().empty());
     for (const auto& w : device->Writes())
         EXPECT_FALSE(w.Module == 4 && (w.Address == 16 || w.Address == 17));
@@ -229,14 +243,14 @@ TEST_F(ComptestWindow, ChannelTextsAndTheRateOfDifferentIntervals)
     // With "1/s" all five get 1024.
     Find<QComboBox>("ComboBox5")->setCurrentIndex(1);
     Change([](auto& s) { s.Modules[3].Registers[16] = 0x10; });
-    Run("btnWrite");
+    ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
     for (const auto& m : device->State().Modules)
         EXPECT_EQ((m.Registers[16] << 8) | m.Registers[17], 1024) << m.Type;
 }
 
 TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     struct Case {
         const char* name;
         std::function<void()> spoil;
@@ -261,13 +275,16 @@ TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
         {"timeout 32", [&] { Type("ValidateEdit5", "32"); }, "ValidateEdit5"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(axo::test::EndJobs());
         window.reset();
         window = std::make_unique<TfrmMain>();
         window->show();
         Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         c.spoil();
         dialogs->Clear();
+        dialogs->PressEnter();
         peer.ClearLog();
         Find<QPushButton>("btnWrite")->click();
         ASSERT_EQ(dialogs->Calls().size(), 1u) << c.name;
@@ -283,7 +300,7 @@ TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
 
 TEST_F(ComptestWindow, BoundaryValuesAreWrittenAsTheRegistersHoldThem)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     Type("ValidateEdit1", "12.5");
     Type("ValidateEdit2", "655.35");
     Type("ValidateEditA1", "-320");
@@ -292,7 +309,7 @@ TEST_F(ComptestWindow, BoundaryValuesAreWrittenAsTheRegistersHoldThem)
     Type("ValidateEdit4", "30000");
     Type("ValidateEdit5", "31");
     device->ClearWrites();
-    Run("btnWrite");
+    ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
     EXPECT_TRUE(dialogs->Calls().empty());
     const auto r = device->State().Modules;
     const auto word = [&](size_t m, size_t a) { return (r[m].Registers[a] << 8) | r[m].Registers[a + 1]; };
@@ -357,11 +374,11 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         device->SetState(read);
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         ASSERT_EQ(Text("ComboBox5"), "unterschiedlich");
         ASSERT_TRUE(Checked("RadioButton1"));
         c.edit();
-        Run("btnWrite");
+        ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
         ASSERT_TRUE(dialogs->Calls().empty()) << dialogs->Last().Message.Text;
         auto expected = read.Modules;
         const bool overwriting = std::string(c.name).starts_with("memory full overwrite");
@@ -402,7 +419,7 @@ TEST_F(ComptestWindow, MemoryFullChoiceShownAfterARead)
             s.Modules[3].Registers[32] = c.valveRegister32;
         });
         Find<QRadioButton>(c.overwrite ? "RadioButton2" : "RadioButton1")->setChecked(true);
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         EXPECT_EQ(Checked("RadioButton1"), c.overwrite) << c.name;
         EXPECT_EQ(Checked("RadioButton2"), !c.overwrite) << c.name;
     }
@@ -421,10 +438,10 @@ TEST_F(ComptestWindow, MemoryFullChoiceShownAfterARead)
                 s.Modules[m].Registers[m == 3 ? 21 : 32] = w.before[m];
             s.Modules[3].Registers[32] = 0;
         });
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         Find<QRadioButton>(w.choice)->setChecked(true);
         device->ClearWrites();
-        Run("btnWrite");
+        ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
         const auto s = device->State();
         for (size_t m = 0; m < 5; ++m)
             EXPECT_EQ(+s.Modules[m].Registers[m == 3 ? 21 : 32], +w.after[m]) << w.choice << " module " << m + 1;
@@ -436,7 +453,7 @@ TEST_F(ComptestWindow, MemoryFullChoiceShownAfterARead)
 
 TEST_F(ComptestWindow, PressureEntriesMustFitTheirRegister)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     struct Case {
         const char* text;
         bool valid;
@@ -450,6 +467,7 @@ TEST_F(ComptestWindow, PressureEntriesMustFitTheirRegister)
             if (c.valid)
                 continue;
             dialogs->Clear();
+            dialogs->PressEnter();
             peer.ClearLog();
             Find<QPushButton>("btnWrite")->click();
             ASSERT_EQ(dialogs->Calls().size(), 1u) << edit << " " << c.text;
@@ -469,7 +487,7 @@ TEST_F(ComptestWindow, PressureEntriesMustFitTheirRegister)
         Type("ValidateEdit1", w.low);
         Type("ValidateEdit2", w.high);
         dialogs->Clear();
-        Run("btnWrite");
+        ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
         EXPECT_TRUE(dialogs->Calls().empty()) << w.low;
         const auto state = device->State();
         const auto& r = state.Modules[3].Registers;
@@ -505,12 +523,12 @@ TEST_F(ComptestWindow, ThresholdsAreShownAndWrittenWithTheirChannelsDivisor)
             for (const auto& [m, a] : thresholds)
                 PutWord(s, m, a, 1234);
         });
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         for (size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(Text(edits[k]), Dec(c.shown[k])) << codes << " " << edits[k];
             Type(edits[k], "-1.5");
         }
-        Run("btnWrite");
+        ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
         EXPECT_TRUE(dialogs->Calls().empty()) << codes;
         const auto s = device->State();
         for (size_t k = 0; k < 4; ++k) {
@@ -525,9 +543,10 @@ TEST_F(ComptestWindow, ThresholdsAreShownAndWrittenWithTheirChannelsDivisor)
 TEST_F(ComptestWindow, VariantFiveLeavesTheValveListsEmpty)
 {
     Change([](auto& s) { s.Modules[3].Registers[81] = 5; });
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     EXPECT_EQ(Find<QComboBox>("ComboBox1")->count(), 0);
     EXPECT_EQ(Find<QComboBox>("ComboBox3")->count(), 0);
+    dialogs->PressEnter();
     Find<QPushButton>("btnWrite")->click();
     ASSERT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !");
@@ -535,13 +554,14 @@ TEST_F(ComptestWindow, VariantFiveLeavesTheValveListsEmpty)
 
 TEST_F(ComptestWindow, ExceptionDuringAWriteShowsItsTextAndKeepsEarlierModules)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     Find<QComboBox>("ComboBox5")->setCurrentIndex(0);
     Type("ValidateEdit5", "20");
     // Module 1 takes three writes; the 4th (module 2's interval) is refused.
     device->FailModuleWrite(4, 5);
     Find<QRadioButton>("RadioButton2")->setChecked(true);
-    Run("btnWrite");
+    dialogs->PressEnter();
+    ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
     ASSERT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(dialogs->Last().Message.Text,
               Axo7ErrorText(err::kWrongParameters) +
@@ -559,12 +579,12 @@ TEST_F(ComptestWindow, ExceptionDuringAWriteShowsItsTextAndKeepsEarlierModules)
 
 TEST_F(ComptestWindow, MemoryFullChoiceIsWrittenAndReadBack)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     for (const char* choice : {"RadioButton2", "RadioButton1", "RadioButton2"}) {
         Find<QRadioButton>(choice)->setChecked(true);
-        Run("btnWrite");
+        ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
         Find<QRadioButton>(choice == std::string("RadioButton1") ? "RadioButton2" : "RadioButton1")->setChecked(true);
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         EXPECT_TRUE(Checked(choice)) << choice;
     }
     // Module 5 offers no choice: its flags register is never written.
@@ -587,6 +607,7 @@ TEST_F(ComptestWindow, ProgressAndTheExceptionHandler)
     window->ApplicationException(std::make_exception_ptr(EAxo(err::kCancelled)));
     window->ApplicationException(std::make_exception_ptr(EAxo(err::kNamingCancelled)));
     EXPECT_TRUE(dialogs->Calls().empty());
+    dialogs->PressEnter().PressEnter();
     window->ApplicationException(std::make_exception_ptr(EAxo(err::kUnknownModule)));
     window->ApplicationException(std::make_exception_ptr(std::runtime_error("kaputt")));
     ASSERT_EQ(dialogs->Calls().size(), 2u);
@@ -601,7 +622,7 @@ TEST_F(ComptestWindow, CancelLeavesTheStopButtonReadyAndShowsNothing)
     Find<QPushButton>("btnRead")->click();
     ASSERT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(30)));
     Find<QPushButton>("btnStop")->click();
-    ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(Text("btnStop"), "Be&enden");
     EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
     EXPECT_TRUE(dialogs->Calls().empty());
@@ -658,12 +679,13 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
         TOwnTester own;
+        const axo::test::TEndJobsOnExit endJobs;  // before the tester goes
         ASSERT_TRUE(own.Peer.IsOpen());
         EXPECT_TRUE(axo::test::EndJobs());
         window = std::make_unique<TfrmMain>();
         window->show();
         Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
-        Run("btnRead");
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         own.Device->ClearWrites();
         dialogs->Clear();
         const sim::TAxo7Fault at = c.afterFirstWrite ? sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 47, 23)
@@ -682,15 +704,17 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
             dialogs->PressEnter();
         Find<QPushButton>("btnWrite")->click();
         if (c.how == TStop::Cancel) {
-            ASSERT_TRUE(WaitUntil([&] {
-                const auto r = own.Peer.Requests();
-                return std::count_if(r.begin(), r.end(), [&](const auto& q) {
-                           return q.Command == *at.Command && (!at.P2 || q.Params[1] == *at.P2);
-                       }) >= 2;
-            }));
+            ASSERT_TRUE(WaitDuringJob(
+                [&] {
+                    const auto r = own.Peer.Requests();
+                    return std::count_if(r.begin(), r.end(), [&](const auto& q) {
+                               return q.Command == *at.Command && (!at.P2 || q.Params[1] == *at.P2);
+                           }) >= 2;
+                },
+                "its request was tried again"));
             Find<QPushButton>("btnStop")->click();
         }
-        ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
         std::vector<std::string> boxes;
         for (const auto& call : dialogs->Calls())
             boxes.push_back(call.Message.Text);
@@ -707,15 +731,15 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
 // after the job's message.
 TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     device->ClearWrites();
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
     Find<QPushButton>("btnWrite")->click();
-    ASSERT_TRUE(WaitUntil([&] { return window->WriteBegun(); }));
+    ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
     window->close();
     EXPECT_TRUE(window->isVisible());
     peer.ClearFaults();
-    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
     // The last register of the write: module 5's threshold 2 of A2, low byte.
     bool last = false;
     for (const auto& w : device->Writes())
@@ -731,14 +755,14 @@ TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
     for (const char* button : {"btnRead", "btnWrite"}) {
         SCOPED_TRACE(button);
         window->activateWindow();
-        Run(button);
+        ASSERT_NO_FATAL_FAILURE(Run(button));
         QWidget* focus = window->focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
         device->ClearWrites();
         QTest::keyClick(focus, Qt::Key_Return);
         EXPECT_TRUE(window->JobRunning());
-        ASSERT_TRUE(WaitUntil([&] { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }));
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(device->Writes().empty());
     }
@@ -747,7 +771,7 @@ TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
 
 TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)
 {
-    Run("btnRead");
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     Find<QComboBox>("cbxPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
     const auto cut = axo::test::CutTextsOnEveryPage(window.get());
     EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);

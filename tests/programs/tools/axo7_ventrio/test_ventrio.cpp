@@ -1,5 +1,6 @@
 // The Ventrio window against a simulated Ventrio device on a pseudo-terminal: reading and writing the
 // file number and the calibration dates, the refused devices, closing during a job, both languages.
+#include "common/uAxoDlgFake.h"
 #include "common/uLangText.h"
 #include "common/uValidateEdit1V0.h"
 #include "platform/uClock.h"
@@ -48,7 +49,21 @@ protected:
     {
         EXPECT_TRUE(axo::test::EndJobs());
         window.reset();
+        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
         TTextRef::ResetAll();
+    }
+    // Serves the event loop until the condition holds; fails at once on a dialog (the window shows
+    // none) and on the other wrong events given.
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
+    {
+        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
+    }
+    // The window has handled the end of its job.
+    bool Idle() const { return window->State() != vsReading && window->State() != vsWriting; }
+    // Waits for what the running job does; fails at once when the job ends before it.
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before)
+    {
+        return WaitUntil(condition, {axo::test::EndedBefore([this] { return Idle(); }, condition, before)});
     }
 
     template <class T>
@@ -68,7 +83,7 @@ protected:
     int Run(const char* button)
     {
         Find<QPushButton>(button)->click();
-        EXPECT_TRUE(WaitUntil([&] { return window->State() != vsReading && window->State() != vsWriting; }));
+        EXPECT_TRUE(WaitUntil([&] { return Idle(); }));
         return window->State();
     }
     QDate Date(const char* picker) const { return Find<QDateEdit>(picker)->date(); }
@@ -76,6 +91,7 @@ protected:
     std::string Status() const { return window->statusBar()->currentMessage().toStdString(); }
 
     TScopedClock clock{0.1};
+    TScopedDialogFake dialogs;
     std::shared_ptr<TSimAxo7> device = std::make_shared<TSimAxo7>();
     sim::TSimAxo7Peer peer{device};
     std::unique_ptr<TForm1> window;
@@ -272,6 +288,7 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
         TOwnDevice own;
+        const axo::test::TEndJobsOnExit endJobs;  // before the device goes
         ASSERT_TRUE(own.Peer.IsOpen());
         EXPECT_TRUE(axo::test::EndJobs());
         window = std::make_unique<TForm1>();
@@ -290,10 +307,12 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
         }
         if (c.how == TStop::SilentThenClosed) {
             Find<QPushButton>("btnWrite")->click();
-            ASSERT_TRUE(WaitUntil([&] {
-                const auto r = own.Peer.Requests();
-                return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; }) >= 2;
-            }));
+            ASSERT_TRUE(WaitDuringJob(
+                [&] {
+                    const auto r = own.Peer.Requests();
+                    return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; }) >= 2;
+                },
+                "its request was tried again"));
             window->close();
             EXPECT_TRUE(window->isVisible()) << "the close waits for the write";
             ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
@@ -311,6 +330,7 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
     // In English the line names the device as well.
     ApplyVentrioLanguage(1);
     TOwnDevice own;
+    const axo::test::TEndJobsOnExit endJobs;  // before the device goes
     EXPECT_TRUE(axo::test::EndJobs());
     window = std::make_unique<TForm1>();
     window->show();
@@ -329,12 +349,12 @@ TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
 {
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 40});
     Find<QPushButton>("btnWrite")->click();
-    ASSERT_TRUE(WaitUntil([&] { return window->WriteBegun(); }));
+    ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
     window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled());
     peer.ClearFaults();
-    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
     EXPECT_EQ(window->State(), vsDone);
     std::set<uint8_t> addresses;
     for (const TSimAxo7Write& w : device->Writes())
