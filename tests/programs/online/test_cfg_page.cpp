@@ -8,6 +8,7 @@
 #include "common/uValidateEdit1V0.h"
 #include "programs/online/uMyOvcTCColor1V0.h"
 #include "programs/online/uOnlineCfgPage.h"
+#include "tests/support/support_fit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -497,6 +498,30 @@ TEST_F(CfgPageTest, CaptionsSwitchLanguage)
                 << col;
         EXPECT_GE(Table()->columnWidth(colCfgNumber), 60);
         EXPECT_GE(Table()->columnWidth(colCfgDescription), 150);
+        CloseWindow();
+        ResetLanguageModule();
+    }
+}
+
+// A logger with a long name gives the channel list and the curve table long curve names: at the
+// default size every text of the channel list and of the Cfg page is whole, in each language.
+TEST_F(CfgPageTest, LongCurveNamesFitInEachLanguage)
+{
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        ApplyLanguage(OnlineLanguageTable(), language);
+        rig_.reset();
+        rig_ = std::make_unique<TRig>(TOnlineFamily::Axo40, 4711, "Lagerhalle 1");
+        MakeWindow(TOnlineFamily::Axo40);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+        EXPECT_EQ(axo::test::JoinLines(axo::test::CutTexts(&W())), "");
+        for (int k = 0; k < kAxo40Channels; ++k)
+            List()->topLevelItem(k)->setCheckState(0, Qt::Checked);
+        Click("btnShow");
+        Click("btnStartStop");
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(OpenProperties());
+        EXPECT_EQ(axo::test::JoinLines(axo::test::CutTexts(&W())), "");
         CloseWindow();
         ResetLanguageModule();
     }
