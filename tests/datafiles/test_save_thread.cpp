@@ -619,14 +619,8 @@ class SaveTarget : public SaveThreadTest, public ::testing::WithParamInterface<T
 TEST_P(SaveTarget, IsWrittenAsItsKindAsksOrRefusedWithTheReason)
 {
     const TSaveTargetCase& c = GetParam();
-    if (c.Unprivileged && ::geteuid() == 0) {
-        // The superuser may write any file: the case runs again as a user without that right.
-        const auto rc = RunThisTestAsNobody();
-        if (!rc)
-            GTEST_SKIP() << "cannot run as an unprivileged user here";
-        EXPECT_EQ(*rc, 0);
-        return;
-    }
+    if (c.Unprivileged)
+        AXO_RUN_UNPRIVILEGED();
     TSaveTargetRig rig{dir, {}};
     const std::string name = c.Setup(rig);
     std::vector<std::unique_ptr<TFile>> list;

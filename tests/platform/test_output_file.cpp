@@ -226,14 +226,8 @@ TEST_P(OutputTarget, IsWrittenAsItsKindAsks)
     const TTargetCase& c = GetParam();
     if (c.RunAs == TRunAs::Root && ::geteuid() != 0)
         GTEST_SKIP() << "needs the superuser";
-    if (c.RunAs == TRunAs::Unprivileged && ::geteuid() == 0) {
-        // The superuser may write everywhere: the case runs again as a user without that right.
-        const auto rc = test::RunThisTestAsNobody();
-        if (!rc)
-            GTEST_SKIP() << "cannot run as an unprivileged user here";
-        EXPECT_EQ(*rc, 0);
-        return;
-    }
+    if (c.RunAs == TRunAs::Unprivileged)
+        AXO_RUN_UNPRIVILEGED();
     TTargetRig rig;
     const std::string name = c.Setup(rig);
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace axo::test {
 
@@ -17,6 +18,20 @@ namespace axo::test {
 std::optional<int> RunAsNobody(const std::string& gtestFilter, const std::vector<std::string>& extraEnv = {});
 // The same for the test that is running now.
 std::optional<int> RunThisTestAsNobody();
+
+// The superuser may write any file: a case about a right the user lacks runs again as "nobody"
+// when the test runs as the superuser, and ends the calling test there (skipped where the
+// machine cannot change the user). Without the superuser it does nothing.
+#define AXO_RUN_UNPRIVILEGED()                                                                    \
+    do {                                                                                          \
+        if (::geteuid() == 0) {                                                                   \
+            const auto axoNobodyStatus = ::axo::test::RunThisTestAsNobody();                      \
+            if (!axoNobodyStatus)                                                                 \
+                GTEST_SKIP() << "cannot run as an unprivileged user here";                        \
+            EXPECT_EQ(*axoNobodyStatus, 0);                                                       \
+            return;                                                                               \
+        }                                                                                         \
+    } while (false)
 
 // For the object's life every write beyond the size fails with EFBIG (SIGXFSZ is ignored meanwhile).
 class TFileSizeLimit {

@@ -458,14 +458,8 @@ class SavingKinds : public SavingTest, public ::testing::WithParamInterface<std:
 TEST_P(SavingKinds, EachKindOfNameIsWrittenOrRefused)
 {
     const auto& [c, named] = GetParam();
-    if (c.Unprivileged && ::geteuid() == 0) {
-        // The superuser may write any file: the case runs again as a user without that right.
-        const auto rc = axo::test::RunThisTestAsNobody();
-        if (!rc)
-            GTEST_SKIP() << "cannot run as an unprivileged user here";
-        EXPECT_EQ(*rc, 0);
-        return;
-    }
+    if (c.Unprivileged)
+        AXO_RUN_UNPRIVILEGED();
     TKindRig kind;
     const std::string data = kind.File("t.axo");
     const std::string templ = kind.File("t.axs");

@@ -193,14 +193,7 @@ TEST_F(NamingTest, NameTestOfEveryKindOfName)
 
 TEST_F(NamingTest, NameTestRefusesAFileTheUserMayNotWrite)
 {
-    if (::geteuid() == 0) {
-        // The superuser may write any file: the test runs again as a user without that right.
-        const auto rc = axo::test::RunThisTestAsNobody();
-        if (!rc)
-            GTEST_SKIP() << "cannot run as an unprivileged user here";
-        EXPECT_EQ(*rc, 0);
-        return;
-    }
+    AXO_RUN_UNPRIVILEGED();
     const std::string ro = Folder() + "ro.axo";
     axo::test::WriteText(ro, "keep");
     fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -336,14 +336,8 @@ class OutputKind : public ::testing::TestWithParam<TOutputCase> {};
 TEST_P(OutputKind, IsWrittenOrRefusedInTheWindowAndFromTheShell)
 {
     const TOutputCase& c = GetParam();
-    if (c.Unprivileged && ::geteuid() == 0) {
-        // The superuser may write any file: the case runs again as a user without that right.
-        const auto rc = RunThisTestAsNobody();
-        if (!rc)
-            GTEST_SKIP() << "cannot run as an unprivileged user here";
-        EXPECT_EQ(*rc, 0);
-        return;
-    }
+    if (c.Unprivileged)
+        AXO_RUN_UNPRIVILEGED();
     // As every program does from its start: a reader that leaves makes a write error, not the end.
     IgnoreBrokenPipes();
     {
