@@ -6,13 +6,12 @@
 #include "common/uAxoDlgFake.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uValidateEdit1V0.h"
-#include "platform/uOutputFile.h"
 #include "platform/uProcess.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_comptest/uMain.h"
+#include "programs/tools/uAxo7ToolDemo.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -52,19 +51,6 @@ std::string Text(TfrmMain& w, const char* name)
     if (auto* b = w.findChild<QAbstractButton*>(name))
         return (b->isChecked() ? "[x] " : "[ ] ") + b->text().toStdString();
     return w.findChild<QLabel*>(name)->text().toStdString();
-}
-
-// The window's picture as PNG, written as every file named on a command line is.
-void SavePicture(QWidget& window, const char* fileName)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    const bool drawn = buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG");
-    const int error = drawn ? WriteOutputFile(fileName, {png.constData(), static_cast<std::size_t>(png.size())}) : EIO;
-    if (error == 0)
-        std::cout << "Picture of the window: " << fileName << std::endl;
-    else
-        std::cerr << "The picture cannot be written to " << fileName << ": " << SystemReason(error) << std::endl;
 }
 
 }  // namespace

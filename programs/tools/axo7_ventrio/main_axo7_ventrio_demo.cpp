@@ -6,14 +6,13 @@
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
-#include "platform/uOutputFile.h"
 #include "platform/uProcess.h"
 #include "platform/uThread.h"
 #include "programs/tools/axo7_ventrio/uMain.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
+#include "programs/tools/uAxo7ToolDemo.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -26,19 +25,6 @@
 namespace {
 
 using namespace axo;
-
-// The window's picture as PNG, written as every file named on a command line is.
-void SavePicture(QWidget& window, const char* fileName)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    const bool drawn = buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG");
-    const int error = drawn ? WriteOutputFile(fileName, {png.constData(), static_cast<std::size_t>(png.size())}) : EIO;
-    if (error == 0)
-        std::cout << "Picture of the window: " << fileName << std::endl;
-    else
-        std::cerr << "The picture cannot be written to " << fileName << ": " << SystemReason(error) << std::endl;
-}
 
 }  // namespace
 
