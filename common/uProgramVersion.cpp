@@ -9,13 +9,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace axo {
 namespace {
 
-class TTitleReport : public QObject {
+// Hands the first main window that shows to its report, then ends the process.
+class TFirstWindowReport : public QObject {
 public:
-    using QObject::QObject;
+    TFirstWindowReport(QObject* parent, std::function<void(QWidget&)> report)
+        : QObject(parent), report_(std::move(report))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -25,11 +30,13 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWindow() || w->windowType() != Qt::Window || qobject_cast<QDialog*>(w))
             return false;
-        std::printf("title: %s\n", w->windowTitle().toUtf8().constData());
+        report_(*w);
         std::fflush(stdout);
-        // Nothing after the title: no idle step, no port search, no settings written.
         std::_Exit(0);
     }
+
+private:
+    std::function<void(QWidget&)> report_;
 };
 
 void InstallTitleReport()
@@ -37,11 +44,16 @@ void InstallTitleReport()
     const char* on = std::getenv("AXO_REPORT_TITLE");
     if (!on || !*on)
         return;
-    auto* app = QCoreApplication::instance();
-    app->installEventFilter(new TTitleReport(app));
+    ReportFirstMainWindowAndEnd([](QWidget& w) { std::printf("title: %s\n", w.windowTitle().toUtf8().constData()); });
 }
 
 }  // namespace
+
+void ReportFirstMainWindowAndEnd(std::function<void(QWidget&)> report)
+{
+    auto* app = QCoreApplication::instance();
+    app->installEventFilter(new TFirstWindowReport(app, std::move(report)));
+}
 
 bool RegisterProgramVersion(TFileVersion version)
 {

@@ -9,7 +9,15 @@
 
 #include "common/uWinTools1V4.h"
 
+#include <functional>
+
+class QWidget;
+
 namespace axo {
+
+// When the application's first main window (no dialog) shows, report gets it and the process ends
+// there with exit code 0: nothing of the program runs after it. For the application that exists now.
+void ReportFirstMainWindowAndEnd(std::function<void(QWidget&)> report);
 
 // Registers the version, arms the title report and ignores SIGPIPE; true.
 bool RegisterProgramVersion(TFileVersion version);

@@ -4,6 +4,7 @@
 // (this program again, with the program's name), which reports what the start installed as soon as the
 // program's main window shows, and ends there.
 #include "common/uLanguage1V2.h"
+#include "common/uProgramVersion.h"
 #include "programs/setup/uCompactProgram.h"
 #include "programs/tools/axo2awd/uAwdProgram.h"
 #include "programs/tools/axo7_comptest/uComptestProgram.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -42,30 +42,10 @@ std::string QtTextsNow()
            QCoreApplication::translate("QPlatformTheme", "Save").toStdString();
 }
 
-// Writes the Qt texts when the program's main window first shows and ends the process there.
-class TStartReport : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->isWindow() || w->windowType() != Qt::Window || qobject_cast<QDialog*>(w))
-            return false;
-        std::printf("qt: %s\n", QtTextsNow().c_str());
-        std::fflush(stdout);
-        // Nothing after the report: no port search, no idle step.
-        std::_Exit(0);
-    }
-};
-
+// Writes the Qt texts when the program's main window first shows; nothing of the program runs after.
 void InstallStartReport()
 {
-    auto* app = QCoreApplication::instance();
-    app->installEventFilter(new TStartReport(app));
+    ReportFirstMainWindowAndEnd([](QWidget&) { std::printf("qt: %s\n", QtTextsNow().c_str()); });
 }
 
 using TProgramStart = std::function<int(int, char**)>;
@@ -73,8 +53,10 @@ using TProgramStart = std::function<int(int, char**)>;
 const std::map<std::string, TProgramStart>& ProgramStarts()
 {
     static const std::map<std::string, TProgramStart> starts = {
-        {"axo42_set_up", [](int c, char** v) { return setup::CompactSetUpProgram(setup::TCompactFamily::Axo42, c, v); }},
-        {"axo40_set_up", [](int c, char** v) { return setup::CompactSetUpProgram(setup::TCompactFamily::Axo40, c, v); }},
+        {"axo42_set_up",
+         [](int c, char** v) { return setup::CompactSetUpProgram(setup::TCompactFamily::Axo42, c, v); }},
+        {"axo40_set_up",
+         [](int c, char** v) { return setup::CompactSetUpProgram(setup::TCompactFamily::Axo40, c, v); }},
         {"axo2awd", awd::Axo2AwdProgram},
         {"axo_output", output::AxoOutputProgram},
         {"axo7_comptest", comptest::Axo7ComptestProgram},
@@ -160,8 +142,8 @@ TEST(QtTranslationsOfAProgramStart, FollowTheLanguageTheProgramShows)
         const char* report;
     };
     const Case cases[] = {
-        {"axo42_set_up", 2, "0 Abbrechen Speichern"}, {"axo40_set_up", 0, "1 Cancel Save"},
-        {"axo2awd", 1, "0 Abbrechen Speichern"},      {"axo_output", 1, "0 Abbrechen Speichern"},
+        {"axo42_set_up", 2, "0 Abbrechen Speichern"},  {"axo40_set_up", 0, "1 Cancel Save"},
+        {"axo2awd", 1, "0 Abbrechen Speichern"},       {"axo_output", 1, "0 Abbrechen Speichern"},
         {"axo7_comptest", 2, "0 Abbrechen Speichern"}, {"axo7_ventrio", 2, "1 Cancel Save"},
         {"axo7_ventrio", 0, "0 Abbrechen Speichern"},
     };

@@ -22,15 +22,15 @@ std::optional<int> RunThisTestAsNobody();
 // The superuser may write any file: a case about a right the user lacks runs again as "nobody"
 // when the test runs as the superuser, and ends the calling test there (skipped where the
 // machine cannot change the user). Without the superuser it does nothing.
-#define AXO_RUN_UNPRIVILEGED()                                                                    \
-    do {                                                                                          \
-        if (::geteuid() == 0) {                                                                   \
-            const auto axoNobodyStatus = ::axo::test::RunThisTestAsNobody();                      \
-            if (!axoNobodyStatus)                                                                 \
-                GTEST_SKIP() << "cannot run as an unprivileged user here";                        \
-            EXPECT_EQ(*axoNobodyStatus, 0);                                                       \
-            return;                                                                               \
-        }                                                                                         \
+#define AXO_RUN_UNPRIVILEGED()                                                                                         \
+    do {                                                                                                               \
+        if (::geteuid() == 0) {                                                                                        \
+            const auto axoNobodyStatus = ::axo::test::RunThisTestAsNobody();                                           \
+            if (!axoNobodyStatus)                                                                                      \
+                GTEST_SKIP() << "cannot run as an unprivileged user here";                                             \
+            EXPECT_EQ(*axoNobodyStatus, 0);                                                                            \
+            return;                                                                                                    \
+        }                                                                                                              \
     } while (false)
 
 // For the object's life every write beyond the size fails with EFBIG (SIGXFSZ is ignored meanwhile).
