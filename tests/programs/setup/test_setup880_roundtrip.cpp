@@ -11,9 +11,9 @@
 #include "programs/setup/uAxo880SetupPages.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
-#include "tests/support/support_roundtrip.h"
 #include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_registers.h"
+#include "tests/support/support_roundtrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

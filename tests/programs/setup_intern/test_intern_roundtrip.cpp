@@ -10,9 +10,9 @@
 #include "programs/setup_intern/uInternPages.h"
 #include "programs/setup_intern/uMain.h"
 #include "sim/uSimLoggerAXO4x.h"
-#include "tests/support/support_roundtrip.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_registers.h"
+#include "tests/support/support_roundtrip.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
