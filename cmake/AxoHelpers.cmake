@@ -1,8 +1,10 @@
-# axo_library(<target> [FILES <names...>] [EXCLUDE <names...>] DEPS <libs...>): one library per subsystem
-# from every source below the current folder, or from the units FILES names (file names without extension);
-# EXCLUDE leaves the named units to another library of the same folder.
+# axo_library(<target> [FILES <names...>] [EXCLUDE <names...>] [NO_UNITY] DEPS <libs...>): one library per
+# subsystem from every source below the current folder, or from the units FILES names (file names without
+# extension); EXCLUDE leaves the named units to another library of the same folder. The units build in
+# batches of eight (one translation unit each), unless NO_UNITY builds each alone: the units of a batch
+# share one translation unit, so names at file scope must differ between them.
 function(axo_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;FILES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;FILES;EXCLUDE" ${ARGN})
   if(ARG_FILES)
     set(srcs)
     foreach(unit ${ARG_FILES})
@@ -24,6 +26,10 @@ function(axo_library target)
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
     add_library(${target} STATIC ${srcs})
+    if(NOT ARG_NO_UNITY)
+      # The units of a library build in batches: each batch parses the Qt headers once, not once a unit.
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()

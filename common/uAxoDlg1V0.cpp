@@ -2,6 +2,7 @@
 
 #include "common/uFiles1V1.h"
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uSettingsValues.h"
 #include "common/uSharedTexts.h"
 
@@ -25,11 +26,6 @@ constexpr std::array<TMsgDlgBtn, kMsgDlgBtnCount> kAllButtons = {
     TMsgDlgBtn::mbYes,     TMsgDlgBtn::mbNo,       TMsgDlgBtn::mbOK,     TMsgDlgBtn::mbCancel,
     TMsgDlgBtn::mbAbort,   TMsgDlgBtn::mbRetry,    TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,
     TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbHelp};
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 QMessageBox::ButtonRole RoleOf(TMsgDlgBtn b)
 {

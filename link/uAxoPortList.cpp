@@ -20,7 +20,7 @@ namespace axo {
 namespace {
 
 constexpr int kSendTries = 3;
-constexpr int kRetryPauseMs = 200;
+constexpr int kProbeRetryPauseMs = 200;
 constexpr int kProbeBaud = 9600;
 constexpr std::chrono::seconds kEndOfProgramBound{10};
 
@@ -337,7 +337,7 @@ bool Send8(TSerialPort& port, uint8_t command, const std::array<uint8_t, 6>& par
             return false;
         if (Transceive8(port, command, params, answer))
             return true;
-        if (!Clock()->Sleep(kRetryPauseMs, cancel))
+        if (!Clock()->Sleep(kProbeRetryPauseMs, cancel))
             return false;
         Transceive8(port, kWakeCommand, {}, answer);
         Transceive8(port, kWakeCommand, {}, answer);

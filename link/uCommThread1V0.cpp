@@ -11,7 +11,7 @@
 namespace axo {
 namespace {
 
-constexpr int kRetryPauseMs = 100;
+constexpr int kAxo7RetryPauseMs = 100;
 constexpr int kPollPauseMs = 10;
 constexpr uint8_t kDegreeSign = 176;
 
@@ -82,7 +82,7 @@ void TCommThread1V0::SendCommand(uint8_t command, uint16_t n, uint8_t p1, uint8_
         CheckTerminated();
         if (Transceive(command, n, p1, p2, p3, p4, p5))
             return;
-        SleepMs(kRetryPauseMs);
+        SleepMs(kAxo7RetryPauseMs);
         Log("Sleep 0");
     }
 }
@@ -108,7 +108,7 @@ void TCommThread1V0::ExecuteCommand(uint8_t command, uint8_t p1, uint8_t p2, uin
                 break;
             HandleException();
         }
-        SleepMs(kRetryPauseMs);
+        SleepMs(kAxo7RetryPauseMs);
         Log("Sleep 1");
     }
     for (;;) {

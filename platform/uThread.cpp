@@ -111,13 +111,14 @@ void TThread::Resume()
         // Free the job object first (when no one else holds it), so a finished job is also gone.
         auto control = self->control_;
         self.reset();
-        control->SetState(TJobState::Finished);
-        control.reset();
         auto& r = Jobs();
         {
+            // One step for every observer: a job seen finished is no longer counted as running.
             std::lock_guard lock(r.mutex);
+            control->SetState(TJobState::Finished);
             --r.running;
         }
+        control.reset();
         r.cv.notify_all();
     });
 }

@@ -1,6 +1,7 @@
 #include "programs/online/uOnlineCfgPage.h"
 
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWidgetBuild.h"
 #include "datafiles/uChannelSettings.h"
@@ -88,16 +89,6 @@ namespace {
 constexpr int kColumnWidths[colCfgCount] = {60, 150, 70, 70, 70};
 // Axis ends come from values measured at single precision: more digits would show only its rounding.
 constexpr int kAxisDigits = 7;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QString L(const TTextRef& ref)
-{
-    return Q(LoadLangString(ref));
-}
 
 template <class T>
 T* Make(QWidget* parent, const std::string& name)

@@ -4,6 +4,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
+#include "common/uQtText.h"
 #include "common/uSettingsValues.h"
 #include "common/uStringGrid.h"
 #include "common/uWidgetBuild.h"
@@ -68,16 +69,6 @@ constexpr TMenuValue kTimeWindows[] = {
     {"10 s", 10, true},  {"30 s", 30, true},   {"1 min", 60, true},   {"30 min", 1800, true},
     {"1 h", 3600, true}, {"6 h", 21600, true}, {"24 h", 86400, true},
 };
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QString L(const TTextRef& ref)
-{
-    return Q(LoadLangString(ref));
-}
 
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> widgets)
 {

@@ -7,6 +7,7 @@
 #include "common/uSettingsValues.h"
 #include "datafiles/uMemory.h"
 #include "link/uExceptions1V0.h"
+#include "loggers/uLoggerTime.h"
 #include "platform/uOutputFile.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderTexts.h"
@@ -22,9 +23,6 @@
 namespace axo::reader {
 namespace {
 
-// Days from 1899-12-30 to 2000-01-01, the zero of the model times.
-constexpr double kDays2000 = 36526.0;
-
 std::string DataFileExt()
 {
     return RegMain().DataFileExt;
@@ -32,7 +30,7 @@ std::string DataFileExt()
 
 std::string FormatNameTime(int64_t ticks)
 {
-    const QDateTime dt = DateTimeToQDateTime(kDays2000 + TicksToDays(ticks));
+    const QDateTime dt = DateTimeToQDateTime(kDate2000 + TicksToDays(ticks));
     if (!dt.isValid())
         return "000101_000000";
     return QLocale::c().toString(dt, QStringLiteral("yyMMdd_HHmmss")).toStdString();

@@ -4,6 +4,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
+#include "common/uQtText.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWinTools1V4Window.h"
@@ -11,6 +12,7 @@
 #include "link/uAxoPortList.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
+#include "loggers/uLoggerTime.h"
 #include "platform/uClock.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderPages.h"
@@ -40,22 +42,10 @@
 namespace axo::reader {
 namespace {
 
-// Days from 1899-12-30 to 2000-01-01, the zero of the model times.
-constexpr double kDays2000 = 36526.0;
 // How long a closing window waits for a thread that was told to stop (real time).
 constexpr std::chrono::milliseconds kThreadEndBound{5000};
 
 enum TTextChannel : int { kReportText = 0, kResultText = 1 };
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string Lang(const TTextRef& ref)
-{
-    return LoadLangString(ref);
-}
 
 int HorizontalMargins(const QWidget* page)
 {
@@ -194,7 +184,7 @@ void TfrmMain::FormCreate()
 
     const bool lowBaud = GetCmdLineValue("b:", "") == "l";
     SetLowBaudOnly(lowBaud);
-    title_ = std::string(config_.TitlePrefix) + Lang(text::V) + GetFileVersionText3(ProgramFileName());
+    title_ = std::string(config_.TitlePrefix) + LoadLangString(text::V) + GetFileVersionText3(ProgramFileName());
     if (lowBaud)
         title_ += " [9600 Baud]";
     SetApplicationTitle(config_.ApplicationTitle);
@@ -209,7 +199,7 @@ void TfrmMain::FormCreate()
     SetValidClass(0, config_.PortClass, 0, 0);
 
     if (GetCmdLineValue("r:", "") == "r") {
-        pgProgress->lblInfo->setText(Q(Lang(text::ReadingHeader)));
+        pgProgress->lblInfo->setText(Q(LoadLangString(text::ReadingHeader)));
         ShowPage(pgProgressIndex);
         idleArmed_ = true;
         QTimer::singleShot(0, this, [this] { Guarded([&] { ApplicationEvents1Idle(); }); });
@@ -417,7 +407,8 @@ void TfrmMain::WMReader(const TMessage& m)
 {
     switch (m.WParam) {
     case evJobStarted:
-        pgProgress->lblInfo->setText(Q(Lang(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader)));
+        pgProgress->lblInfo->setText(
+            Q(LoadLangString(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader)));
         switchCount_ = 0;
         ShowPage(pgProgressIndex);
         break;
@@ -494,7 +485,7 @@ void TfrmMain::Job1Decision()
         for (int i = 0; i < lastIndex; ++i)
             known = known || (loggers_->GetModul(i) && LoggerSerial(loggers_->GetModul(i)->Logger) == serial);
         if (known) {
-            AxoDlg().ShowError(Lang(text::AlreadyRead));
+            AxoDlg().ShowError(LoadLangString(text::AlreadyRead));
         } else {
             double t0 = -1;
             for (const auto& r : *loggers_->GetModul(0))
@@ -509,7 +500,7 @@ void TfrmMain::Job1Decision()
                     return;
                 }
             }
-            AxoDlg().ShowError(Lang(text::NoRecordWithStartTime));
+            AxoDlg().ShowError(LoadLangString(text::NoRecordWithStartTime));
         }
         RemoveModul(*loggers_, lastIndex);
         ShowPage(pgNextIndex);
@@ -519,7 +510,7 @@ void TfrmMain::Job1Decision()
         try {
             BuildRecordList();
         } catch (...) {
-            AxoDlg().ShowError(Lang(text::CannotCreateRecordList));
+            AxoDlg().ShowError(LoadLangString(text::CannotCreateRecordList));
             ShowPage(pgStartIndex);
             return;
         }
@@ -538,7 +529,7 @@ void TfrmMain::BuildRecordList()
         TRecord* r = m.GetRecord(i);
         if (!r)
             continue;
-        const std::string startTime = FormatDateTimeKind(0, kDays2000 + r->StartTimeDays());
+        const std::string startTime = FormatDateTimeKind(0, kDate2000 + r->StartTimeDays());
         pgInfo->AddRecordRow(i + 1, startTime, m.RecordPageCount(i), i == 0);
         r->Selected = true;
     }
@@ -585,7 +576,7 @@ void TfrmMain::btnInfoDeselectClick()
 void TfrmMain::btnInfoOKClick()
 {
     if (SeveralLoggerMode() && pgInfo->CheckedCount() > 1) {
-        AxoDlg().ShowError(Lang(text::OnlyOneRecord));
+        AxoDlg().ShowError(LoadLangString(text::OnlyOneRecord));
         return;
     }
     pgInfo->SetButtonsEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "common/uAxoDateTime.h"
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uWidgetBuild.h"
 #include "programs/reader/uReaderTexts.h"
 
@@ -30,16 +31,6 @@
 
 namespace axo::reader {
 namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QString Lang(const TTextRef& ref)
-{
-    return Q(LoadLangString(ref));
-}
 
 QToolButton* MakeRefreshButton(QWidget* parent, const char* name)
 {
@@ -132,10 +123,10 @@ TStartPage::TStartPage(QWidget* parent)
 
 void TStartPage::SetTexts()
 {
-    lblPort->setText(Lang(text::SerialPort));
-    btnStart->setText(Lang(text::Start));
-    btnExit->setText(Lang(text::Exit));
-    btnStartReport->setText(Lang(text::ReportButton));
+    lblPort->setText(L(text::SerialPort));
+    btnStart->setText(L(text::Start));
+    btnExit->setText(L(text::Exit));
+    btnStartReport->setText(L(text::ReportButton));
 }
 
 // ---- 1: record list ----------------------------------------------------------------------------
@@ -166,19 +157,19 @@ TInfoPage::TInfoPage(QWidget* parent)
 
 void TInfoPage::SetTexts()
 {
-    lblInfoRecords->setText(Lang(text::SelectRecords));
-    btnInfoSelect->setText(Lang(text::SelectAll));
-    btnInfoDeselect->setText(Lang(text::SelectNone));
-    btnInfoOK->setText(Lang(text::OK));
-    btnInfoCancel->setText(Lang(text::Cancel));
-    cbxMultipleQRT->setText(Lang(text::MultipleAxo));
+    lblInfoRecords->setText(L(text::SelectRecords));
+    btnInfoSelect->setText(L(text::SelectAll));
+    btnInfoDeselect->setText(L(text::SelectNone));
+    btnInfoOK->setText(L(text::OK));
+    btnInfoCancel->setText(L(text::Cancel));
+    cbxMultipleQRT->setText(L(text::MultipleAxo));
 }
 
 void TInfoPage::SetupListColumns()
 {
     lvwInfoRecords->setColumnCount(5);
     lvwInfoRecords->setHeaderLabels(
-        {Lang(text::Record), Lang(text::StartTime), Lang(text::Modules), Lang(text::Pages), Lang(text::Status)});
+        {L(text::Record), L(text::StartTime), L(text::Modules), L(text::Pages), L(text::Status)});
 }
 
 void TInfoPage::SetButtonsEnabled(bool enabled)
@@ -263,8 +254,8 @@ TFinishPage::TFinishPage(QWidget* parent)
 
 void TFinishPage::SetTexts()
 {
-    lblResult->setText(Lang(text::FilesGenerated));
-    btnFinishOk->setText(Lang(text::OK));
+    lblResult->setText(L(text::FilesGenerated));
+    btnFinishOk->setText(L(text::OK));
 }
 
 int TFinishPage::ContentWidth() const
@@ -285,7 +276,7 @@ TProgressPage::TProgressPage(QWidget* parent)
 
 void TProgressPage::SetTexts()
 {
-    btnProgressCancel->setText(Lang(text::Cancel));
+    btnProgressCancel->setText(L(text::Cancel));
 }
 
 // ---- 4: exchange log ---------------------------------------------------------------------------
@@ -300,8 +291,8 @@ TReportPage::TReportPage(QWidget* parent)
 
 void TReportPage::SetTexts()
 {
-    lblReport->setText(Lang(text::Report));
-    btnReportOK->setText(Lang(text::OK));
+    lblReport->setText(L(text::Report));
+    btnReportOK->setText(L(text::OK));
 }
 
 // ---- 5: saving ---------------------------------------------------------------------------------
@@ -316,8 +307,8 @@ TSavePage::TSavePage(QWidget* parent)
 
 void TSavePage::SetTexts()
 {
-    lblSave->setText(Lang(text::CreatingFiles));
-    btnSaveCancel->setText(Lang(text::Cancel));
+    lblSave->setText(L(text::CreatingFiles));
+    btnSaveCancel->setText(L(text::Cancel));
 }
 
 // ---- 6: next logger ----------------------------------------------------------------------------
@@ -338,10 +329,10 @@ TNextPage::TNextPage(QWidget* parent)
 
 void TNextPage::SetTexts()
 {
-    lblNext->setText(Lang(text::ReadSoFar));
-    btnNextContinue->setText(Lang(text::ContinueReading));
-    btnNextSave->setText(Lang(text::Save));
-    btnNextCancel->setText(Lang(text::Cancel));
+    lblNext->setText(L(text::ReadSoFar));
+    btnNextContinue->setText(L(text::ContinueReading));
+    btnNextSave->setText(L(text::Save));
+    btnNextCancel->setText(L(text::Cancel));
 }
 
 }  // namespace axo::reader

@@ -6,6 +6,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
 #include "common/uSharedTexts.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions1V0.h"
@@ -19,6 +20,7 @@
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 
 #include <QAbstractButton>
@@ -48,26 +50,10 @@ namespace {
 constexpr const char* kTitle = "AXO880 Setup ";
 // The colour of the frozen controls (RGB 0x8E, 0xD2, 0xF0).
 const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
-// Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4, with these entries per sample.
+// Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4.
 constexpr int kForecastGroups[] = {0, 1, 2, 3, 5};
-constexpr int32_t kForecastEntries[] = {2, 3, 4, 1, 4, 0};
-// Job failures whose device error text is shown as it is.
-constexpr int kShownErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
 
 bool g_demoMode = false;
-
-std::string Lang(const TTextRef& ref)
-{
-    return LoadLangString(ref);
-}
-
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 void SetFrozenLook(QWidget* w, bool frozen)
 {
@@ -131,7 +117,7 @@ void TfrmMain::BuildWindow()
     BuildCommandGroup(central, nullptr);
     BuildInfoGroup(central);
 
-    SetupPages = Make<QTabWidget>(central, "SetupPages");
+    SetupPages = MakeNamed<QTabWidget>(central, "SetupPages");
     KeepRoomWhenHidden(SetupPages);
     pageLimits = new TLimitsPage(SetupPages);
     pageBase = new TBasePage(SetupPages, pageLimits);
@@ -153,12 +139,12 @@ void TfrmMain::BuildWindow()
     connect(pageSettings->btnCfgRead, &QPushButton::clicked, this, [this] {
         if (forecast_)
             forecast_->close();
-        StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadMisc);
+        StartJob(LoadLangString(text::Reading), TSetupCommThread_AXO880::jobReadMisc);
     });
     connect(pageDisplay->btnDispRead, &QPushButton::clicked, this, [this] {
         if (forecast_)
             forecast_->close();
-        StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadDisplay);
+        StartJob(LoadLangString(text::Reading), TSetupCommThread_AXO880::jobReadDisplay);
     });
     connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) { SetupPagesPageChanged(index); });
     pageBase->ShowPage = [this](int page) { SetupPages->setCurrentIndex(page); };
@@ -174,7 +160,7 @@ void TfrmMain::BuildWindow()
             [this] { pageSettings->btnCfgCalClick(Record(), *frmChannelCal, SelectedPort()); });
     connect(pageDisplay->btnDispWrite, &QPushButton::clicked, this, [this] { btnDispWriteClick(); });
     connect(pageIntern->btnInternRead, &QPushButton::clicked, this,
-            [this] { StartJob(Lang(text::Reading), TSetupCommThread_AXO880::jobReadInternal); });
+            [this] { StartJob(LoadLangString(text::Reading), TSetupCommThread_AXO880::jobReadInternal); });
     connect(pageIntern->btnInternWrite, &QPushButton::clicked, this, [this] { btnInternWriteClick(); });
     frmChannelFormat = new TfrmChannelFormat(this);
     frmChannelCal = new TfrmChannelCal(DefaultStartMeasure(), this);
@@ -209,11 +195,11 @@ void TfrmMain::FormCreate()
 void TfrmMain::SetTexts()
 {
     SetFrameTexts();
-    SetupPages->setTabText(pgBase, Q(Lang(text::BasicSettings)));
-    SetupPages->setTabText(pgLimits, Q(Lang(text::LimitsPage)));
-    SetupPages->setTabText(pgSettings, Q(Lang(text::UserSettings)));
+    SetupPages->setTabText(pgBase, Q(LoadLangString(text::BasicSettings)));
+    SetupPages->setTabText(pgLimits, Q(LoadLangString(text::LimitsPage)));
+    SetupPages->setTabText(pgSettings, Q(LoadLangString(text::UserSettings)));
     SetupPages->setTabText(pgDisplay, "Anzeige");
-    SetupPages->setTabText(pgFormat, Q(Lang(text::FormatMemory)));
+    SetupPages->setTabText(pgFormat, Q(LoadLangString(text::FormatMemory)));
     SetupPages->setTabText(pgIntern, "Intern");
     title_ = std::string(kTitle) + "V" + GetFileVersionText3(ProgramFileName());
     setWindowTitle(Q(title_));
@@ -236,7 +222,7 @@ void TfrmMain::StartDemo()
 {
     SetDemoMode(true);
     SetupPages->setTabVisible(pgIntern, false);
-    title_ += " [" + Lang(text::DemoMode) + "]";
+    title_ += " [" + LoadLangString(text::DemoMode) + "]";
     setWindowTitle(Q(title_));
     axo880::FillDemo(Record());
     PostMessage(Handle(), kMsgJob, evJobDone, TSetupCommThread_AXO880::jobRead);
@@ -247,7 +233,7 @@ void TfrmMain::StartDemo()
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
     if (DemoMode()) {
-        AxoDlg().ShowMsg(Lang(text::DemoRefused), TMsgDlgType::mtInformation);
+        AxoDlg().ShowMsg(LoadLangString(text::DemoRefused), TMsgDlgType::mtInformation);
         return;
     }
     // One job at a time; the job controls are disabled while one runs.
@@ -271,16 +257,16 @@ void TfrmMain::SetBusy(bool busy)
 std::string TfrmMain::JobResultText(int job)
 {
     switch (job) {
-    case 1: return Lang(text::ReadDone);
-    case 2: return Lang(text::WriteDone);
-    case 3: return Lang(text::StopDone);
+    case 1: return LoadLangString(text::ReadDone);
+    case 2: return LoadLangString(text::WriteDone);
+    case 3: return LoadLangString(text::StopDone);
     case 4:
     case 6: return "Einstellungen erfolgreich gelesen..";
     case 5:
-    case 7: return Lang(text::SettingsWritten);
-    case 9: return Lang(text::MemoryFormatted);
-    case 11: return Lang(text::InternalRead);
-    case 12: return Lang(text::InternalWritten);
+    case 7: return LoadLangString(text::SettingsWritten);
+    case 9: return LoadLangString(text::MemoryFormatted);
+    case 11: return LoadLangString(text::InternalRead);
+    case 12: return LoadLangString(text::InternalWritten);
     default: return "OK";
     }
 }
@@ -350,7 +336,8 @@ void TfrmMain::JobDone(int job)
         break;
     case 9:
         pageFormat->pgbFormat->setValue(pageFormat->pgbFormat->maximum());
-        AxoDlg().MessageDlg(Lang(text::FormatDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        AxoDlg().MessageDlg(LoadLangString(text::FormatDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
+                            TMsgDlgBtn::mbOK);
         break;
     case 11:
         pageIntern->ShowInternal(rec);
@@ -375,13 +362,13 @@ void TfrmMain::JobFailed(int code)
     const TLineLanguage language =
         job == TSetupCommThread_AXO880::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
     if (code == err::kCancelled) {
-        ReportJobFailure(Lang(text::Cancelled), false, language);
+        ReportJobFailure(LoadLangString(text::Cancelled), false, language);
     } else if (code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart) {
         // The job refused a limit before writing anything: say which one.
         ReportJobFailure(LimitFailureText(), true, language);
     } else {
-        const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
-        ReportJobFailure(known ? ErrorText(code) : Lang(text::InvalidAnswer), true, language);
+        const bool known = IsShownDeviceError(code);
+        ReportJobFailure(known ? ErrorText(code) : LoadLangString(text::InvalidAnswer), true, language);
     }
     SetBusy(false);
     FocusAfterJob(PageReadButton(job));
@@ -419,7 +406,7 @@ std::string TfrmMain::LimitFailureText() const
     // Another logger's own gain refused it: its reason names the channel.
     if (which.empty())
         which = LastExceptionMessage();
-    std::string t = Lang(text::LimitOutOfRange);
+    std::string t = LoadLangString(text::LimitOutOfRange);
     const auto at = t.find("%s");
     if (at != std::string::npos)
         t.replace(at, 2, which);
@@ -495,7 +482,7 @@ std::string TfrmMain::FreeDurationText() const
             in.Interval[k] = static_cast<int32_t>(rec.TimerInterval[static_cast<size_t>(timer - 1)]);
     }
     for (size_t k = 0; k < in.Entries.size(); ++k)
-        in.Entries[k] = kForecastEntries[k];
+        in.Entries[k] = kAxo880ForecastEntries[k];
     in.Flag = rec.FastPeakMode == 2 ? 1 : 0;
     const TForecastModel model{TForecastBuild::Axo880};
     return "[" + FormatDuration(model.MemoryDuration(in)) + "]";
@@ -537,10 +524,10 @@ void TfrmMain::btnCancelClick()
 
 void TfrmMain::btnFormatClick()
 {
-    const TModalResult answer = AxoDlg().MessageDlg(Lang(text::FormatQuestion), TMsgDlgType::mtWarning,
+    const TModalResult answer = AxoDlg().MessageDlg(LoadLangString(text::FormatQuestion), TMsgDlgType::mtWarning,
                                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
     if (answer == TModalResult::mrYes)
-        StartJob(Lang(text::Formatting), kJobFormat);
+        StartJob(LoadLangString(text::Formatting), kJobFormat);
 }
 
 void TfrmMain::chkFreezeClick()
@@ -587,12 +574,12 @@ void TfrmMain::btnRecStartClick()
 {
     axo880::TAXO& rec = Record();
     if (pageBase->CollectRecordConfig(rec) && pageBase->CollectLimits(rec))
-        StartJob(Lang(text::Starting), TSetupCommThread_AXO880::jobWriteAndStart);
+        StartJob(LoadLangString(text::Starting), TSetupCommThread_AXO880::jobWriteAndStart);
 }
 
 void TfrmMain::btnRecStopClick()
 {
-    StartJob(Lang(text::Stopping), TSetupCommThread_AXO880::jobStop);
+    StartJob(LoadLangString(text::Stopping), TSetupCommThread_AXO880::jobStop);
 }
 
 void TfrmMain::btnForecastClick()
@@ -604,19 +591,19 @@ void TfrmMain::btnForecastClick()
 void TfrmMain::btnCfgWriteClick()
 {
     pageSettings->CollectMisc(Record());
-    StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteMisc);
+    StartJob(LoadLangString(text::Writing), TSetupCommThread_AXO880::jobWriteMisc);
 }
 
 void TfrmMain::btnDispWriteClick()
 {
     pageDisplay->CollectDisplay(Record());
-    StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteDisplay);
+    StartJob(LoadLangString(text::Writing), TSetupCommThread_AXO880::jobWriteDisplay);
 }
 
 void TfrmMain::btnInternWriteClick()
 {
     if (pageIntern->CollectInternal(Record()))
-        StartJob(Lang(text::Writing), TSetupCommThread_AXO880::jobWriteInternal);
+        StartJob(LoadLangString(text::Writing), TSetupCommThread_AXO880::jobWriteInternal);
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

@@ -45,7 +45,6 @@ namespace {
 
 // Shown on the user-settings and display pages until they were read (not translated).
 constexpr const char* kPleaseRead = "Bitte Konfigurationsdaten einlesen..";
-constexpr int kBatteryChannel = 14;
 constexpr uint32_t kTicksPerSecond = 512;
 constexpr uint32_t kMinBatteryInterval = 153600;  // 300 s
 constexpr uint32_t kFastRate = 1536;              // 3 s
@@ -53,24 +52,10 @@ constexpr uint32_t kFastRate = 1536;              // 3 s
 constexpr int kGroupOf[kRecordGroups] = {0, 1, 2, 3, 5};
 constexpr int kFirstChannel[kRecordGroups] = {0, 2, 5, 9, 10};
 constexpr int kLastChannel[kRecordGroups] = {1, 4, 8, 9, 13};
-constexpr int kForecastEntries[] = {2, 3, 4, 1, 4, 0};
 // Mode cells whose mode is 0 (RGB 0xEB, 0xEB, 0xEB).
 const QColor kInactiveCell(0xEB, 0xEB, 0xEB);
 enum TLimitColumn { colName = 0, colRecord, colAlarm, colL1, colL2, colUnit, colCount };
 constexpr int kHeaderHeight = 40;
-
-std::string Lang(const TTextRef& ref)
-{
-    return LoadLangString(ref);
-}
-
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const std::string& caption)
 {
@@ -97,7 +82,7 @@ QStringList Items(const std::string& quoted)
 
 TValidateEdit* NumberEdit(QWidget* parent, const char* name, int maxLength)
 {
-    auto* e = Make<TValidateEdit>(parent, name);
+    auto* e = MakeNamed<TValidateEdit>(parent, name);
     e->SetMode(TValidateMode::vmUnsigned);
     e->setMaxLength(maxLength);
     return e;
@@ -141,7 +126,7 @@ public:
         const int col = index.column();
         if (col == colRecord || col == colAlarm) {
             auto* c = new QComboBox(parent);
-            c->addItems(Items(Lang(col == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+            c->addItems(Items(LoadLangString(col == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
             connect(c, &QComboBox::activated, this, [this, c](int) {
                 auto* self = const_cast<TLimitDelegate*>(this);
                 emit self->commitData(c);
@@ -191,7 +176,7 @@ int LimitColumnWidth(const QTableWidget* table, int column)
     int width = header->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(column)->text()) + margin;
     if (column == colRecord || column == colAlarm) {
         QComboBox probe;
-        probe.addItems(Items(Lang(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+        probe.addItems(Items(LoadLangString(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
         width = std::max(width, probe.sizeHint().width());
     }
     return width;
@@ -219,12 +204,12 @@ TRowHeight LimitRowHeight(int clientHeight, int shownRows)
 TLimitsPage::TLimitsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageLimits");
-    LimitTable = Make<QTableWidget>(this, "LimitTable");
+    LimitTable = MakeNamed<QTableWidget>(this, "LimitTable");
     LimitTable->setColumnCount(colCount);
     LimitTable->setRowCount(kChannelCount);
-    LimitTable->setHorizontalHeaderLabels({Q(Lang(text::Channel)), Q(Lang(text::RecordLimit)),
-                                           Q(Lang(text::AlarmLimit)), Q(Lang(text::LimitL1)), Q(Lang(text::LimitL2)),
-                                           Q(Lang(text::Unit2))});
+    LimitTable->setHorizontalHeaderLabels({Q(LoadLangString(text::Channel)), Q(LoadLangString(text::RecordLimit)),
+                                           Q(LoadLangString(text::AlarmLimit)), Q(LoadLangString(text::LimitL1)),
+                                           Q(LoadLangString(text::LimitL2)), Q(LoadLangString(text::Unit2))});
     const int widths[colCount] = {81, 154, 154, 81, 81, 81};
     for (int c = 0; c < colCount; ++c)
         LimitTable->setColumnWidth(c, std::max(widths[c], LimitColumnWidth(LimitTable, c)));
@@ -289,8 +274,8 @@ void TLimitsPage::ApplyRowHeights()
 void TLimitsPage::RefreshRow(int channel)
 {
     const TLimitRow& r = Grid[static_cast<size_t>(channel)];
-    const QStringList recordItems = Items(Lang(text::RecordLimitItems));
-    const QStringList alarmItems = Items(Lang(text::AlarmLimitItems));
+    const QStringList recordItems = Items(LoadLangString(text::RecordLimitItems));
+    const QStringList alarmItems = Items(LoadLangString(text::AlarmLimitItems));
     auto* rec = LimitTable->item(channel, colRecord);
     auto* alarm = LimitTable->item(channel, colAlarm);
     rec->setText(recordItems.value(r.Mode1));
@@ -344,20 +329,21 @@ void TLimitsPage::EndEditing(bool keep)
 TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), limits_(limits)
 {
     setObjectName("pageBase");
-    Panel7 = Make<QWidget>(this, "Panel7");
+    Panel7 = MakeNamed<QWidget>(this, "Panel7");
 
-    auto* gbxRecChannels = Make<QGroupBox>(Panel7, "gbxRecChannels");
-    gbxRecChannels->setTitle(Q(Lang(text::Sensors)));
+    auto* gbxRecChannels = MakeNamed<QGroupBox>(Panel7, "gbxRecChannels");
+    gbxRecChannels->setTitle(Q(LoadLangString(text::Sensors)));
     auto* channels = GroupGrid(gbxRecChannels);
-    auto* Label6 = Make<QLabel>(gbxRecChannels, "Label6");
-    Label6->setText(Q(Lang(text::LimitsLabel)));
+    auto* Label6 = MakeNamed<QLabel>(gbxRecChannels, "Label6");
+    Label6->setText(Q(LoadLangString(text::LimitsLabel)));
     channels->addWidget(Label6, 0, 2);
-    const QStringList timerItems{Q(Lang(text::Off)), Q(Lang(text::T1)), Q(Lang(text::T2))};
+    const QStringList timerItems{Q(LoadLangString(text::Off)), Q(LoadLangString(text::T1)),
+                                 Q(LoadLangString(text::T2))};
     for (int k = 0; k <= kRecordGroups; ++k) {
         const std::string n = std::to_string(k);
-        auto* l = Make<QLabel>(gbxRecChannels, ("lbl" + n).c_str());
-        auto* c = Make<QComboBox>(gbxRecChannels, ("cbx" + n).c_str());
-        auto* b = Make<QCheckBox>(gbxRecChannels, ("chkLimit" + n).c_str());
+        auto* l = MakeNamed<QLabel>(gbxRecChannels, ("lbl" + n).c_str());
+        auto* c = MakeNamed<QComboBox>(gbxRecChannels, ("cbx" + n).c_str());
+        auto* b = MakeNamed<QCheckBox>(gbxRecChannels, ("chkLimit" + n).c_str());
         c->addItems(timerItems);
         channels->addWidget(l, k + 1, 0);
         channels->addWidget(c, k + 1, 1);
@@ -378,10 +364,10 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
             chkLimit5 = b;
         }
     }
-    chkAlarmAck = Make<QCheckBox>(gbxRecChannels, "chkAlarmAck");
-    chkAlarmAck->setText(Q(Lang(text::AcknowledgeAlarm)));
-    btnShock = Button(gbxRecChannels, "btnShock", Lang(text::ShockAssistant));
-    btnForecast = Button(gbxRecChannels, "btnForecast", Lang(text::ForecastButton));
+    chkAlarmAck = MakeNamed<QCheckBox>(gbxRecChannels, "chkAlarmAck");
+    chkAlarmAck->setText(Q(LoadLangString(text::AcknowledgeAlarm)));
+    btnShock = Button(gbxRecChannels, "btnShock", LoadLangString(text::ShockAssistant));
+    btnForecast = Button(gbxRecChannels, "btnForecast", LoadLangString(text::ForecastButton));
     channels->addWidget(chkAlarmAck, kRecordGroups + 2, 0, 1, 2);
     channels->addWidget(btnShock, kRecordGroups + 3, 0);
     channels->addWidget(btnForecast, kRecordGroups + 3, 1);
@@ -389,14 +375,14 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     for (QWidget* w : std::initializer_list<QWidget*>{lbl5, cbx5, chkLimit5, chkAlarmAck, btnShock})
         w->setVisible(false);
 
-    auto* gbxRecOptions = Make<QGroupBox>(Panel7, "gbxRecOptions");
-    gbxRecOptions->setTitle(Q(Lang(text::RecordOptions)));
-    CheckBox1 = Make<QCheckBox>(gbxRecOptions, "CheckBox1");
-    CheckBox1->setText(Q(Lang(text::BlueLed)));
-    CheckBox2 = Make<QCheckBox>(gbxRecOptions, "CheckBox2");
-    CheckBox2->setText(Q(Lang(text::RingBuffer)));
-    chkLimitEn = Make<QCheckBox>(gbxRecOptions, "chkLimitEn");
-    chkLimitEn->setText(Q(Lang(text::LimitsActive)));
+    auto* gbxRecOptions = MakeNamed<QGroupBox>(Panel7, "gbxRecOptions");
+    gbxRecOptions->setTitle(Q(LoadLangString(text::RecordOptions)));
+    CheckBox1 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox1");
+    CheckBox1->setText(Q(LoadLangString(text::BlueLed)));
+    CheckBox2 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox2");
+    CheckBox2->setText(Q(LoadLangString(text::RingBuffer)));
+    chkLimitEn = MakeNamed<QCheckBox>(gbxRecOptions, "chkLimitEn");
+    chkLimitEn->setText(Q(LoadLangString(text::LimitsActive)));
     chkLimitEn->setEnabled(false);
     {
         auto* v = new QVBoxLayout(gbxRecOptions);
@@ -406,13 +392,13 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     }
     connect(chkLimitEn, &QCheckBox::clicked, this, [this] { UpdateLimitControls(false); });
 
-    auto* gbxRecRate = Make<QGroupBox>(Panel7, "gbxRecRate");
-    gbxRecRate->setTitle(Q(Lang(text::MainRate)));
+    auto* gbxRecRate = MakeNamed<QGroupBox>(Panel7, "gbxRecRate");
+    gbxRecRate->setTitle(Q(LoadLangString(text::MainRate)));
     {
         auto* g = GroupGrid(gbxRecRate);
         auto rate = [&](int row, const char* label, const char* h, const char* m, const char* s, TValidateEdit*& eh,
                         TValidateEdit*& em, TValidateEdit*& es, const char* caption) {
-            auto* l = Make<QLabel>(gbxRecRate, label);
+            auto* l = MakeNamed<QLabel>(gbxRecRate, label);
             l->setText(Q(caption));
             g->addWidget(l, row, 0);
             eh = NumberEdit(gbxRecRate, h, 2);
@@ -427,8 +413,8 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         };
         rate(0, "Label4", "vedH", "vedM", "vedS", vedH, vedM, vedS, "t1=");
         rate(1, "Label7", "vedH2", "vedM2", "vedS2", vedH2, vedM2, vedS2, "t2=");
-        Label14 = Make<QLabel>(gbxRecRate, "Label14");
-        Label14->setText(Q(Lang(text::NotAvailable)));
+        Label14 = MakeNamed<QLabel>(gbxRecRate, "Label14");
+        Label14->setText(Q(LoadLangString(text::NotAvailable)));
         g->addWidget(Label14, 1, 1, 1, 6);
         vedH->OnValidInput = vedHValidInput;
         vedM->OnValidInput = vedMSValidInput;
@@ -440,28 +426,28 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         rate2_ = TRateEdits(vedH2, vedM2, vedS2);
     }
 
-    auto* gbxRecControl = Make<QGroupBox>(Panel7, "gbxRecControl");
-    gbxRecControl->setTitle(Q(Lang(text::RecordControl)));
+    auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
+    gbxRecControl->setTitle(Q(LoadLangString(text::RecordControl)));
     {
         auto* g = GroupGrid(gbxRecControl);
-        rbnRecStart0 = Make<QRadioButton>(gbxRecControl, "rbnRecStart0");
-        rbnRecStart0->setText(Q(Lang(text::StartImmediately)));
-        rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1");
-        rbnRecStart1->setText(Q(Lang(text::StartAt)));
+        rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0");
+        rbnRecStart0->setText(Q(LoadLangString(text::StartImmediately)));
+        rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1");
+        rbnRecStart1->setText(Q(LoadLangString(text::StartAt)));
         DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
         DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
-        chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime");
-        chkStopTime->setText(Q(Lang(text::StopAt)));
+        chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime");
+        chkStopTime->setText(Q(LoadLangString(text::StopAt)));
         DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
         DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
-        rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2");
-        rbnRecStart2->setText(Q(Lang(text::StartStopButton)));
-        chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart");
-        chkOnlyStart->setText(Q(Lang(text::OnlyStart)));
-        rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3");
-        rbnRecStart3->setText(Q(Lang(text::StartStopInput)));
-        cbxRecLevel = Make<QComboBox>(gbxRecControl, "cbxRecLevel");
-        cbxRecLevel->addItems(Items(Lang(text::LevelItems)));
+        rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2");
+        rbnRecStart2->setText(Q(LoadLangString(text::StartStopButton)));
+        chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart");
+        chkOnlyStart->setText(Q(LoadLangString(text::OnlyStart)));
+        rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3");
+        rbnRecStart3->setText(Q(LoadLangString(text::StartStopInput)));
+        cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
+        cbxRecLevel->addItems(Items(LoadLangString(text::LevelItems)));
         g->addWidget(rbnRecStart0, 0, 0);
         g->addWidget(rbnRecStart1, 1, 0);
         g->addWidget(DateTimePicker1, 1, 1);
@@ -484,8 +470,8 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     }
 
-    btnRecStart = Button(Panel7, "btnRecStart", Lang(text::WriteBasicSettings));
-    btnRecStop = Button(Panel7, "btnRecStop", Lang(text::StopRecord));
+    btnRecStart = Button(Panel7, "btnRecStart", LoadLangString(text::WriteBasicSettings));
+    btnRecStop = Button(Panel7, "btnRecStop", LoadLangString(text::StopRecord));
 
     auto* grid = new QGridLayout(Panel7);
     grid->addWidget(gbxRecChannels, 0, 0, 2, 1);
@@ -739,7 +725,7 @@ void TBasePage::UpdateStopTimeControls()
 bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
 {
     auto fail = [](const TTextRef& message) {
-        AxoDlg().ShowError(Lang(message));
+        AxoDlg().ShowError(LoadLangString(message));
         return false;
     };
     const bool h = vedH->Validate();
@@ -855,7 +841,7 @@ TForecastInput TBasePage::ForecastInput() const
     }
     in.Interval[5] = CheckBox1->isChecked() ? t1 : 0;
     for (size_t k = 0; k < in.Entries.size(); ++k)
-        in.Entries[k] = kForecastEntries[k];
+        in.Entries[k] = kAxo880ForecastEntries[k];
     in.Flag = cbx[1]->currentIndex() >= 3 ? 1 : 0;
     return in;
 }
@@ -865,43 +851,43 @@ TForecastInput TBasePage::ForecastInput() const
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageSettings");
-    Label1 = Make<QLabel>(this, "Label1");
+    Label1 = MakeNamed<QLabel>(this, "Label1");
     Label1->setText(kPleaseRead);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SettingsPages = Make<QTabWidget>(this, "SettingsPages");
+    SettingsPages = MakeNamed<QTabWidget>(this, "SettingsPages");
 
-    auto* general = Make<QWidget>(SettingsPages, "tabGeneral");
-    gbxSettingsInfo = Make<QGroupBox>(general, "gbxSettingsInfo");
-    gbxSettingsInfo->setTitle(Q(Lang(text::Info)));
+    auto* general = MakeNamed<QWidget>(SettingsPages, "tabGeneral");
+    gbxSettingsInfo = MakeNamed<QGroupBox>(general, "gbxSettingsInfo");
+    gbxSettingsInfo->setTitle(Q(LoadLangString(text::Info)));
     {
         auto* g = GroupGrid(gbxSettingsInfo);
-        auto* l = Make<QLabel>(gbxSettingsInfo, "lblSettingsName");
-        l->setText(Q(Lang(text::LoggerName)));
-        edtAXOName = Make<QLineEdit>(gbxSettingsInfo, "edtAXOName");
+        auto* l = MakeNamed<QLabel>(gbxSettingsInfo, "lblSettingsName");
+        l->setText(Q(LoadLangString(text::LoggerName)));
+        edtAXOName = MakeNamed<QLineEdit>(gbxSettingsInfo, "edtAXOName");
         edtAXOName->setMaxLength(12);
         g->addWidget(l, 0, 0);
         g->addWidget(edtAXOName, 0, 1);
     }
-    gbxSettingsCal = Make<QGroupBox>(general, "gbxSettingsCal");
-    gbxSettingsCal->setTitle(Q(Lang(text::Calibration)));
+    gbxSettingsCal = MakeNamed<QGroupBox>(general, "gbxSettingsCal");
+    gbxSettingsCal->setTitle(Q(LoadLangString(text::Calibration)));
     {
         auto* g = GroupGrid(gbxSettingsCal);
-        auto* l = Make<QLabel>(gbxSettingsCal, "lblCal");
-        l->setText(Q(Lang(text::DateAndInfo)));
+        auto* l = MakeNamed<QLabel>(gbxSettingsCal, "lblCal");
+        l->setText(Q(LoadLangString(text::DateAndInfo)));
         dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
         dtpCal->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
-        edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
+        edtCalInfo = MakeNamed<QLineEdit>(gbxSettingsCal, "edtCalInfo");
         edtCalInfo->setMaxLength(8);
         g->addWidget(l, 0, 0);
         g->addWidget(dtpCal, 0, 1);
         g->addWidget(edtCalInfo, 0, 2);
     }
-    gbxSettingsAnalog = Make<QGroupBox>(general, "gbxSettingsAnalog");
-    gbxSettingsAnalog->setTitle(Q(Lang(text::AnalogInputs)));
+    gbxSettingsAnalog = MakeNamed<QGroupBox>(general, "gbxSettingsAnalog");
+    gbxSettingsAnalog->setTitle(Q(LoadLangString(text::AnalogInputs)));
     {
         auto* g = GroupGrid(gbxSettingsAnalog);
-        auto* l = Make<QLabel>(gbxSettingsAnalog, "lblAnalogPre4");
-        l->setText(Q(Lang(text::StartUpTime)));
+        auto* l = MakeNamed<QLabel>(gbxSettingsAnalog, "lblAnalogPre4");
+        l->setText(Q(LoadLangString(text::StartUpTime)));
         vedAnalogPre = NumberEdit(gbxSettingsAnalog, "vedAnalogPre", 4);
         g->addWidget(l, 0, 0);
         g->addWidget(vedAnalogPre, 0, 1);
@@ -915,8 +901,8 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     }
     SettingsPages->addTab(general, "Allgemeines");
 
-    auto* channels = Make<QWidget>(SettingsPages, "tabChannels");
-    lvwChannels = Make<QTreeWidget>(channels, "lvwChannels");
+    auto* channels = MakeNamed<QWidget>(SettingsPages, "tabChannels");
+    lvwChannels = MakeNamed<QTreeWidget>(channels, "lvwChannels");
     lvwChannels->setRootIsDecorated(false);
     lvwChannels->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwChannels->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1057,22 +1043,22 @@ void TSettingsPage::btnCfgCalClick(axo880::TAXO& rec, TfrmChannelCal& dialog, co
 TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageDisplay");
-    Label2 = Make<QLabel>(this, "Label2");
+    Label2 = MakeNamed<QLabel>(this, "Label2");
     Label2->setText(kPleaseRead);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    DisplayPages = Make<QTabWidget>(this, "DisplayPages");
+    DisplayPages = MakeNamed<QTabWidget>(this, "DisplayPages");
 
-    auto* startUp = Make<QWidget>(DisplayPages, "tabStartUp");
+    auto* startUp = MakeNamed<QWidget>(DisplayPages, "tabStartUp");
     auto* box = new QGroupBox("Anzeige nach einem Power-On-Reset", startUp);
     {
         auto* g = GroupGrid(box);
-        rbnDispView = Make<QRadioButton>(box, "rbnDispView");
+        rbnDispView = MakeNamed<QRadioButton>(box, "rbnDispView");
         rbnDispView->setText("Gruppenanzeige");
-        cbxDMV_VIEW = Make<QComboBox>(box, "cbxDMV_VIEW");
+        cbxDMV_VIEW = MakeNamed<QComboBox>(box, "cbxDMV_VIEW");
         cbxDMV_VIEW->addItems({"1", "2", "3", "4"});
-        rbnDispChannel = Make<QRadioButton>(box, "rbnDispChannel");
+        rbnDispChannel = MakeNamed<QRadioButton>(box, "rbnDispChannel");
         rbnDispChannel->setText("Kanalanzeige");
-        cbxDMC_CHANNEL = Make<QComboBox>(box, "cbxDMC_CHANNEL");
+        cbxDMC_CHANNEL = MakeNamed<QComboBox>(box, "cbxDMC_CHANNEL");
         g->addWidget(rbnDispView, 0, 0);
         g->addWidget(cbxDMV_VIEW, 0, 1);
         g->addWidget(rbnDispChannel, 1, 0);
@@ -1093,7 +1079,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
     }
     DisplayPages->addTab(startUp, "Start-up");
 
-    auto* groups = Make<QWidget>(DisplayPages, "tabGroups");
+    auto* groups = MakeNamed<QWidget>(DisplayPages, "tabGroups");
     auto* groupsGrid = new QGridLayout(groups);
     for (int g = 0; g < 4; ++g) {
         auto* gb = new QGroupBox(QString("Gruppenanzeige %1").arg(g + 1), groups);
@@ -1102,8 +1088,8 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
             const size_t i = static_cast<size_t>(g * 4 + l);
             const std::string suffix = std::to_string(g + 1) + "_";
             lines->addWidget(new QLabel(QString("Zeile %1").arg(l + 1), gb), l, 0);
-            cbxDispA[i] = Make<QComboBox>(gb, ("cbxDisp" + suffix + "A" + std::to_string(l + 1)).c_str());
-            cbxDispB[i] = Make<QComboBox>(gb, ("cbxDisp" + suffix + "B" + std::to_string(l + 1)).c_str());
+            cbxDispA[i] = MakeNamed<QComboBox>(gb, ("cbxDisp" + suffix + "A" + std::to_string(l + 1)).c_str());
+            cbxDispB[i] = MakeNamed<QComboBox>(gb, ("cbxDisp" + suffix + "B" + std::to_string(l + 1)).c_str());
             lines->addWidget(cbxDispA[i], l, 1);
             lines->addWidget(cbxDispB[i], l, 2);
         }
@@ -1229,11 +1215,11 @@ void TDisplayPage::rbnDispChannelClick()
 TFormatPage::TFormatPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageFormat");
-    Memo1 = Make<QPlainTextEdit>(this, "Memo1");
+    Memo1 = MakeNamed<QPlainTextEdit>(this, "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setPlainText(Q(ConvertLineBreaks(LoadLangString(text::FormatWarning), "\n")));
     btnFormat = Button(this, "btnFormat", LoadLangString(text::Format));
-    pgbFormat = Make<QProgressBar>(this, "pgbFormat");
+    pgbFormat = MakeNamed<QProgressBar>(this, "pgbFormat");
     pgbFormat->setRange(0, 100);
     pgbFormat->setValue(0);
     auto* v = new QVBoxLayout(this);
@@ -1266,7 +1252,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     const QStringList sensors{"p, T (p)", "x, y, z", "RH, T (RH)", "RH2, T (RH2)", "Light", "A1..4"};
     auto list = [&](const char* name, const char* caption, int col) {
         auto* box = new QGroupBox(caption, this);
-        auto* l = Make<QListWidget>(box, name);
+        auto* l = MakeNamed<QListWidget>(box, name);
         for (const QString& s : sensors) {
             auto* item = new QListWidgetItem(s, l);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -1281,19 +1267,19 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     auto* intersema = new QGroupBox("Intersema", this);
     {
         auto* v = new QVBoxLayout(intersema);
-        rbnBaro = Make<QRadioButton>(intersema, "rbnBaro");
+        rbnBaro = MakeNamed<QRadioButton>(intersema, "rbnBaro");
         rbnBaro->setText("Barometer");
-        rbn14 = Make<QRadioButton>(intersema, "rbn14");
+        rbn14 = MakeNamed<QRadioButton>(intersema, "rbn14");
         rbn14->setText("14 bar");
-        chkInternTK = Make<QCheckBox>(intersema, "chkInternTK");
+        chkInternTK = MakeNamed<QCheckBox>(intersema, "chkInternTK");
         chkInternTK->setText("T-Kompensation 2.Ordnung");
-        chkInternNeg = Make<QCheckBox>(intersema, "chkInternNeg");
+        chkInternNeg = MakeNamed<QCheckBox>(intersema, "chkInternNeg");
         chkInternNeg->setText("negierte Datenleitung");
         for (QWidget* w : std::initializer_list<QWidget*>{rbnBaro, rbn14, chkInternTK, chkInternNeg})
             v->addWidget(w);
     }
     g->addWidget(intersema, 2, 0);
-    gbxAccu = Make<QGroupBox>(this, "gbxAccu");
+    gbxAccu = MakeNamed<QGroupBox>(this, "gbxAccu");
     gbxAccu->setTitle("Akku-Kapazität");
     {
         auto* h = new QHBoxLayout(gbxAccu);

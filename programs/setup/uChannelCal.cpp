@@ -6,6 +6,7 @@
 #include "common/uRegional.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
@@ -26,17 +27,6 @@
 
 namespace axo::setup {
 namespace {
-
-// Measuring failures whose device error text is shown as it is.
-constexpr int kShownErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
-
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 axo880::TChannelRecord& ChannelOf(int channel)
 {
@@ -78,20 +68,20 @@ TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
     auto point = [this](const char* box, const char* title, const char* outLabel, const char* adcLabel, const char* out,
                         const char* adc, const char* measure, const char* u1, const char* u2, TValidateEdit*& eOut,
                         TValidateEdit*& eAdc, QPushButton*& bMeasure, QLabel*& lOut, QLabel*& lAdc) {
-        auto* g = Make<QGroupBox>(this, box);
+        auto* g = MakeNamed<QGroupBox>(this, box);
         g->setTitle(title);
         auto* grid = new QGridLayout(g);
-        auto* l1 = Make<QLabel>(g, outLabel);
+        auto* l1 = MakeNamed<QLabel>(g, outLabel);
         l1->setText("Sollwert");
-        auto* l2 = Make<QLabel>(g, adcLabel);
+        auto* l2 = MakeNamed<QLabel>(g, adcLabel);
         l2->setText("Istwert");
-        eOut = Make<TValidateEdit>(g, out);
-        eAdc = Make<TValidateEdit>(g, adc);
+        eOut = MakeNamed<TValidateEdit>(g, out);
+        eAdc = MakeNamed<TValidateEdit>(g, adc);
         eOut->SetMode(TValidateMode::vmFloat);
         eAdc->SetMode(TValidateMode::vmFloat);
-        lOut = Make<QLabel>(g, u1);
-        lAdc = Make<QLabel>(g, u2);
-        bMeasure = Make<QPushButton>(g, measure);
+        lOut = MakeNamed<QLabel>(g, u1);
+        lAdc = MakeNamed<QLabel>(g, u2);
+        bMeasure = MakeNamed<QPushButton>(g, measure);
         bMeasure->setText("Messen");
         grid->addWidget(l1, 0, 0);
         grid->addWidget(eOut, 0, 1);
@@ -106,15 +96,15 @@ TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
                      "lblU2", vedA1L_out, vedA1L_adc, btnMeasureP1, lblU1, lblU2);
     auto* p2 = point("gbxP2", "Punkt P2", "lblP2_out", "lblP2_adc", "vedA1H_out", "vedA1H_adc", "btnMeasureP2", "lblU3",
                      "lblU4", vedA1H_out, vedA1H_adc, btnMeasureP2, lblU3, lblU4);
-    auto* general = Make<QGroupBox>(this, "gbxGeneral");
+    auto* general = MakeNamed<QGroupBox>(this, "gbxGeneral");
     general->setTitle("Allgemeines");
-    chkUserCal = Make<QCheckBox>(general, "chkUserCal");
+    chkUserCal = MakeNamed<QCheckBox>(general, "chkUserCal");
     chkUserCal->setText("Justierung verwenden");
     (new QVBoxLayout(general))->addWidget(chkUserCal);
-    btnOK = Make<QPushButton>(this, "btnOK");
+    btnOK = MakeNamed<QPushButton>(this, "btnOK");
     btnOK->setText(Q(LoadLangString(sharedtext::OKButton)));
     btnOK->setDefault(true);
-    btnCancel = Make<QPushButton>(this, "btnCancel");
+    btnCancel = MakeNamed<QPushButton>(this, "btnCancel");
     btnCancel->setText(Q(LoadLangString(sharedtext::CancelButton)));
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -260,7 +250,7 @@ void TfrmChannelCal::WMCommThread(const TMessage& m)
         SetMeasuring(false);
         const int code = static_cast<int>(m.LParam);
         QApplication::beep();
-        const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
+        const bool known = IsShownDeviceError(code);
         AxoDlg().ShowError(known ? ErrorText(code) : LoadLangString(text::InvalidAnswer));
     }
 }

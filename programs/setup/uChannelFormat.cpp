@@ -1,6 +1,7 @@
 #include "programs/setup/uChannelFormat.h"
 
 #include "common/uSharedTexts.h"
+#include "common/uWidgetBuild.h"
 #include "loggers/axo880/uAXO880.h"
 #include "programs/setup/uSetupShared.h"
 
@@ -17,18 +18,10 @@
 namespace axo::setup {
 namespace {
 
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 QGroupBox* FieldGroup(QWidget* parent, const char* name, const char* title, QWidget* nameEdit, QWidget* unitEdit,
                       QWidget* fmtEdit)
 {
-    auto* box = Make<QGroupBox>(parent, name);
+    auto* box = MakeNamed<QGroupBox>(parent, name);
     box->setTitle(title);
     auto* g = new QGridLayout(box);
     int row = 0;
@@ -47,27 +40,27 @@ TfrmChannelFormat::TfrmChannelFormat(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmChannelFormat");
     setModal(true);
-    edtBaseName = Make<QLineEdit>(this, "edtBaseName");
-    edtBaseUnit = Make<QLineEdit>(this, "edtBaseUnit");
-    edtBaseFmt = Make<QLineEdit>(this, "edtBaseFmt");
+    edtBaseName = MakeNamed<QLineEdit>(this, "edtBaseName");
+    edtBaseUnit = MakeNamed<QLineEdit>(this, "edtBaseUnit");
+    edtBaseFmt = MakeNamed<QLineEdit>(this, "edtBaseFmt");
     for (QLineEdit* e : {edtBaseName, edtBaseUnit, edtBaseFmt}) {
         e->setReadOnly(true);
         e->setMaxLength(4);
     }
-    edtUserName = Make<QLineEdit>(this, "edtUserName");
+    edtUserName = MakeNamed<QLineEdit>(this, "edtUserName");
     edtUserName->setMaxLength(4);
-    edtUserUnit = Make<QLineEdit>(this, "edtUserUnit");
+    edtUserUnit = MakeNamed<QLineEdit>(this, "edtUserUnit");
     edtUserUnit->setMaxLength(6);
-    cbxUserFmt = Make<QComboBox>(this, "cbxUserFmt");
+    cbxUserFmt = MakeNamed<QComboBox>(this, "cbxUserFmt");
     // The format texts up to the first that repeats "0".
     for (int d = 0; d == 0 || axo880::DecimalsFormat(d) != "0"; ++d)
         cbxUserFmt->addItem(Q(axo880::DecimalsFormat(d)));
-    chkUser = Make<QCheckBox>(this, "chkUser");
+    chkUser = MakeNamed<QCheckBox>(this, "chkUser");
     chkUser->setText("Anwenderangaben verwenden");
-    btnOK = Make<QPushButton>(this, "btnOK");
+    btnOK = MakeNamed<QPushButton>(this, "btnOK");
     btnOK->setText(Q(LoadLangString(sharedtext::OKButton)));
     btnOK->setDefault(true);
-    btnCancel = Make<QPushButton>(this, "btnCancel");
+    btnCancel = MakeNamed<QPushButton>(this, "btnCancel");
     btnCancel->setText(Q(LoadLangString(sharedtext::CancelButton)));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "programs/setup/uSetupTexts.h"
 
 #include <QCloseEvent>
@@ -21,11 +22,6 @@ constexpr double kMemoryEntries = 2138112;
 constexpr double kEntriesPerPage = 261;
 constexpr int kReferenceCapacities[] = {170, 240, 560, 900, 1000, 2600};
 constexpr int kAxo880Capacities[] = {2300};
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 std::string Whole(double v)
 {

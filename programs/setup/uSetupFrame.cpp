@@ -41,14 +41,6 @@ bool Tracing()
     return on;
 }
 
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 }  // namespace
 
 TSetupFrame::TSetupFrame(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { commThread_.Terminate(); })
@@ -75,16 +67,16 @@ TWindowHandle TSetupFrame::Handle() const
 
 void TSetupFrame::BuildGeneralGroup(QWidget* central, bool portFirst)
 {
-    gbxGeneral = Make<QGroupBox>(central, "gbxGeneral");
-    lblPort = Make<QLabel>(gbxGeneral, "lblPort");
-    cbxInterfacePort = Make<QComboBox>(gbxGeneral, "cbxInterfacePort");
+    gbxGeneral = MakeNamed<QGroupBox>(central, "gbxGeneral");
+    lblPort = MakeNamed<QLabel>(gbxGeneral, "lblPort");
+    cbxInterfacePort = MakeNamed<QComboBox>(gbxGeneral, "cbxInterfacePort");
     FitPortCombo(cbxInterfacePort);
-    sbnInterfaceRefresh = Make<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
+    sbnInterfaceRefresh = MakeNamed<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
     sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    lblDispType = Make<QLabel>(gbxGeneral, "lblDispType");
-    lblType = Make<QLabel>(gbxGeneral, "lblType");
-    lblDispName = Make<QLabel>(gbxGeneral, "lblDispName");
-    lblName = Make<QLabel>(gbxGeneral, "lblName");
+    lblDispType = MakeNamed<QLabel>(gbxGeneral, "lblDispType");
+    lblType = MakeNamed<QLabel>(gbxGeneral, "lblType");
+    lblDispName = MakeNamed<QLabel>(gbxGeneral, "lblDispName");
+    lblName = MakeNamed<QLabel>(gbxGeneral, "lblName");
     auto* g = new QGridLayout(gbxGeneral);
     const int portRow = portFirst ? 0 : 2;
     const int typeRow = portFirst ? 1 : 0;
@@ -104,13 +96,13 @@ void TSetupFrame::BuildGeneralGroup(QWidget* central, bool portFirst)
 
 QPushButton* TSetupFrame::BuildCommandGroup(QWidget* central, const char* extraButton)
 {
-    gbxCommands = Make<QGroupBox>(central, "gbxCommands");
+    gbxCommands = MakeNamed<QGroupBox>(central, "gbxCommands");
     btnRead = MakeButton(gbxCommands, "btnRead");
     btnRead->setDefault(true);
     btnExit = MakeButton(gbxCommands, "btnExit");
     btnCancel = MakeButton(gbxCommands, "btnCancel");
     QPushButton* extra = extraButton ? MakeButton(gbxCommands, extraButton) : nullptr;
-    chkFreeze = Make<QCheckBox>(gbxCommands, "chkFreeze");
+    chkFreeze = MakeNamed<QCheckBox>(gbxCommands, "chkFreeze");
     auto* v = new QVBoxLayout(gbxCommands);
     for (QWidget* w : std::initializer_list<QWidget*>{btnRead, btnExit, btnCancel, extra, chkFreeze})
         if (w)
@@ -120,16 +112,16 @@ QPushButton* TSetupFrame::BuildCommandGroup(QWidget* central, const char* extraB
 
 void TSetupFrame::BuildInfoGroup(QWidget* central)
 {
-    gbxInfo = Make<QGroupBox>(central, "gbxInfo");
+    gbxInfo = MakeNamed<QGroupBox>(central, "gbxInfo");
     auto* g = new QGridLayout(gbxInfo);
     auto pair = [&](const char* caption, const char* value, int row, QLabel*& c, QLabel*& v) {
-        c = Make<QLabel>(gbxInfo, caption);
-        v = Make<QLabel>(gbxInfo, value);
+        c = MakeNamed<QLabel>(gbxInfo, caption);
+        v = MakeNamed<QLabel>(gbxInfo, value);
         g->addWidget(c, row, 0);
         g->addWidget(v, row, 1);
     };
     pair("lblInfoState", "lblState", 0, lblInfoState, lblState);
-    lblStateEx = Make<QLabel>(gbxInfo, "lblStateEx");
+    lblStateEx = MakeNamed<QLabel>(gbxInfo, "lblStateEx");
     g->addWidget(lblStateEx, 0, 2, 1, 4);
     pair("lblInfoSN", "lblSN", 1, lblInfoSN, lblSN);
     pair("lblInfoVersion", "lblVersion", 2, lblInfoVersion, lblVersion);
@@ -138,8 +130,8 @@ void TSetupFrame::BuildInfoGroup(QWidget* central)
     for (int i = 0; i < kLabelPairs; ++i) {
         const std::string n = "lblCH" + std::to_string(i);
         const size_t k = static_cast<size_t>(i);
-        lblCHName[k] = Make<QLabel>(gbxInfo, (n + "Name").c_str());
-        lblCH[k] = Make<QLabel>(gbxInfo, n.c_str());
+        lblCHName[k] = MakeNamed<QLabel>(gbxInfo, (n + "Name").c_str());
+        lblCH[k] = MakeNamed<QLabel>(gbxInfo, n.c_str());
         g->addWidget(lblCHName[k], 5 + i % 5, 2 * (i / 5));
         g->addWidget(lblCH[k], 5 + i % 5, 2 * (i / 5) + 1);
     }
@@ -149,7 +141,7 @@ void TSetupFrame::BuildInfoGroup(QWidget* central)
 
 void TSetupFrame::LayOutFrame(QWidget* central, int spacing)
 {
-    StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
+    StatusBar1 = MakeNamed<QStatusBar>(this, "StatusBar1");
     setStatusBar(StatusBar1);
     auto* v = new QVBoxLayout(central);
     if (spacing >= 0)

@@ -36,7 +36,6 @@ class QToolButton;
 namespace axo::setup {
 
 inline constexpr uint8_t kNoPair = 255;
-inline constexpr int kBatteryChannel = 14;
 
 // "= " and the channel's value with its unit, or "?" when the channel has no name or the value is
 // out of its range (the family's channel functions, found by the record's namespace).

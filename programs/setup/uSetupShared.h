@@ -3,11 +3,15 @@
 // button. Each window's handler keeps its own name and calls these.
 #pragma once
 
+#include "common/uQtText.h"
+
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 
 class QCheckBox;
@@ -19,12 +23,18 @@ class QWidget;
 namespace axo::setup {
 
 inline constexpr int kLabelPairs = 15;
-using TLabelRow = std::array<QLabel*, kLabelPairs>;
+// The channel that measures the logger's battery.
+inline constexpr int kBatteryChannel = 14;
 
-inline QString Q(const std::string& s)
+// Device errors whose text a set-up window shows as it is after a failed job or measurement; any
+// other code shows the text of an invalid answer.
+inline constexpr int kShownDeviceErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
+inline bool IsShownDeviceError(int code)
 {
-    return QString::fromStdString(s);
+    return std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) !=
+           std::end(kShownDeviceErrors);
 }
+using TLabelRow = std::array<QLabel*, kLabelPairs>;
 
 void SetStatusText(QStatusBar* bar, const std::string& text);
 // The port box is wide enough for a port name with serial number and logger name, and grows with

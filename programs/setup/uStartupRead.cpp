@@ -8,7 +8,7 @@ TTextRef NoLoggerFound("Kein AXO gefunden: an keinem seriellen Port antwortet ei
 
 namespace {
 
-const TLanguageRes kRows[] = {
+const TLanguageRes kStartupReadRows[] = {
     {&text::NoLoggerFound, "No AXO found: no AXO of this type answers on any serial port!",
      "Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !",
      "Aucun AXO trouvé : aucun AXO de ce type ne répond sur un port série !"},
@@ -18,7 +18,7 @@ const TLanguageRes kRows[] = {
 
 std::span<const TLanguageRes> StartupReadRows()
 {
-    return kRows;
+    return kStartupReadRows;
 }
 
 }  // namespace axo::setup

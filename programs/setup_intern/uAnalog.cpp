@@ -2,6 +2,7 @@
 
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
 #include "link/uConvert1V0.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr const char* kFormats[kAnalogFormats] = {"0.0E+00", "0", "0.0", "0.00", "0.000", "0.0000"};
 constexpr int kFullScale = 4095;
 constexpr double kFullScaleTarget = 3;  // 3.0 V at full scale
-
-QString L(const TTextRef& ref)
-{
-    return QString::fromStdString(LoadLangString(ref));
-}
 
 template <class W>
 W* Make(QWidget* parent, const QString& name)

@@ -2,12 +2,14 @@
 
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uAxis.h"
 #include "programs/setup_intern/uInternJob.h"
@@ -26,13 +28,9 @@
 namespace axo::intern {
 namespace {
 
-constexpr int kCompleteMask = 126;  // bits 1 to 6
-constexpr int kShownErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
+using setup::IsShownDeviceError;
 
-QString L(const TTextRef& ref)
-{
-    return QString::fromStdString(LoadLangString(ref));
-}
+constexpr int kCompleteMask = 126;  // bits 1 to 6
 
 axo42::TAXO& Working()
 {
@@ -217,7 +215,7 @@ void TfrmCal::WMCommThread(const TMessage& m)
     } else {
         QApplication::beep();
         const int code = static_cast<int>(m.LParam);
-        const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
+        const bool known = IsShownDeviceError(code);
         AxoDlg().ShowError(known ? ErrorText(code) : LoadLangString(setup::text::InvalidAnswer));
     }
     ShowRangeStates();

@@ -3,6 +3,7 @@
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
@@ -36,14 +37,13 @@ namespace axo::intern {
 namespace {
 
 using setup::CheckSilently;
+using setup::kBatteryChannel;
 using setup::PickedTime;
-using setup::Q;
 using setup::SetPickedTime;
 namespace st = setup::text;
 
 constexpr uint32_t kTicksPerSecond = 512;
 constexpr uint32_t kMinBatteryInterval = 153600;  // the battery at most every 300 s
-constexpr int kBatteryChannel = 14;
 constexpr int kMarkerChannel = 8;
 constexpr int kShockItem = 8;
 // The first channel of the groups of cbx0 .. cbx3.
@@ -54,23 +54,10 @@ constexpr uint8_t kCommonTimers[4] = {0, 1, 7, 5};
 constexpr uint32_t kFastIntervals[5] = {256, 102, 51, 26, 10};
 constexpr uint32_t kPressureFast = 51;
 
-QString L(const TTextRef& ref)
-{
-    return Q(LoadLangString(ref));
-}
-
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 template <class W>
 W* Make(QWidget* parent, const char* name, const QString& text)
 {
-    auto* w = Make<W>(parent, name);
+    auto* w = MakeNamed<W>(parent, name);
     w->setText(text);
     return w;
 }
@@ -85,7 +72,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 
 TValidateEdit* Edit(QWidget* parent, const char* name, TValidateMode mode, int maxLength)
 {
-    auto* e = Make<TValidateEdit>(parent, name);
+    auto* e = MakeNamed<TValidateEdit>(parent, name);
     e->SetMode(mode);
     if (maxLength > 0)
         e->setMaxLength(maxLength);
@@ -140,9 +127,9 @@ uint8_t LimitCode(TLimitKind kind, int code)
 TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsBase");
-    Panel7 = Make<QWidget>(this, "Panel7");
+    Panel7 = MakeNamed<QWidget>(this, "Panel7");
 
-    auto* gbxRecChannels = Make<QGroupBox>(Panel7, "gbxRecChannels");
+    auto* gbxRecChannels = MakeNamed<QGroupBox>(Panel7, "gbxRecChannels");
     gbxRecChannels->setTitle(L(st::Sensors));
     const QStringList items[kRecordCombos] = {
         Items({"t1", "t2", "1 Hz", "~10 Hz (51/512 s)"}),
@@ -158,9 +145,9 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         auto* label = Make<QLabel>(gbxRecChannels, ("lblRec" + n).c_str(), QString::fromUtf8(rowLabels[k]));
         if (k == 4)
             lblAnalog = label;
-        cbx[k] = Make<QComboBox>(gbxRecChannels, ("cbx" + n).c_str());
+        cbx[k] = MakeNamed<QComboBox>(gbxRecChannels, ("cbx" + n).c_str());
         cbx[k]->addItems(items[k]);
-        chkLimit[k] = Make<QCheckBox>(gbxRecChannels, ("chkLimit" + n).c_str());
+        chkLimit[k] = MakeNamed<QCheckBox>(gbxRecChannels, ("chkLimit" + n).c_str());
         g->addWidget(label, k + 1, 0);
         g->addWidget(cbx[k], k + 1, 1);
         g->addWidget(chkLimit[k], k + 1, 2);
@@ -177,7 +164,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     g->addWidget(chk1Peak, kRecordCombos + 1, 0);
     g->addWidget(btnForecast, kRecordCombos + 1, 1);
 
-    auto* gbxRecOptions = Make<QGroupBox>(Panel7, "gbxRecOptions");
+    auto* gbxRecOptions = MakeNamed<QGroupBox>(Panel7, "gbxRecOptions");
     gbxRecOptions->setTitle(L(st::RecordOptions));
     CheckBox1 = Make<QCheckBox>(gbxRecOptions, "CheckBox1", L(st::BlueLed));
     CheckBox2 = Make<QCheckBox>(gbxRecOptions, "CheckBox2", L(st::RingBuffer));
@@ -189,7 +176,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
             v->addWidget(w);
     }
 
-    auto* gbxRecRate = Make<QGroupBox>(Panel7, "gbxRecRate");
+    auto* gbxRecRate = MakeNamed<QGroupBox>(Panel7, "gbxRecRate");
     gbxRecRate->setTitle(L(st::MainRate));
     {
         auto* r = new QGridLayout(gbxRecRate);
@@ -215,7 +202,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
     }
 
-    auto* gbxRecControl = Make<QGroupBox>(Panel7, "gbxRecControl");
+    auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
     gbxRecControl->setTitle(L(st::RecordControl));
     rbnRecStart0 = Make<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
     rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
@@ -227,7 +214,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
     chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
     rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
-    cbxRecLevel = Make<QComboBox>(gbxRecControl, "cbxRecLevel");
+    cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
     cbxRecLevel->addItems({"L aktiv", "H aktiv"});
     chkLimitEn = Make<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
     btnShock = Button(gbxRecControl, "btnShock", L(text::ShockMeasurement));
@@ -824,19 +811,19 @@ TLimitPage::TLimitPage(QWidget* parent) : QWidget(parent)
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsSettings");
-    gbxSettingsInfo = Make<QGroupBox>(this, "gbxSettingsInfo");
+    gbxSettingsInfo = MakeNamed<QGroupBox>(this, "gbxSettingsInfo");
     gbxSettingsInfo->setTitle(L(st::Info));
-    edtAXOName = Make<QLineEdit>(gbxSettingsInfo, "edtAXOName");
+    edtAXOName = MakeNamed<QLineEdit>(gbxSettingsInfo, "edtAXOName");
     edtAXOName->setMaxLength(12);
     {
         auto* h = new QHBoxLayout(gbxSettingsInfo);
         h->addWidget(new QLabel(L(st::LoggerName), gbxSettingsInfo));
         h->addWidget(edtAXOName, 1);
     }
-    gbxSettingsCal = Make<QGroupBox>(this, "gbxSettingsCal");
+    gbxSettingsCal = MakeNamed<QGroupBox>(this, "gbxSettingsCal");
     gbxSettingsCal->setTitle(L(st::Calibration));
     dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
-    edtCalInfo = Make<QLineEdit>(gbxSettingsCal, "edtCalInfo");
+    edtCalInfo = MakeNamed<QLineEdit>(gbxSettingsCal, "edtCalInfo");
     edtCalInfo->setMaxLength(8);
     {
         auto* h = new QHBoxLayout(gbxSettingsCal);
@@ -844,10 +831,10 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         h->addWidget(dtpCal);
         h->addWidget(edtCalInfo, 1);
     }
-    gbxSettingsACC = Make<QGroupBox>(this, "gbxSettingsACC");
+    gbxSettingsACC = MakeNamed<QGroupBox>(this, "gbxSettingsACC");
     gbxSettingsACC->setTitle(L(st::AccelerationSensor));
     rbn2g = Make<QRadioButton>(gbxSettingsACC, "rbn2g", L(text::RangeLow));
-    rbn10g = Make<QRadioButton>(gbxSettingsACC, "rbn10g");
+    rbn10g = MakeNamed<QRadioButton>(gbxSettingsACC, "rbn10g");
     btnUserDefaultSMB = Button(gbxSettingsACC, "btnUserDefaultSMB", L(st::FactorySetting));
     btnUserCal = Button(gbxSettingsACC, "btnUserCal", L(st::Adjust));
     {
@@ -858,12 +845,12 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         g->addWidget(btnUserDefaultSMB, 1, 1);
         g->addWidget(btnUserCal, 1, 2);
     }
-    gbxSettingsRH_T = Make<QGroupBox>(this, "gbxSettingsRH_T");
+    gbxSettingsRH_T = MakeNamed<QGroupBox>(this, "gbxSettingsRH_T");
     gbxSettingsRH_T->setTitle(L(st::HumidityTemperature));
     chkSetupCalEn = Make<QCheckBox>(gbxSettingsRH_T, "chkSetupCalEn", L(st::ChangeValues));
-    cbxSetupCalRH = Make<QComboBox>(gbxSettingsRH_T, "cbxSetupCalRH");
+    cbxSetupCalRH = MakeNamed<QComboBox>(gbxSettingsRH_T, "cbxSetupCalRH");
     cbxSetupCalRH->addItems({L(st::Inactive), "RH/%"});
-    cbxSetupCalT = Make<QComboBox>(gbxSettingsRH_T, "cbxSetupCalT");
+    cbxSetupCalT = MakeNamed<QComboBox>(gbxSettingsRH_T, "cbxSetupCalT");
     cbxSetupCalT->addItems({L(st::Inactive), QString::fromUtf8("T/°C"), QString::fromUtf8("T(RH)/°C")});
     const char* names[8] = {"vedCalRH1Set", "vedCalRH1Act", "vedCalRH2Set", "vedCalRH2Act",
                             "vedCalT1Set",  "vedCalT1Act",  "vedCalT2Set",  "vedCalT2Act"};
@@ -1010,7 +997,7 @@ TFormatPage::TFormatPage(QWidget* parent) : QWidget(parent)
     memFormat = new QPlainTextEdit(L(st::FormatWarning), this);
     memFormat->setObjectName("memFormat");
     memFormat->setReadOnly(true);
-    pgbFormat = Make<QProgressBar>(this, "pgbFormat");
+    pgbFormat = MakeNamed<QProgressBar>(this, "pgbFormat");
     pgbFormat->setRange(0, 100);
     btnFormat = Button(this, "btnFormat", L(st::Format));
     auto* v = new QVBoxLayout(this);
@@ -1026,7 +1013,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("tsIntern");
     // Fixed texts: this page is not translated.
-    auto* gbxIntern = Make<QGroupBox>(this, "gbxIntern");
+    auto* gbxIntern = MakeNamed<QGroupBox>(this, "gbxIntern");
     gbxIntern->setTitle("Allgemein");
     osfSN = Edit(gbxIntern, "osfSN", TValidateMode::vmString, 11);
     osfSN->setInputMask(QString());
@@ -1035,7 +1022,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         h->addWidget(new QLabel("SN:", gbxIntern));
         h->addWidget(osfSN, 1);
     }
-    auto* GroupBox5 = Make<QGroupBox>(this, "GroupBox5");
+    auto* GroupBox5 = MakeNamed<QGroupBox>(this, "GroupBox5");
     GroupBox5->setTitle("Intersema");
     rbnBaro = Make<QRadioButton>(GroupBox5, "rbnBaro", "Barometer");
     rbn14 = Make<QRadioButton>(GroupBox5, "rbn14", "14 bar");
@@ -1046,7 +1033,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         for (QWidget* w : std::initializer_list<QWidget*>{rbnBaro, rbn14, chkInternTK, chkInternNeg})
             v->addWidget(w);
     }
-    auto* GroupBox6 = Make<QGroupBox>(this, "GroupBox6");
+    auto* GroupBox6 = MakeNamed<QGroupBox>(this, "GroupBox6");
     GroupBox6->setTitle("SMB");
     btnInternCal = Button(GroupBox6, "btnInternCal", "Kalibrieren");
     chkInternSMBPeak = Make<QCheckBox>(GroupBox6, "chkInternSMBPeak", "SMB380 Peak");
@@ -1055,15 +1042,15 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         v->addWidget(btnInternCal);
         v->addWidget(chkInternSMBPeak);
     }
-    auto* GroupBox1 = Make<QGroupBox>(this, "GroupBox1");
+    auto* GroupBox1 = MakeNamed<QGroupBox>(this, "GroupBox1");
     GroupBox1->setTitle(QString::fromUtf8("verfügbare Sensoren"));
-    CheckListBox1 = Make<QListWidget>(GroupBox1, "CheckListBox1");
+    CheckListBox1 = MakeNamed<QListWidget>(GroupBox1, "CheckListBox1");
     (new QVBoxLayout(GroupBox1))->addWidget(CheckListBox1);
-    GroupBox2 = Make<QGroupBox>(this, "GroupBox2");
+    GroupBox2 = MakeNamed<QGroupBox>(this, "GroupBox2");
     GroupBox2->setTitle("Hardware Sensoren");
-    CheckListBox2 = Make<QListWidget>(GroupBox2, "CheckListBox2");
+    CheckListBox2 = MakeNamed<QListWidget>(GroupBox2, "CheckListBox2");
     (new QVBoxLayout(GroupBox2))->addWidget(CheckListBox2);
-    auto* RadioGroup1 = Make<QGroupBox>(this, "RadioGroup1");
+    auto* RadioGroup1 = MakeNamed<QGroupBox>(this, "RadioGroup1");
     RadioGroup1->setTitle("T-Sensor");
     rbnTSIC = Make<QRadioButton>(RadioGroup1, "rbnTSIC", "TSIC");
     rbnDS620 = Make<QRadioButton>(RadioGroup1, "rbnDS620", "DS620");
@@ -1072,7 +1059,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         v->addWidget(rbnTSIC);
         v->addWidget(rbnDS620);
     }
-    RadioGroup2 = Make<QGroupBox>(this, "RadioGroup2");
+    RadioGroup2 = MakeNamed<QGroupBox>(this, "RadioGroup2");
     RadioGroup2->setTitle(QString::fromUtf8("Analoge Eingänge"));
     {
         auto* v = new QVBoxLayout(RadioGroup2);
@@ -1080,7 +1067,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         v->addWidget(new QRadioButton("4x (ohne ACC)", RadioGroup2));
     }
     RadioGroup2->setVisible(false);
-    gbxInternLight = Make<QGroupBox>(this, "gbxInternLight");
+    gbxInternLight = MakeNamed<QGroupBox>(this, "gbxInternLight");
     gbxInternLight->setTitle("Lichtsensor");
     chkInternLight = Make<QCheckBox>(gbxInternLight, "chkInternLight", "ein");
     {
@@ -1088,7 +1075,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         h->addWidget(chkInternLight);
         h->addWidget(new QLabel("= A1", gbxInternLight));
     }
-    gbxInternAccu = Make<QGroupBox>(this, "gbxInternAccu");
+    gbxInternAccu = MakeNamed<QGroupBox>(this, "gbxInternAccu");
     gbxInternAccu->setTitle(QString::fromUtf8("Akku-Kapazität"));
     vedInternAccu = Edit(gbxInternAccu, "vedInternAccu", TValidateMode::vmUnsigned, 5);
     {
@@ -1096,7 +1083,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
         h->addWidget(vedInternAccu, 1);
         h->addWidget(new QLabel("mAh", gbxInternAccu));
     }
-    auto* GroupBox3 = Make<QGroupBox>(this, "GroupBox3");
+    auto* GroupBox3 = MakeNamed<QGroupBox>(this, "GroupBox3");
     GroupBox3->setTitle("ADC");
     chkInternExtRef = Make<QCheckBox>(GroupBox3, "chkInternExtRef", "externe Referenz");
     // The write job sends no external-reference flag: the box only shows that.

@@ -7,6 +7,7 @@
 #include "common/uSettingsCatalog.h"
 #include "common/uSettingsValues.h"
 #include "common/uSharedTexts.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uExceptions1V0.h"
@@ -15,6 +16,7 @@
 #include "loggers/uLoggerCommon.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternPages.h"
@@ -46,30 +48,16 @@
 namespace axo::intern {
 namespace {
 
+using setup::IsShownDeviceError;
 using setup::kLabelPairs;
-using setup::Q;
 using TJob = TSetupCommThread_AXO42;
 namespace st = setup::text;
 
 constexpr const char* kTitle = "AXO42 Setup ";
 constexpr int kLastListedChannel = 11;
 const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
-constexpr int kShownErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
 // How long closing waits for a job that was asked to stop (real time).
 constexpr std::chrono::milliseconds kCloseBound{5000};
-
-std::string Lang(const TTextRef& ref)
-{
-    return LoadLangString(ref);
-}
-
-template <class W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 int32_t TimerIntervalOfGroup(const axo42::TAXO& rec, int group)
 {
@@ -109,7 +97,7 @@ void TfrmMain::BuildWindow()
     btnOnline = BuildCommandGroup(central, "btnOnline");
     BuildInfoGroup(central);
 
-    SetupPages = Make<QTabWidget>(central, "SetupPages");
+    SetupPages = MakeNamed<QTabWidget>(central, "SetupPages");
     setup::KeepRoomWhenHidden(SetupPages);
     pageRecord = new TRecordPage(SetupPages);
     pageLimits = new TLimitPage(SetupPages);
@@ -159,11 +147,11 @@ void TfrmMain::FormCreate()
 void TfrmMain::SetTexts()
 {
     SetFrameTexts();
-    btnOnline->setText(Q(Lang(st::Online)));
-    SetupPages->setTabText(pgRecord, Q(Lang(st::BasicSettings)));
-    SetupPages->setTabText(pgLimits, Q(Lang(st::LimitsPage)));
-    SetupPages->setTabText(pgSettings, Q(Lang(st::UserSettings)));
-    SetupPages->setTabText(pgFormat, Q(Lang(st::FormatMemory)));
+    btnOnline->setText(Q(LoadLangString(st::Online)));
+    SetupPages->setTabText(pgRecord, Q(LoadLangString(st::BasicSettings)));
+    SetupPages->setTabText(pgLimits, Q(LoadLangString(st::LimitsPage)));
+    SetupPages->setTabText(pgSettings, Q(LoadLangString(st::UserSettings)));
+    SetupPages->setTabText(pgFormat, Q(LoadLangString(st::FormatMemory)));
     SetupPages->setTabText(pgIntern, "Intern");
     title_ = std::string(kTitle) + "V" + GetFileVersionText(ProgramFileName());
     setWindowTitle(Q(title_));
@@ -181,7 +169,7 @@ void TfrmMain::StartDemo()
 {
     SetDemoMode(true);
     SetupPages->setTabVisible(pgIntern, false);
-    title_ += " [" + Lang(st::DemoMode) + "]";
+    title_ += " [" + LoadLangString(st::DemoMode) + "]";
     setWindowTitle(Q(title_));
     axo42::FillDemo(Record());
     PostMessage(Handle(), kMsgJob, evJobDone, TJob::jobReadAll);
@@ -192,7 +180,7 @@ void TfrmMain::StartDemo()
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
     if (DemoMode()) {
-        AxoDlg().ShowMsg(Lang(st::DemoRefused), TMsgDlgType::mtInformation);
+        AxoDlg().ShowMsg(LoadLangString(st::DemoRefused), TMsgDlgType::mtInformation);
         return;
     }
     if (JobRunning())
@@ -217,13 +205,13 @@ void TfrmMain::SetBusy(bool busy)
 std::string TfrmMain::JobResultText(int job)
 {
     switch (job) {
-    case TJob::jobReadAll: return Lang(st::ReadDone);
-    case TJob::jobWriteAndStart: return Lang(st::WriteDone);
-    case TJob::jobStop: return Lang(st::StopDone);
-    case TJob::jobWriteSettings: return Lang(st::SettingsWritten);
-    case TJob::jobFormat: return Lang(st::MemoryFormatted);
-    case TJob::jobSerialCheck: return Lang(st::InternalRead);
-    case TJob::jobWriteInternal: return Lang(st::InternalWritten);
+    case TJob::jobReadAll: return LoadLangString(st::ReadDone);
+    case TJob::jobWriteAndStart: return LoadLangString(st::WriteDone);
+    case TJob::jobStop: return LoadLangString(st::StopDone);
+    case TJob::jobWriteSettings: return LoadLangString(st::SettingsWritten);
+    case TJob::jobFormat: return LoadLangString(st::MemoryFormatted);
+    case TJob::jobSerialCheck: return LoadLangString(st::InternalRead);
+    case TJob::jobWriteInternal: return LoadLangString(st::InternalWritten);
     default: return "OK";
     }
 }
@@ -258,7 +246,7 @@ void TfrmMain::JobDone(int job)
         break;
     case TJob::jobFormat:
         pageFormat->pgbFormat->setValue(pageFormat->pgbFormat->maximum());
-        AxoDlg().ShowMsg(Lang(st::FormatDone), TMsgDlgType::mtInformation);
+        AxoDlg().ShowMsg(LoadLangString(st::FormatDone), TMsgDlgType::mtInformation);
         break;
     case TJob::jobSerialCheck: pageIntern->ShowInternal(Record()); break;
     case TJob::jobWriteInternal: ShowInfo(); break;
@@ -294,10 +282,10 @@ void TfrmMain::JobFailed(int code)
     // The internal page's texts are fixed German ones.
     const TLineLanguage language = job == TJob::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
     if (code == err::kCancelled) {
-        ReportJobFailure(Lang(st::Cancelled), false, language);
+        ReportJobFailure(LoadLangString(st::Cancelled), false, language);
     } else {
-        const bool known = std::find(std::begin(kShownErrors), std::end(kShownErrors), code) != std::end(kShownErrors);
-        ReportJobFailure(known ? ErrorText(code) : Lang(st::InvalidAnswer), true, language);
+        const bool known = IsShownDeviceError(code);
+        ReportJobFailure(known ? ErrorText(code) : LoadLangString(st::InvalidAnswer), true, language);
     }
     SetBusy(false);
     FocusAfterJob(PageReadButton(job));
@@ -411,20 +399,20 @@ void TfrmMain::btnOnlineClick()
 
 void TfrmMain::btnRecStopClick()
 {
-    StartJob(Lang(st::Stopping), TJob::jobStop);
+    StartJob(LoadLangString(st::Stopping), TJob::jobStop);
 }
 
 void TfrmMain::btnFormatClick()
 {
-    const TModalResult answer = AxoDlg().MessageDlg(Lang(st::FormatQuestion), TMsgDlgType::mtWarning,
+    const TModalResult answer = AxoDlg().MessageDlg(LoadLangString(st::FormatQuestion), TMsgDlgType::mtWarning,
                                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
     if (answer == TModalResult::mrYes)
-        StartJob(Lang(st::Formatting), TJob::jobFormat);
+        StartJob(LoadLangString(st::Formatting), TJob::jobFormat);
 }
 
 void TfrmMain::btnInternReadClick()
 {
-    StartJob(Lang(st::Reading), TJob::jobSerialCheck);
+    StartJob(LoadLangString(st::Reading), TJob::jobSerialCheck);
 }
 
 void TfrmMain::chkFreezeClick()

@@ -1,6 +1,7 @@
 #include "programs/setup_intern/uShock.h"
 
 #include "common/uLangText.h"
+#include "common/uQtText.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
 #include "loggers/axo42/uAXO42.h"
@@ -15,10 +16,6 @@
 namespace axo::intern {
 namespace {
 constexpr int kAccChannel = 2;
-QString L(const TTextRef& ref)
-{
-    return QString::fromStdString(LoadLangString(ref));
-}
 }  // namespace
 
 TfrmShock::TfrmShock(QWidget* parent) : QDialog(parent)

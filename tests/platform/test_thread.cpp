@@ -88,6 +88,17 @@ TEST(Thread, TerminateCutsASleepShort)
     EXPECT_FALSE(completed);
 }
 
+// A window that waited for its job's end may count the running jobs at once: the job that it saw
+// finished is no longer among them (seen failing under load when the two were separate steps).
+TEST(Thread, AJobSeenFinishedIsNoLongerCountedAsRunning)
+{
+    for (int k = 0; k < 2000; ++k) {
+        const auto job = Launch([](TFnThread&) {});
+        ASSERT_TRUE(job.WaitFinished(kBound));
+        ASSERT_EQ(RunningJobCount(), 0u) << "at job " << k;
+    }
+}
+
 TEST(Thread, JoinAllJobsTerminatesAndWaits)
 {
     auto sleeper = [](TFnThread& t) { t.SleepMs(100'000'000); };

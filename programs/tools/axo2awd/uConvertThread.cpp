@@ -3,6 +3,7 @@
 #include "common/uAnsiText.h"
 #include "common/uAxoDateTime.h"
 #include "datafiles/uDataFile1V0.h"
+#include "loggers/uLoggerTime.h"
 #include "platform/uOutputFile.h"
 #include "programs/tools/axo2awd/uAwdTexts.h"
 
@@ -15,8 +16,6 @@
 namespace axo::awd {
 namespace {
 
-// 2000-01-01 00:00 as a date-time (days since 1899-12-30).
-constexpr double kDate2000 = 36526.0;
 constexpr std::size_t kOutBuffer = 64 * 1024;
 
 std::string WithArg(std::string_view templ, std::string_view arg)

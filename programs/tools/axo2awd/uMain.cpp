@@ -3,6 +3,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
+#include "common/uQtText.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
@@ -31,11 +32,6 @@ namespace {
 
 constexpr int kExitTimerMs = 1000;
 constexpr int kStatusWidth = 460;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text)
 {

@@ -3,6 +3,7 @@
 #include "common/uAnsiText.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uFiles1V1.h"
+#include "common/uQtText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
@@ -45,11 +46,6 @@ constexpr int64_t kThresholdLimit = 32000;
 // The bits of D1..D5 in the D enable and level bytes, and the edge bit of the work output.
 constexpr int32_t kDigitalBits = 0x1F;
 constexpr int32_t kEdgeBit = 0x01;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The module's texts are Windows-1252 (the degree sign is byte 176).
 QString QAnsi(const std::string& s)

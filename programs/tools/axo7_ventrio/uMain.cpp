@@ -2,6 +2,7 @@
 
 #include "common/uAxoReg1V0.h"
 #include "common/uFiles1V1.h"
+#include "common/uQtText.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
@@ -32,11 +33,6 @@ constexpr int kExitDelayMs = 1000;
 const QDate kFirstDate(2000, 1, 1);
 const QDate kLastDate(2099, 12, 31);
 constexpr uint32_t kMaxFileNumber = 65535;
-
-QString Q(const TTextRef& ref)
-{
-    return QString::fromStdString(LoadLangString(ref));
-}
 
 QDateEdit* MakePicker(QWidget* parent, const char* name)
 {
@@ -164,14 +160,14 @@ void TForm1::SetCaptions()
     setWindowTitle(
         QString::fromStdString(std::string("AXO ") + kVentrioTitle + "V" + GetFileVersionText(ProgramFileName())));
     QCoreApplication::setApplicationName(kVentrioTitle);
-    btnExit_->setText(Q(text::Exit));
-    btnRead_->setText(Q(text::Read));
-    btnWrite_->setText(Q(text::Write));
-    lblPort_->setText(Q(text::SerialPort));
-    lblFileNumber_->setText(Q(text::FileNumber));
-    lblLastCalibrated_->setText(Q(text::LastCalibrated));
-    lblFlow_->setText(Q(text::FlowMeasurement));
-    lblAir_->setText(Q(text::AirQualityTest));
+    btnExit_->setText(L(text::Exit));
+    btnRead_->setText(L(text::Read));
+    btnWrite_->setText(L(text::Write));
+    lblPort_->setText(L(text::SerialPort));
+    lblFileNumber_->setText(L(text::FileNumber));
+    lblLastCalibrated_->setText(L(text::LastCalibrated));
+    lblFlow_->setText(L(text::FlowMeasurement));
+    lblAir_->setText(L(text::AirQualityTest));
 }
 
 void TForm1::SetState(int state)
@@ -181,9 +177,9 @@ void TForm1::SetState(int state)
     btnRead_->setEnabled(idle && !closing_);
     btnWrite_->setEnabled(idle && !closing_);
     switch (state) {
-    case vsReading: statusBar()->showMessage(Q(text::Reading)); break;
-    case vsWriting: statusBar()->showMessage(Q(text::Writing)); break;
-    case vsDone: statusBar()->showMessage(Q(text::Done)); break;
+    case vsReading: statusBar()->showMessage(L(text::Reading)); break;
+    case vsWriting: statusBar()->showMessage(L(text::Writing)); break;
+    case vsDone: statusBar()->showMessage(L(text::Done)); break;
     case vsAborted: {
         const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::Chosen);
         statusBar()->showMessage(QString::fromStdString(writeWatch_.StatusText(LoadLangString(text::Aborted), line)));
@@ -219,7 +215,7 @@ void TForm1::btnWriteClick()
     // A file number beyond 16 bits shows the invalid colour, says why and writes nothing.
     if (!edFileNumber_->Validate()) {
         SetState(vsIdle);
-        statusBar()->showMessage(Q(text::BadFileNumber));
+        statusBar()->showMessage(L(text::BadFileNumber));
         edFileNumber_->setFocus(Qt::OtherFocusReason);
         return;
     }
