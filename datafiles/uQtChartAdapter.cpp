@@ -1,10 +1,12 @@
 #include "datafiles/uQtChartAdapter.h"
 
 #include "common/uColor.h"
+#include "common/uRegional.h"
 
 #include <QChart>
 #include <QColor>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPen>
 #include <QSignalBlocker>
 #include <QValueAxis>
@@ -24,11 +26,25 @@ constexpr double kTickLift = 1e-9;
 
 const char* const kValueFormatProperty = "axoValueFormat";
 
+// The axis labels speak the regional decimal separator, as every other number of the windows does,
+// and have no group separators, as a number format without "," has none.
+QLocale LabelLocale()
+{
+    const QString separator = QString::fromStdString(FormatSettings().DecimalSeparator);
+    QLocale locale = QLocale::system();
+    if (locale.decimalPoint() != separator)
+        locale = separator == "," ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 }  // namespace
 
 TQtChartAdapter::TQtChartAdapter(QChart& chart) : chart_(&chart), context_(std::make_unique<QObject>())
 {
     static constexpr Qt::Alignment kAlign[3] = {Qt::AlignBottom, Qt::AlignLeft, Qt::AlignRight};
+    chart.setLocale(LabelLocale());
+    chart.setLocalizeNumbers(true);
     for (int k = 0; k < 3; ++k) {
         auto* axis = new QValueAxis();  // the chart takes ownership in addAxis
         chart.addAxis(axis, kAlign[k]);

@@ -1,4 +1,5 @@
 // The Qt Charts side of the viewer's channel settings, on the offscreen platform.
+#include "common/uRegional.h"
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uQtChartAdapter.h"
 #include "datafiles/uQtLiveChart.h"
@@ -88,6 +89,18 @@ TEST(ChartTicks, LabelFormatWithAStep)
         EXPECT_EQ(LabelFormatFromNumberFormat(format, step), label) << format << " " << step;
 }
 
+// The texts a shown chart draws, sorted.
+std::vector<std::string> ShownLabels(TQtLiveChart& chart)
+{
+    std::vector<std::string> out;
+    for (QGraphicsItem* item : chart.Chart().scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            if (!text->toPlainText().isEmpty())
+                out.push_back(text->toPlainText().toStdString());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The value axes of a shown chart: round labels at multiples of the step, the ends where the data
 // put them, a manual increment as given.
 TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
@@ -101,15 +114,7 @@ TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
     a.Redraw();
     chart.resize(900, 600);
     chart.show();
-    const auto labels = [&] {
-        std::vector<std::string> out;
-        for (QGraphicsItem* item : chart.Chart().scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
-                if (!text->toPlainText().isEmpty())
-                    out.push_back(text->toPlainText().toStdString());
-        std::sort(out.begin(), out.end());
-        return out;
-    };
+    const auto labels = [&] { return ShownLabels(chart); };
     // The chart lays out a changed axis when it next gets to it: the wait is for one label of the new layout.
     const auto Shows = [&](const char* label) {
         const auto shown = labels();
@@ -144,6 +149,34 @@ TEST(ChartTicks, ShownLabelsAreRoundAndTheRangeStays)
     std::sort(inexact.begin(), inexact.end());
     ASSERT_TRUE(test::WaitUntil([&] { return Shows("-1.000") && Shows("0.4"); }, kLayoutBound));
     EXPECT_EQ(labels(), inexact);
+}
+
+// With a decimal comma in the regional settings the axis labels carry it too, as the legend's values do.
+TEST(ChartTicks, LabelsSpeakTheRegionalDecimalSeparator)
+{
+    const TFormatSettings before = FormatSettings();
+    TFormatSettings comma = before;
+    comma.DecimalSeparator = ",";
+    comma.ThousandSeparator = ".";
+    SetFormatSettings(comma);
+    struct TRestore {
+        TFormatSettings s;
+        ~TRestore() { SetFormatSettings(s); }
+    } restore{before};
+
+    TQtLiveChart chart;
+    TQtChartAdapter& a = chart.Adapter();
+    chart.AddSeries("p1");
+    a.SetAxisValueFormat(kLeft, "0.000");
+    a.AppendPoint(0, 0, 0.5);
+    a.AppendPoint(0, 3.836, 1013.2);
+    a.Redraw();
+    chart.resize(900, 600);
+    chart.show();
+    const std::vector<std::string> expected = {"0,0",     "0,5", "1,0", "1,5",     "1000,000", "2,0",    "2,5",
+                                               "200,000", "3,0", "3,5", "400,000", "600,000",  "800,000"};
+    ASSERT_TRUE(test::WaitUntil([&] { return !ShownLabels(chart).empty(); }));
+    EXPECT_EQ(ShownLabels(chart), expected);
 }
 
 // The contrast of a colour against white, as the web's accessibility guidelines define it.
