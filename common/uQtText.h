@@ -4,6 +4,7 @@
 #include "common/uLangText.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -18,6 +19,22 @@ inline QString Q(const std::string& s)
 inline QString L(const TTextRef& ref)
 {
     return Q(LoadLangString(ref));
+}
+
+// The items of an item-list text of the form "a","b","c".
+inline QStringList QuotedItems(const std::string& quoted)
+{
+    QStringList out;
+    const QString s = Q(quoted);
+    qsizetype i = 0;
+    while ((i = s.indexOf('"', i)) >= 0) {
+        const qsizetype end = s.indexOf('"', i + 1);
+        if (end < 0)
+            break;
+        out << s.mid(i + 1, end - i - 1);
+        i = end + 1;
+    }
+    return out;
 }
 
 }  // namespace axo

@@ -64,22 +64,6 @@ QPushButton* Button(QWidget* parent, const char* name, const std::string& captio
     return b;
 }
 
-// The items of a text of the form "a","b","c".
-QStringList Items(const std::string& quoted)
-{
-    QStringList out;
-    const QString s = Q(quoted);
-    int i = 0;
-    while ((i = s.indexOf('"', i)) >= 0) {
-        const int end = s.indexOf('"', i + 1);
-        if (end < 0)
-            break;
-        out << s.mid(i + 1, end - i - 1);
-        i = end + 1;
-    }
-    return out;
-}
-
 TValidateEdit* NumberEdit(QWidget* parent, const char* name, int maxLength)
 {
     auto* e = MakeNamed<TValidateEdit>(parent, name);
@@ -126,7 +110,7 @@ public:
         const int col = index.column();
         if (col == colRecord || col == colAlarm) {
             auto* c = new QComboBox(parent);
-            c->addItems(Items(LoadLangString(col == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+            c->addItems(QuotedItems(LoadLangString(col == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
             connect(c, &QComboBox::activated, this, [this, c](int) {
                 auto* self = const_cast<TLimitDelegate*>(this);
                 emit self->commitData(c);
@@ -176,7 +160,7 @@ int LimitColumnWidth(const QTableWidget* table, int column)
     int width = header->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(column)->text()) + margin;
     if (column == colRecord || column == colAlarm) {
         QComboBox probe;
-        probe.addItems(Items(LoadLangString(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+        probe.addItems(QuotedItems(LoadLangString(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
         width = std::max(width, probe.sizeHint().width());
     }
     return width;
@@ -274,8 +258,8 @@ void TLimitsPage::ApplyRowHeights()
 void TLimitsPage::RefreshRow(int channel)
 {
     const TLimitRow& r = Grid[static_cast<size_t>(channel)];
-    const QStringList recordItems = Items(LoadLangString(text::RecordLimitItems));
-    const QStringList alarmItems = Items(LoadLangString(text::AlarmLimitItems));
+    const QStringList recordItems = QuotedItems(LoadLangString(text::RecordLimitItems));
+    const QStringList alarmItems = QuotedItems(LoadLangString(text::AlarmLimitItems));
     auto* rec = LimitTable->item(channel, colRecord);
     auto* alarm = LimitTable->item(channel, colAlarm);
     rec->setText(recordItems.value(r.Mode1));
@@ -447,7 +431,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3");
         rbnRecStart3->setText(Q(LoadLangString(text::StartStopInput)));
         cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
-        cbxRecLevel->addItems(Items(LoadLangString(text::LevelItems)));
+        cbxRecLevel->addItems(QuotedItems(LoadLangString(text::LevelItems)));
         g->addWidget(rbnRecStart0, 0, 0);
         g->addWidget(rbnRecStart1, 1, 0);
         g->addWidget(DateTimePicker1, 1, 1);

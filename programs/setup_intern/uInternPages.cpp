@@ -215,7 +215,7 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
     rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
     cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
-    cbxRecLevel->addItems({"L aktiv", "H aktiv"});
+    cbxRecLevel->addItems(QuotedItems(LoadLangString(st::LevelItems)));
     chkLimitEn = Make<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
     btnShock = Button(gbxRecControl, "btnShock", L(text::ShockMeasurement));
     {

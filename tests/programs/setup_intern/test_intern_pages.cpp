@@ -4,6 +4,7 @@
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlgFake.h"
 #include "common/uLangText.h"
+#include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
@@ -460,6 +461,25 @@ TEST_F(InternPages, InactiveLoggerShowsTheRememberedDefaults)
 }
 
 // ---- Analog-input dialogs ----------------------------------------------------------------------
+
+// The control input's levels speak the window's language, as on the AXO880's recording page.
+TEST(InternRecordPage, ControlInputLevelsInEachLanguage)
+{
+    const std::vector<std::pair<int, QStringList>> cases = {
+        {0, {"L aktiv", "H aktiv"}},
+        {1, {"L active", "H active"}},
+        {2, {"L actif", "H actif"}},
+    };
+    for (const auto& [language, items] : cases) {
+        ApplyLanguage(InternLanguageTable(), language);
+        TRecordPage record(nullptr);
+        QStringList shown;
+        for (int i = 0; i < record.cbxRecLevel->count(); ++i)
+            shown << record.cbxRecLevel->itemText(i);
+        EXPECT_EQ(shown, items) << language;
+    }
+    TTextRef::ResetAll();
+}
 
 TEST(InternPagePickers, RegionalShortDateAndHoursAndMinutes)
 {
