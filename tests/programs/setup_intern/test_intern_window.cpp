@@ -407,6 +407,58 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
             }
 }
 
+// The internal page's texts are German in every language, and so is its line; the recording set-up
+// and the settings follow the chosen language.
+TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
+{
+    const std::string englishError = "The AXO is reporting an exception!";
+    const std::string englishLine =
+        "Writing was not completed: the AXO may now hold incomplete settings. Please write again!";
+    const std::string frenchError = "Le AXO signale une exception !";
+    const std::string frenchLine = "L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages incomplets. "
+                                   "Veuillez écrire à nouveau !";
+    struct Case {
+        int language;
+        int job;
+        uint8_t command;  // one the job sends after its first write
+        std::string error, line;
+    };
+    const Case cases[] = {
+        // The mode write [4:2] follows the marker write; a name piece [4:5 n] follows the open; the
+        // sensor masks [9:0] follow the open of the internal settings.
+        {1, TJob::jobWriteAndStart, 4, englishError, englishLine},
+        {1, TJob::jobWriteSettings, 4, englishError, englishLine},
+        {1, TJob::jobWriteInternal, 9, englishError, kLine},
+        {2, TJob::jobWriteAndStart, 4, frenchError, frenchLine},
+        {2, TJob::jobWriteSettings, 4, frenchError, frenchLine},
+        {2, TJob::jobWriteInternal, 9, frenchError, kLine},
+    };
+    // The built-in German texts come back also when a check ends the test early.
+    struct TGermanAfter {
+        ~TGermanAfter() { TTextRef::ResetAll(); }
+    } germanAfter;
+    int language = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
+        if (c.language != language) {
+            language = c.language;
+            ApplyLanguage(InternLanguageTable(), language);
+            MakeWindow();
+            ASSERT_TRUE(WaitStartUp());
+            RunJob(TJob::jobReadAll);
+        }
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, c.command));
+        dialogs_->PressEnter();
+        RunJob(c.job);
+        EXPECT_EQ(Status(), c.error + " " + c.line);
+        ASSERT_EQ(dialogs_->Calls().size(), 1u);
+        EXPECT_EQ(dialogs_->Calls()[0].Message.Text, c.error + "\r\n" + c.line);
+        dialogs_->Clear();
+    }
+}
+
 // Closing during a write waits for its end, so the whole write reaches the logger; closing during
 // a read does not.
 TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
