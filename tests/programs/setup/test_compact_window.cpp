@@ -470,32 +470,43 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     peer->ClearFaults();
 }
 
-// After a job the focus is on the read button, not on the close button: Enter reads.
+// After a job, done or failed, the focus is on the read button, not on the close button: Enter reads.
 TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
 {
     const TScopedClock fast(0.1);
     for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
         SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
         Start(family);
-        for (const char* button : {"btnRead", "btnStart"}) {
-            SCOPED_TRACE(button);
-            dialogs->PressEnter();
-            window->activateWindow();
-            Find<QPushButton>(button)->setFocus();
-            QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-            QWidget* focus = window->focusWidget();
-            ASSERT_NE(focus, nullptr);
-            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
-            const int before = Identifies();
-            const auto starts = logger->State().Starts;
-            QTest::keyClick(focus, Qt::Key_Return);
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_EQ(Identifies(), before + 1) << "one read";
-            EXPECT_EQ(logger->State().Starts, starts);
-            dialogs->Clear();
-        }
+        for (bool fails : {false, true})
+            for (const char* button : {"btnRead", "btnStart", "btnStop"}) {
+                SCOPED_TRACE(std::string(button) + (fails ? " failed" : " done"));
+                dialogs->Clear();
+                // Every job begins with the identification [1:0]; an exception answer to it fails the job.
+                if (fails)
+                    peer->InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, 1));
+                dialogs->PressEnter();
+                window->activateWindow();
+                Find<QPushButton>(button)->setFocus();
+                QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                if (fails) {
+                    EXPECT_EQ(Boxes(),
+                              std::vector<std::string>{family == TCompactFamily::Axo42 ? "Fehler 14 !" : "Error 14 !"});
+                }
+                QWidget* focus = window->focusWidget();
+                ASSERT_NE(focus, nullptr);
+                EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+                const int before = Identifies();
+                const auto starts = logger->State().Starts;
+                const auto stops = logger->State().Stops;
+                QTest::keyClick(focus, Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(Identifies(), before + 1) << "one read";
+                EXPECT_EQ(logger->State().Starts, starts);
+                EXPECT_EQ(logger->State().Stops, stops);
+                dialogs->Clear();
+            }
         CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();

@@ -540,8 +540,8 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(logger_->State().Formatting);
 }
 
-// After a job the focus is on the read button of its page, else on the window's: Enter then reads
-// at most, and never ends the program.
+// After a job, done or failed, the focus is on the read button of its page, else on the window's:
+// Enter then reads at most, and never ends the program.
 TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
@@ -560,21 +560,28 @@ TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
-        window_->Notebook()->setCurrentIndex(c.page);
-        window_->Record().NewSerialNumber = kSerial;
-        dialogs_->PressEnter();
-        RunJob(c.job);
-        QWidget* focus = window_->focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), c.focused);
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_TRUE(window_->isVisible());
-        EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
-        ASSERT_TRUE(WaitIdle());
-        dialogs_->Clear();
-    }
+    for (bool fails : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
+            window_->Notebook()->setCurrentIndex(c.page);
+            window_->Record().NewSerialNumber = kSerial;
+            // Every job begins with the identification [1:0]; an exception answer to it fails the job.
+            if (fails)
+                peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, cmd::code::kIdentify));
+            dialogs_->PressEnter();
+            RunJob(c.job);
+            if (fails) {
+                EXPECT_EQ(Status(), "Der AXO meldet eine Exception !");
+            }
+            QWidget* focus = window_->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), c.focused);
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(window_->isVisible());
+            EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
+            ASSERT_TRUE(WaitIdle());
+            dialogs_->Clear();
+        }
     RegMain().intern = 0;
 }
 

@@ -748,25 +748,37 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
     EXPECT_TRUE(dialogs->Calls().empty());
 }
 
-// After a job the focus is on the read button, not on the stop button that reads "Beenden" again:
-// Enter reads.
+// After a job, done or failed, the focus is on the read button, not on the stop button that reads
+// "Beenden" again: Enter reads.
 TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
 {
-    for (const char* button : {"btnRead", "btnWrite"}) {
-        SCOPED_TRACE(button);
-        window->activateWindow();
-        ASSERT_NO_FATAL_FAILURE(Run(button));
-        QWidget* focus = window->focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
-        device->ClearWrites();
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_TRUE(window->JobRunning());
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(device->Writes().empty());
-    }
-    EXPECT_TRUE(dialogs->Calls().empty());
+    for (bool fails : {false, true})
+        for (const char* button : {"btnRead", "btnWrite"}) {
+            SCOPED_TRACE(std::string(button) + (fails ? " failed" : " done"));
+            dialogs->Clear();
+            window->activateWindow();
+            // Both jobs ask the module count [42] first; an exception answer to it fails the job.
+            if (fails) {
+                device->InjectException({42, 5, false, 1});
+                dialogs->PressEnter();
+            }
+            ASSERT_NO_FATAL_FAILURE(Run(button));
+            std::vector<std::string> boxes;
+            for (const auto& call : dialogs->Calls())
+                boxes.push_back(call.Message.Text);
+            EXPECT_EQ(boxes, fails ? std::vector<std::string>{"Der AXO erhielt falsche Parameter !"}
+                                   : std::vector<std::string>{});
+            QWidget* focus = window->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+            device->ClearWrites();
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(window->JobRunning());
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(device->Writes().empty());
+            EXPECT_EQ(dialogs->Calls().size(), boxes.size()) << "the read after it shows nothing";
+        }
 }
 
 TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)

@@ -362,23 +362,28 @@ TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
     EXPECT_EQ(addresses, (std::set<uint8_t>{98, 99, 100, 101, 102, 103, 104, 105}));
 }
 
-// After a job the focus is on the read button, not on the exit button: Enter reads.
+// After a job, done or failed, the focus is on the read button, not on the exit button: Enter reads.
 TEST_F(Ventrio, EnterAfterAJobReadsAtMost)
 {
-    for (const char* button : {"btnRead", "btnWrite"}) {
-        SCOPED_TRACE(button);
-        window->activateWindow();
-        Run(button);
-        QWidget* focus = window->focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
-        device->ClearWrites();
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_EQ(window->State(), vsReading);
-        ASSERT_TRUE(WaitUntil([&] { return window->State() != vsReading; }));
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(device->Writes().empty());
-    }
+    for (bool fails : {false, true})
+        for (const char* button : {"btnRead", "btnWrite"}) {
+            SCOPED_TRACE(std::string(button) + (fails ? " failed" : " done"));
+            window->activateWindow();
+            // Both jobs ask [44] before they read or write; an exception answer to it fails the job.
+            if (fails)
+                device->InjectException({44, 5, false, 1});
+            EXPECT_EQ(Run(button), fails ? vsAborted : vsDone);
+            QWidget* focus = window->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+            device->ClearWrites();
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_EQ(window->State(), vsReading);
+            ASSERT_TRUE(WaitUntil([&] { return window->State() != vsReading; }));
+            EXPECT_EQ(window->State(), vsDone);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(device->Writes().empty());
+        }
 }
 
 TEST_F(Ventrio, BothLanguages)
