@@ -517,6 +517,36 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
     peer_.ClearFaults();
 }
 
+// A logger that falls silent during a write keeps the window open for at most 30 s; then the job
+// is told to stop and the window closes.
+TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    dialogs_->Clear();
+    const TScopedClock fast(0.01);
+    peer_.ClearLog();
+    // Silent from the first name piece [4:5 0] on, which follows the open [5:6 0].
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
+    window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
+    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer_.Requests(), 4) >= 2; }, "its request was tried again"));
+    const int64_t asked = Clock()->NowMs();
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->ClosePending());
+    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
+    const int64_t waited = Clock()->NowMs() - asked;
+    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end up to 5 % early";
+    EXPECT_LT(waited, 180000) << "the bound of a write, not of a format";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+    EXPECT_FALSE(Holds(peer_.Requests(), {5, 8, 1}));
+    EXPECT_TRUE(dialogs_->Calls().empty());
+    EXPECT_FALSE(window_->ClosePending());
+    peer_.ClearFaults();
+}
+
 // A format must not be cut short: closing during it waits for the format's end.
 TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
 {

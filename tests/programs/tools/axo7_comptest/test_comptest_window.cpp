@@ -794,6 +794,42 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
     EXPECT_TRUE(dialogs->Calls().empty());
 }
 
+// A device that falls silent during a write keeps the window open for at most 30 s; then the job
+// is told to stop and the window closes.
+TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
+{
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+    const TScopedClock fast(0.01);
+    device->ClearWrites();
+    // Silent from the first register write [47 | 1 23 0 16 ...] on.
+    const sim::TAxo7Fault silent(sim::TAxo7FaultKind::Silence, -1, 47, 23);
+    peer.InjectFault(silent);
+    Find<QPushButton>("btnWrite")->click();
+    ASSERT_TRUE(WaitDuringJob(
+        [&] {
+            const auto r = peer.Requests();
+            return std::count_if(r.begin(), r.end(),
+                                 [](const auto& q) { return q.Command == 47 && q.Params[1] == 23; }) >= 2;
+        },
+        "its request was tried again"));
+    const int64_t asked = Clock()->NowMs();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
+    const int64_t waited = Clock()->NowMs() - asked;
+    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end up to 5 % early";
+    EXPECT_LT(waited, 180000);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
+    EXPECT_TRUE(dialogs->Calls().empty());
+    // Only the first register, which the device took at every try.
+    std::set<std::pair<uint8_t, uint8_t>> written;
+    for (const auto& w : device->Writes())
+        written.insert({w.Module, w.Address});
+    EXPECT_EQ(written, (std::set<std::pair<uint8_t, uint8_t>>{{1, 16}}));
+    peer.ClearFaults();
+}
+
 // After a job, done or failed, the focus is on the read button, not on the stop button that reads
 // "Beenden" again: Enter reads.
 TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
