@@ -515,7 +515,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
                 dialogs->Clear();
                 // Every job begins with the identification [1:0]; an exception answer to it fails the job.
                 if (fails)
-                    peer->InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, 1));
+                    sim::InjectStop(*peer, sim::TJobStop::Exception, 1);
                 dialogs->PressEnter();
                 window->activateWindow();
                 Find<QPushButton>(button)->setFocus();

@@ -35,6 +35,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_language.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -568,10 +569,7 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
          "incomplets. Veuillez écrire à nouveau !"},
         {2, 12, 15, "Le AXO signale une exception ! " + kLine},
     };
-    // The built-in German texts come back also when a check ends the test early.
-    struct TGermanAfter {
-        ~TGermanAfter() { TTextRef::ResetAll(); }
-    } germanAfter;
+    const axo::test::TBuiltInTextsAfter germanAfter;
     int language = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
@@ -686,7 +684,7 @@ TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
             Window().Record().NewSerialNumber = kSerial;
             // Every job begins with the identification [1:0]; an exception answer to it fails the job.
             if (fails)
-                peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, cmd::code::kIdentify));
+                sim::InjectStop(peer_, sim::TJobStop::Exception, cmd::code::kIdentify);
             dialogs_->PressEnter();
             RunJob(c.job);
             if (fails) {

@@ -29,6 +29,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_language.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -411,51 +412,46 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
 // and the settings follow the chosen language.
 TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 {
-    const std::string englishError = "The AXO is reporting an exception!";
-    const std::string englishLine =
-        "Writing was not completed: the AXO may now hold incomplete settings. Please write again!";
-    const std::string frenchError = "Le AXO signale une exception !";
-    const std::string frenchLine = "L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages incomplets. "
-                                   "Veuillez écrire à nouveau !";
-    struct Case {
-        int language;
+    struct Language {
+        int index;
+        std::string error, line;  // the exception's text and the line in that language
+    };
+    const Language languages[] = {
+        {1, "The AXO is reporting an exception!",
+         "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
+        {2, "Le AXO signale une exception !",
+         "L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages incomplets. Veuillez écrire à "
+         "nouveau !"},
+    };
+    struct Job {
         int job;
         uint8_t command;  // one the job sends after its first write
-        std::string error, line;
+        bool germanLine;
     };
-    const Case cases[] = {
-        // The mode write [4:2] follows the marker write; a name piece [4:5 n] follows the open; the
-        // sensor masks [9:0] follow the open of the internal settings.
-        {1, TJob::jobWriteAndStart, 4, englishError, englishLine},
-        {1, TJob::jobWriteSettings, 4, englishError, englishLine},
-        {1, TJob::jobWriteInternal, 9, englishError, kLine},
-        {2, TJob::jobWriteAndStart, 4, frenchError, frenchLine},
-        {2, TJob::jobWriteSettings, 4, frenchError, frenchLine},
-        {2, TJob::jobWriteInternal, 9, frenchError, kLine},
-    };
-    // The built-in German texts come back also when a check ends the test early.
-    struct TGermanAfter {
-        ~TGermanAfter() { TTextRef::ResetAll(); }
-    } germanAfter;
-    int language = -1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
-        if (c.language != language) {
-            language = c.language;
-            ApplyLanguage(InternLanguageTable(), language);
-            MakeWindow();
-            ASSERT_TRUE(WaitStartUp());
-            RunJob(TJob::jobReadAll);
+    // The mode write [4:2] follows the marker write; a name piece [4:5 n] follows the open; the
+    // sensor masks [9:0] follow the open of the internal settings.
+    const Job jobs[] = {
+        {TJob::jobWriteAndStart, 4, false}, {TJob::jobWriteSettings, 4, false}, {TJob::jobWriteInternal, 9, true}};
+    const axo::test::TBuiltInTextsAfter germanAfter;
+    for (const Language& l : languages) {
+        SCOPED_TRACE("language " + std::to_string(l.index));
+        ApplyLanguage(InternLanguageTable(), l.index);
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        RunJob(TJob::jobReadAll);
+        for (const Job& j : jobs) {
+            SCOPED_TRACE("job " + std::to_string(j.job));
+            const std::string line = j.germanLine ? kLine : l.line;
+            window_->Record().NewSerialNumber = kSerial;
+            dialogs_->Clear();
+            peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, j.command));
+            dialogs_->PressEnter();
+            RunJob(j.job);
+            EXPECT_EQ(Status(), l.error + " " + line);
+            ASSERT_EQ(dialogs_->Calls().size(), 1u);
+            EXPECT_EQ(dialogs_->Calls()[0].Message.Text, l.error + "\r\n" + line);
+            dialogs_->Clear();
         }
-        window_->Record().NewSerialNumber = kSerial;
-        dialogs_->Clear();
-        peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, c.command));
-        dialogs_->PressEnter();
-        RunJob(c.job);
-        EXPECT_EQ(Status(), c.error + " " + c.line);
-        ASSERT_EQ(dialogs_->Calls().size(), 1u);
-        EXPECT_EQ(dialogs_->Calls()[0].Message.Text, c.error + "\r\n" + c.line);
-        dialogs_->Clear();
     }
 }
 
@@ -597,7 +593,7 @@ TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
             window_->Record().NewSerialNumber = kSerial;
             // Every job begins with the identification [1:0]; an exception answer to it fails the job.
             if (fails)
-                peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, cmd::code::kIdentify));
+                sim::InjectStop(peer_, sim::TJobStop::Exception, cmd::code::kIdentify);
             dialogs_->PressEnter();
             RunJob(c.job);
             if (fails) {
