@@ -470,32 +470,75 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     peer->ClearFaults();
 }
 
-// After a job the focus is on the read button, not on the close button: Enter reads.
+// A logger that falls silent during a start keeps the window open for at most 30 s; then the start
+// is told to stop and the window closes.
+TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
+{
+    const TScopedClock fast(0.01);
+    Start(TCompactFamily::Axo42);
+    peer->ClearLog();
+    // Silent from the mode write [4:2] on, which follows the marker write [9:8 1 0].
+    peer->InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
+    Find<QPushButton>("btnStart")->click();
+    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer->Requests(), 4) >= 2; }, "its request was tried again"));
+    dialogs->PressEnter();  // the stopped start's box
+    const int64_t asked = Clock()->NowMs();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ClosePending());
+    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
+    const int64_t waited = Clock()->NowMs() - asked;
+    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end up to 5 % early";
+    EXPECT_LT(waited, 180000);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler 3 !\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
+                                                "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
+                                                "erneut schreiben !"})
+        << "the start was told to stop";
+    EXPECT_TRUE(Holds(peer->Requests(), {9, 8, 1}));
+    EXPECT_FALSE(Holds(peer->Requests(), {6, 0}));
+    EXPECT_EQ(logger->State().Status & 3, 0) << "not started";
+    EXPECT_FALSE(window->ClosePending());
+    peer->ClearFaults();
+}
+
+// After a job, done or failed, the focus is on the read button, not on the close button: Enter reads.
 TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
 {
     const TScopedClock fast(0.1);
     for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
         SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
         Start(family);
-        for (const char* button : {"btnRead", "btnStart"}) {
-            SCOPED_TRACE(button);
-            dialogs->PressEnter();
-            window->activateWindow();
-            Find<QPushButton>(button)->setFocus();
-            QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-            QWidget* focus = window->focusWidget();
-            ASSERT_NE(focus, nullptr);
-            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
-            const int before = Identifies();
-            const auto starts = logger->State().Starts;
-            QTest::keyClick(focus, Qt::Key_Return);
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_EQ(Identifies(), before + 1) << "one read";
-            EXPECT_EQ(logger->State().Starts, starts);
-            dialogs->Clear();
-        }
+        for (bool fails : {false, true})
+            for (const char* button : {"btnRead", "btnStart", "btnStop"}) {
+                SCOPED_TRACE(std::string(button) + (fails ? " failed" : " done"));
+                dialogs->Clear();
+                // Every job begins with the identification [1:0]; an exception answer to it fails the job.
+                if (fails)
+                    sim::InjectStop(*peer, sim::TJobStop::Exception, 1);
+                dialogs->PressEnter();
+                window->activateWindow();
+                Find<QPushButton>(button)->setFocus();
+                QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                if (fails) {
+                    EXPECT_EQ(Boxes(),
+                              std::vector<std::string>{family == TCompactFamily::Axo42 ? "Fehler 14 !" : "Error 14 !"});
+                }
+                QWidget* focus = window->focusWidget();
+                ASSERT_NE(focus, nullptr);
+                EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+                const int before = Identifies();
+                const auto starts = logger->State().Starts;
+                const auto stops = logger->State().Stops;
+                QTest::keyClick(focus, Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(Identifies(), before + 1) << "one read";
+                EXPECT_EQ(logger->State().Starts, starts);
+                EXPECT_EQ(logger->State().Stops, stops);
+                dialogs->Clear();
+            }
         CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();

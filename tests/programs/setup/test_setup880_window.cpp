@@ -13,6 +13,7 @@
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "loggers/uCommandSet.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
@@ -34,6 +35,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_language.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -567,10 +569,7 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
          "incomplets. Veuillez écrire à nouveau !"},
         {2, 12, 15, "Le AXO signale une exception ! " + kLine},
     };
-    // The built-in German texts come back also when a check ends the test early.
-    struct TGermanAfter {
-        ~TGermanAfter() { TTextRef::ResetAll(); }
-    } germanAfter;
+    const axo::test::TBuiltInTextsAfter germanAfter;
     int language = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
@@ -659,8 +658,8 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
     peer_.ClearFaults();
 }
 
-// After a job the focus is on the read button of its page, else on the window's: Enter then
-// reads at most, and never ends the program.
+// After a job, done or failed, the focus is on the read button of its page, else on the window's:
+// Enter then reads at most, and never ends the program.
 TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
@@ -676,24 +675,31 @@ TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
     ReadFirst();
     const std::map<int, int> pageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
                                        {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
-        Window().activateWindow();
-        if (pageOf.count(c.job))
-            Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
-        Window().Record().NewSerialNumber = kSerial;
-        dialogs_->PressEnter();
-        RunJob(c.job);
-        QWidget* focus = Window().focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), c.focused);
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_TRUE(Window().isVisible());
-        const int ran = Window().RunningJob();
-        EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
-        ASSERT_TRUE(WaitIdle());
-        dialogs_->Clear();
-    }
+    for (bool fails : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
+            Window().activateWindow();
+            if (pageOf.count(c.job))
+                Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
+            Window().Record().NewSerialNumber = kSerial;
+            // Every job begins with the identification [1:0]; an exception answer to it fails the job.
+            if (fails)
+                sim::InjectStop(peer_, sim::TJobStop::Exception, cmd::code::kIdentify);
+            dialogs_->PressEnter();
+            RunJob(c.job);
+            if (fails) {
+                EXPECT_EQ(Status(), "Der AXO meldet eine Exception !");
+            }
+            QWidget* focus = Window().focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), c.focused);
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(Window().isVisible());
+            const int ran = Window().RunningJob();
+            EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
+            ASSERT_TRUE(WaitIdle());
+            dialogs_->Clear();
+        }
     RegMain().intern = 0;
 }
 

@@ -29,6 +29,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_language.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -407,6 +408,53 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
             }
 }
 
+// The internal page's texts are German in every language, and so is its line; the recording set-up
+// and the settings follow the chosen language.
+TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
+{
+    struct Language {
+        int index;
+        std::string error, line;  // the exception's text and the line in that language
+    };
+    const Language languages[] = {
+        {1, "The AXO is reporting an exception!",
+         "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
+        {2, "Le AXO signale une exception !",
+         "L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages incomplets. Veuillez écrire à "
+         "nouveau !"},
+    };
+    struct Job {
+        int job;
+        uint8_t command;  // one the job sends after its first write
+        bool germanLine;
+    };
+    // The mode write [4:2] follows the marker write; a name piece [4:5 n] follows the open; the
+    // sensor masks [9:0] follow the open of the internal settings.
+    const Job jobs[] = {
+        {TJob::jobWriteAndStart, 4, false}, {TJob::jobWriteSettings, 4, false}, {TJob::jobWriteInternal, 9, true}};
+    const axo::test::TBuiltInTextsAfter germanAfter;
+    for (const Language& l : languages) {
+        SCOPED_TRACE("language " + std::to_string(l.index));
+        ApplyLanguage(InternLanguageTable(), l.index);
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        RunJob(TJob::jobReadAll);
+        for (const Job& j : jobs) {
+            SCOPED_TRACE("job " + std::to_string(j.job));
+            const std::string line = j.germanLine ? kLine : l.line;
+            window_->Record().NewSerialNumber = kSerial;
+            dialogs_->Clear();
+            peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, j.command));
+            dialogs_->PressEnter();
+            RunJob(j.job);
+            EXPECT_EQ(Status(), l.error + " " + line);
+            ASSERT_EQ(dialogs_->Calls().size(), 1u);
+            EXPECT_EQ(dialogs_->Calls()[0].Message.Text, l.error + "\r\n" + line);
+            dialogs_->Clear();
+        }
+    }
+}
+
 // Closing during a write waits for its end, so the whole write reaches the logger; closing during
 // a read does not.
 TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
@@ -465,6 +513,36 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
     peer_.ClearFaults();
 }
 
+// A logger that falls silent during a write keeps the window open for at most 30 s; then the job
+// is told to stop and the window closes.
+TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    dialogs_->Clear();
+    const TScopedClock fast(0.01);
+    peer_.ClearLog();
+    // Silent from the first name piece [4:5 0] on, which follows the open [5:6 0].
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
+    window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
+    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer_.Requests(), 4) >= 2; }, "its request was tried again"));
+    const int64_t asked = Clock()->NowMs();
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->ClosePending());
+    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
+    const int64_t waited = Clock()->NowMs() - asked;
+    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end up to 5 % early";
+    EXPECT_LT(waited, 180000) << "the bound of a write, not of a format";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+    EXPECT_FALSE(Holds(peer_.Requests(), {5, 8, 1}));
+    EXPECT_TRUE(dialogs_->Calls().empty());
+    EXPECT_FALSE(window_->ClosePending());
+    peer_.ClearFaults();
+}
+
 // A format must not be cut short: closing during it waits for the format's end.
 TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
 {
@@ -488,8 +566,8 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(logger_->State().Formatting);
 }
 
-// After a job the focus is on the read button of its page, else on the window's: Enter then reads
-// at most, and never ends the program.
+// After a job, done or failed, the focus is on the read button of its page, else on the window's:
+// Enter then reads at most, and never ends the program.
 TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
@@ -508,21 +586,28 @@ TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
-        window_->Notebook()->setCurrentIndex(c.page);
-        window_->Record().NewSerialNumber = kSerial;
-        dialogs_->PressEnter();
-        RunJob(c.job);
-        QWidget* focus = window_->focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), c.focused);
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_TRUE(window_->isVisible());
-        EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
-        ASSERT_TRUE(WaitIdle());
-        dialogs_->Clear();
-    }
+    for (bool fails : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
+            window_->Notebook()->setCurrentIndex(c.page);
+            window_->Record().NewSerialNumber = kSerial;
+            // Every job begins with the identification [1:0]; an exception answer to it fails the job.
+            if (fails)
+                sim::InjectStop(peer_, sim::TJobStop::Exception, cmd::code::kIdentify);
+            dialogs_->PressEnter();
+            RunJob(c.job);
+            if (fails) {
+                EXPECT_EQ(Status(), "Der AXO meldet eine Exception !");
+            }
+            QWidget* focus = window_->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), c.focused);
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(window_->isVisible());
+            EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
+            ASSERT_TRUE(WaitIdle());
+            dialogs_->Clear();
+        }
     RegMain().intern = 0;
 }
 

@@ -371,6 +371,29 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
     };
     // The overwrite cases: every module that offers the choice ends at the overwrite value.
     const std::vector<TPut> overwrite = {{0, 32, {0x03}}, {2, 32, {0x07}}, {3, 21, {0x03}}};
+    // What every write sends: the intervals but the valve module's, the flags of the modules whose
+    // bit 0 offers the choice (module 5's does not), the trigger and the valve-tester registers.
+    struct TRange {
+        size_t module;
+        uint8_t first, last;
+    };
+    const TRange everyWrite[] = {{0, 16, 17},   {0, 32, 32}, {1, 16, 17}, {1, 32, 32}, {2, 16, 17},
+                                 {2, 32, 32},   {2, 50, 59}, {3, 21, 21}, {3, 81, 85}, {3, 87, 91},
+                                 {3, 111, 111}, {4, 16, 17}, {4, 96, 107}};
+    // Between the read and the write the device gets other values in these registers and in the
+    // valve module's interval, so that one the write leaves out shows; the flags stay, as the write
+    // reads them to decide what it sends (and so does module 1's register 21, which it does not send).
+    auto scrambled = read;
+    const auto scramble = [&](size_t m, uint8_t a) {
+        if (a != 32 && !(m == 3 && a == 21))
+            scrambled.Modules[m].Registers[a] ^= 0x5A;
+    };
+    for (const TRange& r : everyWrite)
+        for (int a = r.first; a <= r.last; ++a)
+            scramble(r.module, static_cast<uint8_t>(a));
+    scramble(3, 16);
+    scramble(3, 17);
+    using TPosition = std::pair<size_t, int>;  // module index, register
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         device->SetState(read);
@@ -378,19 +401,38 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
         ASSERT_EQ(Text("ComboBox5"), "unterschiedlich");
         ASSERT_TRUE(Checked("RadioButton1"));
         c.edit();
+        device->SetState(scrambled);
+        device->ClearWrites();
         ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
         ASSERT_TRUE(dialogs->Calls().empty()) << dialogs->Last().Message.Text;
-        auto expected = read.Modules;
+        auto expected = scrambled.Modules;
+        std::set<TPosition> sent;
+        for (const TRange& r : everyWrite)
+            for (int a = r.first; a <= r.last; ++a) {
+                expected[r.module].Registers[a] = read.Modules[r.module].Registers[a];
+                sent.insert({r.module, a});
+            }
         const bool overwriting = std::string(c.name).starts_with("memory full overwrite");
         for (const auto* puts : {&fixed, &c.changes, overwriting ? &overwrite : &c.changes})
             for (const auto& p : *puts)
-                for (size_t k = 0; k < p.bytes.size(); ++k)
+                for (size_t k = 0; k < p.bytes.size(); ++k) {
                     expected[p.module].Registers[p.address + k] = p.bytes[k];
+                    sent.insert({p.module, static_cast<int>(p.address + k)});
+                }
         const auto written = device->State().Modules;
         for (size_t m = 0; m < expected.size(); ++m)
             for (size_t a = 0; a < expected[m].Registers.size(); ++a)
                 EXPECT_EQ(+written[m].Registers[a], +expected[m].Registers[a])
                     << "module " << m + 1 << " register " << a;
+        // Each write request carries the value the register ends with, and only those registers go out.
+        std::set<TPosition> journal;
+        for (const sim::TSimAxo7Write& w : device->Writes()) {
+            const TPosition at{w.Module - 1u, w.Address};
+            journal.insert(at);
+            EXPECT_EQ(+w.Value, +expected.at(at.first).Registers.at(static_cast<size_t>(at.second)))
+                << "module " << +w.Module << " register " << +w.Address;
+        }
+        EXPECT_EQ(journal, sent);
     }
 }
 
@@ -564,9 +606,9 @@ TEST_F(ComptestWindow, ExceptionDuringAWriteShowsItsTextAndKeepsEarlierModules)
     ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
     ASSERT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(dialogs->Last().Message.Text,
-              Axo7ErrorText(err::kWrongParameters) +
-                  "\r\nDer Schreibvorgang wurde nicht beendet: das Gerät enthält jetzt möglicherweise unvollständige "
-                  "Einstellungen. Bitte erneut schreiben !");
+              "Der AXO erhielt falsche Parameter !"
+              "\r\nDer Schreibvorgang wurde nicht beendet: das Gerät enthält jetzt möglicherweise unvollständige "
+              "Einstellungen. Bitte erneut schreiben !");
     EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtError);
     EXPECT_EQ(Text("btnStop"), "Be&enden");
     EXPECT_TRUE(Find<QWidget>("SettingsArea")->isEnabled());
@@ -611,8 +653,9 @@ TEST_F(ComptestWindow, ProgressAndTheExceptionHandler)
     window->ApplicationException(std::make_exception_ptr(EAxo(err::kUnknownModule)));
     window->ApplicationException(std::make_exception_ptr(std::runtime_error("kaputt")));
     ASSERT_EQ(dialogs->Calls().size(), 2u);
-    EXPECT_EQ(dialogs->Calls()[0].Message.Text, Axo7ErrorText(err::kUnknownModule));
-    EXPECT_EQ(dialogs->Calls()[1].Message.Text, ExceptionText("kaputt"));
+    EXPECT_EQ(dialogs->Calls()[0].Message.Text,
+              "Unbekannte Modulversion !\n\rBitte installieren Sie die aktuelle AXO-Software.");
+    EXPECT_EQ(dialogs->Calls()[1].Message.Text, "Es ist die Exception 0 aufgetreten !\n\r\n\rkaputt");
     EXPECT_EQ(dialogs->Calls()[1].Message.Type, TMsgDlgType::mtError);
 }
 
@@ -649,6 +692,9 @@ TEST_F(ComptestWindow, ClosingDuringAJobClosesASecondLater)
 
 const std::string kLine = "Der Schreibvorgang wurde nicht beendet: das Gerät enthält jetzt möglicherweise "
                           "unvollständige Einstellungen. Bitte erneut schreiben !";
+// The texts of the device's refusal of a parameter (its exception code 5) and of a port failure.
+const std::string kWrongParameters = "Der AXO erhielt falsche Parameter !";
+const std::string kPortIo = "Fehler beim Lesen/Schreiben des seriellen Ports !";
 
 // A valve tester of its own for one case: a lost port cannot be used again.
 struct TOwnTester {
@@ -669,10 +715,10 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
     // module count [42] is asked before it. An exception refuses the fourth write; a lost port or
     // a silent device comes at the first one, which the device took.
     const Case cases[] = {
-        {TStop::Exception, false, Axo7ErrorText(err::kWrongParameters), 0},
-        {TStop::Exception, true, Axo7ErrorText(err::kWrongParameters) + "\r\n" + kLine, 3},
-        {TStop::PortLost, false, Axo7ErrorText(err::kPortIo), 0},
-        {TStop::PortLost, true, Axo7ErrorText(err::kPortIo) + "\r\n" + kLine, 1},
+        {TStop::Exception, false, kWrongParameters, 0},
+        {TStop::Exception, true, kWrongParameters + "\r\n" + kLine, 3},
+        {TStop::PortLost, false, kPortIo, 0},
+        {TStop::PortLost, true, kPortIo + "\r\n" + kLine, 1},
         {TStop::Cancel, false, "", 0},
         {TStop::Cancel, true, "", 1},
     };
@@ -748,25 +794,72 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
     EXPECT_TRUE(dialogs->Calls().empty());
 }
 
-// After a job the focus is on the read button, not on the stop button that reads "Beenden" again:
-// Enter reads.
+// A device that falls silent during a write keeps the window open for at most 30 s; then the job
+// is told to stop and the window closes.
+TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
+{
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+    const TScopedClock fast(0.01);
+    device->ClearWrites();
+    // Silent from the first register write [47 | 1 23 0 16 ...] on.
+    const sim::TAxo7Fault silent(sim::TAxo7FaultKind::Silence, -1, 47, 23);
+    peer.InjectFault(silent);
+    Find<QPushButton>("btnWrite")->click();
+    ASSERT_TRUE(WaitDuringJob(
+        [&] {
+            const auto r = peer.Requests();
+            return std::count_if(r.begin(), r.end(),
+                                 [](const auto& q) { return q.Command == 47 && q.Params[1] == 23; }) >= 2;
+        },
+        "its request was tried again"));
+    const int64_t asked = Clock()->NowMs();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
+    const int64_t waited = Clock()->NowMs() - asked;
+    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end up to 5 % early";
+    EXPECT_LT(waited, 180000);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
+    EXPECT_TRUE(dialogs->Calls().empty());
+    // Only the first register, which the device took at every try.
+    std::set<std::pair<uint8_t, uint8_t>> written;
+    for (const auto& w : device->Writes())
+        written.insert({w.Module, w.Address});
+    EXPECT_EQ(written, (std::set<std::pair<uint8_t, uint8_t>>{{1, 16}}));
+    peer.ClearFaults();
+}
+
+// After a job, done or failed, the focus is on the read button, not on the stop button that reads
+// "Beenden" again: Enter reads.
 TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
 {
-    for (const char* button : {"btnRead", "btnWrite"}) {
-        SCOPED_TRACE(button);
-        window->activateWindow();
-        ASSERT_NO_FATAL_FAILURE(Run(button));
-        QWidget* focus = window->focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
-        device->ClearWrites();
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_TRUE(window->JobRunning());
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(device->Writes().empty());
-    }
-    EXPECT_TRUE(dialogs->Calls().empty());
+    for (bool fails : {false, true})
+        for (const char* button : {"btnRead", "btnWrite"}) {
+            SCOPED_TRACE(std::string(button) + (fails ? " failed" : " done"));
+            dialogs->Clear();
+            window->activateWindow();
+            // Both jobs ask the module count [42] first; an exception answer to it fails the job.
+            if (fails) {
+                device->InjectException({42, 5, false, 1});
+                dialogs->PressEnter();
+            }
+            ASSERT_NO_FATAL_FAILURE(Run(button));
+            std::vector<std::string> boxes;
+            for (const auto& call : dialogs->Calls())
+                boxes.push_back(call.Message.Text);
+            EXPECT_EQ(boxes, fails ? std::vector<std::string>{kWrongParameters} : std::vector<std::string>{});
+            QWidget* focus = window->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+            device->ClearWrites();
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(window->JobRunning());
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(device->Writes().empty());
+            EXPECT_EQ(dialogs->Calls().size(), boxes.size()) << "the read after it shows nothing";
+        }
 }
 
 TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)

@@ -169,22 +169,41 @@ TEST_F(Ventrio, DatesOutsideThisCenturyCannotBeChosen)
 
 TEST_F(Ventrio, FileNumberBeyondSixteenBitsStartsNoJobAndSaysWhy)
 {
-    auto* edit = Find<TValidateEdit>("edFileNumber");
-    for (const char* text : {"65536", "4294967296", "-1"}) {
-        // The success of the job before must not stay on screen.
-        ASSERT_EQ(Run("btnRead"), vsDone) << text;
-        ASSERT_EQ(Status(), "Operation erfolgreich beendet !");
-        peer.ClearLog();
-        edit->setText(text);
-        Find<QPushButton>("btnWrite")->click();
-        EXPECT_EQ(window->State(), vsIdle) << text;
-        EXPECT_EQ(Status(), "Ungültige Dateinummer (0..65535) !") << text;
-        EXPECT_FALSE(window->JobRunning()) << text;
-        EXPECT_TRUE(Find<QPushButton>("btnWrite")->isEnabled()) << text;
-        EXPECT_EQ(edit->palette().color(QPalette::Base), ColorToQColor(edit->ColorError())) << text;
-        EXPECT_TRUE(peer.Requests().empty()) << text;
+    struct Case {
+        int language;
+        std::string done, refused;
+    };
+    const Case cases[] = {
+        {0, "Operation erfolgreich beendet !", "Ungültige Dateinummer (0..65535) !"},
+        {1, "Operation successfully completed !", "Invalid file number (0..65535)!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        TTextRef::ResetAll();
+        ASSERT_EQ(ApplyVentrioLanguage(c.language), c.language);
+        EXPECT_TRUE(axo::test::EndJobs());
+        window = std::make_unique<TForm1>();
+        window->show();
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        auto* edit = Find<TValidateEdit>("edFileNumber");
+        for (const char* text : {"65536", "4294967296", "-1"}) {
+            SCOPED_TRACE(text);
+            // The success of the job before must not stay on screen.
+            ASSERT_EQ(Run("btnRead"), vsDone);
+            ASSERT_EQ(Status(), c.done);
+            peer.ClearLog();
+            edit->setText(text);
+            Find<QPushButton>("btnWrite")->click();
+            EXPECT_EQ(window->State(), vsIdle);
+            EXPECT_EQ(Status(), c.refused);
+            EXPECT_FALSE(window->JobRunning());
+            EXPECT_TRUE(Find<QPushButton>("btnWrite")->isEnabled());
+            EXPECT_EQ(edit->palette().color(QPalette::Base), ColorToQColor(edit->ColorError()));
+            EXPECT_TRUE(peer.Requests().empty());
+        }
     }
     EXPECT_TRUE(device->Writes().empty());
+    auto* edit = Find<TValidateEdit>("edFileNumber");
     edit->setText("65535");
     EXPECT_EQ(Run("btnWrite"), vsDone);
     EXPECT_EQ(device->Writes().at(0), (TSimAxo7Write{0, 98, 0xFF}));
@@ -362,23 +381,28 @@ TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
     EXPECT_EQ(addresses, (std::set<uint8_t>{98, 99, 100, 101, 102, 103, 104, 105}));
 }
 
-// After a job the focus is on the read button, not on the exit button: Enter reads.
+// After a job, done or failed, the focus is on the read button, not on the exit button: Enter reads.
 TEST_F(Ventrio, EnterAfterAJobReadsAtMost)
 {
-    for (const char* button : {"btnRead", "btnWrite"}) {
-        SCOPED_TRACE(button);
-        window->activateWindow();
-        Run(button);
-        QWidget* focus = window->focusWidget();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
-        device->ClearWrites();
-        QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_EQ(window->State(), vsReading);
-        ASSERT_TRUE(WaitUntil([&] { return window->State() != vsReading; }));
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(device->Writes().empty());
-    }
+    for (bool fails : {false, true})
+        for (const char* button : {"btnRead", "btnWrite"}) {
+            SCOPED_TRACE(std::string(button) + (fails ? " failed" : " done"));
+            window->activateWindow();
+            // Both jobs ask [44] before they read or write; an exception answer to it fails the job.
+            if (fails)
+                device->InjectException({44, 5, false, 1});
+            EXPECT_EQ(Run(button), fails ? vsAborted : vsDone);
+            QWidget* focus = window->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), "btnRead");
+            device->ClearWrites();
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_EQ(window->State(), vsReading);
+            ASSERT_TRUE(WaitUntil([&] { return window->State() != vsReading; }));
+            EXPECT_EQ(window->State(), vsDone);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(device->Writes().empty());
+        }
 }
 
 TEST_F(Ventrio, BothLanguages)
