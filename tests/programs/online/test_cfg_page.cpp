@@ -37,8 +37,7 @@ protected:
         for (int k = 0; k < curves; ++k)
             List()->topLevelItem(k)->setCheckState(0, Qt::Checked);
         Click("btnShow");
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(Stop());
         OpenProperties();
     }
     void OpenProperties()
@@ -518,8 +517,7 @@ TEST_F(CfgPageTest, LongCurveNamesFitInEachLanguage)
         for (int k = 0; k < kAxo40Channels; ++k)
             List()->topLevelItem(k)->setCheckState(0, Qt::Checked);
         Click("btnShow");
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(Stop());
         ASSERT_NO_FATAL_FAILURE(OpenProperties());
         EXPECT_EQ(axo::test::JoinLines(axo::test::CutTexts(&W())), "");
         CloseWindow();
