@@ -389,7 +389,8 @@ TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
     };
     TRig rig(TOnlineFamily::Axo40, 63, "");
     MakeWindow(TOnlineFamily::Axo40);
-    ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxPort")->count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning(); }));
+    ASSERT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.shown);
         ApplyLanguage(OnlineLanguageTable(), c.language);
@@ -549,7 +550,10 @@ TEST_F(ViewerTest, StartupScanWithoutAnyLoggerSaysSo)
     SetCmdLineArgs({"r:o"});
     ResetPortSearch();
     MakeWindow(TOnlineFamily::Axo40);
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !PortSearchRunning(); }));
+    // The window takes the search's results and answers them in one step.
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !PortSearchRunning(); },
+                          {axo::test::WrongWhen([&] { return !PortSearchRunning() && dialogs_->Calls().empty(); },
+                                                "the search ended without its message")}));
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !"});
     EXPECT_EQ(W().JobsStarted(), 0);
