@@ -98,9 +98,9 @@ T* Make(QWidget* parent, const std::string& name)
     return w;
 }
 
-TValidateEdit* FloatEdit(QWidget* parent, const std::string& name)
+TAxisEdit* FloatEdit(QWidget* parent, const std::string& name)
 {
-    auto* e = Make<TValidateEdit>(parent, name);
+    auto* e = Make<TAxisEdit>(parent, name);
     e->SetMode(TValidateMode::vmFloat);
     return e;
 }
@@ -177,6 +177,18 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
 }
 
 TOnlineCfgPage::~TOnlineCfgPage() = default;
+
+void TAxisEdit::Show(double value)
+{
+    SetAsFloat(value, kAxisDigits);
+    shown_ = value;
+    shownText_ = text();
+}
+
+double TAxisEdit::Value() const
+{
+    return text() == shownText_ ? shown_ : AsFloat();
+}
 
 QTableWidget* TOnlineCfgPage::Table() const
 {
@@ -359,11 +371,11 @@ void TOnlineCfgPage::FillAxes(const IChartAdapter& chart, int dispTime)
 {
     for (int t = 0; t < tabAxisCount; ++t) {
         TCfgAxisControls& a = axes_[static_cast<std::size_t>(t)];
-        a.vedMin->SetAsFloat(chart.AxisMinimum(a.Kind), kAxisDigits);
-        a.vedMax->SetAsFloat(chart.AxisMaximum(a.Kind), kAxisDigits);
+        a.vedMin->Show(chart.AxisMinimum(a.Kind));
+        a.vedMax->Show(chart.AxisMaximum(a.Kind));
         a.chkAuto->setChecked(chart.AxisAutomatic(a.Kind) || (a.Kind == TChartAxisKind::Bottom && dispTime > 0));
         AutoClick(t);
-        a.vedInc->SetAsFloat(chart.AxisIncrement(a.Kind), kAxisDigits);
+        a.vedInc->Show(chart.AxisIncrement(a.Kind));
         a.cbxFormat->setCurrentText(Q(chart.AxisValueFormat(a.Kind)));
     }
 }
@@ -384,13 +396,13 @@ bool TOnlineCfgPage::ApplyAxis(int tab, IChartAdapter& chart, int& dispTime)
     if (a.Kind == TChartAxisKind::Bottom && !automatic)
         dispTime = 0;  // a fixed time axis ends the sliding time window
     if (!automatic) {
-        for (TValidateEdit* e : {a.vedMin, a.vedMax})
+        for (TAxisEdit* e : {a.vedMin, a.vedMax})
             if (!e->Validate()) {
                 e->setFocus(Qt::OtherFocusReason);
                 return false;
             }
-        const double minimum = a.vedMin->AsFloat();
-        const double maximum = a.vedMax->AsFloat();
+        const double minimum = a.vedMin->Value();
+        const double maximum = a.vedMax->Value();
         if (maximum < minimum) {
             ShowInvalid(*a.vedMin);
             a.vedMin->setFocus(Qt::OtherFocusReason);
@@ -402,7 +414,7 @@ bool TOnlineCfgPage::ApplyAxis(int tab, IChartAdapter& chart, int& dispTime)
         a.vedInc->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    chart.SetAxisIncrement(a.Kind, a.vedInc->AsFloat());
+    chart.SetAxisIncrement(a.Kind, a.vedInc->Value());
     chart.SetAxisValueFormat(a.Kind, a.cbxFormat->currentText().toStdString());
     return true;
 }

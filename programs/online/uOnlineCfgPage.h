@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/uColor.h"
+#include "common/uValidateEdit1V0.h"
 #include "datafiles/uChartAdapter.h"
 
 #include <QWidget>
@@ -20,10 +21,6 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-
-namespace axo {
-class TValidateEdit;
-}
 
 namespace axo::online {
 
@@ -46,16 +43,31 @@ struct TCurveCellData {
 // Line widths 1..10; others are clamped to the nearest end.
 int ClampLineWidth(int width);
 
+// An axis end or increment. It shows at most 7 significant digits, and while its text is the one it
+// was shown with it gives back the value it was shown with: an untouched tab does not round its axis.
+class TAxisEdit : public TValidateEdit {
+public:
+    using TValidateEdit::TValidateEdit;
+
+    void Show(double value);
+    // The value shown while the text is unchanged, else the value of the text (0 when it is none).
+    double Value() const;
+
+private:
+    double shown_ = 0;
+    QString shownText_;
+};
+
 struct TCfgAxisControls {
     TChartAxisKind Kind = TChartAxisKind::Bottom;
     QWidget* TabSheet = nullptr;
     QLabel* lblMin = nullptr;
-    TValidateEdit* vedMin = nullptr;
+    TAxisEdit* vedMin = nullptr;
     QLabel* lblMax = nullptr;
-    TValidateEdit* vedMax = nullptr;
+    TAxisEdit* vedMax = nullptr;
     QCheckBox* chkAuto = nullptr;
     QLabel* lblInc = nullptr;
-    TValidateEdit* vedInc = nullptr;
+    TAxisEdit* vedInc = nullptr;
     QLabel* lblFormat = nullptr;
     QComboBox* cbxFormat = nullptr;
 };

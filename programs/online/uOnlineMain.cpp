@@ -1151,6 +1151,7 @@ void TForm1::Dispatch(const TMessage& m)
 void TForm1::WMCommThread(const TMessage& m)
 {
     if (m.WParam == evJobDone) {
+        ++jobsEnded_;
         StartPortSearchOnce(Handle());
         job_.Reset();
         const bool poll = pollJob_;
@@ -1167,6 +1168,7 @@ void TForm1::WMCommThread(const TMessage& m)
 
 void TForm1::JobFailed(int code)
 {
+    ++jobsEnded_;
     StartPortSearchOnce(Handle());
     job_.Reset();
     const bool cancelledPoll = pollJob_ && cancelledByWindow_ && code == err::kCancelled;
@@ -1225,10 +1227,12 @@ void TForm1::WMSaveThread(const TMessage& m)
     switch (m.WParam) {
     case svProgress: savePage_->SetProgress(m.LParam); break;
     case svDone:
+        ++savesEnded_;
         saveJob_.Reset();
         SetPage(pgOnline, 0);
         break;
     case svFailed: {
+        ++savesEnded_;
         saveJob_.Reset();
         SetPage(pgOnline, 0);
         const int code = static_cast<int>(m.LParam);

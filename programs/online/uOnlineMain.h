@@ -73,6 +73,8 @@ public:
     int PollBusy() const { return timerTag_; }
     bool JobRunning() const;
     int JobsStarted() const { return jobsStarted_; }
+    // The jobs whose end (done, failed or cancelled) the window has handled.
+    int JobsEnded() const { return jobsEnded_; }
 
     // Operations the handlers and the configuration, save and monitor pages use.
     void SetPage(int page, int state);
@@ -98,6 +100,8 @@ public:
     // ---- Saving and templates ----
     bool SaveRunning() const;
     int SaveProgress() const;
+    // The saves whose end (done, failed or cancelled) the window has handled.
+    int SavesEnded() const { return savesEnded_; }
     const std::string& DataFileName() const { return dataFileName_; }
     const std::string& TemplateFileName() const { return templateFileName_; }
     // ---- Monitor page ----
@@ -216,6 +220,7 @@ private:
     int timerTag_ = 0;
     bool timerEnabled_ = false;
     int jobsStarted_ = 0;
+    int jobsEnded_ = 0;
     int page_ = 0;
 
     QStackedWidget* OvcNotebook1 = nullptr;
@@ -271,6 +276,7 @@ private:
     TJobHandle saveJob_;
     std::shared_ptr<TSaveFailure> saveFailure_;  // shared with the running save thread
     std::unique_ptr<TOnlineSavePage> savePage_;
+    int savesEnded_ = 0;
     // ---- Monitor page ----
     // Zero-time single shot: runs ApplicationEvents1Idle once the queued events are done.
     QTimer* ApplicationEvents1 = nullptr;

@@ -45,7 +45,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace axo::online::test {
 
@@ -186,6 +188,22 @@ protected:
     {
         return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), timeout);
     }
+    // The window has handled the end of every job it started.
+    bool JobsHandled() { return W().JobsEnded() == W().JobsStarted(); }
+    // Waits for what the window's job does; fails at once when the window has handled the job's end
+    // and the condition still does not hold.
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        return WaitUntil(condition, {axo::test::EndedBefore([this] { return JobsHandled(); }, condition, before)},
+                         timeout);
+    }
+    // A poll whose end the window has handled left the busy flag set: no tick would poll again.
+    axo::test::TWrongEvent BusyFlagLeftSet()
+    {
+        return axo::test::WrongWhen([this] { return JobsHandled() && W().PollBusy() != 0; },
+                                    "a poll's end left the busy flag set");
+    }
     // Waits while the window polls: polling must go on, and no poll may start before the window
     // has handled the end of the one before (each poll draws a point of the first curve).
     bool WaitForPolls(const std::function<bool()>& condition)
@@ -198,7 +216,15 @@ protected:
                                          [&, started, drawn, running] {
                                              return W().JobsStarted() - started > Points(0) - drawn + 1 - running;
                                          },
-                                         "a poll started while another one ran")});
+                                         "a poll started while another one ran"),
+                                     BusyFlagLeftSet()});
+    }
+    // After a stop or back: waits until the window has handled the end of the poll that was running
+    // (if one was); fails at once when that end leaves the busy flag set.
+    bool WaitForTheStoppedPoll(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        return WaitDuringJob([&] { return !W().JobRunning() && W().PollBusy() == 0; }, "the busy flag was cleared",
+                             timeout);
     }
     // Waits on a condition without serving the event loop, so the window's queued events stay
     // queued; false only against a hang.
@@ -220,9 +246,20 @@ protected:
         // The window takes the search's results into the box as the search ends.
         ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning(); }));
         ASSERT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
+        ASSERT_NO_FATAL_FAILURE(Scan(channels));
+    }
+    // "&Suchen" on the chosen port: the scan's end lists the logger's channels.
+    void Scan(int channels)
+    {
         Click("btnScanStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+        ASSERT_TRUE(WaitForScan());
         ASSERT_EQ(List()->topLevelItemCount(), channels);
+    }
+    // Waits for the running scan to list its channels; fails at once when its end lists none.
+    bool WaitForScan()
+    {
+        return WaitDuringJob([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; },
+                             "the channels were listed");
     }
     static int ChannelsOf(TOnlineFamily family) { return family == TOnlineFamily::Axo40 ? kAxo40Channels : 15; }
     // A window of the family that polls the rig's first channel and has drawn its first point.
@@ -277,7 +314,7 @@ protected:
     void Stop()
     {
         Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        ASSERT_TRUE(WaitForTheStoppedPoll());
     }
     // Channels 0 and 2 of the AXO40 on the chart, polled until each has `points` points, stopped.
     void PollTwoChannels(TRig& rig, int points)

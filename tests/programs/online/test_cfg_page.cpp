@@ -37,8 +37,7 @@ protected:
         for (int k = 0; k < curves; ++k)
             List()->topLevelItem(k)->setCheckState(0, Qt::Checked);
         Click("btnShow");
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(Stop());
         OpenProperties();
     }
     void OpenProperties()
@@ -284,6 +283,89 @@ TEST_F(CfgPageTest, AxisEditsShowSevenSignificantDigits)
     }
 }
 
+// Though the edits show seven digits, a tab left untouched gives back the values it was shown
+// with: opening and closing the page with "automatisch" unticked keeps a fixed axis as it was. An
+// edit the user changed gives what it shows, however many digits were typed.
+TEST_F(CfgPageTest, UntouchedAxisEditsKeepTheirValues)
+{
+    struct TAxis {
+        TChartAxisKind kind;
+        double min, max, inc;
+    };
+    // In the order of the tabs.
+    const TAxis fixed[] = {
+        {TChartAxisKind::Bottom, 0.1234567891, 86399.99, 0.30000001192092896},
+        {TChartAxisKind::Left, 1.0609999537, 9999999.6, 0},
+        {TChartAxisKind::Right, -1234.5670166015625, 12345678.9, 2.5e-7},
+    };
+    const char* shownMax[] = {"86399.99", "10000000", "12345680"};
+    struct TTyped {
+        int tab;
+        TAxisEdit* TCfgAxisControls::*edit;
+        const char* text;
+        double TAxis::*field;
+        double value;
+    };
+    const TTyped typed[] = {
+        {tabAxisLeft, &TCfgAxisControls::vedMax, "9999999.7", &TAxis::max, 9999999.7},
+        {tabAxisRight, &TCfgAxisControls::vedMin, "-1234.5670166", &TAxis::min, -1234.5670166},
+        {tabAxisBottom, &TCfgAxisControls::vedInc, "0.25", &TAxis::inc, 0.25},
+    };
+
+    OpenCfg(1);
+    Back();
+    W().ChartSettings().DispTime.Value = 0;  // a fixed time axis
+    for (const TAxis& a : fixed) {
+        Chart().SetAxisMinMax(a.kind, a.min, a.max);
+        Chart().SetAxisIncrement(a.kind, a.inc);
+    }
+    const std::string p = FormatSettings().DecimalSeparator;
+    const auto local = [&](std::string text) {
+        if (const auto dot = text.find('.'); dot != std::string::npos)
+            text.replace(dot, 1, p);
+        return text;
+    };
+    // Every tab is taken as it is left: three by the tab bar, the last by "OK".
+    const auto throughEveryTab = [&] {
+        for (int tab : {tabAxisBottom, tabAxisLeft, tabAxisRight})
+            ClickTab(tab);
+        Back();
+        ASSERT_EQ(W().PageIndex(), pgOnline);
+    };
+    const auto expectAxes = [&](const TAxis(&axes)[tabAxisCount], const std::string& when) {
+        for (const TAxis& a : axes) {
+            SCOPED_TRACE(when + ", axis " + std::to_string(static_cast<int>(a.kind)));
+            EXPECT_FALSE(Chart().AxisAutomatic(a.kind));
+            EXPECT_DOUBLE_EQ(Chart().AxisMinimum(a.kind), a.min);
+            EXPECT_DOUBLE_EQ(Chart().AxisMaximum(a.kind), a.max);
+            EXPECT_DOUBLE_EQ(Chart().AxisIncrement(a.kind), a.inc);
+        }
+    };
+    for (const char* round : {"opened and closed once", "twice"}) {
+        OpenProperties();
+        for (int tab = 0; tab < tabAxisCount; ++tab) {
+            EXPECT_FALSE(Page().Axis(tab).chkAuto->isChecked());
+            EXPECT_EQ(Page().Axis(tab).vedMax->Text(), local(shownMax[tab])) << "seven digits";
+        }
+        ASSERT_NO_FATAL_FAILURE(throughEveryTab());
+        expectAxes(fixed, round);
+    }
+
+    TAxis expected[] = {fixed[0], fixed[1], fixed[2]};
+    OpenProperties();
+    for (const TTyped& t : typed) {
+        ClickTab(t.tab);
+        ASSERT_EQ(Page().Tabs()->currentIndex(), t.tab);
+        TAxisEdit* edit = Page().Axis(t.tab).*t.edit;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(local(t.text)));
+        EXPECT_EQ(edit->Text(), local(t.text));
+        expected[t.tab].*t.field = t.value;
+    }
+    ASSERT_NO_FATAL_FAILURE(throughEveryTab());
+    expectAxes(expected, "typed");
+}
+
 // A tab whose numbers do not fit cannot be left: the offending edit has the focus and shows its
 // error colour, and what was applied before the refusal stays applied.
 TEST_F(CfgPageTest, BadNumbersKeepTheTab)
@@ -518,8 +600,7 @@ TEST_F(CfgPageTest, LongCurveNamesFitInEachLanguage)
         for (int k = 0; k < kAxo40Channels; ++k)
             List()->topLevelItem(k)->setCheckState(0, Qt::Checked);
         Click("btnShow");
-        Click("btnStartStop");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(Stop());
         ASSERT_NO_FATAL_FAILURE(OpenProperties());
         EXPECT_EQ(axo::test::JoinLines(axo::test::CutTexts(&W())), "");
         CloseWindow();

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(W().TimerEnabled());
         PressOn("btnStartStop", key);
         EXPECT_FALSE(W().TimerEnabled()) << "Enter on \"&Stopp\" stops the polling";
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning(); }));
+        ASSERT_TRUE(WaitForTheStoppedPoll());
 
         PressOn("btnBack", key);
         EXPECT_EQ(W().PageIndex(), pgSearch);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
     {
         rig.Ramp(1000, 10, 1'000'000'000);
         MakeWindow(TOnlineFamily::Axo40);
-        ScanOne(kAxo40Channels);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
         for (int i = 0; i < 3; ++i)
             List()->topLevelItem(i)->setCheckState(0, Qt::Checked);
         Click("btnShow");
@@ -29,7 +30,17 @@ protected:
     {
         Action("meViewMonitor")->trigger();
         ASSERT_EQ(W().PageIndex(), pgMonitor);
-        ASSERT_TRUE(WaitUntil([&] { return W().MonitorRefresh() == 0; }));
+        ASSERT_TRUE(WaitForRefresh());
+    }
+    // Waits until the grid's refresh is done; fails at once when the idle pass that does it has run
+    // (or was never asked for) and left it due.
+    bool WaitForRefresh()
+    {
+        const auto* idle = W().findChild<QTimer*>("ApplicationEvents1");
+        EXPECT_NE(idle, nullptr);
+        return idle && WaitUntil([&] { return W().MonitorRefresh() == 0; },
+                                 {axo::test::WrongWhen([&] { return !idle->isActive() && W().MonitorRefresh() != 0; },
+                                                       "the idle pass left the grid's refresh due")});
     }
     std::string Cell(int row, int column)
     {
@@ -44,7 +55,7 @@ protected:
 TEST_F(MonitorTest, OneRowPerActiveCurveWithNameValueAndUnit)
 {
     TRig rig(TOnlineFamily::Axo40, 401, "");
-    ShowThreeChannels(rig);
+    ASSERT_NO_FATAL_FAILURE(ShowThreeChannels(rig));
     W().ChartSettings().SetCurveAxis(1, 0);  // "inaktiv"
     ShowMonitor();
     const TChannelList& sel = W().SelectedChannels();
@@ -59,14 +70,14 @@ TEST_F(MonitorTest, OneRowPerActiveCurveWithNameValueAndUnit)
     // The polls go on writing the values into the rows they have.
     ASSERT_TRUE(WaitForPolls([&] { return Cell(0, 1) != "" && Cell(1, 1) != ""; }));
     EXPECT_EQ(Cell(0, 1), sel.GetChannel(0).ValueText + "  ");
-    Stop();
+    ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
 TEST_F(MonitorTest, AWideValueWidensItsColumnAtTheNextPaint)
 {
     TRig rig(TOnlineFamily::Axo40, 402, "");
-    ShowThreeChannels(rig);
-    Stop();
+    ASSERT_NO_FATAL_FAILURE(ShowThreeChannels(rig));
+    ASSERT_NO_FATAL_FAILURE(Stop());
     ShowMonitor();
     // Entering the page fitted the columns to the first row, whose value is still empty; painting
     // then widened the name column to the widest name.
@@ -81,7 +92,7 @@ TEST_F(MonitorTest, AWideValueWidensItsColumnAtTheNextPaint)
     Paint();
     EXPECT_EQ(Grid()->columnWidth(1), Needed(wide));
     EXPECT_NE(W().MonitorRefresh(), 2);
-    ASSERT_TRUE(WaitUntil([&] { return W().MonitorRefresh() == 0; })) << "the grown grid is painted again";
+    ASSERT_TRUE(WaitForRefresh()) << "the grown grid is painted again";
     // A narrower value keeps the width.
     Grid()->item(1, 1)->setText("1  ");
     Paint();
@@ -91,8 +102,8 @@ TEST_F(MonitorTest, AWideValueWidensItsColumnAtTheNextPaint)
 TEST_F(MonitorTest, ANewFontRefitsTheColumnsToTheFirstRow)
 {
     TRig rig(TOnlineFamily::Axo40, 403, "");
-    ShowThreeChannels(rig);
-    Stop();
+    ASSERT_NO_FATAL_FAILURE(ShowThreeChannels(rig));
+    ASSERT_NO_FATAL_FAILURE(Stop());
     W().ChartSettings().SetCurveAxis(1, 0);
     W().ChartSettings().SetCurveAxis(2, 0);
     ShowMonitor();
@@ -102,7 +113,7 @@ TEST_F(MonitorTest, ANewFontRefitsTheColumnsToTheFirstRow)
     Paint();
     ASSERT_EQ(Grid()->columnWidth(1), Needed(wide));
     Grid()->item(0, 1)->setText("42.0  ");
-    ASSERT_TRUE(WaitUntil([&] { return W().MonitorRefresh() == 0; }));
+    ASSERT_TRUE(WaitForRefresh());
 
     QFont big = Grid()->font();
     big.setPointSize(big.pointSize() * 3);
@@ -112,7 +123,7 @@ TEST_F(MonitorTest, ANewFontRefitsTheColumnsToTheFirstRow)
     EXPECT_EQ(Grid()->font().pointSize(), big.pointSize());
     // Every column fits its first-row text in the new font, also the one a wider value had grown.
     EXPECT_EQ(W().MonitorRefresh(), 2);
-    ASSERT_TRUE(WaitUntil([&] { return W().MonitorRefresh() == 0; }));
+    ASSERT_TRUE(WaitForRefresh());
     Paint();
     EXPECT_EQ(Grid()->columnWidth(0), Needed(QString::fromStdString(Cell(0, 0))));
     EXPECT_EQ(Grid()->columnWidth(1), Needed("42.0  "));

@@ -137,9 +137,28 @@ protected:
     void SaveAs(const std::string& fileName)
     {
         dialogs_->ChooseFile(fileName);
+        ASSERT_NO_FATAL_FAILURE(StartSave());
+        ASSERT_TRUE(WaitForTheSavesEnd());
+    }
+    // "Speichern unter.." with the file dialog scripted: the Save page shows while the save runs.
+    void StartSave()
+    {
         ASSERT_TRUE(Action("meFileSaveAs")->isEnabled());
+        savesEnded_ = W().SavesEnded();
         Action("meFileSaveAs")->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline; }));
+        ASSERT_EQ(W().PageIndex(), pgSave) << "no save started";
+    }
+    // Waits for what the save started last leads to; fails at once when the window has handled the
+    // save's end and the condition still does not hold.
+    bool WaitDuringSave(const std::function<bool()>& condition, const std::string& before)
+    {
+        return WaitUntil(
+            condition, {axo::test::EndedBefore([this] { return W().SavesEnded() > savesEnded_; }, condition, before)});
+    }
+    bool WaitForTheSavesEnd()
+    {
+        return WaitDuringSave([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline; },
+                              "the window was back on the online page");
     }
     void ExpectStoppedOnlinePage()
     {
@@ -150,12 +169,13 @@ protected:
     }
 
     axo::test::TScratchDir dir_;
+    int savesEnded_ = 0;  // the window's count before the save started last
 };
 
 TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
 {
     TRig rig(TOnlineFamily::Axo40, 4711, "Halle");
-    PollTwoChannels(rig, 3);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 3));
     TQtChartAdapter& chart = W().Chart().Adapter();
     // An instant only the second channel has.
     chart.AppendPoint(1, chart.SeriesPoints(1).back().X + 0.25, 7.5);
@@ -211,7 +231,7 @@ TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
 TEST_F(SavingTest, ACancelledDialogSavesNothing)
 {
     TRig rig(TOnlineFamily::Axo40, 12, "");
-    PollTwoChannels(rig, 3);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 3));
     dialogs_->Cancel();
     Action("meFileSaveAs")->trigger();
     EXPECT_FALSE(W().SaveRunning());
@@ -224,11 +244,11 @@ TEST_F(SavingTest, TheTemplateBesideTheFileKeepsASlidingTimeAxisAutomatic)
     TRig rig(TOnlineFamily::Axo40, 13, "");
     rig.Ramp(1000, 10, 1'000'000'000);
     MakeWindow(TOnlineFamily::Axo40);
-    ScanOne(kAxo40Channels);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
     W().ChartSettings().DispTime.Value = 2;
-    TickFirstAndShow();
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     ASSERT_TRUE(WaitForPolls([&] { return !W().Chart().Adapter().AxisAutomatic(TChartAxisKind::Bottom); }));
-    Stop();
+    ASSERT_NO_FATAL_FAILURE(Stop());
     SaveAs(dir_.File("slide.axo"));
     TIniFile ini(dir_.File("slide.axs"));
     EXPECT_EQ(ini.ReadString("Axis Bottom", "Auto", "?"), "1");
@@ -239,18 +259,17 @@ TEST_F(SavingTest, TheTemplateBesideTheFileKeepsASlidingTimeAxisAutomatic)
 TEST_F(SavingTest, CancelKeepsThePartialFileAndItsTemplate)
 {
     TRig rig(TOnlineFamily::Axo40, 14, "");
-    PollTwoChannels(rig, 3);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 3));
     constexpr int kPoints = 400000;
     const int before = Points(0);
     AddPoints(0, kPoints);
     const std::string name = dir_.File("cut.axo");
     dialogs_->ChooseFile(name);
-    Action("meFileSaveAs")->trigger();
-    EXPECT_EQ(W().PageIndex(), pgSave);
+    ASSERT_NO_FATAL_FAILURE(StartSave());
     EXPECT_FALSE(Find<QMenu>("meFile")->menuAction()->isEnabled());
     EXPECT_FALSE(Find<QMenu>("meView")->menuAction()->isEnabled());
     Click("btnCancel");
-    ASSERT_TRUE(WaitUntil([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline; }));
+    ASSERT_TRUE(WaitForTheSavesEnd());
     ExpectStoppedOnlinePage();
     const TReadBack r = ReadBack(name);
     ASSERT_TRUE(r.Valid);
@@ -263,7 +282,7 @@ TEST_F(SavingTest, CancelKeepsThePartialFileAndItsTemplate)
 TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
 {
     TRig rig(TOnlineFamily::Axo40, 15, "");
-    PollTwoChannels(rig, 3);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 3));
     axo::test::WriteText(dir_.File("plain"), "not a folder");
     struct TCase {
         std::string fileName;
@@ -282,8 +301,8 @@ TEST_F(SavingTest, AFailedSaveNamesFileAndReasonAndReturnsToTheOnlinePage)
         SCOPED_TRACE(c.fileName);
         dialogs_->Clear();
         dialogs_->ChooseFile(c.fileName).PressEnter();
-        Action("meFileSaveAs")->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return dialogs_->Calls().size() == 2; }));
+        ASSERT_NO_FATAL_FAILURE(StartSave());
+        ASSERT_TRUE(WaitDuringSave([&] { return dialogs_->Calls().size() == 2; }, "its error box came"));
         EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
         EXPECT_EQ(dialogs_->Last().Message.Text,
                   "Die Datei \"" + c.fileName + "\" kann nicht geschrieben werden: " + c.reason);
@@ -311,11 +330,11 @@ TEST_P(SavingLanguage, TheFailureSpeaksTheWindowsLanguage)
     const int language = GetParam();
     ASSERT_EQ(ApplyOnlineLanguage(language), language);
     TRig rig(TOnlineFamily::Axo40, 18, "");
-    PollTwoChannels(rig, 2);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 2));
     dialogs_->Clear();
     dialogs_->ChooseFile(name).PressEnter();
-    Action("meFileSaveAs")->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return dialogs_->Calls().size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(StartSave());
+    ASSERT_TRUE(WaitDuringSave([&] { return dialogs_->Calls().size() == 2; }, "its error box came"));
     EXPECT_EQ(dialogs_->Last().Message.Text, expected[language]);
 }
 
@@ -326,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, SavingLanguage, ::testing::Values(0, 1, 2), 
 TEST_F(SavingTest, ClosingWhileASaveRunsLetsItFinishItsFile)
 {
     TRig rig(TOnlineFamily::Axo40, 16, "");
-    PollTwoChannels(rig, 3);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 3));
     AddPoints(1, 100000);
     const int rows = Points(1);
     const std::string name = dir_.File("closing.axo");
@@ -344,18 +363,20 @@ TEST_F(SavingTest, ClosingWhileASaveRunsLetsItFinishItsFile)
 TEST_F(SavingTest, ProgressMovesTheBar)
 {
     TRig rig(TOnlineFamily::Axo40, 17, "");
-    PollTwoChannels(rig, 3);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 3));
     AddPoints(0, 20000);
     int highest = 0;
     auto* bar = Find<QProgressBar>("ProgressBar1");
     ASSERT_NE(bar, nullptr);
     dialogs_->ChooseFile(dir_.File("p.axo"));
-    Action("meFileSaveAs")->trigger();
+    ASSERT_NO_FATAL_FAILURE(StartSave());
     EXPECT_EQ(bar->value(), 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        highest = std::max(highest, bar->value());
-        return !W().SaveRunning() && W().PageIndex() == pgOnline;
-    }));
+    ASSERT_TRUE(WaitDuringSave(
+        [&] {
+            highest = std::max(highest, bar->value());
+            return !W().SaveRunning() && W().PageIndex() == pgOnline;
+        },
+        "the window was back on the online page"));
     EXPECT_GT(highest, 0);
     EXPECT_LE(highest, 100);
 }
@@ -467,14 +488,15 @@ TEST_P(SavingKinds, EachKindOfNameIsWrittenOrRefused)
     c.Setup(kind, name);
 
     TRig rig(TOnlineFamily::Axo40, 30, "");
-    PollTwoChannels(rig, 2);
+    ASSERT_NO_FATAL_FAILURE(PollTwoChannels(rig, 2));
     dialogs_->Clear();
     dialogs_->ChooseFile(data);
     if (c.Reason)
         dialogs_->PressEnter();
-    Action("meFileSaveAs")->trigger();
+    ASSERT_NO_FATAL_FAILURE(StartSave());
     ASSERT_TRUE(
-        WaitUntil([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline && dialogs_->Pending() == 0; }));
+        WaitDuringSave([&] { return !W().SaveRunning() && W().PageIndex() == pgOnline && dialogs_->Pending() == 0; },
+                       "the window was back on the online page with the box answered"));
     ExpectStoppedOnlinePage();
 
     if (c.Reason) {

@@ -68,7 +68,7 @@ TEST_F(ViewerTest, PollsDrawTheMovingValuesOfBothFamilies)
 
         Click("btnStartStop");  // stop
         EXPECT_FALSE(W().TimerEnabled());
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning(); }));
+        ASSERT_TRUE(WaitForTheStoppedPoll());
         EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Fortsetzen");
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
@@ -84,8 +84,7 @@ TEST_F(ViewerTest, TimeWindowSlidesAndClearStartsOver)
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     TQtChartAdapter& chart = W().Chart().Adapter();
     ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 7; }));
-    Click("btnStartStop");
-    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(Stop());
     EXPECT_FALSE(chart.AxisAutomatic(TChartAxisKind::Bottom));
     EXPECT_NEAR(chart.AxisMaximum(TChartAxisKind::Bottom) - chart.AxisMinimum(TChartAxisKind::Bottom), 3.0, 1e-9);
     EXPECT_GT(chart.AxisMinimum(TChartAxisKind::Bottom), 0.0);
@@ -119,6 +118,8 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
         dialogs_->Clear();
         dialogs_->PressEnter();
+        // The poll running now may have met the logger before the change; the next one meets the change.
+        const int changed = W().JobsStarted();
         if (c.vanish) {
             // Pulled: its port name is gone, then the line hangs up.
             rig->Unplug();
@@ -126,14 +127,16 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         } else {
             rig->Update([](sim::TSimCommonState& s) { s.SerialNumber = 999; });
         }
-        ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty(); }));
-        ASSERT_TRUE(WaitUntil([&] { return W().PageIndex() == pgSearch; }));
+        const auto shown = [&] { return !dialogs_->Calls().empty() && W().PageIndex() == pgSearch; };
+        ASSERT_TRUE(WaitUntil(shown, {axo::test::WrongWhen([&] { return W().JobsEnded() > changed && !shown(); },
+                                                           "a poll after the change ended without its error "
+                                                           "box and the Search page")}));
         EXPECT_FALSE(W().TimerEnabled());
-        const std::string shown = Messages().at(0);
+        const std::string box = Messages().at(0);
         if (c.vanish)
-            EXPECT_TRUE(shown == ErrorText(err::kPortOpen) || shown == ErrorText(err::kPortIo)) << shown;
+            EXPECT_TRUE(box == ErrorText(err::kPortOpen) || box == ErrorText(err::kPortIo)) << box;
         else
-            EXPECT_EQ(shown, ErrorText(err::kOtherSerial));
+            EXPECT_EQ(box, ErrorText(err::kOtherSerial));
         EXPECT_FALSE(Find("btnShow")->isEnabled());
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
         rig.reset();
@@ -191,7 +194,7 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
             EXPECT_EQ(W().PageIndex(), pgOnline);
             Click("btnStartStop");
         } else {
-            ASSERT_TRUE(WaitUntil([&] { return W().PollBusy() == 0 && !W().JobRunning(); }));
+            ASSERT_TRUE(WaitForTheStoppedPoll());
             EXPECT_EQ(Points(0), before + 1) << "the values of the stopped poll are drawn";
             EXPECT_EQ(W().JobsStarted(), started);
             if (c.by == TStopBy::Back) {
@@ -209,43 +212,88 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
     }
 }
 
-// A logger that stops answering keeps its poll retrying: past the family's bound after the stop the
-// window ends it, and that end leaves the page and the polling state as the user left them.
+// The window's bound for a poll still running at a stop, and how often it fired.
+class TStoppedPollBound {
+public:
+    explicit TStoppedPollBound(TForm1& window) : timer_(window.findChild<QTimer*>("StoppedPollBound"))
+    {
+        EXPECT_NE(timer_, nullptr);
+        if (timer_)
+            QObject::connect(timer_, &QTimer::timeout, &counter_, [this] { ++fired_; });
+    }
+    QTimer* Timer() const { return timer_; }
+    int Fired() const { return fired_; }
+    // The family's bound in nominal milliseconds: the timer runs on the clock's real time base.
+    long NominalMs() const { return std::lround(timer_->interval() / Clock()->Scale()); }
+    // The safety net of a wait that the bound's end must finish.
+    std::chrono::milliseconds PastIt() const
+    {
+        return std::chrono::milliseconds(timer_->interval()) + std::chrono::seconds(5);
+    }
+
+private:
+    QTimer* timer_;
+    int fired_ = 0;
+    QObject counter_;  // goes before the count, and its connection with it
+};
+
+// A logger that stops answering keeps its poll retrying: only past the family's bound after the stop
+// is the poll told to end, and that end leaves the page and the polling state as the user left them.
+// Till then nothing that would share the port or read the chart is offered, and no second poll starts.
 TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
 {
     struct TCase {
         TOnlineFamily family;
         TStopBy by;
+        long boundMs;  // the family's bound, nominal
     };
     const TCase cases[] = {
-        {TOnlineFamily::Axo40, TStopBy::Stop},
-        {TOnlineFamily::Axo880, TStopBy::Back},
-        {TOnlineFamily::Axo880, TStopBy::StopThenStart},
+        {TOnlineFamily::Axo40, TStopBy::Stop, 3000},           {TOnlineFamily::Axo40, TStopBy::Back, 3000},
+        {TOnlineFamily::Axo40, TStopBy::StopThenStart, 3000},  {TOnlineFamily::Axo880, TStopBy::Back, 5000},
+        {TOnlineFamily::Axo880, TStopBy::StopThenStart, 5000},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
         TRig rig(c.family, 62, "");
         ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
         rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-        ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+        ASSERT_TRUE(WaitForPolls([&] { return W().JobRunning() && W().PollBusy() == 1; }));
         const size_t seen = rig.Peer().Requests().size();
-        ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 2, std::chrono::seconds(30))) << "the poll retries";
+        ASSERT_TRUE(WaitDuringJob([&] { return rig.Peer().Requests().size() >= seen + 2; }, "it retried"));
         const int before = Points(0);
-        const int started = W().JobsStarted();
+        const int started = W().JobsStarted();  // the hung poll
+        TStoppedPollBound bound(W());
+        ASSERT_NE(bound.Timer(), nullptr);
         Click("btnStartStop");
         if (c.by == TStopBy::Back)
             Click("btnBack");
-        if (c.by == TStopBy::StopThenStart) {
+        if (c.by == TStopBy::StopThenStart)
             Click("btnStartStop");
-            W().Timer();
-            EXPECT_EQ(W().JobsStarted(), started) << "no second poll while the first one runs";
-        }
+        ASSERT_TRUE(bound.Timer()->isActive());
+        EXPECT_EQ(bound.NominalMs(), c.boundMs);
+        W().Timer();  // a tick already on its way
+        const auto hung = [&] { return W().JobsEnded() < started; };
+        const std::vector<axo::test::TWrongEvent> wrong = {
+            axo::test::WrongWhen([&] { return bound.Fired() == 0 && !hung(); },
+                                 "the poll ended before the bound had passed"),
+            axo::test::WrongWhen([&] { return hung() && W().JobsStarted() > started; },
+                                 "a second poll started while the stopped one ran"),
+            axo::test::WrongWhen([&] { return hung() && Action("meFileSaveAs")->isEnabled(); },
+                                 "\"Speichern unter..\" was offered while the stopped poll ran"),
+            axo::test::WrongWhen(
+                [&] { return hung() && (Find("btnScanStop")->isEnabled() || Find("btnShow")->isEnabled()); },
+                "a scan or a start was offered while the stopped poll ran"),
+            BusyFlagLeftSet(),
+        };
         // Polling that goes on starts its next poll as soon as the ended one is handled.
         if (c.by == TStopBy::StopThenStart) {
-            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started || !W().TimerEnabled(); }));
-            ASSERT_TRUE(W().TimerEnabled()) << "polling goes on";
-        } else  // 5 s after the stop at the latest: the family's bound is 5 s nominal at most
-            ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, std::chrono::seconds(5)));
+            std::vector<axo::test::TWrongEvent> going = wrong;
+            going.push_back(axo::test::WrongWhen([&] { return !W().TimerEnabled(); }, "polling stopped"));
+            ASSERT_TRUE(WaitUntil([&] { return W().JobsStarted() > started; }, going, bound.PastIt()));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return !hung(); }, wrong, bound.PastIt()));
+        }
+        EXPECT_EQ(bound.Fired(), 1) << "the bound's end told the poll to end";
         EXPECT_TRUE(dialogs_->Calls().empty()) << "a poll the window ended shows no box";
         EXPECT_EQ(Points(0), before);
         rig.Peer().ClearFaults();
@@ -258,15 +306,13 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             ASSERT_TRUE(WaitForPolls([&] { return Points(0) > before; }));
             Click("btnStartStop");
             break;
-        case TStopBy::Back: {
+        case TStopBy::Back:
             EXPECT_EQ(W().PageIndex(), pgSearch);
+            EXPECT_FALSE(W().TimerEnabled());
             EXPECT_TRUE(Find("btnShow")->isEnabled());
-            Click("btnScanStop");
-            ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
-            EXPECT_EQ(List()->topLevelItemCount(), ChannelsOf(c.family));
+            ASSERT_NO_FATAL_FAILURE(Scan(ChannelsOf(c.family)));
             EXPECT_EQ(W().JobsStarted(), started + 1);
             break;
-        }
         case TStopBy::StopThenStart:
             EXPECT_EQ(W().PageIndex(), pgOnline);
             EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "&Stopp") << "polling goes on";
@@ -286,7 +332,7 @@ TEST_F(ViewerTest, APollRunningAtAStopIsToldToEndOnlyPastTheFamilysBound)
 {
     struct TCase {
         TOnlineFamily family;
-        int boundMs;
+        long boundMs;
     };
     const TCase cases[] = {{TOnlineFamily::Axo40, 3000}, {TOnlineFamily::Axo880, 5000}};
     for (const TCase& c : cases) {
@@ -294,24 +340,21 @@ TEST_F(ViewerTest, APollRunningAtAStopIsToldToEndOnlyPastTheFamilysBound)
         TRig rig(c.family, 67, "");
         ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
         rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-        ASSERT_TRUE(WaitUntil([&] { return W().JobRunning() && W().PollBusy() == 1; }));
+        ASSERT_TRUE(WaitForPolls([&] { return W().JobRunning() && W().PollBusy() == 1; }));
         const size_t seen = rig.Peer().Requests().size();
-        ASSERT_TRUE(rig.Peer().WaitForRequests(seen + 2, std::chrono::seconds(30))) << "the poll retries";
-        auto* bound = W().findChild<QTimer*>("StoppedPollBound");
-        ASSERT_NE(bound, nullptr);
-        ASSERT_FALSE(bound->isActive());
-        int overdue = 0;
-        QObject counter;  // goes before the count, and its connection with it
-        QObject::connect(bound, &QTimer::timeout, &counter, [&] { ++overdue; });
+        ASSERT_TRUE(WaitDuringJob([&] { return rig.Peer().Requests().size() >= seen + 2; }, "it retried"));
+        TStoppedPollBound bound(W());
+        ASSERT_NE(bound.Timer(), nullptr);
+        ASSERT_FALSE(bound.Timer()->isActive());
         Click("btnStartStop");
         // Started by the stop, on the clock's real time base: converted back, the family's bound.
-        ASSERT_TRUE(bound->isActive());
-        EXPECT_EQ(std::lround(bound->interval() / Clock()->Scale()), c.boundMs);
-        const auto ended = axo::test::WrongWhen([&] { return overdue == 0 && !W().JobRunning(); },
+        ASSERT_TRUE(bound.Timer()->isActive());
+        EXPECT_EQ(bound.NominalMs(), c.boundMs);
+        const auto ended = axo::test::WrongWhen([&] { return bound.Fired() == 0 && JobsHandled(); },
                                                 "the poll ended before the bound had passed");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, {ended},
-                              std::chrono::milliseconds(bound->interval()) + std::chrono::seconds(5)));
-        EXPECT_EQ(overdue, 1) << "the bound's end told the poll to end";
+        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, {ended, BusyFlagLeftSet()},
+                              bound.PastIt()));
+        EXPECT_EQ(bound.Fired(), 1) << "the bound's end told the poll to end";
         EXPECT_TRUE(dialogs_->Calls().empty());
         rig.Peer().ClearFaults();
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
@@ -346,7 +389,8 @@ TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
     };
     TRig rig(TOnlineFamily::Axo40, 63, "");
     MakeWindow(TOnlineFamily::Axo40);
-    ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning() && Find<QComboBox>("cbxPort")->count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return !PortSearchRunning(); }));
+    ASSERT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.shown);
         ApplyLanguage(OnlineLanguageTable(), c.language);
@@ -356,8 +400,7 @@ TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
         });
         if (W().PageIndex() == pgOnline)
             Click("btnBack");
-        Click("btnScanStop");
-        ASSERT_TRUE(WaitUntil([&] { return List()->topLevelItemCount() > 0; }));
+        ASSERT_NO_FATAL_FAILURE(Scan(kAxo40Channels));
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
         EXPECT_EQ(W().statusBar()->currentMessage().toStdString(), c.shown);
@@ -477,7 +520,7 @@ TEST_F(ViewerTest, StartupScanOnTheRememberedPortStartsAtOnce)
     MakeWindow(TOnlineFamily::Axo40);
     EXPECT_EQ(W().JobsStarted(), 1) << "the scan starts with the window";
     EXPECT_FALSE(PortSearchRunning());
-    ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(WaitForScan());
     EXPECT_EQ(List()->topLevelItemCount(), kAxo40Channels);
     EXPECT_TRUE(dialogs_->Calls().empty());
 }
@@ -489,8 +532,13 @@ TEST_F(ViewerTest, StartupScanWithoutAPortScansTheLoggerTheSearchFinds)
     ResetPortSearch();
     MakeWindow(TOnlineFamily::Axo40);
     EXPECT_EQ(W().JobsStarted(), 0) << "no scan on an empty port name";
-    ASSERT_TRUE(
-        WaitUntil([&] { return W().JobsStarted() == 1 && !W().JobRunning() && List()->topLevelItemCount() > 0; }));
+    // The window takes the search's results and starts the scan in one step.
+    const auto listed = [&] { return !W().JobRunning() && List()->topLevelItemCount() > 0; };
+    ASSERT_TRUE(WaitUntil(
+        listed, {axo::test::WrongWhen([&] { return !PortSearchRunning() && W().JobsStarted() == 0; },
+                                      "the search ended and no scan started"),
+                 axo::test::WrongWhen([&] { return W().JobsStarted() > 1; }, "a second scan started"),
+                 axo::test::EndedBefore([&] { return W().JobsEnded() > 0; }, listed, "the channels were listed")}));
     EXPECT_EQ(List()->topLevelItemCount(), kAxo40Channels);
     EXPECT_EQ(Find<QComboBox>("cbxPort")->count(), 1);
     EXPECT_TRUE(dialogs_->Calls().empty());
@@ -502,7 +550,10 @@ TEST_F(ViewerTest, StartupScanWithoutAnyLoggerSaysSo)
     SetCmdLineArgs({"r:o"});
     ResetPortSearch();
     MakeWindow(TOnlineFamily::Axo40);
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !PortSearchRunning(); }));
+    // The window takes the search's results and answers them in one step.
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && !PortSearchRunning(); },
+                          {axo::test::WrongWhen([&] { return !PortSearchRunning() && dialogs_->Calls().empty(); },
+                                                "the search ended without its message")}));
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Kein AXO gefunden: an keinem seriellen Port antwortet ein AXO dieses Typs !"});
     EXPECT_EQ(W().JobsStarted(), 0);
@@ -549,7 +600,7 @@ TEST_F(ViewerTest, ClosingWhilePollRuns)
     ASSERT_NO_FATAL_FAILURE(ScanOne(15));
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
     rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-    ASSERT_TRUE(WaitUntil([&] { return W().JobRunning(); }));
+    ASSERT_TRUE(WaitForPolls([&] { return W().JobRunning(); }));
     W().close();
     window_.reset();
     EXPECT_EQ(RunningJobCount(), 0u) << "the running poll was ended with the window";
