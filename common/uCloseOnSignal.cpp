@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,13 +13,30 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_fds[2] = {-1, -1};
-struct sigaction g_previous[3];
+std::atomic<int> g_received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
+
+void CountSignal(int)
+{
+    g_received.fetch_add(1, std::memory_order_relaxed);
+}
 
 void OnSignal(int sig)
 {
-    // Only async-signal-safe work here: one byte to the window's thread.
+    // Only async-signal-safe work here: a count, and one byte to the window's thread.
+    CountSignal(sig);
     const char c = static_cast<char>(sig);
     [[maybe_unused]] const auto n = ::write(g_fds[0], &c, 1);
+}
+
+void Catch(void (*handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (const int sig : kSignals)
+        ::sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace
@@ -36,24 +54,24 @@ TCloseOnSignal::TCloseOnSignal(std::function<void()> onSignal, QObject* parent)
         if (onSignal_)
             onSignal_();
     });
-    struct sigaction sa {};
-    sa.sa_handler = &OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kSignals[i], &sa, &g_previous[i]);
+    Catch(&OnSignal);
 }
 
 TCloseOnSignal::~TCloseOnSignal()
 {
     if (g_fds[0] < 0)
         return;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    // Counted only from now on, and never again written to the sockets closed here.
+    Catch(&CountSignal);
     notifier_.reset();
     ::close(g_fds[0]);
     ::close(g_fds[1]);
     g_fds[0] = g_fds[1] = -1;
+}
+
+int TCloseOnSignal::Received()
+{
+    return g_received.load(std::memory_order_relaxed);
 }
 
 }  // namespace axo

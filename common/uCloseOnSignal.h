@@ -16,9 +16,14 @@ class TCloseOnSignal : public QObject {
 public:
     // Only one may live at a time; onSignal runs on the thread of this object.
     explicit TCloseOnSignal(std::function<void()> onSignal, QObject* parent = nullptr);
+    // The signals stay caught for the rest of the process: after its window the program ends as it
+    // plans to (its jobs joined, its open outputs settled), and a further signal is only counted.
     ~TCloseOnSignal() override;
     TCloseOnSignal(const TCloseOnSignal&) = delete;
     TCloseOnSignal& operator=(const TCloseOnSignal&) = delete;
+
+    // How many of the signals came since the first object began to catch them.
+    static int Received();
 
 private:
     std::function<void()> onSignal_;

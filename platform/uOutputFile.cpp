@@ -199,6 +199,8 @@ bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
             return Fail(e);
         }
         way_ = TOutputWay::InPlace;
+        // Nothing of its own to settle, but it is written no more once the process ends.
+        Register({});
     } else if (IsDevice(st.st_mode)) {
         way_ = TOutputWay::Direct;
     } else {
@@ -246,6 +248,10 @@ void TOutputFile::Register(std::string made)
 
 bool TOutputFile::Write(const void* data, std::size_t size)
 {
+    // The settling at process end waits for a write under way, so a file never ends inside one.
+    std::lock_guard lock(writing_);
+    if (endedWithProcess_)
+        return Fail(ECANCELED);
     if (failed_)
         return false;
     if (fd_ < 0)
@@ -307,6 +313,8 @@ void TOutputFile::SettleOpenOutputs()
 {
     std::lock_guard lock(OpenOutputs().Mutex);
     for (TOutputFile* out : OpenOutputs().Outputs) {
+        std::lock_guard writing(out->writing_);
+        out->endedWithProcess_ = true;
         if (out->made_.empty())
             continue;
         if (out->partial_ == TPartialOutput::Remove)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -92,7 +93,7 @@ public:
 
     // At the end of the process (also run by itself at exit): every temporary output still open is
     // renamed into place when its partial output is kept, removed otherwise; so is a new file made
-    // under its own name.
+    // under its own name. A write under way ends first; every later write to a file fails.
     static void SettleOpenOutputs();
 
 private:
@@ -109,6 +110,9 @@ private:
     // itself when it is written in place. Guarded by the registry's lock once registered.
     std::string made_;
     int fd_ = -1;
+    // Held by Write; the settling at process end takes it to end the file's writing.
+    std::mutex writing_;
+    bool endedWithProcess_ = false;
     int error_ = 0;
     bool failed_ = false;
     TOutputWay way_ = TOutputWay::None;

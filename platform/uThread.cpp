@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace axo {
@@ -135,7 +136,7 @@ size_t RunningJobCount()
     return reg.running;
 }
 
-bool JoinAllJobs(std::chrono::milliseconds bound, bool terminate)
+bool JoinAllJobs(std::chrono::milliseconds bound, bool terminate, const std::function<bool()>& giveUp)
 {
     ++g_joining;
     auto& reg = Jobs();
@@ -144,7 +145,17 @@ bool JoinAllJobs(std::chrono::milliseconds bound, bool terminate)
         for (const auto& w : reg.controls)
             if (const auto c = w.lock())
                 c->RequestTerminate();
-    const bool done = reg.cv.wait_for(lock, bound, [&] { return reg.running == 0; });
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    // giveUp may come true where nothing wakes the wait (a signal handler): it is looked at in steps.
+    const std::chrono::milliseconds step = giveUp ? std::chrono::milliseconds(20) : bound;
+    bool done = false;
+    for (;;) {
+        done = reg.running == 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (done || now >= deadline || (giveUp && giveUp()))
+            break;
+        reg.cv.wait_until(lock, std::min(deadline, now + step));
+    }
     lock.unlock();
     --g_joining;
     return done;

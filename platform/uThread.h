@@ -88,7 +88,8 @@ private:
 size_t RunningJobCount();
 // At program end: asks every running job to terminate (when terminate is set) and waits up to the
 // real bound for all of them to end; true when none is left. Pending synchronised calls give up.
-bool JoinAllJobs(std::chrono::milliseconds bound, bool terminate = true);
+// The wait also ends as soon as giveUp holds (looked at every 20 ms), for a user who will not wait.
+bool JoinAllJobs(std::chrono::milliseconds bound, bool terminate = true, const std::function<bool()>& giveUp = {});
 
 // Runs fn on the GUI thread (the thread of the application object) and waits for it. Gives false
 // without running fn when there is no application, it is closing down, or JoinAllJobs is waiting.

@@ -1,6 +1,6 @@
 // The window tests' layout checker on a small window with one group of each kind: it names the
-// groups whose rows sit at the bottom or far apart and the label that reaches out of its parent,
-// and nothing of the group that is laid out well.
+// groups whose rows sit at the bottom or far apart (also apart from a label's text in a taller
+// label) and the label that reaches out of its parent, and nothing of the group that is laid out well.
 #include "tests/support/support_fit.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,17 @@ protected:
         }));
         notebook_->addTab(page, "Zwei");
         row->addWidget(notebook_);
+        // A label taller than its text, which it draws at its bottom: the gap lies above the text.
+        row->addWidget(Group("gTall", [](QVBoxLayout* l) {
+            AddRow(l, "tall1");
+            auto* tall = new QLabel("hoch");
+            tall->setObjectName("lTall");
+            tall->setMinimumHeight(100);
+            tall->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            l->addWidget(tall);
+            AddRow(l, "tall2");
+            l->addStretch();
+        }));
         // A label that fits its own text, 200 px wide from 10 px into a frame of 120 px: 90 px out.
         auto* frame = new QWidget;
         frame->setObjectName("frame");
@@ -59,7 +70,7 @@ protected:
         out->setObjectName("lOut");
         out->setGeometry(10, 10, 200, 20);
         row->addWidget(frame);
-        window_->resize(900, 260);
+        window_->resize(1100, 260);
         window_->show();
         window_->layout()->activate();
         QApplication::processEvents();
@@ -111,6 +122,7 @@ TEST_F(LayoutChecker, ReportsTheBadGroupsAndTheLabelOutsideNotTheGoodGroup)
     const Case cases[] = {
         {gaps, "gBottom", "first row (bottom1 (QLineEdit)) starts"},
         {gaps, "gGap", "px between the rows of gap1 (QLineEdit) and gap2 (QLineEdit), taller than a row"},
+        {gaps, "gTall", "px between the rows of tall1 (QLineEdit) and lTall (QLabel), taller than a row"},
         {cut, "lOut", "reaches 90 px out of frame (QWidget)"},
         {gaps, "gGood", ""},
         {cut, "gGood", ""},
@@ -126,7 +138,7 @@ TEST_F(LayoutChecker, ReportsTheBadGroupsAndTheLabelOutsideNotTheGoodGroup)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.says), std::string::npos);
     }
-    EXPECT_EQ(gaps.size(), 2u);
+    EXPECT_EQ(gaps.size(), 3u);
     EXPECT_EQ(cut.size(), 1u);
     EXPECT_EQ(notebook_->currentIndex(), 0) << "the notebook is back on its page";
 }

@@ -359,8 +359,10 @@ TEST_P(PartialOutput, AtTheEndOfTheProcess)
     EXPECT_TRUE(out.Write(std::string_view("partial")));
     TOutputFile::SettleOpenOutputs();
     ExpectAfter();
-    // The writer that carries on finds nothing left to settle.
-    EXPECT_TRUE(out.Close());
+    // The writer that carries on writes nothing more and finds nothing left to settle.
+    EXPECT_FALSE(out.Write(std::string_view(" and more")));
+    EXPECT_EQ(out.Error(), ECANCELED);
+    EXPECT_FALSE(out.Close());
     ExpectAfter();
 }
 

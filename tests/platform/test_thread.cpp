@@ -105,6 +105,11 @@ TEST(Thread, JoinAllJobsTerminatesAndWaits)
     const auto a = Launch(sleeper);
     const auto b = Launch(sleeper);
     EXPECT_FALSE(JoinAllJobs(20ms, false));  // asked for no terminate: still running
+    // A wait given up: it ends as soon as it is told to, the jobs still running.
+    int looks = 0;
+    EXPECT_FALSE(JoinAllJobs(kBound, false, [&] { return ++looks == 3; }));
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(RunningJobCount(), 2u);
     EXPECT_TRUE(JoinAllJobs(kBound));
     EXPECT_EQ(RunningJobCount(), 0u);
     EXPECT_EQ(a.State(), TJobState::Finished);

@@ -64,26 +64,52 @@ void Report(std::vector<std::string>& out, const QWidget* w, const QString& text
                   std::to_string(has) + " px");
 }
 
+bool IsPlainText(const QLabel* l)
+{
+    return !l->text().isEmpty() && l->textFormat() != Qt::RichText &&
+           !(l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+}
+
+// Where a label draws its text: inside its frame and margin.
+QRect TextRoom(const QLabel* l)
+{
+    return l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+}
+
+QString ShownText(const QLabel* l)
+{
+    return l->buddy() ? Shown(l->text()) : l->text();
+}
+
+// The height of a plain text in the label's room, wrapped there when the label wraps.
+int TextHeight(const QLabel* l, const QRect& room)
+{
+    const QFontMetrics fm = l->fontMetrics();
+    const QString shown = ShownText(l);
+    if (l->wordWrap())
+        return fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, shown).height();
+    const int lines = static_cast<int>(shown.count('\n')) + 1;
+    return fm.height() + (lines - 1) * fm.lineSpacing();
+}
+
 void CheckLabel(std::vector<std::string>& out, const QLabel* l)
 {
-    const QString text = l->text();
-    if (text.isEmpty() || l->textFormat() == Qt::RichText ||
-        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+    if (!IsPlainText(l))
         return;
-    const QString shown = l->buddy() ? Shown(text) : text;
-    const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const QString text = l->text();
+    const QString shown = ShownText(l);
+    const QRect r = TextRoom(l);
     const QFontMetrics fm = l->fontMetrics();
+    const int height = TextHeight(l, r);
     if (l->wordWrap()) {
-        const QRect need = fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, shown);
-        if (need.height() > r.height() || need.width() > r.width())
-            Report(out, l, text, need.height(), r.height());
+        const int width = fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, shown).width();
+        if (height > r.height() || width > r.width())
+            Report(out, l, text, height, r.height());
         return;
     }
     const int needs = LineWidth(fm, shown);
     if (needs > r.width())
         Report(out, l, text, needs, r.width());
-    const int lines = static_cast<int>(shown.count('\n')) + 1;
-    const int height = fm.height() + (lines - 1) * fm.lineSpacing();
     if (height > r.height())
         Report(out, l, text, height, r.height());
 }
@@ -327,6 +353,24 @@ struct TRow {
     std::string First;  // the name of its first control, for the report
 };
 
+// The pixels of a control in its parent; a label's are those of its text, as a label stretched
+// taller than its text leaves empty room above or below it.
+QRect Extent(const QWidget* w)
+{
+    const QRect g = w->geometry();
+    const auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || !IsPlainText(l))
+        return g;
+    const QRect room = TextRoom(l);
+    const int h = std::min(TextHeight(l, room), room.height());
+    int top = room.top() + (room.height() - h) / 2;
+    if (l->alignment() & Qt::AlignTop)
+        top = room.top();
+    else if (l->alignment() & Qt::AlignBottom)
+        top = room.bottom() + 1 - h;
+    return {g.left(), g.top() + top, g.width(), h};
+}
+
 // The group's own controls (not those of groups inside it) in rows from the top.
 std::vector<TRow> Rows(const QGroupBox* g)
 {
@@ -335,7 +379,7 @@ std::vector<TRow> Rows(const QGroupBox* g)
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
             continue;
-        controls.emplace_back(w->geometry(), Name(w));
+        controls.emplace_back(Extent(w), Name(w));
     }
     std::sort(controls.begin(), controls.end(),
               [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });

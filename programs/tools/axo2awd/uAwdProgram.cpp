@@ -32,6 +32,7 @@ int Axo2AwdProgram(int argc, char** argv)
     // Its texts are German: so are Qt's own in its dialogs.
     LoadQtTranslations(0);
     int status = 0;
+    int signalsSeen = 0;
     {
         TForm1 window(CmdLineArgs());
         AxoDlg().SetMainWindow(&window);
@@ -40,9 +41,11 @@ int Axo2AwdProgram(int argc, char** argv)
         window.show();
         QApplication::exec();
         status = window.ExitStatus();
+        signalsSeen = TCloseOnSignal::Received();
         AxoDlg().SetMainWindow(nullptr);
     }
-    JoinAllJobs(kExitBound);
+    // A further signal while the program ends stops the wait for the conversion, not the program.
+    JoinAllJobs(kExitBound, true, [signalsSeen] { return TCloseOnSignal::Received() != signalsSeen; });
     // A conversion still running keeps the lines it wrote under its output's name.
     TOutputFile::SettleOpenOutputs();
     return ExitCodeOf(status);

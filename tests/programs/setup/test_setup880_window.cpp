@@ -95,6 +95,45 @@ protected:
         const auto gaps = axo::test::LayoutGapsOnEveryPage(w);
         EXPECT_TRUE(gaps.empty()) << w->objectName().toStdString() << axo::test::JoinLines(gaps);
     }
+    // The window made anew in each language, its internal pages on, its start-up and search ended.
+    void InEachLanguage(const std::function<void()>& check)
+    {
+        RegMain().intern = 4711;
+        for (int language : {0, 1, 2}) {
+            SCOPED_TRACE(language);
+            ApplyLanguage(Axo880SetupLanguageTable(), language);
+            SetCommandLine({});
+            MakeWindow();
+            // The window takes the search's results into the port box as the search ends.
+            ASSERT_TRUE(WaitStartUp());
+            ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+            check();
+            TTextRef::ResetAll();
+        }
+        RegMain().intern = 0;
+    }
+    // Read from the logger, every page (the sub-notebooks shown after their reads) and the dialogs
+    // it opens show all their texts, and the rows of every group lie together below its caption.
+    void ExpectEveryPageLaidOut()
+    {
+        ReadFirst();
+        RunJob(TSetupCommThread_AXO880::jobReadMisc);
+        RunJob(TSetupCommThread_AXO880::jobReadDisplay);
+        RunJob(TSetupCommThread_AXO880::jobReadInternal);
+        Window().Notebook()->setTabEnabled(pgLimits, true);
+        ExpectFits(&Window(), true);
+        ExpectRowsTogether(&Window());
+
+        Forecast().show();
+        ExpectFits(&Forecast(), true);
+        Forecast().close();
+        for (QWidget* dialog :
+             std::initializer_list<QWidget*>{&Window().ChannelCalDialog(), &Window().ChannelFormatDialog()}) {
+            dialog->show();
+            ExpectFits(dialog, true);
+            dialog->hide();
+        }
+    }
 };
 
 TEST_F(Setup880Window, StartUpReadFillsTheWindow)
@@ -211,17 +250,9 @@ TEST_F(Setup880Window, PortOfTheCommandLineShowsWhenTheSearchFindsNone)
 TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
 {
     const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
-    RegMain().intern = 4711;
-    for (int language : {0, 1, 2}) {
-        SCOPED_TRACE(language);
-        ApplyLanguage(Axo880SetupLanguageTable(), language);
-        SetCommandLine({});
-        MakeWindow();
-        // As the window opens: the notebook still hidden, the search's logger in the port box.
+    InEachLanguage([&] {
+        // Before the first read: the notebook still hidden, the search's logger in the port box.
         auto* ports = Window().findChild<QComboBox*>("cbxInterfacePort");
-        // The window takes the search's results into the box as the search ends.
-        ASSERT_TRUE(WaitStartUp());
-        ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
         ASSERT_EQ(ports->count(), 1);
         ports->addItem("/dev/ttyUSB10, SN4294967295, ABCDEFGHIJKL");  // a long name of a real port
         ExpectFits(&Window(), false);
@@ -236,28 +267,30 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
             ExpectFits(Window().statusBar(), false);
         }
 
-        // Every page, the sub-notebooks shown after their reads.
         ports->setCurrentIndex(0);
-        ReadFirst();
-        RunJob(TSetupCommThread_AXO880::jobReadMisc);
-        RunJob(TSetupCommThread_AXO880::jobReadDisplay);
-        RunJob(TSetupCommThread_AXO880::jobReadInternal);
-        Window().Notebook()->setTabEnabled(pgLimits, true);
-        ExpectFits(&Window(), true);
-        ExpectRowsTogether(&Window());
+        ExpectEveryPageLaidOut();
+    });
+}
 
-        Forecast().show();
-        ExpectFits(&Forecast(), true);
-        Forecast().close();
-        for (QWidget* dialog :
-             std::initializer_list<QWidget*>{&Window().ChannelCalDialog(), &Window().ChannelFormatDialog()}) {
-            dialog->show();
-            ExpectFits(dialog, true);
-            dialog->hide();
+// A logger with some channels absent: their rows go, the labels of the groups left are shorter.
+TEST_F(Setup880Window, EveryPageIsLaidOutWithChannelsAbsentInEachLanguage)
+{
+    logger_->Update([](sim::TSimAxo880State& s) {
+        // p, T; Ua without its two neighbours; RH without three; no channel 9; one of the last four.
+        const std::pair<int, const char*> present[] = {{0, "p"}, {1, "T"}, {2, "Ua"}, {5, "RH"}, {10, "Ux"}};
+        s.PresentMask = 0;
+        for (const auto& [ch, name] : present) {
+            s.PresentMask = static_cast<uint16_t>(s.PresentMask | (1u << ch));
+            s.Channels[static_cast<size_t>(ch)].Name = s.Channels[static_cast<size_t>(ch)].BaseName = name;
         }
-        TTextRef::ResetAll();
-    }
-    RegMain().intern = 0;
+    });
+    InEachLanguage([&] {
+        ExpectEveryPageLaidOut();
+        const std::pair<int, const char*> labels[] = {{0, "p, T"}, {1, "Ua"}, {2, "RH"}, {4, "Ux"}};
+        for (const auto& [group, text] : labels)
+            EXPECT_EQ(Base().lbl[static_cast<size_t>(group)]->text().toStdString(), text) << "group " << group;
+        EXPECT_TRUE(Base().lbl[3]->isHidden()) << "channel 9 is absent";
+    });
 }
 
 TEST_F(Setup880Window, DemoModeShowsTheDemoRecordAndStartsNoJob)

@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+
+#include <zlib.h>
 
 namespace axo::test {
 
@@ -64,12 +67,39 @@ Bytes Data(const std::vector<Bytes>& rows)
     return Block(8, payload);
 }
 
-Bytes DataFile(const std::vector<Bytes>& blocks)
+namespace {
+Bytes HeaderAnd(const std::vector<Bytes>& blocks)
 {
     Bytes raw = HeaderBlock();
     for (const auto& b : blocks)
         raw.insert(raw.end(), b.begin(), b.end());
-    return ZlibCompress(raw);
+    return raw;
+}
+}  // namespace
+
+Bytes DataFile(const std::vector<Bytes>& blocks)
+{
+    return ZlibCompress(HeaderAnd(blocks));
+}
+
+Bytes DataFileBegun(const std::vector<Bytes>& blocks)
+{
+    Bytes raw = HeaderAnd(blocks);
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        throw std::runtime_error("deflateInit failed");
+    Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())) + 64);
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_SYNC_FLUSH);
+    const bool whole = rc == Z_OK && z.avail_in == 0;
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!whole)
+        throw std::runtime_error("deflate failed");
+    return out;
 }
 
 TConvertRun RunConversion(const awd::TConvertParams& params,

@@ -28,6 +28,9 @@ Bytes Row(double time, const std::vector<float>& values);
 Bytes Data(const std::vector<Bytes>& rows);
 // A whole data file: the header block, then the blocks, as one zlib stream.
 Bytes DataFile(const std::vector<Bytes>& blocks);
+// The same stream begun and not ended: flushed so that a reader inflates every block, with no end
+// after them, as a file that is still being written.
+Bytes DataFileBegun(const std::vector<Bytes>& blocks);
 
 using TReports = std::vector<std::pair<int, std::string>>;
 

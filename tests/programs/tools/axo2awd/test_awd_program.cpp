@@ -21,7 +21,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace axo::test {
@@ -415,6 +417,109 @@ TEST_P(EndSignal, CancelsTheConversionKeepsItsLinesAndSavesTheSettings)
         << "whole lines only, the last one included";
     EXPECT_NE(ReadText(dir.File("registry/HKEY_CURRENT_USER.reg")).find("\\axo2awd.exe]"), std::string::npos)
         << "the settings are saved";
+}
+
+// Waits for what a running program does to its folders, as long as it runs.
+class TProgramWatch {
+public:
+    TProgramWatch(pid_t pid, const std::vector<std::string>& folders)
+        : pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),
+          inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (pidfd_ < 0 || inotify_ < 0)
+            throw std::runtime_error("cannot watch the program");
+        for (const std::string& f : folders)
+            if (::inotify_add_watch(inotify_, f.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_DELETE) < 0)
+                throw std::runtime_error("cannot watch " + f);
+    }
+    ~TProgramWatch()
+    {
+        ::close(pidfd_);
+        ::close(inotify_);
+    }
+    TProgramWatch(const TProgramWatch&) = delete;
+    TProgramWatch& operator=(const TProgramWatch&) = delete;
+
+    // True once the condition holds; false when the program ended first (or after two minutes).
+    bool Until(const std::function<bool()>& condition)
+    {
+        for (;;) {
+            if (condition())
+                return true;
+            pollfd p[2] = {{inotify_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+            if (::poll(p, 2, 120'000) <= 0 || (p[1].revents & POLLIN))
+                return condition();
+            alignas(inotify_event) char buf[4096];
+            while (::read(inotify_, buf, sizeof buf) > 0) {
+            }
+        }
+    }
+
+private:
+    int pidfd_;
+    int inotify_;
+};
+
+// A second signal while the program ends, with the conversion still at work on a regular file:
+// the program is not killed on its way out and leaves what it wrote under the output's name.
+TEST_P(EndSignal, OnceMoreWhileTheProgramEndsLeavesTheLinesUnderTheOutputsName)
+{
+    TScratchDir dir(TScratchBase::ShortTmp);
+    const std::string registry = dir.File("registry");
+    fs::create_directory(registry);
+    const std::string settings = registry + "/HKEY_CURRENT_USER.reg";
+    // The input is a FIFO that gives two buffers' worth of lines (16384 lines of 4 bytes each) and
+    // then nothing more: the conversion waits in its read, past the window's end.
+    const std::string in = dir.File("in.axo");
+    ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    const int feed = ::open(in.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    std::vector<Bytes> blocks{Strings(6, {"ACC dx"})};
+    const Bytes rows = Data(std::vector<Bytes>(128, Row(0, {20})));
+    for (int i = 0; i < 2 * 128; ++i)
+        blocks.push_back(rows);
+    const Bytes begun = DataFileBegun(blocks);
+    ASSERT_LT(begun.size(), 65536u) << "the FIFO holds it all";
+    ASSERT_EQ(::write(feed, begun.data(), begun.size()), static_cast<ssize_t>(begun.size()));
+    constexpr std::size_t kWritten = 2 * 65536;
+
+    const std::string out = dir.File("out.awd");
+    TProgram p(in, out, registry, true);
+    ASSERT_TRUE(p.Process.waitForStarted());
+    const auto pid = static_cast<pid_t>(p.Process.processId());
+    TProgramWatch watch(pid, {dir.Path(), registry});
+    const auto temporary = [&]() -> std::string {
+        for (const std::string& n : dir.Entries())
+            if (n.starts_with("out.awd.~"))
+                return dir.File(n);
+        return {};
+    };
+    const auto size = [](const std::string& f) {
+        std::error_code ec;
+        const auto n = fs::file_size(f, ec);
+        return ec ? std::uintmax_t{0} : n;
+    };
+    // Every line of the input is in the temporary file: the conversion waits for more input.
+    ASSERT_TRUE(watch.Until([&] { return size(temporary()) == kWritten; })) << "the conversion did not run";
+    ASSERT_FALSE(fs::exists(settings));
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    // The settings are saved as the window goes; the conversion still holds its output.
+    ASSERT_TRUE(watch.Until([&] { return fs::exists(settings); })) << "the window did not close";
+    ASSERT_FALSE(temporary().empty());
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    const int code = p.Wait();
+    ::close(feed);
+
+    // The window closed while the conversion was still reporting its blocks.
+    EXPECT_EQ(code, awd::awdText) << "ended normally, not by the signal";
+    std::vector<std::string> entries = dir.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Lines{"in.axo", "out.awd", "registry"})) << "no temporary file stays";
+    const Lines lines = AwdLines(out);
+    EXPECT_EQ(lines.size(), kWritten / 4);
+    EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "20"; }))
+        << "whole lines only";
+    EXPECT_NE(ReadText(settings).find("\\axo2awd.exe]"), std::string::npos) << "the settings are saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT),
