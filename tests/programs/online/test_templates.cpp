@@ -1,14 +1,18 @@
-// Chart templates in the viewer: saved and applied again, saved while the time window slides,
-// templates that name other channels, hold unparsable values, are missing or cannot be read, and
-// the channels ticked on the Search page from a template.
+// Chart templates in the viewer: saved and applied again, saved while the time window slides, the
+// time-window items and the width they give the time axis, templates that name other channels,
+// hold unparsable values, are missing or cannot be read, and the channels ticked on the Search page
+// from a template.
 #include "tests/programs/online/support_viewer.h"
 
 #include "common/uFiles1V1.h"
 #include "platform/uIniFile.h"
 
+#include <QActionGroup>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace axo::online::test {
 namespace {
@@ -166,6 +170,100 @@ TEST_F(TemplateTest, ATemplateSavedWhileTheWindowSlidesKeepsTheTimeAxisAutomatic
     EXPECT_LE(Chart().AxisMinimum(TChartAxisKind::Bottom), Chart().SeriesPoints(0)[0].X);
     EXPECT_GE(Chart().AxisMaximum(TChartAxisKind::Bottom), Chart().SeriesPoints(0)[0].X);
     Stop();
+}
+
+// The seconds a caption such as "30 s", "1 min" or "6 h" names; -1 for any other text.
+int CaptionSeconds(const std::string& caption)
+{
+    std::istringstream in(caption);
+    int n = 0;
+    std::string unit, rest;
+    if (!(in >> n >> unit) || (in >> rest))
+        return -1;
+    return unit == "s" ? n : unit == "min" ? n * 60 : unit == "h" ? n * 3600 : -1;
+}
+
+// The time-window menu: opening it checks the item of the stored window; a timed item makes the
+// time axis show that many seconds once the newest point lies so far beyond the oldest, and a
+// template saved then keeps it; "automatisch" shows every point again; "manuell" does nothing.
+TEST_F(TemplateTest, TimeWindowItemsSetTheWidthOfTheTimeAxis)
+{
+    const int windows[] = {10, 30, 60, 1800, 3600, 21600, 86400};  // "10 s" .. "24 h", in order
+    TRig rig(TOnlineFamily::Axo40, 308, "");
+    ASSERT_NO_FATAL_FAILURE(PollFirstChannel(TOnlineFamily::Axo40));
+    TSettings& s = W().ChartSettings();
+    auto* menu = Find<QMenu>("meGraphDisptime");
+    QAction* automatic = nullptr;
+    QAction* manual = nullptr;
+    std::vector<QAction*> timed;
+    for (QAction* a : menu->actions()) {
+        EXPECT_TRUE(a->isCheckable()) << a->text().toStdString();
+        ASSERT_NE(a->actionGroup(), nullptr) << a->text().toStdString();
+        EXPECT_TRUE(a->actionGroup()->isExclusive());
+        if (a->text() == "automatisch")
+            automatic = a;
+        else if (a->text() == "manuell")
+            manual = a;
+        else
+            timed.push_back(a);
+    }
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_EQ(timed.size(), std::size(windows));
+    EXPECT_EQ(timed.front()->text().toStdString(), "10 s");
+    EXPECT_EQ(timed.back()->text().toStdString(), "24 h");
+    for (std::size_t k = 0; k < timed.size(); ++k)
+        EXPECT_EQ(CaptionSeconds(timed[k]->text().toStdString()), windows[k]) << timed[k]->text().toStdString();
+
+    for (std::size_t k = 0; k < timed.size(); ++k) {
+        s.DispTime.Value = windows[k];
+        emit menu->aboutToShow();
+        EXPECT_TRUE(timed[k]->isChecked()) << windows[k];
+        EXPECT_EQ(s.DispTime.Value, windows[k]);
+    }
+    // A window no item has: "automatisch" or "manuell" by the time axis, and no window any more.
+    TQtChartAdapter& chart = Chart();
+    for (const bool automaticAxis : {true, false}) {
+        chart.SetAxisAutomatic(TChartAxisKind::Bottom, automaticAxis);
+        s.DispTime.Value = 45;
+        emit menu->aboutToShow();
+        EXPECT_TRUE((automaticAxis ? automatic : manual)->isChecked()) << automaticAxis;
+        EXPECT_EQ(s.DispTime.Value, 0) << automaticAxis;
+    }
+    chart.SetAxisAutomatic(TChartAxisKind::Bottom, true);
+
+    for (std::size_t k = 0; k < timed.size(); ++k) {
+        SCOPED_TRACE(timed[k]->text().toStdString());
+        timed[k]->trigger();
+        EXPECT_TRUE(timed[k]->isChecked());
+        ASSERT_EQ(s.DispTime.Value, windows[k]);
+        // The next point lands two windows beyond the one before, so the window has to slide.
+        s.StartTime -= 2.0 * windows[k] / 86400.0;
+        const int drawn = Points(0);
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) > drawn; }));
+        const double newest = chart.SeriesPoints(0).back().X;
+        EXPECT_NEAR(chart.AxisMaximum(TChartAxisKind::Bottom), newest, 1e-6);
+        EXPECT_NEAR(chart.AxisMaximum(TChartAxisKind::Bottom) - chart.AxisMinimum(TChartAxisKind::Bottom), windows[k],
+                    1e-6);
+    }
+    automatic->trigger();
+    EXPECT_EQ(s.DispTime.Value, 0);
+    EXPECT_TRUE(chart.AxisAutomatic(TChartAxisKind::Bottom));
+    EXPECT_LE(chart.AxisMinimum(TChartAxisKind::Bottom), 0.0) << "the first point is shown again";
+    ASSERT_NO_FATAL_FAILURE(Stop());
+
+    chart.SetAxisMinMax(TChartAxisKind::Bottom, 5.0, 50.0);
+    s.DispTime.Value = 30;
+    manual->trigger();
+    EXPECT_EQ(s.DispTime.Value, 30);
+    EXPECT_EQ(chart.AxisMinimum(TChartAxisKind::Bottom), 5.0);
+    EXPECT_EQ(chart.AxisMaximum(TChartAxisKind::Bottom), 50.0);
+
+    timed.back()->trigger();
+    const std::string name = dir_.File("day.axs");
+    SaveTemplate(name);
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString("General", "DispTime", "?"), "86400");
 }
 
 TEST_F(TemplateTest, CurvesOfChannelsTheLoggerLacksChangeNothing)

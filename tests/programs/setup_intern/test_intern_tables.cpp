@@ -1,6 +1,7 @@
 // The tables of the internal set-up pages against a simulated AXO42 on a pseudo-terminal: what the
 // user's choice of a rate item or a sensor item puts on the wire, what a read of the logger's bytes
-// shows, the battery and LED timers, and where the acceleration calibration dialog's results go.
+// shows, the battery and LED timers, the limit codes of each kind, and where the acceleration
+// calibration dialog's results go.
 // Every expected value is the set-up's own table or example, copied here.
 #include "common/uAxoDlgFake.h"
 #include "common/uSettingsValues.h"
@@ -227,6 +228,123 @@ TEST_F(InternTables, BatteryAndLedTimers)
         EXPECT_EQ(TimersOfGroup(s.GroupMask, kLedGroup), c.led ? std::vector<int>{7} : std::vector<int>{});
         EXPECT_EQ(s.Interval[7], c.t1);
         Click(p.btnRecStop);
+    }
+}
+
+// ---- Limit codes ---------------------------------------------------------------------------------
+
+// A channel's limit byte on the wire holds the record limit's code in bits 0..2 and the alarm
+// limit's in bits 3..5. Record codes go from 0 to 6 ("inaktiv" .. "Start: <L1; Stopp: >L2"), alarm
+// codes from 0 to 4 ("inaktiv" .. "<L1 oder >L2"); a code beyond its range counts as 0 ("inaktiv").
+// Byte: what the write sends for the channel, -1 when it writes no limit for it.
+struct TLimitRead {
+    int Channel;
+    uint8_t Record, Alarm;
+    int Byte;
+};
+const TLimitRead kLimitReads[] = {
+    {0, 6, 4, 38}, {1, 7, 4, 32}, {2, 5, 5, 5}, {3, 7, 7, -1}, {5, 0, 3, 24}, {6, 1, 6, 1}, {7, 3, 1, 11},
+};
+
+// The limits the logger's bytes name, written again after a read, one byte a channel.
+std::vector<int> WrittenLimitBytes(const sim::TSimAxo4xState& s, std::span<const int> channels)
+{
+    std::vector<int> out;
+    for (const int ch : channels)
+        out.push_back(s.LimitMask & (1u << ch) ? s.Limits[static_cast<size_t>(ch)].Code : -1);
+    return out;
+}
+
+TEST_F(InternTables, ReadLimitCodesOutsideTheirKindCountAsNone)
+{
+    OpenAndRead();
+    TRecordPage& p = Rec();
+    const auto writeAgain = [&] {
+        logger_->Update([](sim::TSimAxo4xState& s) {
+            s.Limits = {};
+            s.LimitMask = 0;
+        });
+        ASSERT_TRUE(ChooseItem(p.cbx[3], "t1"));
+        p.SetRate(1, kT1);
+        p.SetRate(2, kT2);
+        p.SetStartMode(0);
+        Click(p.btnRecStart);
+        Click(p.btnRecStop);
+    };
+    std::vector<int> channels, expected;
+    for (const TLimitRead& r : kLimitReads) {
+        channels.push_back(r.Channel);
+        expected.push_back(r.Byte);
+    }
+    Recorded([](sim::TSimAxo4xState& s) {
+        for (const TLimitRead& r : kLimitReads) {
+            s.Limits[static_cast<size_t>(r.Channel)] = {static_cast<uint8_t>(r.Alarm << 3 | r.Record), 100, 200};
+            s.LimitMask = static_cast<uint16_t>(s.LimitMask | 1u << r.Channel);
+        }
+    });
+    Read();
+    EXPECT_TRUE(p.chkLimitEn->isChecked());
+    writeAgain();
+    EXPECT_EQ(WrittenLimitBytes(logger_->State(), channels), expected);
+
+    // A logger whose only limit has no valid code has no limits.
+    Recorded([](sim::TSimAxo4xState& s) {
+        s.Limits = {};
+        s.Limits[3] = {0x3F, 100, 200};
+        s.LimitMask = 1u << 3;
+    });
+    Read();
+    EXPECT_FALSE(p.chkLimitEn->isChecked());
+    writeAgain();
+    EXPECT_EQ(logger_->State().LimitMask, 0);
+}
+
+// The remembered limit rows: standard record and alarm codes from 0 to 2 ("inaktiv", "<", ">"),
+// extended ones as above; a remembered code beyond its range is taken, written and kept as 0.
+TEST_F(InternTables, RememberedLimitCodesOutsideTheirKindCountAsNone)
+{
+    struct TRow {
+        int Channel;
+        std::array<int, 4> Remembered;  // record standard, record extended, alarm standard, alarm extended
+        int Byte;                       // written for the channel from the extended codes, -1 none
+        std::array<int, 4> Kept;        // remembered when the window closes
+    };
+    const TRow rows[] = {
+        {0, {2, 6, 2, 4}, 38, {2, 6, 2, 4}},   {1, {3, 7, 3, 5}, -1, {0, 0, 0, 0}},
+        {2, {1, -1, -1, 3}, 24, {1, 0, 0, 3}}, {5, {0, 255, 2, 2}, 16, {0, 0, 2, 2}},
+        {7, {-5, 3, 0, 0}, 3, {0, 3, 0, 0}},
+    };
+    TRegSetup& settings = RegSetup();
+    std::vector<int> channels, expected;
+    for (const TRow& r : rows) {
+        const auto n = static_cast<size_t>(r.Channel);
+        settings.Limit_RL_STD[n] = r.Remembered[0];
+        settings.Limit_RL_EXT[n] = r.Remembered[1];
+        settings.Limit_AL_STD[n] = r.Remembered[2];
+        settings.Limit_AL_EXT[n] = r.Remembered[3];
+        settings.Limit_Value[n] = 1;
+        settings.Limit_ValueH[n] = 2;
+        channels.push_back(r.Channel);
+        expected.push_back(r.Byte);
+    }
+    OpenAndRead();  // the simulated logger's memory is empty: the page shows what was remembered
+    TRecordPage& p = Rec();
+    EXPECT_TRUE(p.chkLimitEn->isChecked());
+    ASSERT_TRUE(ChooseItem(p.cbx[3], "t1"));
+    p.SetRate(1, kT1);
+    p.SetRate(2, kT2);
+    p.SetStartMode(0);
+    Click(p.btnRecStart);
+    EXPECT_EQ(WrittenLimitBytes(logger_->State(), channels), expected);
+    Click(p.btnRecStop);
+
+    Window().close();
+    for (const TRow& r : rows) {
+        const auto n = static_cast<size_t>(r.Channel);
+        EXPECT_EQ((std::array<int, 4>{settings.Limit_RL_STD[n], settings.Limit_RL_EXT[n], settings.Limit_AL_STD[n],
+                                      settings.Limit_AL_EXT[n]}),
+                  r.Kept)
+            << "channel " << r.Channel;
     }
 }
 

@@ -1,6 +1,7 @@
 // The valve-tester window against a simulated valve tester: what a read shows, the input checks and
 // their notice, a write without edit sending back what was read and an edit changing only its value,
-// the memory-full choice, the pressure bounds, the divisors, a refused write, cancel and close.
+// the memory-full choice, the pressure bounds, the divisors, the valve lists of each variant, a
+// refused write, cancel and close.
 #include "common/uAxoDlgFake.h"
 #include "common/uRegional.h"
 #include "common/uValidateEdit1V0.h"
@@ -592,6 +593,93 @@ TEST_F(ComptestWindow, VariantFiveLeavesTheValveListsEmpty)
     Find<QPushButton>("btnWrite")->click();
     ASSERT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !");
+}
+
+// The valve lists of variants 0 to 3 and the items a read of trigger configurations 0 to 7 selects
+// in them ("" none); a configuration the variant has no items for stops a write at the input check.
+TEST_F(ComptestWindow, VariantsZeroToThreeOfferTheirItemsAndAReadSelectsThem)
+{
+    using TList = std::vector<std::string>;
+    struct TVariant {
+        uint8_t variant;
+        TList inputs, outputs;
+        std::array<const char*, 8> input, output;
+    };
+    const TVariant variants[] = {
+        {0, {"T1"}, {"01"}, {"T1", "T1", "", "", "", "", "", ""}, {"01", "01", "", "", "", "", "", ""}},
+        {1, {"T1"}, {"01"}, {"T1", "T1", "", "", "", "", "", ""}, {"01", "01", "", "", "", "", "", ""}},
+        {2, {"T1"}, {"01", "02"}, {"T1", "T1", "T1", "T1", "", "", "", ""}, {"01", "01", "02", "02", "", "", "", ""}},
+        {3, {"T1", "T2"}, {"01"}, {"T1", "T1", "", "", "T2", "T2", "", ""}, {"01", "01", "", "", "01", "01", "", ""}},
+    };
+    const auto items = [&](const char* name) {
+        TList out;
+        for (int i = 0; i < Find<QComboBox>(name)->count(); ++i)
+            out.push_back(Find<QComboBox>(name)->itemText(i).toStdString());
+        return out;
+    };
+    for (const TVariant& v : variants) {
+        for (uint8_t c = 0; c < 8; ++c) {
+            SCOPED_TRACE("variant " + std::to_string(v.variant) + ", configuration " + std::to_string(c));
+            Change([&](auto& s) {
+                s.Modules[3].Registers[81] = v.variant;
+                s.Modules[3].Registers[82] = c;
+            });
+            ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+            EXPECT_EQ(items("ComboBox1"), v.inputs);
+            EXPECT_EQ(items("ComboBox3"), v.outputs);
+            EXPECT_EQ(Text("ComboBox1"), v.input[c]);
+            EXPECT_EQ(Text("ComboBox3"), v.output[c]);
+            EXPECT_EQ(Text("ComboBox2"), c % 2 ? "abfallend" : "ansteigend");
+            if (*v.input[c] && *v.output[c])
+                continue;
+            device->ClearWrites();
+            dialogs->Clear();
+            dialogs->PressEnter();
+            Find<QPushButton>("btnWrite")->click();
+            ASSERT_EQ(dialogs->Calls().size(), 1u);
+            EXPECT_EQ(dialogs->Last().Message.Text, "Fehlerhafte Eingabe(n) !");
+            EXPECT_FALSE(window->JobRunning());
+            EXPECT_TRUE(device->Writes().empty());
+        }
+    }
+}
+
+// Each choice the lists of variants 0 to 3 offer, and the trigger configuration a write sends.
+TEST_F(ComptestWindow, EachValveChoiceOfVariantsZeroToThreeWritesItsConfiguration)
+{
+    struct TChoice {
+        uint8_t variant;
+        const char *input, *output, *edge;
+        uint8_t config;
+    };
+    const TChoice choices[] = {
+        {0, "T1", "01", "ansteigend", 0}, {0, "T1", "01", "abfallend", 1},  {1, "T1", "01", "ansteigend", 0},
+        {1, "T1", "01", "abfallend", 1},  {2, "T1", "01", "ansteigend", 0}, {2, "T1", "01", "abfallend", 1},
+        {2, "T1", "02", "ansteigend", 2}, {2, "T1", "02", "abfallend", 3},  {3, "T1", "01", "ansteigend", 0},
+        {3, "T1", "01", "abfallend", 1},  {3, "T2", "01", "ansteigend", 4}, {3, "T2", "01", "abfallend", 5},
+    };
+    int shown = -1;
+    for (const TChoice& c : choices) {
+        SCOPED_TRACE("variant " + std::to_string(c.variant) + ": " + c.input + ", " + c.output + ", " + c.edge);
+        if (c.variant != shown) {
+            Change([&](auto& s) {
+                s.Modules[3].Registers[81] = c.variant;
+                s.Modules[3].Registers[82] = 0;
+            });
+            ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+            shown = c.variant;
+        }
+        for (const auto& [name, text] :
+             {std::pair{"ComboBox1", c.input}, std::pair{"ComboBox3", c.output}, std::pair{"ComboBox2", c.edge}}) {
+            const int i = Find<QComboBox>(name)->findText(QString::fromUtf8(text));
+            ASSERT_GE(i, 0) << name << " has no " << text;
+            Find<QComboBox>(name)->setCurrentIndex(i);
+        }
+        ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
+        ASSERT_TRUE(dialogs->Calls().empty()) << dialogs->Last().Message.Text;
+        EXPECT_EQ(+device->State().Modules[3].Registers[82], +c.config);
+        EXPECT_EQ(+device->State().Modules[3].Registers[81], +c.variant) << "the variant is never written";
+    }
 }
 
 TEST_F(ComptestWindow, ExceptionDuringAWriteShowsItsTextAndKeepsEarlierModules)
