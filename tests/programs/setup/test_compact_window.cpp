@@ -445,13 +445,15 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
 {
     Start(TCompactFamily::Axo42);
     peer->ClearLog();
-    // The logger answers slowly enough that the close comes during the start.
-    peer->InjectFault(sim::TFault(sim::TFaultKind::Late, 3, 4, 0x20, 200));
+    // The logger keeps silent from the start's writes on until the close is in, so the close comes
+    // during the start however late the window gets to it; then the job's retry goes on.
+    peer->InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     Find<QPushButton>("btnStart")->click();
     ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ClosePending());
+    peer->ClearFaults();
     ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
     EXPECT_TRUE(Holds(peer->Requests(), {6, 0})) << "the start went out whole";
     EXPECT_EQ(logger->State().Status & 3, 2);

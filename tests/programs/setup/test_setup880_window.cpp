@@ -655,17 +655,18 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         Window().Record().NewSerialNumber = kSerial;
         peer_.ClearLog();
         peer_.ClearFaults();
-        if (!c.done)
-            peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
-        // The logger answers slowly enough that the close comes during the write.
-        else
-            peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
+        // The logger keeps silent from the write's first request of that command until the close is in,
+        // so the close comes during the write however late the window gets to it; then, but in the
+        // silent case, the job's retry goes on.
+        peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         Window().StartJob("läuft..", c.job);
         ASSERT_TRUE(WaitDuringJob([&] { return Window().WriteBegun(); }, "its write began"));
         EXPECT_FALSE(Window().close());
         EXPECT_TRUE(Window().isVisible());
         EXPECT_TRUE(Window().ClosePending());
         EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
+        if (c.done)
+            peer_.ClearFaults();
         ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
         const auto journal = peer_.Requests();
         if (c.done) {

@@ -489,13 +489,15 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         window_->Record().NewSerialNumber = kSerial;
         dialogs_->Clear();
         peer_.ClearLog();
-        // The logger answers slowly enough that the close comes during the write.
-        peer_.InjectFault(sim::TFault(sim::TFaultKind::Late, 3, c.slowed, 0x20, 300));
+        // The logger keeps silent from the write's first request until the close is in, so the close
+        // comes during the write however late the window gets to it; then the job's retry goes on.
+        peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         window_->StartJob("AXO wird beschrieben..", c.job);
         ASSERT_TRUE(WaitDuringJob([&] { return window_->WriteBegun(); }, "its write began"));
         EXPECT_FALSE(window_->close());
         EXPECT_TRUE(window_->isVisible());
         EXPECT_TRUE(window_->ClosePending());
+        peer_.ClearFaults();
         ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
         EXPECT_EQ(Status(), c.done) << "closed after the job's message";
         EXPECT_TRUE(Holds(peer_.Requests(), c.last)) << "the whole write went out";
