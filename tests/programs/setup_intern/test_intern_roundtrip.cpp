@@ -31,9 +31,13 @@
 namespace axo::intern::test {
 namespace {
 
+using axo::test::ChooseAgain;
+using axo::test::ClickTwice;
 using axo::test::Differences;
 using axo::test::InfoArea;
+using axo::test::ToggleTwice;
 using axo::test::TRegisters;
+using axo::test::TypeAgain;
 
 // What the write of the recording page sets in the logger.
 TRegisters RecordingRegisters(const sim::TSimAxo4xState& s)
@@ -249,6 +253,23 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
          [](TRecordPage& p) { p.rbnRecStart0->click(); },
          {{"StartMode", 1}},
          [](sim::TSimAxo4xState& s) { s.StartMode = 0; }},
+        // The user's action ends where the page showed it: the control writes what it says.
+        {"acceleration on 77/512 s, shown as \"aus\", \"aus\" chosen again",
+         [](TRecordPage& p) { EXPECT_TRUE(ChooseAgain(p.cbx[1])); },
+         {{"GroupMask[2]", 0}, {"GroupFlag[2]", 0}}},
+        {"t1 of 5.5 s, shown as 5 s, its seconds typed again",
+         [](TRecordPage& p) { EXPECT_TRUE(TypeAgain(p.vedS)); },
+         {{"Interval[0]", 2560}, {"Interval[7]", 2560}}},
+        {"t2 of 1.5 s, shown as 1 s, its seconds typed again",
+         [](TRecordPage& p) { EXPECT_TRUE(TypeAgain(p.vedS2)); },
+         {{"Interval[6]", 512}}},
+        {"marker unticked and ticked again: the acknowledgement as its box says",
+         [](TRecordPage& p) { EXPECT_TRUE(ClickTwice(p.chkMarker)); },
+         {{"AlarmAcknowledge", 0}}},
+        {"immediate start clicked again on a logger that stops by push-button",
+         [](TRecordPage& p) { p.rbnRecStart0->click(); },
+         {{"StopMode", 0}},
+         [](sim::TSimAxo4xState& s) { s.StopMode = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,6 +345,19 @@ TEST_F(InternRoundTrip, SettingsAndInternalPageWrittenUnchangedSendWhatWasRead)
         {"capacity",
          [](TSettingsPage&, TInternPage& p) { p.vedInternAccu->setText("2000"); },
          {{"BatteryCapacity", 2000}}},
+        // The user's action ends where the page showed it: the control writes what it says.
+        {"humidity point 1 reference of 20.12, shown as 20.1, typed again",
+         [](TSettingsPage& p, TInternPage&) {
+             p.chkSetupCalEn->click();
+             EXPECT_TRUE(TypeAgain(p.vedCal[0]));
+         },
+         {{"HumidityPoints[0].Reference", 2010}}},
+        {"x, y, z fitted only in its change channels, ticked and unticked",
+         [](TSettingsPage&, TInternPage& p) { EXPECT_TRUE(ToggleTwice(p.CheckListBox2, 1)); },
+         {{"SensorMask[1]", 0xC0A3}}},
+        {"RH, T (RH) fitted only in part, ticked and unticked",
+         [](TSettingsPage&, TInternPage& p) { EXPECT_TRUE(ToggleTwice(p.CheckListBox2, 2)); },
+         {{"SensorMask[1]", 0xCE83}}},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
