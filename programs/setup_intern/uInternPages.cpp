@@ -376,7 +376,11 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     if (axo42::HasRate2())
         SetRate(2, rec.TimerInterval[6]);
     keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
-    keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    // Read only from a logger with acceleration: another's bit is never this one's.
+    if (Present(2))
+        keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    else
+        keptPeak_.Forget();
     keptStartMode_.Keep(rec.StartMode, StartModeIndex());
     keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);

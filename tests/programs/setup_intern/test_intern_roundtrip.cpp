@@ -383,5 +383,30 @@ TEST_F(InternRoundTrip, SettingsAndInternalPageWrittenUnchangedSendWhatWasRead)
     }
 }
 
+// A logger without acceleration has no peak option and no factory calibration to read: the writes
+// carry what a read of that logger alone gives (the peak off as its disabled group says, no
+// calibration), never the values of the logger read before.
+TEST_F(InternRoundTrip, ALoggerWithoutAccelerationGetsNoneOfTheValuesOfTheOneReadBefore)
+{
+    sim::TSimAxo4xState first = StoppedLogger(kSerial);  // the 1 kHz peak on
+    for (size_t i = 0; i < first.FactoryCal.size(); ++i)
+        first.FactoryCal[i] = 1.5f + static_cast<float>(i);
+    ReadLogger(first);
+    RunJob(Intern().btnInternRead);
+
+    sim::TSimAxo4xState second = StoppedLogger(kSerial + 1);
+    second.Presence[2] = 0xFF;
+    ReadLogger(second);
+    RunJob(Intern().btnInternRead);
+    logger_->Update([](sim::TSimAxo4xState& s) { s.FactoryCal.fill(0.25f); });
+    RunJob(Intern().btnInternWrite);
+    for (size_t i = 0; i < second.FactoryCal.size(); ++i)
+        EXPECT_EQ(logger_->State().FactoryCal[i], 0.0f) << "factory calibration " << i;
+
+    logger_->Update([](sim::TSimAxo4xState& s) { s.PeakOption = true; });
+    RunJob(Rec().btnRecStart);
+    EXPECT_FALSE(logger_->State().PeakOption) << "the peak option of the logger read before";
+}
+
 }  // namespace
 }  // namespace axo::intern::test
