@@ -2,6 +2,7 @@
 
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
+#include "common/uKeptValue.h"
 #include "common/uLangText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
@@ -56,6 +57,8 @@ constexpr int kLastChannel[kRecordGroups] = {1, 4, 8, 9, 13};
 const QColor kInactiveCell(0xEB, 0xEB, 0xEB);
 enum TLimitColumn { colName = 0, colRecord, colAlarm, colL1, colL2, colUnit, colCount };
 constexpr int kHeaderHeight = 40;
+constexpr int kLimitTextLength = 14;  // what the user types into a limit cell
+constexpr const char* kTypedInto = "typedInto";
 
 QPushButton* Button(QWidget* parent, const char* name, const std::string& caption)
 {
@@ -135,10 +138,11 @@ public:
         }
         if (col == colL1 || col == colL2) {
             auto* e = new QLineEdit(parent);
-            e->setMaxLength(14);
+            e->setMaxLength(kLimitTextLength);
             auto* v = new QDoubleValidator(-3.4e38, 3.4e38, 3, e);
             v->setLocale(QLocale::c());
             e->setValidator(v);
+            OnUserAction(e, [e] { e->setProperty(kTypedInto, true); });
             return e;
         }
         return nullptr;
@@ -148,14 +152,22 @@ public:
         const TLimitRow& r = page_->Grid[static_cast<size_t>(index.row())];
         if (auto* c = qobject_cast<QComboBox*>(editor))
             c->setCurrentIndex(index.column() == colRecord ? r.Mode1 : r.Mode2);
-        else if (auto* e = qobject_cast<QLineEdit*>(editor))
-            e->setText(QString::number(index.column() == colL1 ? r.L1 : r.L2, 'g', 9));
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            const QString text = QString::number(index.column() == colL1 ? r.L1 : r.L2, 'g', 9);
+            // Nine digits of a single can take 15 characters: the cell holds all of what it is given.
+            e->setMaxLength(std::max(kLimitTextLength, static_cast<int>(text.size())));
+            e->setText(text);
+            e->setProperty(kTypedInto, false);
+        }
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
             page_->LimitTableDoneEdit(index.row(), index.column(), c->currentIndex());
         } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            // A cell only entered and left keeps its value, which leaving may have cut to three decimals.
+            if (!e->property(kTypedInto).toBool())
+                return;
             bool ok = false;
             const double v = e->text().toDouble(&ok);
             // Soft validation: a text that is no number keeps the value before.

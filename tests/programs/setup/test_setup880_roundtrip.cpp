@@ -15,12 +15,15 @@
 #include "tests/support/support_registers.h"
 #include "tests/support/support_roundtrip.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -247,8 +250,30 @@ TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
     }
 }
 
+// The user goes to the limits page, into a limit cell, types the text given (none: nothing), and
+// back to the base page; true when the cell had its editor.
+bool EditLimitCell(TfrmMain& w, int row, int column, const char* typed)
+{
+    w.Notebook()->setCurrentIndex(pgLimits);
+    QTableWidget* table = w.findChild<TLimitsPage*>("pageLimits")->LimitTable;
+    table->setCurrentCell(row, column);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(row, column)));
+    if (editor && typed) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
+    w.findChild<QAbstractButton*>("btnLimitsBack")->click();
+    return editor != nullptr && w.Notebook()->currentIndex() == pgBase;
+}
+
 TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
 {
+    // Channel 4 with limit words that read as large values.
+    const auto wideLimit = [](sim::TSimAxo880State& s) {
+        s.Channels[3].Gain = 100000.0f;
+        s.Channels[3].Offset = 0.0f;
+        s.Limits[3] = {1, -12346, -2001};
+    };
     struct Case {
         const char* what;
         std::function<void(TfrmMain&, TBasePage&)> edit;
@@ -279,6 +304,16 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
          [](TfrmMain&, TBasePage& p) { p.rbnRecStart0->click(); },
          {{"StartMode", 1}},
          [](sim::TSimAxo880State& s) { s.StartMode = 0; }},
+        // -1.23459994e+09 needs 15 characters, one more than the user may type into a cell, and more
+        // than the cell's three decimals.
+        {"L1 of channel 4 of nine digits and an exponent, its cell entered and left",
+         [](TfrmMain& w, TBasePage&) { EXPECT_TRUE(EditLimitCell(w, 3, 3, nullptr)); },
+         {},
+         wideLimit},
+        {"L1 of channel 4 typed into its cell",
+         [](TfrmMain& w, TBasePage&) { EXPECT_TRUE(EditLimitCell(w, 3, 3, "-2e+09")); },
+         {{"Limits[3].Raw1", -20000}},
+         wideLimit},
         // The user's action ends where the page showed it: the control writes what it says.
         {"group 1 on timer 4, shown as \"aus\", \"aus\" chosen again",
          [](TfrmMain&, TBasePage& p) { EXPECT_TRUE(ChooseAgain(p.cbx[1])); },
