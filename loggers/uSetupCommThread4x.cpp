@@ -161,6 +161,9 @@ void TSetupCommThread4x<TRecord>::ReadHardware()
 {
     TRecord& id = Identified();
     id.HardwareFlags = f4x::DecodeHardwareFlags(Request(f4x::ReadHardwareFlags()));
+    // A logger without acceleration has none of these: what the logger read before had stays out.
+    id.AccOptions = 0;
+    id.UserCal = {};
     if (id.ChannelPresent[kAccChannel]) {
         const auto acc = f4x::DecodeAccOptions(Request(f4x::ReadAccOptions()));
         id.AccOptions = static_cast<uint8_t>((acc.SetB ? 1 : 0) | (acc.Peak ? 4 : 0));
@@ -246,6 +249,8 @@ void TSetupCommThread4x<TRecord>::ReadState()
         const auto masks = cmd::DecodeWordPair(Request(f4x::ReadSensorMasks()));
         w.SensorMask = {masks[0], masks[1]};
     }
+    // Only a logger with acceleration has them: the internal write must not send another logger's.
+    w.FactoryCal = {};
     if (Identified().ChannelPresent[kAccChannel])
         for (uint8_t n = f4x::kFirstFactoryCal; n < f4x::kFirstFactoryCal + 12; n += 2) {
             const auto pair = f4x::DecodeCalPair(Request(f4x::ReadCalPair(n)));

@@ -2,6 +2,7 @@
 
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
+#include "common/uKeptValue.h"
 #include "common/uLangText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
@@ -56,6 +57,8 @@ constexpr int kLastChannel[kRecordGroups] = {1, 4, 8, 9, 13};
 const QColor kInactiveCell(0xEB, 0xEB, 0xEB);
 enum TLimitColumn { colName = 0, colRecord, colAlarm, colL1, colL2, colUnit, colCount };
 constexpr int kHeaderHeight = 40;
+constexpr int kLimitTextLength = 14;  // what the user types into a limit cell
+constexpr const char* kTypedInto = "typedInto";
 
 QPushButton* Button(QWidget* parent, const char* name, const std::string& caption)
 {
@@ -119,10 +122,11 @@ public:
         }
         if (col == colL1 || col == colL2) {
             auto* e = new QLineEdit(parent);
-            e->setMaxLength(14);
+            e->setMaxLength(kLimitTextLength);
             auto* v = new QDoubleValidator(-3.4e38, 3.4e38, 3, e);
             v->setLocale(QLocale::c());
             e->setValidator(v);
+            OnUserAction(e, [e] { e->setProperty(kTypedInto, true); });
             return e;
         }
         return nullptr;
@@ -132,14 +136,22 @@ public:
         const TLimitRow& r = page_->Grid[static_cast<size_t>(index.row())];
         if (auto* c = qobject_cast<QComboBox*>(editor))
             c->setCurrentIndex(index.column() == colRecord ? r.Mode1 : r.Mode2);
-        else if (auto* e = qobject_cast<QLineEdit*>(editor))
-            e->setText(QString::number(index.column() == colL1 ? r.L1 : r.L2, 'g', 9));
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            const QString text = QString::number(index.column() == colL1 ? r.L1 : r.L2, 'g', 9);
+            // Nine digits of a single can take 15 characters: the cell holds all of what it is given.
+            e->setMaxLength(std::max(kLimitTextLength, static_cast<int>(text.size())));
+            e->setText(text);
+            e->setProperty(kTypedInto, false);
+        }
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
             page_->LimitTableDoneEdit(index.row(), index.column(), c->currentIndex());
         } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            // A cell only entered and left keeps its value, which leaving may have cut to three decimals.
+            if (!e->property(kTypedInto).toBool())
+                return;
             bool ok = false;
             const double v = e->text().toDouble(&ok);
             // Soft validation: a text that is no number keeps the value before.
@@ -355,6 +367,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     channels->addWidget(chkAlarmAck, kRecordGroups + 2, 0, 1, 2);
     channels->addWidget(btnShock, kRecordGroups + 3, 0);
     channels->addWidget(btnForecast, kRecordGroups + 3, 1);
+    for (size_t k = 0; k < cbx.size(); ++k)
+        keptTimer_[k].ForgetOnUserAction(cbx[k]);
+    keptFastPeak_.ForgetOnUserAction(cbx[1]);
     // Never shown by this program: the window's first size leaves no room for them.
     for (QWidget* w : std::initializer_list<QWidget*>{lbl5, cbx5, chkLimit5, chkAlarmAck, btnShock})
         w->setVisible(false);
@@ -406,8 +421,8 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         vedH2->OnValidInput = vedHValidInput;
         vedM2->OnValidInput = vedMSValidInput;
         vedS2->OnValidInput = vedMSValidInput;
-        rate1_ = TRateEdits(vedH, vedM, vedS);
-        rate2_ = TRateEdits(vedH2, vedM2, vedS2);
+        rate1_.Attach(vedH, vedM, vedS);
+        rate2_.Attach(vedH2, vedM2, vedS2);
     }
 
     auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
@@ -448,9 +463,10 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         connect(rbnRecStart2, &QRadioButton::clicked, this,
                 [this] { rbnRecStart2Click({}, [this](int i) { SetStartMode(i); }); });
         connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
-        // A chosen start mode is written as the button says, even the one already shown.
-        for (QRadioButton* r : {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3})
-            connect(r, &QRadioButton::clicked, this, [this] { keptStartMode_.Forget(); });
+        // A chosen start mode is written as the buttons say, even the one already shown.
+        keptStartMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3);
+        keptStopMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3, chkStopTime,
+                                         chkOnlyStart);
         connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     }
 
@@ -873,6 +889,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         auto* l = MakeNamed<QLabel>(gbxSettingsAnalog, "lblAnalogPre4");
         l->setText(Q(LoadLangString(text::StartUpTime)));
         vedAnalogPre = NumberEdit(gbxSettingsAnalog, "vedAnalogPre", 4);
+        keptPreValue_.ForgetOnUserAction(vedAnalogPre);
         g->addWidget(l, 0, 0);
         g->addWidget(vedAnalogPre, 0, 1);
     }
@@ -940,12 +957,11 @@ void TSettingsPage::ShowMisc(const axo880::TAXO& rec)
         edtCalInfo->setText(Q(rec.CalibrationText));
         dtpCal->setDate(DateTimeToQDateTime(rec.CalibrationDate).date());
     }
-    preShown_ = !gbxSettingsAnalog->isHidden();
-    if (preShown_) {
+    keptPreValue_.Forget();
+    if (!gbxSettingsAnalog->isHidden()) {
         vedAnalogPre->SetAsInteger(rec.AnalogPreValue);
         // Four digits show no more than 9999 s of the logger's up to 60000.
-        keptPreValue_ = rec.AnalogPreValue;
-        shownPreText_ = vedAnalogPre->text();
+        keptPreValue_.Keep(rec.AnalogPreValue, vedAnalogPre->text());
     }
     lvwChannels->clear();
     for (int ch = 0; ch < kChannelCount; ++ch) {
@@ -990,9 +1006,8 @@ void TSettingsPage::CollectMisc(axo880::TAXO& rec) const
         rec.CalibrationDate = std::floor(QDateTimeToDateTime(QDateTime(dtpCal->date(), QTime(0, 0))));
     }
     if (!gbxSettingsAnalog->isHidden()) {
-        const bool kept = preShown_ && vedAnalogPre->text() == shownPreText_;
-        rec.AnalogPreValue =
-            static_cast<uint16_t>(std::clamp(kept ? int{keptPreValue_} : vedAnalogPre->AsInteger(), 0, 60000));
+        rec.AnalogPreValue = keptPreValue_.Or(vedAnalogPre->text(),
+                                              static_cast<uint16_t>(std::clamp(vedAnalogPre->AsInteger(), 0, 60000)));
     }
 }
 
@@ -1043,6 +1058,8 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
         rbnDispChannel = MakeNamed<QRadioButton>(box, "rbnDispChannel");
         rbnDispChannel->setText("Kanalanzeige");
         cbxDMC_CHANNEL = MakeNamed<QComboBox>(box, "cbxDMC_CHANNEL");
+        keptView_.ForgetOnUserAction(cbxDMV_VIEW);
+        keptChannel_.ForgetOnUserAction(cbxDMC_CHANNEL);
         g->addWidget(rbnDispView, 0, 0);
         g->addWidget(cbxDMV_VIEW, 0, 1);
         g->addWidget(rbnDispChannel, 1, 0);
@@ -1074,6 +1091,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
             lines->addWidget(new QLabel(QString("Zeile %1").arg(l + 1), gb), l, 0);
             cbxDispA[i] = MakeNamed<QComboBox>(gb, ("cbxDisp" + suffix + "A" + std::to_string(l + 1)).c_str());
             cbxDispB[i] = MakeNamed<QComboBox>(gb, ("cbxDisp" + suffix + "B" + std::to_string(l + 1)).c_str());
+            keptLines_[i].ForgetOnUserAction(cbxDispA[i], cbxDispB[i]);
             lines->addWidget(cbxDispA[i], l, 1);
             lines->addWidget(cbxDispB[i], l, 2);
         }
@@ -1164,7 +1182,7 @@ void TDisplayPage::ShowDisplay(const axo880::TAXO& rec)
     SelectLineCode(cbxDMC_CHANNEL, nullptr, rec.DisplayChannel);
     for (size_t i = 0; i < cbxDispA.size(); ++i)
         SelectLineCode(cbxDispA[i], cbxDispB[i], rec.DisplaySlots[i]);
-    // A view, channel or line code the combos cannot show goes back as read until they are changed.
+    // A view, channel or line code the combos cannot show goes back as read until the user chooses.
     keptModeBits_ = static_cast<uint8_t>(rec.DisplayMode & ~1u);
     keptView_.Keep(rec.DisplayView, cbxDMV_VIEW->currentIndex());
     keptChannel_.Keep(rec.DisplayChannel, cbxDMC_CHANNEL->currentIndex());
@@ -1225,13 +1243,14 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     osfSN = NumberEdit(this, "osfSN", 11);
     osfSN->OnValidInput = [this](TValidateEdit&, std::string& t, bool&, bool& valid) {
         // The serial number shown as read stays valid, also one beyond the field's range.
-        if (serialShown_ && QString::fromStdString(t) == shownSerialText_) {
+        if (keptSerial_.Applies(QString::fromStdString(t))) {
             valid = true;
             return;
         }
         const auto v = WholeNumber(t);
         valid = valid && v && *v >= 0 && *v <= kMaxSerial;
     };
+    keptSerial_.ForgetOnUserAction(osfSN);
     g->addWidget(osfSN, 0, 1);
     const QStringList sensors{"p, T (p)", "x, y, z", "RH, T (RH)", "RH2, T (RH2)", "Light", "A1..4"};
     auto list = [&](const char* name, const char* caption, int col) {
@@ -1248,6 +1267,8 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     };
     clbChannelsActive = list("clbChannelsActive", "verfügbare Sensoren", 0);
     clbChannelsHW = list("clbChannelsHW", "Hardware Sensoren", 1);
+    TrackSensorItems(clbChannelsActive, shownActive_);
+    TrackSensorItems(clbChannelsHW, shownHardware_);
     auto* intersema = new QGroupBox("Intersema", this);
     {
         auto* v = new QVBoxLayout(intersema);
@@ -1297,22 +1318,11 @@ void TInternPage::SetRead(bool read)
 
 void TInternPage::ShowInternal(const axo880::TAXO& rec)
 {
-    shownSerial_ = rec.SerialNumber;
-    shownSerialText_ = QString::number(rec.SerialNumber);
-    serialShown_ = true;
-    osfSN->setText(shownSerialText_);
+    osfSN->setText(QString::number(rec.SerialNumber));
+    keptSerial_.Keep(rec.SerialNumber, osfSN->text());
     osfSN->Validate();
-    shownActive_ = {rec.ActiveChannels, 0, true};
-    shownHardware_ = {rec.HardwareChannels, 0, true};
-    for (size_t k = 0; k < kSensorMasks.size(); ++k) {
-        const uint16_t m = kSensorMasks[k];
-        const bool active = (rec.ActiveChannels & m) == m;
-        const bool hardware = (rec.HardwareChannels & m) == m;
-        clbChannelsActive->item(static_cast<int>(k))->setCheckState(active ? Qt::Checked : Qt::Unchecked);
-        clbChannelsHW->item(static_cast<int>(k))->setCheckState(hardware ? Qt::Checked : Qt::Unchecked);
-        shownActive_.ShownChecked |= active ? 1u << k : 0u;
-        shownHardware_.ShownChecked |= hardware ? 1u << k : 0u;
-    }
+    shownActive_ = ShowSensorWord(clbChannelsActive, rec.ActiveChannels, kSensorMasks);
+    shownHardware_ = ShowSensorWord(clbChannelsHW, rec.HardwareChannels, kSensorMasks);
     (rec.InternalFlags & 1 ? rbn14 : rbnBaro)->setChecked(true);
     chkInternTK->setChecked(rec.InternalFlags & 2);
     chkInternNeg->setChecked(rec.InternalFlags & 4);
@@ -1330,18 +1340,11 @@ bool TInternPage::CollectInternal(axo880::TAXO& rec)
         AxoDlg().ShowError(kCapacityRange);
         return false;
     }
-    const bool serialAsRead = serialShown_ && osfSN->text() == shownSerialText_;
-    rec.NewSerialNumber = serialAsRead ? shownSerial_ : static_cast<uint32_t>(osfSN->AsInteger());
-    uint32_t hardwareChecked = 0;
-    uint32_t activeChecked = 0;
-    for (size_t k = 0; k < kSensorMasks.size(); ++k) {
-        if (clbChannelsHW->item(static_cast<int>(k))->checkState() == Qt::Checked)
-            hardwareChecked |= 1u << k;
-        if (clbChannelsActive->item(static_cast<int>(k))->checkState() == Qt::Checked)
-            activeChecked |= 1u << k;
-    }
-    const uint16_t hardware = kBatteryBit | CollectSensorWord(shownHardware_, kSensorMasks, hardwareChecked);
-    const uint16_t active = kBatteryBit | CollectSensorWord(shownActive_, kSensorMasks, activeChecked);
+    rec.NewSerialNumber = keptSerial_.Or(osfSN->text(), static_cast<uint32_t>(osfSN->AsInteger()));
+    const uint16_t hardware = kBatteryBit | CollectSensorWord(shownHardware_, kSensorMasks,
+                                                              CheckedSensorItems(clbChannelsHW, kSensorMasks.size()));
+    const uint16_t active = kBatteryBit | CollectSensorWord(shownActive_, kSensorMasks,
+                                                            CheckedSensorItems(clbChannelsActive, kSensorMasks.size()));
     rec.HardwareChannels = hardware;
     rec.ActiveChannels = active;
     if (active & ~hardware) {

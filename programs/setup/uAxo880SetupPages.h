@@ -159,7 +159,7 @@ private:
     // The channels present at the last ShowGroups.
     std::array<bool, kChannelCount> present_{};
     TRateEdits rate1_, rate2_;
-    // What the page showed of the logger's own set-up, written back while its control stays as shown.
+    // What the page showed of the logger's own set-up, written back until the user acts on its control.
     std::array<TKeptValue<uint8_t>, kRecordGroups> keptTimer_{};
     TKeptValue<uint8_t> keptFastPeak_;
     TKeptValue<uint8_t> keptStartMode_;
@@ -199,10 +199,8 @@ public:
     void SetRead(bool read);
 
 private:
-    // The start-up time as read, while its edit shows what ShowMisc put there.
-    uint16_t keptPreValue_ = 0;
-    QString shownPreText_;
-    bool preShown_ = false;
+    // The start-up time as read, until the user types into its edit.
+    TKeptValue<uint16_t, QString> keptPreValue_;
 };
 
 // Page 3: display set-up, read by job 6.
@@ -233,7 +231,7 @@ public:
     void SetRead(bool read);
 
 private:
-    // What ShowDisplay showed, written back while its combos stay as shown.
+    // What ShowDisplay showed, written back until the user chooses in its combos.
     uint8_t keptModeBits_ = 0;  // the mode bits beside the start-up view
     TKeptValue<uint8_t> keptView_;
     TKeptValue<uint8_t> keptChannel_;
@@ -276,10 +274,8 @@ public:
     bool CollectInternal(axo880::TAXO& rec);
 
 private:
-    // The serial number as read, while its field shows what ShowInternal put there.
-    uint32_t shownSerial_ = 0;
-    QString shownSerialText_;
-    bool serialShown_ = false;
+    // The serial number as read, until the user types into its field.
+    TKeptValue<uint32_t, QString> keptSerial_;
     TShownSensorWord shownActive_;
     TShownSensorWord shownHardware_;
 };

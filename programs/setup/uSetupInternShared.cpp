@@ -3,6 +3,8 @@
 #include "common/uAxoDateTime.h"
 #include "programs/setup/uSetupShared.h"
 
+#include <QListWidget>
+
 namespace axo::setup {
 
 std::string ClockOffsetText(bool valid, int64_t d)
@@ -30,6 +32,38 @@ std::string FreeCapacityText(uint8_t memoryState, uint8_t status, uint16_t actua
     return std::to_string(pages * 100 / 8192) + "% " + durationText;
 }
 
+TShownSensorWord ShowSensorWord(QListWidget* list, uint16_t word, std::span<const uint16_t> shownBits)
+{
+    TShownSensorWord shown{word, 0, true, 0};
+    for (size_t k = 0; k < shownBits.size(); ++k) {
+        const bool on = (word & shownBits[k]) == shownBits[k];
+        if (QListWidgetItem* item = list->item(static_cast<int>(k)))
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        shown.ShownChecked |= on ? 1u << k : 0u;
+    }
+    return shown;
+}
+
+void TrackSensorItems(QListWidget* list, TShownSensorWord& shown)
+{
+    QObject::connect(list, &QListWidget::itemChanged, list, [list, &shown](QListWidgetItem* item) {
+        const int row = list->row(item);
+        if (row >= 0 && row < 32)
+            shown.Touched |= 1u << row;
+    });
+}
+
+uint32_t CheckedSensorItems(const QListWidget* list, size_t count)
+{
+    uint32_t checked = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const QListWidgetItem* item = list->item(static_cast<int>(k));
+        if (item && item->checkState() == Qt::Checked)
+            checked |= 1u << k;
+    }
+    return checked;
+}
+
 uint16_t CollectSensorWord(const TShownSensorWord& shown, std::span<const uint16_t> itemBits, uint32_t checked)
 {
     uint16_t word = 0;
@@ -39,7 +73,7 @@ uint16_t CollectSensorWord(const TShownSensorWord& shown, std::span<const uint16
         items = static_cast<uint16_t>(items | itemBits[k]);
         if (checked & bit)
             word = static_cast<uint16_t>(word | itemBits[k]);
-        else if (shown.Valid && !(shown.ShownChecked & bit))
+        else if (shown.Valid && !(shown.ShownChecked & bit) && !(shown.Touched & bit))
             word = static_cast<uint16_t>(word | (shown.Read & itemBits[k]));
     }
     if (shown.Valid)

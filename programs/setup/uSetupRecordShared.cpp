@@ -77,6 +77,14 @@ void chkLimitClick(QCheckBox* box, const std::function<void()>& showLimitsPage)
     showLimitsPage();
 }
 
+void TRateEdits::Attach(TValidateEdit* h, TValidateEdit* m, TValidateEdit* s)
+{
+    H = h;
+    M = m;
+    S = s;
+    shown_.ForgetOnUserAction(H, M, S);
+}
+
 std::array<QString, 3> TRateEdits::Texts() const
 {
     return {H->text(), M->text(), S->text()};
@@ -84,8 +92,8 @@ std::array<QString, 3> TRateEdits::Texts() const
 
 int TRateEdits::RateTicks() const
 {
-    if (shownTicks_ && Texts() == shownTexts_)
-        return static_cast<int>(std::min<uint32_t>(*shownTicks_, std::numeric_limits<int>::max()));
+    if (shown_.Applies(Texts()))
+        return static_cast<int>(std::min<uint32_t>(shown_.Read(), std::numeric_limits<int>::max()));
     return (H->AsInteger() * 3600 + M->AsInteger() * 60 + S->AsInteger()) * static_cast<int>(kTicksPerSecond);
 }
 
@@ -94,8 +102,7 @@ void TRateEdits::SetRate(uint32_t ticks)
     H->SetAsInteger(static_cast<int32_t>(ticks / (3600 * kTicksPerSecond)));
     M->SetAsInteger(static_cast<int32_t>((ticks / (60 * kTicksPerSecond)) % 60));
     S->SetAsInteger(static_cast<int32_t>((ticks / kTicksPerSecond) % 60));
-    shownTicks_ = ticks;
-    shownTexts_ = Texts();
+    shown_.Keep(ticks, Texts());
 }
 
 int StartModeIndex(const QRadioButton* atTime, const QRadioButton* byButton, const QRadioButton* byInput)

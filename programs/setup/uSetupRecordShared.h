@@ -3,12 +3,13 @@
 // boxes that only lead to the limits page.
 #pragma once
 
+#include "common/uKeptValue.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -44,12 +45,17 @@ void vedMSValidInput(TValidateEdit& sender, std::string& text, bool& change, boo
 // The push-button start: the page's own hook first, then start mode 2.
 void rbnRecStart2Click(const std::function<void()>& hook, const std::function<void(int)>& setStartMode);
 
-// A rate's hours, minutes and seconds edits. While they still show what SetRate put into them, the
-// rate is the ticks it was given: a logger's rate of no whole number of seconds is written back as it was.
+// A rate's hours, minutes and seconds edits. Until the user types into one of them, and while they
+// still show what SetRate put into them, the rate is the ticks it was given: a logger's rate of no
+// whole number of seconds is written back as it was.
 class TRateEdits {
 public:
     TRateEdits() = default;
-    TRateEdits(TValidateEdit* h, TValidateEdit* m, TValidateEdit* s) : H(h), M(m), S(s) {}
+    TRateEdits(const TRateEdits&) = delete;
+    TRateEdits& operator=(const TRateEdits&) = delete;
+
+    // Once, when the page has made the three edits.
+    void Attach(TValidateEdit* h, TValidateEdit* m, TValidateEdit* s);
 
     TValidateEdit* H = nullptr;
     TValidateEdit* M = nullptr;
@@ -62,28 +68,7 @@ public:
 private:
     std::array<QString, 3> Texts() const;
 
-    std::optional<uint32_t> shownTicks_;
-    std::array<QString, 3> shownTexts_;
-};
-
-// A value read from the logger that its control may not show as it is: while the control is in the
-// state it was shown in, the page writes the value as read, else what the control gives.
-template <class T>
-class TKeptValue {
-public:
-    void Keep(T read, int shownState)
-    {
-        read_ = read;
-        shown_ = shownState;
-    }
-    void Forget() { shown_.reset(); }
-    bool Applies(int state) const { return shown_ && *shown_ == state; }
-    const T& Read() const { return read_; }
-    T Or(int state, T fromControl) const { return Applies(state) ? read_ : fromControl; }
-
-private:
-    T read_{};
-    std::optional<int> shown_;
+    TKeptValue<uint32_t, std::array<QString, 3>> shown_;
 };
 
 // The chosen start: 1 at a time, 2 by push-button, 3 by control input (while it is offered), else 0.

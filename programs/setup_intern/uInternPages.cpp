@@ -196,8 +196,8 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         const char* t2[3] = {"vedH2", "vedM2", "vedS2"};
         rateRow(0, st::T1Eq, vedH, vedM, vedS, t1);
         rateRow(1, st::T2Eq, vedH2, vedM2, vedS2, t2);
-        rate1_ = setup::TRateEdits(vedH, vedM, vedS);
-        rate2_ = setup::TRateEdits(vedH2, vedM2, vedS2);
+        rate1_.Attach(vedH, vedM, vedS);
+        rate2_.Attach(vedH2, vedM2, vedS2);
         lblT2NotAvailable = Make<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
         r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
     }
@@ -267,9 +267,14 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     connect(rbnRecStart1, &QRadioButton::clicked, this, [this] { SetStartMode(1); });
     connect(rbnRecStart2, &QRadioButton::clicked, this, [this] { rbnRecStart2Click(); });
     connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
-    // A chosen start mode is written as the button says, even the one already shown.
-    for (QRadioButton* r : {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3})
-        connect(r, &QRadioButton::clicked, this, [this] { keptStartMode_.Forget(); });
+    // A chosen start mode is written as the buttons say, even the one already shown.
+    keptStartMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3);
+    keptStopMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3, chkStopTime, chkOnlyStart);
+    for (size_t k = 0; k < keptTimer_.size(); ++k)
+        keptTimer_[k].ForgetOnUserAction(cbx[k]);
+    keptAnalogTimer_.ForgetOnUserAction(cbx[4]);
+    keptPeak_.ForgetOnUserAction(chk1Peak);
+    keptMarkerMode_.ForgetOnUserAction(chkMarker, chkMarkerAlarm);
     connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     connect(chkMarker, &QCheckBox::clicked, this, [this] { chkMarkerClick(); });
     connect(chk1Peak, &QCheckBox::clicked, this, [this] { chk1PeakClick(); });
@@ -371,7 +376,11 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     if (axo42::HasRate2())
         SetRate(2, rec.TimerInterval[6]);
     keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
-    keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    // Read only from a logger with acceleration: another's bit is never this one's.
+    if (Present(2))
+        keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
+    else
+        keptPeak_.Forget();
     keptStartMode_.Keep(rec.StartMode, StartModeIndex());
     keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);
@@ -867,6 +876,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         g->addWidget(cbxSetupCalT, 4, 0);
         for (int i = 0; i < 8; ++i) {
             vedCal[static_cast<size_t>(i)] = Edit(gbxSettingsRH_T, names[i], TValidateMode::vmFloat, 0);
+            keptAdjust_[static_cast<size_t>(i)].ForgetOnUserAction(vedCal[static_cast<size_t>(i)]);
             g->addWidget(vedCal[static_cast<size_t>(i)], 3 + i / 4, 1 + i % 4);
         }
     }
@@ -922,8 +932,7 @@ void TSettingsPage::ShowAdjustment(const axo42::TAXO& rec)
     const auto show = [&](size_t first, int channel, bool on) {
         for (size_t i = first; i < first + 4; ++i) {
             vedCal[i]->setText(on ? Q(axo42::FormatValue(rec, channel, rec.AdjustValues[i])) : "0");
-            shownAdjust_[i] = on ? rec.AdjustValues[i] : 0.0f;
-            shownAdjustText_[i] = vedCal[i]->text();
+            keptAdjust_[i].Keep(on ? rec.AdjustValues[i] : 0.0f, vedCal[i]->text());
         }
     };
     cbxSetupCalRH->setCurrentIndex(rec.AdjustRH ? 1 : 0);
@@ -969,11 +978,10 @@ bool TSettingsPage::CollectSettings(axo42::TAXO& rec) const
 
 void TSettingsPage::CollectAdjustment(axo42::TAXO& rec) const
 {
-    // A point still showing its shown text keeps the hundredths it was read with.
+    // A point the user has not typed into, still showing its shown text, keeps the hundredths it was read with.
     const auto take = [&](size_t first) {
         for (size_t i = first; i < first + 4; ++i)
-            rec.AdjustValues[i] =
-                vedCal[i]->text() == shownAdjustText_[i] ? shownAdjust_[i] : static_cast<float>(vedCal[i]->AsFloat());
+            rec.AdjustValues[i] = keptAdjust_[i].Or(vedCal[i]->text(), static_cast<float>(vedCal[i]->AsFloat()));
     };
     rec.AdjustRH = cbxSetupCalRH->currentIndex() == 1;
     if (rec.AdjustRH)
@@ -1049,6 +1057,8 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     GroupBox2 = MakeNamed<QGroupBox>(this, "GroupBox2");
     GroupBox2->setTitle("Hardware Sensoren");
     CheckListBox2 = MakeNamed<QListWidget>(GroupBox2, "CheckListBox2");
+    setup::TrackSensorItems(CheckListBox1, shownAvailable_);
+    setup::TrackSensorItems(CheckListBox2, shownFitted_);
     (new QVBoxLayout(GroupBox2))->addWidget(CheckListBox2);
     auto* RadioGroup1 = MakeNamed<QGroupBox>(this, "RadioGroup1");
     RadioGroup1->setTitle("T-Sensor");
@@ -1122,19 +1132,16 @@ void TInternPage::ShowInternal(const axo42::TAXO& rec)
     const char* items[7] = {"p, T (p)", "x, y, z", "RH, T (RH)", "T", "Marker", "BAT", "Record Eingang"};
     const auto fill = [&](QListWidget* list, uint16_t mask, bool withInput, setup::TShownSensorWord& shown) {
         list->clear();
-        shown = {mask, 0, true};
         for (size_t i = 0; i < kShownBits.size(); ++i) {
             auto* item = new QListWidgetItem(QString::fromUtf8(items[i]), list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            const bool on = (mask & kShownBits[i]) == kShownBits[i];
-            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-            shown.ShownChecked |= on ? 1u << i : 0u;
         }
         if (withInput) {
             auto* item = new QListWidgetItem(items[6], list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState((rec.HardwareFlags & axo42::kHwControlInput) ? Qt::Checked : Qt::Unchecked);
         }
+        shown = setup::ShowSensorWord(list, mask, kShownBits);
     };
     GroupBox2->setVisible(axo42::HasSensorLists());
     fill(CheckListBox1, rec.SensorMask[0], false, shownAvailable_);
@@ -1175,18 +1182,14 @@ bool TInternPage::CollectInternal(axo42::TAXO& rec) const
     };
     rec.HardwareFlags = 0;
     rec.NewSerialNumber = static_cast<uint32_t>(*serial);
-    const auto checkedItems = [&](const QListWidget* list) {
-        uint32_t bits = 0;
-        for (size_t i = 0; i < kItemBits.size(); ++i)
-            bits |= checked(list, static_cast<int>(i)) ? 1u << i : 0u;
-        return bits;
-    };
     if (axo42::HasSensorLists()) {
-        rec.SensorMask[1] = setup::CollectSensorWord(shownFitted_, kItemBits, checkedItems(CheckListBox2));
+        rec.SensorMask[1] = setup::CollectSensorWord(shownFitted_, kItemBits,
+                                                     setup::CheckedSensorItems(CheckListBox2, kItemBits.size()));
         if (checked(CheckListBox2, 6))
             rec.HardwareFlags |= axo42::kHwControlInput;
     }
-    rec.SensorMask[0] = setup::CollectSensorWord(shownAvailable_, kItemBits, checkedItems(CheckListBox1));
+    rec.SensorMask[0] = setup::CollectSensorWord(shownAvailable_, kItemBits,
+                                                 setup::CheckedSensorItems(CheckListBox1, kItemBits.size()));
     const std::pair<const QAbstractButton*, uint8_t> flags[] = {
         {rbn14, 0x01},    {chkInternTK, 0x02},     {chkInternNeg, 0x04},  {chkInternSMBPeak, 0x10},
         {rbnDS620, 0x08}, {chkInternExtRef, 0x80}, {chkInternLight, 0x40}};

@@ -134,19 +134,20 @@ private:
     // The start radio buttons and the two stop boxes as one number.
     int StartStopState() const;
     void ForgetKept();
-    // The marker and its alarm acknowledgement as read, while the two boxes stay as shown.
+    // The marker and its alarm acknowledgement as read, until the user clicks one of the two boxes and
+    // while they stay as shown.
     bool MarkerKept() const;
 
     int form_ = 0;
     std::array<bool, kChannelCount> present_{};
     setup::TRateEdits rate1_, rate2_;
-    // What the page showed of the logger's own set-up, written back while its control stays as shown.
-    std::array<setup::TKeptValue<uint8_t>, 4> keptTimer_{};
-    setup::TKeptValue<uint8_t> keptAnalogTimer_;  // group 5, whose combo is always off
-    setup::TKeptValue<uint8_t> keptPeak_;         // AccOptions bit 2
-    setup::TKeptValue<uint8_t> keptStartMode_;
-    setup::TKeptValue<uint8_t> keptStopMode_;
-    setup::TKeptValue<uint8_t> keptMarkerMode_;
+    // What the page showed of the logger's own set-up, written back until the user acts on its control.
+    std::array<TKeptValue<uint8_t>, 4> keptTimer_{};
+    TKeptValue<uint8_t> keptAnalogTimer_;  // group 5, whose combo is always off
+    TKeptValue<uint8_t> keptPeak_;         // AccOptions bit 2
+    TKeptValue<uint8_t> keptStartMode_;
+    TKeptValue<uint8_t> keptStopMode_;
+    TKeptValue<uint8_t> keptMarkerMode_;
     uint8_t keptAlarmAck_ = 0;
     uint8_t keptOptions_ = 0;  // the option bits no control shows
 };
@@ -191,9 +192,8 @@ public:
     void chkSetupCalEnClick();
 
 private:
-    // The adjustment values as read and the texts they were shown with (one decimal of their two).
-    std::array<float, 8> shownAdjust_{};
-    std::array<QString, 8> shownAdjustText_;
+    // The adjustment values as read, shown with one decimal of their two, until the user types.
+    std::array<TKeptValue<float, QString>, 8> keptAdjust_{};
 };
 
 class TFormatPage : public QWidget {

@@ -1,7 +1,8 @@
 // What the round-trip tests of the AXO880 and internal set-up windows share: between the read and
 // the write the simulated logger's recording set-up gets other values, so that a register the write
 // leaves out keeps them and shows in the comparison with what was read; the start and stop times
-// as registers, for the modes that write them; and a value a request carried.
+// as registers, for the modes that write them; a value a request carried; and the user's actions
+// that end where they started, which the valve-tester window's round trip uses too.
 #pragma once
 
 #include "common/uAxoDateTime.h"
@@ -9,6 +10,14 @@
 #include "sim/uSimLoggerState.h"
 #include "sim/uSimPeer.h"
 #include "tests/support/support_registers.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cstdint>
 #include <optional>
@@ -67,6 +76,47 @@ inline std::optional<uint32_t> SentLong(const std::vector<sim::TFrame>& journal,
         if (request.Is(f))
             out = f[3] | (uint32_t{f[4]} << 8) | (uint32_t{f[5]} << 16) | (uint32_t{f[6]} << 24);
     return out;
+}
+
+// The user opens the combo's list and picks the item it shows; true when the combo took it as chosen.
+inline bool ChooseAgain(QComboBox* combo)
+{
+    const int shown = combo->currentIndex();
+    QSignalSpy chosen(combo, &QComboBox::activated);
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    return chosen.size() == 1 && chosen.front().front().toInt() == shown && combo->currentIndex() == shown;
+}
+
+// The user selects the edit's text and types it again; true when the edit took it as typed.
+inline bool TypeAgain(QLineEdit* edit)
+{
+    const QString shown = edit->text();
+    QSignalSpy typed(edit, &QLineEdit::textEdited);
+    edit->selectAll();
+    QTest::keyClicks(edit, shown);
+    return !typed.isEmpty() && edit->text() == shown;
+}
+
+// The user clicks a box twice: ticked and unticked, or the other way round.
+inline bool ClickTwice(QAbstractButton* box)
+{
+    const bool shown = box->isChecked();
+    box->click();
+    box->click();
+    return box->isChecked() == shown;
+}
+
+// The user ticks and unticks an item of a check list (or the other way round) with the space key.
+inline bool ToggleTwice(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    const Qt::CheckState shown = item->checkState();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
+    const bool toggled = item->checkState() != shown;
+    QTest::keyClick(list, Qt::Key_Space);
+    return toggled && item->checkState() == shown;
 }
 
 }  // namespace axo::test

@@ -65,10 +65,8 @@ int32_t TakeTrigger(const TTriggerView& view)
     return 0;
 }
 
-int32_t TakeTrigger(int32_t read, const TTriggerView& shown, const TTriggerView& now)
+int32_t TakeTrigger(int32_t read, const TTriggerView& now)
 {
-    if (now == shown)
-        return read;
     return (read & ~kTriggerModeMask) | TakeTrigger(now);
 }
 

@@ -33,9 +33,9 @@ struct TTriggerView {
 };
 TTriggerView ShowTrigger(int32_t byte);
 int32_t TakeTrigger(const TTriggerView& view);
-// The byte a trigger row writes back: as read while the row still shows what the read showed; else
-// the row's direction. The bits 5..0, which no control shows, stay as read either way.
-int32_t TakeTrigger(int32_t read, const TTriggerView& shown, const TTriggerView& now);
+// The byte a trigger row the user has set writes: the row's direction, and the bits 5..0, which no
+// control shows, as read.
+int32_t TakeTrigger(int32_t read, const TTriggerView& now);
 
 // The bits of shownMask as taken from the controls, every other bit as read.
 int32_t KeepUnshownBits(int32_t read, int32_t taken, int32_t shownMask);

@@ -263,6 +263,7 @@ QWidget* TfrmMain::BuildEventGroup()
         r.Edit = MakeEdit(group, (std::string("ValidateEdit") + r.Fixed).c_str(), TValidateMode::vmFloat);
         r.Unit = Named(new QLabel(group), ("Label_" + id).c_str());
         r.Unit->setMinimumWidth(r.Unit->fontMetrics().horizontalAdvance("WWWW"));
+        keptTrigger_[static_cast<size_t>(i)].ForgetOnUserAction(r.Check, r.Dir);
         if (i == kP) {
             r.Edit->OnValidInput = [](TValidateEdit&, std::string&, bool&, bool&) {};
         } else {
@@ -543,12 +544,14 @@ void TfrmMain::ShowSettings(const TAxoData& d)
         if (i == kP) {
             r.Check->setChecked(false);
             r.Dir->setCurrentIndex(-1);
+            keptTrigger_[static_cast<size_t>(i)].Forget();
             continue;
         }
         r.Check->setText(QAnsi(ChannelCaption(r.Fixed, *s.text)));
         const TTriggerView view = ShownTrigger(i, s.trigger);
         r.Check->setChecked(view.Enabled);
         r.Dir->setCurrentIndex(view.Dir == TTriggerDir::Below ? 0 : view.Dir == TTriggerDir::Above ? 1 : -1);
+        keptTrigger_[static_cast<size_t>(i)].Keep(s.trigger, view);
         r.Edit->SetAsFloat(static_cast<double>(s.threshold) / Divisor(i));
         r.Unit->setText(QAnsi(*s.unit));
     }
@@ -583,7 +586,8 @@ TTriggerView TfrmMain::RowTrigger(int row) const
 
 void TfrmMain::TakeSettings(TAxoData& d)
 {
-    // What a control does not show, or shows as the read left it, goes back to the device as read.
+    // What a control does not show, or shows as the read left it while the user did not touch it, goes
+    // back to the device as read.
     const TAxoData read = d;
     TakeRate(d, ComboBox5_->currentIndex() == 1);
     // Modules that disagree show as one choice; only a choice the user made is written to all of them.
@@ -601,7 +605,8 @@ void TfrmMain::TakeSettings(TAxoData& d)
     d.DEnable = KeepUnshownBits(read.DEnable, enable, kDigitalBits);
     d.DLevel = KeepUnshownBits(read.DLevel, level, kDigitalBits);
     const auto trigger = [&](int row, int32_t byte) {
-        return TakeTrigger(byte, ShownTrigger(row, byte), RowTrigger(row));
+        const TTriggerView now = RowTrigger(row);
+        return keptTrigger_[static_cast<size_t>(row)].Or(now, TakeTrigger(byte, now));
     };
     d.A1Trigger = trigger(kA1, read.A1Trigger);
     d.A2Trigger = trigger(kA2, read.A2Trigger);

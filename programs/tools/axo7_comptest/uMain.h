@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/uCloseWait.h"
+#include "common/uKeptValue.h"
 #include "common/uWriteIncomplete.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -136,6 +137,8 @@ private:
     int closeState_ = csNone;
     // The user has set the memory-full choice since the last read showed it.
     bool memoryFullChosen_ = true;
+    // The trigger byte of each analog row as read, until the user acts on the row's box or combo.
+    std::array<TKeptValue<int32_t, TTriggerView>, kAnalogCount> keptTrigger_{};
 };
 
 }  // namespace axo::comptest

@@ -15,12 +15,15 @@
 #include "tests/support/support_registers.h"
 #include "tests/support/support_roundtrip.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,10 @@ void ScrambleInternal(sim::TSimAxo880State& s)
     s.InternalFlags ^= 0x0003;
     s.BatteryCapacity = static_cast<uint16_t>(s.BatteryCapacity + 100);
 }
+
+using axo::test::ChooseAgain;
+using axo::test::ToggleTwice;
+using axo::test::TypeAgain;
 
 // A stopped logger holding a recording whose set-up no control of the base page shows exactly:
 // t1 = 1124 and t2 = 768 ticks (2.2 s and 1.5 s); group 1 on timer 4 and group 3 on timer 2, which
@@ -243,8 +250,30 @@ TEST_F(Setup880RoundTrip, BasePageWrittenUnchangedSendsWhatWasRead)
     }
 }
 
+// The user goes to the limits page, into a limit cell, types the text given (none: nothing), and
+// back to the base page; true when the cell had its editor.
+bool EditLimitCell(TfrmMain& w, int row, int column, const char* typed)
+{
+    w.Notebook()->setCurrentIndex(pgLimits);
+    QTableWidget* table = w.findChild<TLimitsPage*>("pageLimits")->LimitTable;
+    table->setCurrentCell(row, column);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(row, column)));
+    if (editor && typed) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
+    w.findChild<QAbstractButton*>("btnLimitsBack")->click();
+    return editor != nullptr && w.Notebook()->currentIndex() == pgBase;
+}
+
 TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
 {
+    // Channel 4 with limit words that read as large values.
+    const auto wideLimit = [](sim::TSimAxo880State& s) {
+        s.Channels[3].Gain = 100000.0f;
+        s.Channels[3].Offset = 0.0f;
+        s.Limits[3] = {1, -12346, -2001};
+    };
     struct Case {
         const char* what;
         std::function<void(TfrmMain&, TBasePage&)> edit;
@@ -275,6 +304,36 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
          [](TfrmMain&, TBasePage& p) { p.rbnRecStart0->click(); },
          {{"StartMode", 1}},
          [](sim::TSimAxo880State& s) { s.StartMode = 0; }},
+        // -1.23459994e+09 needs 15 characters, one more than the user may type into a cell, and more
+        // than the cell's three decimals.
+        {"L1 of channel 4 of nine digits and an exponent, its cell entered and left",
+         [](TfrmMain& w, TBasePage&) { EXPECT_TRUE(EditLimitCell(w, 3, 3, nullptr)); },
+         {},
+         wideLimit},
+        {"L1 of channel 4 typed into its cell",
+         [](TfrmMain& w, TBasePage&) { EXPECT_TRUE(EditLimitCell(w, 3, 3, "-2e+09")); },
+         {{"Limits[3].Raw1", -20000}},
+         wideLimit},
+        // The user's action ends where the page showed it: the control writes what it says.
+        {"group 1 on timer 4, shown as \"aus\", \"aus\" chosen again",
+         [](TfrmMain&, TBasePage& p) { EXPECT_TRUE(ChooseAgain(p.cbx[1])); },
+         {{"GroupMask[4]", 0}, {"GroupFlag[4]", 0}, {"FastPeakMode", 0}}},
+        {"group 3 on timer 2, shown as \"aus\", \"aus\" chosen again",
+         [](TfrmMain&, TBasePage& p) { EXPECT_TRUE(ChooseAgain(p.cbx[3])); },
+         {{"GroupMask[2]", 0}, {"GroupFlag[2]", 0}}},
+        {"t2 of 1.5 s, shown as 1 s, its seconds typed again",
+         [](TfrmMain&, TBasePage& p) { EXPECT_TRUE(TypeAgain(p.vedS2)); },
+         {{"Interval[1]", 512}}},
+        {"t1 of 2.2 s, shown as 2 s, its hours typed again",
+         [](TfrmMain&, TBasePage& p) { EXPECT_TRUE(TypeAgain(p.vedH)); },
+         {{"Interval[0]", 1024}, {"Interval[7]", 1024}}},
+        {"immediate start clicked again on a logger that stops by push-button",
+         [](TfrmMain&, TBasePage& p) { p.rbnRecStart0->click(); },
+         {{"StopMode", 0}},
+         [](sim::TSimAxo880State& s) {
+             s.StartMode = 1;
+             s.StopMode = 3;
+         }},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
@@ -348,6 +407,9 @@ TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
     const auto edit = [](const char* name, const char* text) {
         return [=](TfrmMain& w) { w.findChild<QLineEdit*>(name)->setText(text); };
     };
+    const auto choose = [](const char* name) {
+        return [=](TfrmMain& w) { EXPECT_TRUE(ChooseAgain(w.findChild<QComboBox*>(name))); };
+    };
     const Case cases[] = {
         {"unchanged", kSerial + 1, {}, {}},
         {"unchanged, a serial number beyond the field's range", 3000000000u, {}, {}},
@@ -369,6 +431,31 @@ TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
          },
          {{"HardwareChannels", 0xFE13}, {"ActiveChannels", 0x4213}}},
         {"capacity", kSerial + 7, edit("vedInternAccu", "2600"), {{"BatteryCapacity", 2600}}},
+        // The user's action ends where the page showed it: the control writes what it says.
+        {"start-up time shown in its four digits, typed again",
+         kSerial + 8,
+         [](TfrmMain& w) { EXPECT_TRUE(TypeAgain(w.findChild<QLineEdit*>("vedAnalogPre"))); },
+         {{"AnalogPreValue", 1234}}},
+        {"display view 7, shown as 1, chosen again", kSerial + 9, choose("cbxDMV_VIEW"), {{"DisplayView", 0}}},
+        {"display line 3 with both value bits, its value chosen again",
+         kSerial + 10,
+         choose("cbxDisp1_B3"),
+         {{"DisplaySlots[2]", 0x83}}},
+        {"display line 4 on the absent channel 15, shown empty, chosen again",
+         kSerial + 11,
+         choose("cbxDisp1_A4"),
+         {{"DisplaySlots[3]", 0xFE}}},
+        {"x, y, z active only in part, ticked and unticked",
+         kSerial + 12,
+         [](TfrmMain& w) { EXPECT_TRUE(ToggleTwice(w.findChild<QListWidget*>("clbChannelsActive"), 1)); },
+         {{"ActiveChannels", 0x4003}}},
+        {"x, y, z fitted and active only in part, each ticked and unticked",
+         kSerial + 13,
+         [](TfrmMain& w) {
+             for (const char* list : {"clbChannelsHW", "clbChannelsActive"})
+                 EXPECT_TRUE(ToggleTwice(w.findChild<QListWidget*>(list), 1));
+         },
+         {{"HardwareChannels", 0xFC03}, {"ActiveChannels", 0x4003}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -31,9 +31,13 @@
 namespace axo::intern::test {
 namespace {
 
+using axo::test::ChooseAgain;
+using axo::test::ClickTwice;
 using axo::test::Differences;
 using axo::test::InfoArea;
+using axo::test::ToggleTwice;
 using axo::test::TRegisters;
+using axo::test::TypeAgain;
 
 // What the write of the recording page sets in the logger.
 TRegisters RecordingRegisters(const sim::TSimAxo4xState& s)
@@ -249,6 +253,23 @@ TEST_F(InternRoundTrip, OneEditOfTheRecordPageChangesOnlyItsValue)
          [](TRecordPage& p) { p.rbnRecStart0->click(); },
          {{"StartMode", 1}},
          [](sim::TSimAxo4xState& s) { s.StartMode = 0; }},
+        // The user's action ends where the page showed it: the control writes what it says.
+        {"acceleration on 77/512 s, shown as \"aus\", \"aus\" chosen again",
+         [](TRecordPage& p) { EXPECT_TRUE(ChooseAgain(p.cbx[1])); },
+         {{"GroupMask[2]", 0}, {"GroupFlag[2]", 0}}},
+        {"t1 of 5.5 s, shown as 5 s, its seconds typed again",
+         [](TRecordPage& p) { EXPECT_TRUE(TypeAgain(p.vedS)); },
+         {{"Interval[0]", 2560}, {"Interval[7]", 2560}}},
+        {"t2 of 1.5 s, shown as 1 s, its seconds typed again",
+         [](TRecordPage& p) { EXPECT_TRUE(TypeAgain(p.vedS2)); },
+         {{"Interval[6]", 512}}},
+        {"marker unticked and ticked again: the acknowledgement as its box says",
+         [](TRecordPage& p) { EXPECT_TRUE(ClickTwice(p.chkMarker)); },
+         {{"AlarmAcknowledge", 0}}},
+        {"immediate start clicked again on a logger that stops by push-button",
+         [](TRecordPage& p) { p.rbnRecStart0->click(); },
+         {{"StopMode", 0}},
+         [](sim::TSimAxo4xState& s) { s.StopMode = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,6 +345,19 @@ TEST_F(InternRoundTrip, SettingsAndInternalPageWrittenUnchangedSendWhatWasRead)
         {"capacity",
          [](TSettingsPage&, TInternPage& p) { p.vedInternAccu->setText("2000"); },
          {{"BatteryCapacity", 2000}}},
+        // The user's action ends where the page showed it: the control writes what it says.
+        {"humidity point 1 reference of 20.12, shown as 20.1, typed again",
+         [](TSettingsPage& p, TInternPage&) {
+             p.chkSetupCalEn->click();
+             EXPECT_TRUE(TypeAgain(p.vedCal[0]));
+         },
+         {{"HumidityPoints[0].Reference", 2010}}},
+        {"x, y, z fitted only in its change channels, ticked and unticked",
+         [](TSettingsPage&, TInternPage& p) { EXPECT_TRUE(ToggleTwice(p.CheckListBox2, 1)); },
+         {{"SensorMask[1]", 0xC0A3}}},
+        {"RH, T (RH) fitted only in part, ticked and unticked",
+         [](TSettingsPage&, TInternPage& p) { EXPECT_TRUE(ToggleTwice(p.CheckListBox2, 2)); },
+         {{"SensorMask[1]", 0xCE83}}},
     };
     uint32_t serial = kSerial;
     for (const Case& c : cases) {
@@ -347,6 +381,31 @@ TEST_F(InternRoundTrip, SettingsAndInternalPageWrittenUnchangedSendWhatWasRead)
             want[name] = value;
         EXPECT_EQ(Differences(want, PageRegisters(logger_->State())), std::vector<std::string>{});
     }
+}
+
+// A logger without acceleration has no peak option and no factory calibration to read: the writes
+// carry what a read of that logger alone gives (the peak off as its disabled group says, no
+// calibration), never the values of the logger read before.
+TEST_F(InternRoundTrip, ALoggerWithoutAccelerationGetsNoneOfTheValuesOfTheOneReadBefore)
+{
+    sim::TSimAxo4xState first = StoppedLogger(kSerial);  // the 1 kHz peak on
+    for (size_t i = 0; i < first.FactoryCal.size(); ++i)
+        first.FactoryCal[i] = 1.5f + static_cast<float>(i);
+    ReadLogger(first);
+    RunJob(Intern().btnInternRead);
+
+    sim::TSimAxo4xState second = StoppedLogger(kSerial + 1);
+    second.Presence[2] = 0xFF;
+    ReadLogger(second);
+    RunJob(Intern().btnInternRead);
+    logger_->Update([](sim::TSimAxo4xState& s) { s.FactoryCal.fill(0.25f); });
+    RunJob(Intern().btnInternWrite);
+    for (size_t i = 0; i < second.FactoryCal.size(); ++i)
+        EXPECT_EQ(logger_->State().FactoryCal[i], 0.0f) << "factory calibration " << i;
+
+    logger_->Update([](sim::TSimAxo4xState& s) { s.PeakOption = true; });
+    RunJob(Rec().btnRecStart);
+    EXPECT_FALSE(logger_->State().PeakOption) << "the peak option of the logger read before";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_roundtrip.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -350,6 +351,13 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
          {}},
         {"memory full overwrite clicked again", [&] { Find<QRadioButton>("RadioButton1")->click(); }, {}},
         {"RH above", [&] { Find<QComboBox>("ComboBoxRH")->setCurrentIndex(1); }, {{2, 50, {0x85}}}},
+        // RH's both direction bits show as "<": chosen again, or the box clicked twice, the row writes "<".
+        {"RH below chosen again",
+         [&] { EXPECT_TRUE(axo::test::ChooseAgain(Find<QComboBox>("ComboBoxRH"))); },
+         {{2, 50, {0x45}}}},
+        {"RH unticked and ticked again",
+         [&] { EXPECT_TRUE(axo::test::ClickTwice(Find<QCheckBox>("CheckBox10"))); },
+         {{2, 50, {0x45}}}},
         {"A2 ticked below",
          [&] {
              Find<QCheckBox>("CheckBox8")->setChecked(true);
