@@ -178,16 +178,20 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
 
 TOnlineCfgPage::~TOnlineCfgPage() = default;
 
+TAxisEdit::TAxisEdit(QWidget* parent) : TValidateEdit(parent)
+{
+    shown_.ForgetOnUserAction(static_cast<QLineEdit*>(this));
+}
+
 void TAxisEdit::Show(double value)
 {
     SetAsFloat(value, kAxisDigits);
-    shown_ = value;
-    shownText_ = text();
+    shown_.Keep(value, text());
 }
 
 double TAxisEdit::Value() const
 {
-    return text() == shownText_ ? shown_ : AsFloat();
+    return shown_.Or(text(), AsFloat());
 }
 
 QTableWidget* TOnlineCfgPage::Table() const

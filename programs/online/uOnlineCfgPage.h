@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/uColor.h"
+#include "common/uKeptValue.h"
 #include "common/uValidateEdit1V0.h"
 #include "datafiles/uChartAdapter.h"
 
@@ -43,19 +44,18 @@ struct TCurveCellData {
 // Line widths 1..10; others are clamped to the nearest end.
 int ClampLineWidth(int width);
 
-// An axis end or increment. It shows at most 7 significant digits, and while its text is the one it
-// was shown with it gives back the value it was shown with: an untouched tab does not round its axis.
+// An axis end or increment. It shows at most 7 significant digits, and until the user types into it
+// it gives back the value it was shown with: an untouched tab does not round its axis.
 class TAxisEdit : public TValidateEdit {
 public:
-    using TValidateEdit::TValidateEdit;
+    explicit TAxisEdit(QWidget* parent = nullptr);
 
     void Show(double value);
-    // The value shown while the text is unchanged, else the value of the text (0 when it is none).
+    // The value shown while it is kept, else the value of the text (0 when it is none).
     double Value() const;
 
 private:
-    double shown_ = 0;
-    QString shownText_;
+    TKeptValue<double, QString> shown_;
 };
 
 struct TCfgAxisControls {

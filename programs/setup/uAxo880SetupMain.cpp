@@ -367,8 +367,7 @@ void TfrmMain::JobFailed(int code)
         // The job refused a limit before writing anything: say which one.
         ReportJobFailure(LimitFailureText(), true, language);
     } else {
-        const bool known = IsShownDeviceError(code);
-        ReportJobFailure(known ? ErrorText(code) : LoadLangString(text::InvalidAnswer), true, language);
+        ReportJobFailure(FailedJobText(code), true, language);
     }
     SetBusy(false);
     FocusAfterJob(PageReadButton(job));

@@ -1006,8 +1006,8 @@ void TSettingsPage::CollectMisc(axo880::TAXO& rec) const
         rec.CalibrationDate = std::floor(QDateTimeToDateTime(QDateTime(dtpCal->date(), QTime(0, 0))));
     }
     if (!gbxSettingsAnalog->isHidden()) {
-        rec.AnalogPreValue = keptPreValue_.Or(vedAnalogPre->text(),
-                                              static_cast<uint16_t>(std::clamp(vedAnalogPre->AsInteger(), 0, 60000)));
+        const int value = keptPreValue_.Or(vedAnalogPre->text(), vedAnalogPre->AsInteger());
+        rec.AnalogPreValue = static_cast<uint16_t>(std::clamp(value, 0, 60000));
     }
 }
 
@@ -1341,10 +1341,8 @@ bool TInternPage::CollectInternal(axo880::TAXO& rec)
         return false;
     }
     rec.NewSerialNumber = keptSerial_.Or(osfSN->text(), static_cast<uint32_t>(osfSN->AsInteger()));
-    const uint16_t hardware = kBatteryBit | CollectSensorWord(shownHardware_, kSensorMasks,
-                                                              CheckedSensorItems(clbChannelsHW, kSensorMasks.size()));
-    const uint16_t active = kBatteryBit | CollectSensorWord(shownActive_, kSensorMasks,
-                                                            CheckedSensorItems(clbChannelsActive, kSensorMasks.size()));
+    const uint16_t hardware = kBatteryBit | CollectSensorWord(clbChannelsHW, shownHardware_, kSensorMasks);
+    const uint16_t active = kBatteryBit | CollectSensorWord(clbChannelsActive, shownActive_, kSensorMasks);
     rec.HardwareChannels = hardware;
     rec.ActiveChannels = active;
     if (active & ~hardware) {

@@ -200,7 +200,7 @@ public:
 
 private:
     // The start-up time as read, until the user types into its edit.
-    TKeptValue<uint16_t, QString> keptPreValue_;
+    TKeptValue<int, QString> keptPreValue_;
 };
 
 // Page 3: display set-up, read by job 6.

@@ -250,8 +250,7 @@ void TfrmChannelCal::WMCommThread(const TMessage& m)
         SetMeasuring(false);
         const int code = static_cast<int>(m.LParam);
         QApplication::beep();
-        const bool known = IsShownDeviceError(code);
-        AxoDlg().ShowError(known ? ErrorText(code) : LoadLangString(text::InvalidAnswer));
+        AxoDlg().ShowError(FailedJobText(code));
     }
 }
 

@@ -53,25 +53,16 @@ void TrackSensorItems(QListWidget* list, TShownSensorWord& shown)
     });
 }
 
-uint32_t CheckedSensorItems(const QListWidget* list, size_t count)
-{
-    uint32_t checked = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const QListWidgetItem* item = list->item(static_cast<int>(k));
-        if (item && item->checkState() == Qt::Checked)
-            checked |= 1u << k;
-    }
-    return checked;
-}
-
-uint16_t CollectSensorWord(const TShownSensorWord& shown, std::span<const uint16_t> itemBits, uint32_t checked)
+uint16_t CollectSensorWord(const QListWidget* list, const TShownSensorWord& shown,
+                           std::span<const uint16_t> itemBits)
 {
     uint16_t word = 0;
     uint16_t items = 0;
     for (size_t k = 0; k < itemBits.size(); ++k) {
         const uint32_t bit = 1u << k;
+        const QListWidgetItem* item = list->item(static_cast<int>(k));
         items = static_cast<uint16_t>(items | itemBits[k]);
-        if (checked & bit)
+        if (item && item->checkState() == Qt::Checked)
             word = static_cast<uint16_t>(word | itemBits[k]);
         else if (shown.Valid && !(shown.ShownChecked & bit) && !(shown.Touched & bit))
             word = static_cast<uint16_t>(word | (shown.Read & itemBits[k]));

@@ -33,11 +33,9 @@ TShownSensorWord ShowSensorWord(QListWidget* list, uint16_t word, std::span<cons
 // Once, when the page builds the list: each later change of an item's check state marks the item as
 // touched in `shown` (ShowSensorWord gives a word none is touched in).
 void TrackSensorItems(QListWidget* list, TShownSensorWord& shown);
-// The checked ones of the first count items (bit k for item k).
-uint32_t CheckedSensorItems(const QListWidget* list, size_t count);
-
 // The word a check list gives: a checked item its bits; an unchecked item the read word's bits of
 // it while it is still shown unchecked and untouched; and the read word's bits that no item stands for.
-uint16_t CollectSensorWord(const TShownSensorWord& shown, std::span<const uint16_t> itemBits, uint32_t checked);
+uint16_t CollectSensorWord(const QListWidget* list, const TShownSensorWord& shown,
+                           std::span<const uint16_t> itemBits);
 
 }  // namespace axo::setup

@@ -1,6 +1,7 @@
 #include "programs/setup/uSetupShared.h"
 
 #include "common/uLangText.h"
+#include "link/uExceptions1V0.h"
 #include "programs/setup/uSetupTexts.h"
 
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 
 namespace axo::setup {
 namespace {
+
+constexpr int kShownDeviceErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
 
 void SetPairLabel(const TLabelRow& row, int pair, const std::string& text)
 {
@@ -76,6 +79,13 @@ void btnReadClick(QWidget* forecast, const TStartJob& startJob)
     if (forecast)
         forecast->close();
     startJob(LoadLangString(text::Reading), 1);
+}
+
+std::string FailedJobText(int code)
+{
+    const bool shown = std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) !=
+                       std::end(kShownDeviceErrors);
+    return shown ? ErrorText(code) : LoadLangString(text::InvalidAnswer);
 }
 
 }  // namespace axo::setup

@@ -26,14 +26,9 @@ inline constexpr int kLabelPairs = 15;
 // The channel that measures the logger's battery.
 inline constexpr int kBatteryChannel = 14;
 
-// Device errors whose text a set-up window shows as it is after a failed job or measurement; any
-// other code shows the text of an invalid answer.
-inline constexpr int kShownDeviceErrors[] = {2, 4, 5, 7, 14, 30, 41, 42, 43};
-inline bool IsShownDeviceError(int code)
-{
-    return std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) !=
-           std::end(kShownDeviceErrors);
-}
+// What a set-up window shows after a failed job or measurement: the device error's own text for the
+// errors a user can act on, the text of an invalid answer for any other code.
+std::string FailedJobText(int code);
 using TLabelRow = std::array<QLabel*, kLabelPairs>;
 
 void SetStatusText(QStatusBar* bar, const std::string& text);

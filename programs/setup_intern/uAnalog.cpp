@@ -7,6 +7,7 @@
 #include "common/uValidateEdit1V0.h"
 #include "link/uConvert1V0.h"
 #include "link/uJobEvents.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternTexts.h"
@@ -271,7 +272,7 @@ void TfrmAnalogBase::WMCommThread(const TMessage& m)
     if (m.Msg != kMsgJob || m.WParam != evJobError)
         return;
     QApplication::beep();
-    AxoDlg().ShowError(FailedJobText(static_cast<int>(m.LParam)));
+    AxoDlg().ShowError(setup::FailedJobText(static_cast<int>(m.LParam)));
 }
 
 TfrmAnalog::TfrmAnalog(QWidget* parent)

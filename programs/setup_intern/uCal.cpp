@@ -28,7 +28,6 @@
 namespace axo::intern {
 namespace {
 
-using setup::IsShownDeviceError;
 
 constexpr int kCompleteMask = 126;  // bits 1 to 6
 
@@ -215,8 +214,7 @@ void TfrmCal::WMCommThread(const TMessage& m)
     } else {
         QApplication::beep();
         const int code = static_cast<int>(m.LParam);
-        const bool known = IsShownDeviceError(code);
-        AxoDlg().ShowError(known ? ErrorText(code) : LoadLangString(setup::text::InvalidAnswer));
+        AxoDlg().ShowError(setup::FailedJobText(code));
     }
     ShowRangeStates();
     RadioButtonClick();

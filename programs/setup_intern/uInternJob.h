@@ -14,7 +14,4 @@ TJobHandle StartAxo42Job(TWindowHandle window, const std::string& portName, int 
 bool DemoMode();
 void SetDemoMode(bool on);
 
-// The text a failed job shows: its own text for the codes the windows name, else the invalid-answer text.
-std::string FailedJobText(int code);
-
 }  // namespace axo::intern

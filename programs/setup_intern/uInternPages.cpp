@@ -376,11 +376,7 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
     if (axo42::HasRate2())
         SetRate(2, rec.TimerInterval[6]);
     keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
-    // Read only from a logger with acceleration: another's bit is never this one's.
-    if (Present(2))
-        keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
-    else
-        keptPeak_.Forget();
+    keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
     keptStartMode_.Keep(rec.StartMode, StartModeIndex());
     keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);
@@ -1183,13 +1179,11 @@ bool TInternPage::CollectInternal(axo42::TAXO& rec) const
     rec.HardwareFlags = 0;
     rec.NewSerialNumber = static_cast<uint32_t>(*serial);
     if (axo42::HasSensorLists()) {
-        rec.SensorMask[1] = setup::CollectSensorWord(shownFitted_, kItemBits,
-                                                     setup::CheckedSensorItems(CheckListBox2, kItemBits.size()));
+        rec.SensorMask[1] = setup::CollectSensorWord(CheckListBox2, shownFitted_, kItemBits);
         if (checked(CheckListBox2, 6))
             rec.HardwareFlags |= axo42::kHwControlInput;
     }
-    rec.SensorMask[0] = setup::CollectSensorWord(shownAvailable_, kItemBits,
-                                                 setup::CheckedSensorItems(CheckListBox1, kItemBits.size()));
+    rec.SensorMask[0] = setup::CollectSensorWord(CheckListBox1, shownAvailable_, kItemBits);
     const std::pair<const QAbstractButton*, uint8_t> flags[] = {
         {rbn14, 0x01},    {chkInternTK, 0x02},     {chkInternNeg, 0x04},  {chkInternSMBPeak, 0x10},
         {rbnDS620, 0x08}, {chkInternExtRef, 0x80}, {chkInternLight, 0x40}};

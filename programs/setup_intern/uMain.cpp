@@ -48,7 +48,6 @@
 namespace axo::intern {
 namespace {
 
-using setup::IsShownDeviceError;
 using setup::kLabelPairs;
 using TJob = TSetupCommThread_AXO42;
 namespace st = setup::text;
@@ -284,8 +283,7 @@ void TfrmMain::JobFailed(int code)
     if (code == err::kCancelled) {
         ReportJobFailure(LoadLangString(st::Cancelled), false, language);
     } else {
-        const bool known = IsShownDeviceError(code);
-        ReportJobFailure(known ? ErrorText(code) : LoadLangString(st::InvalidAnswer), true, language);
+        ReportJobFailure(setup::FailedJobText(code), true, language);
     }
     SetBusy(false);
     FocusAfterJob(PageReadButton(job));
