@@ -199,7 +199,7 @@ void TfrmMain::FormCreate()
     SetValidClass(0, config_.PortClass, 0, 0);
 
     if (GetCmdLineValue("r:", "") == "r") {
-        pgProgress->lblInfo->setText(Q(LoadLangString(text::ReadingHeader)));
+        pgProgress->lblInfo->setText(L(text::ReadingHeader));
         ShowPage(pgProgressIndex);
         idleArmed_ = true;
         QTimer::singleShot(0, this, [this] { Guarded([&] { ApplicationEvents1Idle(); }); });
@@ -407,8 +407,7 @@ void TfrmMain::WMReader(const TMessage& m)
 {
     switch (m.WParam) {
     case evJobStarted:
-        pgProgress->lblInfo->setText(
-            Q(LoadLangString(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader)));
+        pgProgress->lblInfo->setText(L(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader));
         switchCount_ = 0;
         ShowPage(pgProgressIndex);
         break;

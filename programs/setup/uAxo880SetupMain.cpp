@@ -195,11 +195,11 @@ void TfrmMain::FormCreate()
 void TfrmMain::SetTexts()
 {
     SetFrameTexts();
-    SetupPages->setTabText(pgBase, Q(LoadLangString(text::BasicSettings)));
-    SetupPages->setTabText(pgLimits, Q(LoadLangString(text::LimitsPage)));
-    SetupPages->setTabText(pgSettings, Q(LoadLangString(text::UserSettings)));
+    SetupPages->setTabText(pgBase, L(text::BasicSettings));
+    SetupPages->setTabText(pgLimits, L(text::LimitsPage));
+    SetupPages->setTabText(pgSettings, L(text::UserSettings));
     SetupPages->setTabText(pgDisplay, "Anzeige");
-    SetupPages->setTabText(pgFormat, Q(LoadLangString(text::FormatMemory)));
+    SetupPages->setTabText(pgFormat, L(text::FormatMemory));
     SetupPages->setTabText(pgIntern, "Intern");
     title_ = std::string(kTitle) + "V" + GetFileVersionText3(ProgramFileName());
     setWindowTitle(Q(title_));

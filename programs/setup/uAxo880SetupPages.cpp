@@ -172,7 +172,8 @@ int LimitColumnWidth(const QTableWidget* table, int column)
     int width = header->fontMetrics().horizontalAdvance(table->horizontalHeaderItem(column)->text()) + margin;
     if (column == colRecord || column == colAlarm) {
         QComboBox probe;
-        probe.addItems(QuotedItems(LoadLangString(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
+        probe.addItems(
+            QuotedItems(LoadLangString(column == colRecord ? text::RecordLimitItems : text::AlarmLimitItems)));
         width = std::max(width, probe.sizeHint().width());
     }
     return width;
@@ -203,9 +204,8 @@ TLimitsPage::TLimitsPage(QWidget* parent) : QWidget(parent)
     LimitTable = MakeNamed<QTableWidget>(this, "LimitTable");
     LimitTable->setColumnCount(colCount);
     LimitTable->setRowCount(kChannelCount);
-    LimitTable->setHorizontalHeaderLabels({Q(LoadLangString(text::Channel)), Q(LoadLangString(text::RecordLimit)),
-                                           Q(LoadLangString(text::AlarmLimit)), Q(LoadLangString(text::LimitL1)),
-                                           Q(LoadLangString(text::LimitL2)), Q(LoadLangString(text::Unit2))});
+    LimitTable->setHorizontalHeaderLabels({L(text::Channel), L(text::RecordLimit), L(text::AlarmLimit),
+                                           L(text::LimitL1), L(text::LimitL2), L(text::Unit2)});
     const int widths[colCount] = {81, 154, 154, 81, 81, 81};
     for (int c = 0; c < colCount; ++c)
         LimitTable->setColumnWidth(c, std::max(widths[c], LimitColumnWidth(LimitTable, c)));
@@ -328,13 +328,12 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     Panel7 = MakeNamed<QWidget>(this, "Panel7");
 
     auto* gbxRecChannels = MakeNamed<QGroupBox>(Panel7, "gbxRecChannels");
-    gbxRecChannels->setTitle(Q(LoadLangString(text::Sensors)));
+    gbxRecChannels->setTitle(L(text::Sensors));
     auto* channels = GroupGrid(gbxRecChannels);
     auto* Label6 = MakeNamed<QLabel>(gbxRecChannels, "Label6");
-    Label6->setText(Q(LoadLangString(text::LimitsLabel)));
+    Label6->setText(L(text::LimitsLabel));
     channels->addWidget(Label6, 0, 2);
-    const QStringList timerItems{Q(LoadLangString(text::Off)), Q(LoadLangString(text::T1)),
-                                 Q(LoadLangString(text::T2))};
+    const QStringList timerItems{L(text::Off), L(text::T1), L(text::T2)};
     for (int k = 0; k <= kRecordGroups; ++k) {
         const std::string n = std::to_string(k);
         auto* l = MakeNamed<QLabel>(gbxRecChannels, ("lbl" + n).c_str());
@@ -361,7 +360,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         }
     }
     chkAlarmAck = MakeNamed<QCheckBox>(gbxRecChannels, "chkAlarmAck");
-    chkAlarmAck->setText(Q(LoadLangString(text::AcknowledgeAlarm)));
+    chkAlarmAck->setText(L(text::AcknowledgeAlarm));
     btnShock = Button(gbxRecChannels, "btnShock", LoadLangString(text::ShockAssistant));
     btnForecast = Button(gbxRecChannels, "btnForecast", LoadLangString(text::ForecastButton));
     channels->addWidget(chkAlarmAck, kRecordGroups + 2, 0, 1, 2);
@@ -375,13 +374,13 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         w->setVisible(false);
 
     auto* gbxRecOptions = MakeNamed<QGroupBox>(Panel7, "gbxRecOptions");
-    gbxRecOptions->setTitle(Q(LoadLangString(text::RecordOptions)));
+    gbxRecOptions->setTitle(L(text::RecordOptions));
     CheckBox1 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox1");
-    CheckBox1->setText(Q(LoadLangString(text::BlueLed)));
+    CheckBox1->setText(L(text::BlueLed));
     CheckBox2 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox2");
-    CheckBox2->setText(Q(LoadLangString(text::RingBuffer)));
+    CheckBox2->setText(L(text::RingBuffer));
     chkLimitEn = MakeNamed<QCheckBox>(gbxRecOptions, "chkLimitEn");
-    chkLimitEn->setText(Q(LoadLangString(text::LimitsActive)));
+    chkLimitEn->setText(L(text::LimitsActive));
     chkLimitEn->setEnabled(false);
     {
         auto* v = new QVBoxLayout(gbxRecOptions);
@@ -392,7 +391,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     connect(chkLimitEn, &QCheckBox::clicked, this, [this] { UpdateLimitControls(false); });
 
     auto* gbxRecRate = MakeNamed<QGroupBox>(Panel7, "gbxRecRate");
-    gbxRecRate->setTitle(Q(LoadLangString(text::MainRate)));
+    gbxRecRate->setTitle(L(text::MainRate));
     {
         auto* g = GroupGrid(gbxRecRate);
         auto rate = [&](int row, const char* label, const char* h, const char* m, const char* s, TValidateEdit*& eh,
@@ -413,7 +412,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         rate(0, "Label4", "vedH", "vedM", "vedS", vedH, vedM, vedS, "t1=");
         rate(1, "Label7", "vedH2", "vedM2", "vedS2", vedH2, vedM2, vedS2, "t2=");
         Label14 = MakeNamed<QLabel>(gbxRecRate, "Label14");
-        Label14->setText(Q(LoadLangString(text::NotAvailable)));
+        Label14->setText(L(text::NotAvailable));
         g->addWidget(Label14, 1, 1, 1, 6);
         vedH->OnValidInput = vedHValidInput;
         vedM->OnValidInput = vedMSValidInput;
@@ -426,25 +425,25 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     }
 
     auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
-    gbxRecControl->setTitle(Q(LoadLangString(text::RecordControl)));
+    gbxRecControl->setTitle(L(text::RecordControl));
     {
         auto* g = GroupGrid(gbxRecControl);
         rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0");
-        rbnRecStart0->setText(Q(LoadLangString(text::StartImmediately)));
+        rbnRecStart0->setText(L(text::StartImmediately));
         rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1");
-        rbnRecStart1->setText(Q(LoadLangString(text::StartAt)));
+        rbnRecStart1->setText(L(text::StartAt));
         DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
         DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
         chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime");
-        chkStopTime->setText(Q(LoadLangString(text::StopAt)));
+        chkStopTime->setText(L(text::StopAt));
         DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
         DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
         rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2");
-        rbnRecStart2->setText(Q(LoadLangString(text::StartStopButton)));
+        rbnRecStart2->setText(L(text::StartStopButton));
         chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart");
-        chkOnlyStart->setText(Q(LoadLangString(text::OnlyStart)));
+        chkOnlyStart->setText(L(text::OnlyStart));
         rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3");
-        rbnRecStart3->setText(Q(LoadLangString(text::StartStopInput)));
+        rbnRecStart3->setText(L(text::StartStopInput));
         cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
         cbxRecLevel->addItems(QuotedItems(LoadLangString(text::LevelItems)));
         g->addWidget(rbnRecStart0, 0, 0);
@@ -858,22 +857,22 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
 
     auto* general = MakeNamed<QWidget>(SettingsPages, "tabGeneral");
     gbxSettingsInfo = MakeNamed<QGroupBox>(general, "gbxSettingsInfo");
-    gbxSettingsInfo->setTitle(Q(LoadLangString(text::Info)));
+    gbxSettingsInfo->setTitle(L(text::Info));
     {
         auto* g = GroupGrid(gbxSettingsInfo);
         auto* l = MakeNamed<QLabel>(gbxSettingsInfo, "lblSettingsName");
-        l->setText(Q(LoadLangString(text::LoggerName)));
+        l->setText(L(text::LoggerName));
         edtAXOName = MakeNamed<QLineEdit>(gbxSettingsInfo, "edtAXOName");
         edtAXOName->setMaxLength(12);
         g->addWidget(l, 0, 0);
         g->addWidget(edtAXOName, 0, 1);
     }
     gbxSettingsCal = MakeNamed<QGroupBox>(general, "gbxSettingsCal");
-    gbxSettingsCal->setTitle(Q(LoadLangString(text::Calibration)));
+    gbxSettingsCal->setTitle(L(text::Calibration));
     {
         auto* g = GroupGrid(gbxSettingsCal);
         auto* l = MakeNamed<QLabel>(gbxSettingsCal, "lblCal");
-        l->setText(Q(LoadLangString(text::DateAndInfo)));
+        l->setText(L(text::DateAndInfo));
         dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
         dtpCal->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
         edtCalInfo = MakeNamed<QLineEdit>(gbxSettingsCal, "edtCalInfo");
@@ -883,11 +882,11 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
         g->addWidget(edtCalInfo, 0, 2);
     }
     gbxSettingsAnalog = MakeNamed<QGroupBox>(general, "gbxSettingsAnalog");
-    gbxSettingsAnalog->setTitle(Q(LoadLangString(text::AnalogInputs)));
+    gbxSettingsAnalog->setTitle(L(text::AnalogInputs));
     {
         auto* g = GroupGrid(gbxSettingsAnalog);
         auto* l = MakeNamed<QLabel>(gbxSettingsAnalog, "lblAnalogPre4");
-        l->setText(Q(LoadLangString(text::StartUpTime)));
+        l->setText(L(text::StartUpTime));
         vedAnalogPre = NumberEdit(gbxSettingsAnalog, "vedAnalogPre", 4);
         keptPreValue_.ForgetOnUserAction(vedAnalogPre);
         g->addWidget(l, 0, 0);

@@ -102,10 +102,10 @@ TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
     chkUserCal->setText("Justierung verwenden");
     (new QVBoxLayout(general))->addWidget(chkUserCal);
     btnOK = MakeNamed<QPushButton>(this, "btnOK");
-    btnOK->setText(Q(LoadLangString(sharedtext::OKButton)));
+    btnOK->setText(L(sharedtext::OKButton));
     btnOK->setDefault(true);
     btnCancel = MakeNamed<QPushButton>(this, "btnCancel");
-    btnCancel->setText(Q(LoadLangString(sharedtext::CancelButton)));
+    btnCancel->setText(L(sharedtext::CancelButton));
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnMeasureP1, &QPushButton::clicked, this, [this] { btnMeasureClick(true); });

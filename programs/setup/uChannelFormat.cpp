@@ -58,10 +58,10 @@ TfrmChannelFormat::TfrmChannelFormat(QWidget* parent) : QDialog(parent)
     chkUser = MakeNamed<QCheckBox>(this, "chkUser");
     chkUser->setText("Anwenderangaben verwenden");
     btnOK = MakeNamed<QPushButton>(this, "btnOK");
-    btnOK->setText(Q(LoadLangString(sharedtext::OKButton)));
+    btnOK->setText(L(sharedtext::OKButton));
     btnOK->setDefault(true);
     btnCancel = MakeNamed<QPushButton>(this, "btnCancel");
-    btnCancel->setText(Q(LoadLangString(sharedtext::CancelButton)));
+    btnCancel->setText(L(sharedtext::CancelButton));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -145,10 +145,10 @@ TfrmForecast::TfrmForecast(TForecastBuild build, QWidget* parent) : QWidget(pare
 
 void TfrmForecast::FormCreate()
 {
-    setWindowTitle(Q(LoadLangString(text::ForecastCaption)));
-    Label1->setText(Q(LoadLangString(text::MemoryLasts)));
-    Label3->setText(Q(LoadLangString(text::BatteryCapacity)));
-    Label4->setText(Q(LoadLangString(text::BatteryLasts)));
+    setWindowTitle(L(text::ForecastCaption));
+    Label1->setText(L(text::MemoryLasts));
+    Label3->setText(L(text::BatteryCapacity));
+    Label4->setText(L(text::BatteryLasts));
     Memo1->setPlainText(Q(ConvertLineBreaks(LoadLangString(text::ForecastNote), "\n")));
     remembered_ = 0;
     FillCapacities();

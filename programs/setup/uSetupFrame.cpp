@@ -173,7 +173,6 @@ void TSetupFrame::ClearInfo()
 
 void TSetupFrame::SetFrameTexts()
 {
-    const auto L = [](const TTextRef& ref) { return QString::fromStdString(LoadLangString(ref)); };
     gbxGeneral->setTitle(L(text::General));
     lblDispType->setText(L(text::Type));
     lblDispName->setText(L(text::Name));
@@ -265,11 +264,11 @@ void TSetupFrame::ShowLoggerInfo(const TLoggerInfo& info)
             switch (info.StartMode) {
             case 2: {
                 const QString when = DateTimeToQDateTime(info.StartTime).toString(Q(GetDateTimeFormat(4) + " HH:mm"));
-                lblStateEx->setText(Q(LoadLangString(text::At)) + " " + when);
+                lblStateEx->setText(L(text::At) + " " + when);
                 break;
             }
-            case 3: lblStateEx->setText(Q(LoadLangString(text::ByPushButton))); break;
-            case 4: lblStateEx->setText(Q(LoadLangString(text::ByControlInput))); break;
+            case 3: lblStateEx->setText(L(text::ByPushButton)); break;
+            case 4: lblStateEx->setText(L(text::ByControlInput)); break;
             default: state = "?"; break;
             }
         }

@@ -53,8 +53,7 @@ void TrackSensorItems(QListWidget* list, TShownSensorWord& shown)
     });
 }
 
-uint16_t CollectSensorWord(const QListWidget* list, const TShownSensorWord& shown,
-                           std::span<const uint16_t> itemBits)
+uint16_t CollectSensorWord(const QListWidget* list, const TShownSensorWord& shown, std::span<const uint16_t> itemBits)
 {
     uint16_t word = 0;
     uint16_t items = 0;

@@ -35,7 +35,6 @@ TShownSensorWord ShowSensorWord(QListWidget* list, uint16_t word, std::span<cons
 void TrackSensorItems(QListWidget* list, TShownSensorWord& shown);
 // The word a check list gives: a checked item its bits; an unchecked item the read word's bits of
 // it while it is still shown unchecked and untouched; and the read word's bits that no item stands for.
-uint16_t CollectSensorWord(const QListWidget* list, const TShownSensorWord& shown,
-                           std::span<const uint16_t> itemBits);
+uint16_t CollectSensorWord(const QListWidget* list, const TShownSensorWord& shown, std::span<const uint16_t> itemBits);
 
 }  // namespace axo::setup

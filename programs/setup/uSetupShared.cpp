@@ -83,8 +83,8 @@ void btnReadClick(QWidget* forecast, const TStartJob& startJob)
 
 std::string FailedJobText(int code)
 {
-    const bool shown = std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) !=
-                       std::end(kShownDeviceErrors);
+    const bool shown =
+        std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) != std::end(kShownDeviceErrors);
     return shown ? ErrorText(code) : LoadLangString(text::InvalidAnswer);
 }
 

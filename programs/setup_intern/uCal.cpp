@@ -28,7 +28,6 @@
 namespace axo::intern {
 namespace {
 
-
 constexpr int kCompleteMask = 126;  // bits 1 to 6
 
 axo42::TAXO& Working()

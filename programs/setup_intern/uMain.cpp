@@ -146,11 +146,11 @@ void TfrmMain::FormCreate()
 void TfrmMain::SetTexts()
 {
     SetFrameTexts();
-    btnOnline->setText(Q(LoadLangString(st::Online)));
-    SetupPages->setTabText(pgRecord, Q(LoadLangString(st::BasicSettings)));
-    SetupPages->setTabText(pgLimits, Q(LoadLangString(st::LimitsPage)));
-    SetupPages->setTabText(pgSettings, Q(LoadLangString(st::UserSettings)));
-    SetupPages->setTabText(pgFormat, Q(LoadLangString(st::FormatMemory)));
+    btnOnline->setText(L(st::Online));
+    SetupPages->setTabText(pgRecord, L(st::BasicSettings));
+    SetupPages->setTabText(pgLimits, L(st::LimitsPage));
+    SetupPages->setTabText(pgSettings, L(st::UserSettings));
+    SetupPages->setTabText(pgFormat, L(st::FormatMemory));
     SetupPages->setTabText(pgIntern, "Intern");
     title_ = std::string(kTitle) + "V" + GetFileVersionText(ProgramFileName());
     setWindowTitle(Q(title_));
