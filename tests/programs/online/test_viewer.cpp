@@ -3,6 +3,7 @@
 // stop (slow or silent logger), the record state, each page's minimum size, the refresh rates, the
 // three languages and closing while a poll runs.
 #include "tests/programs/online/support_viewer.h"
+#include "tests/support/support_timer.h"
 
 #include "programs/online/uOnlineCfgPage.h"
 
@@ -212,31 +213,6 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
     }
 }
 
-// The window's bound for a poll still running at a stop, and how often it fired.
-class TStoppedPollBound {
-public:
-    explicit TStoppedPollBound(TForm1& window) : timer_(window.findChild<QTimer*>("StoppedPollBound"))
-    {
-        EXPECT_NE(timer_, nullptr);
-        if (timer_)
-            QObject::connect(timer_, &QTimer::timeout, &counter_, [this] { ++fired_; });
-    }
-    QTimer* Timer() const { return timer_; }
-    int Fired() const { return fired_; }
-    // The family's bound in nominal milliseconds: the timer runs on the clock's real time base.
-    long NominalMs() const { return std::lround(timer_->interval() / Clock()->Scale()); }
-    // The safety net of a wait that the bound's end must finish.
-    std::chrono::milliseconds PastIt() const
-    {
-        return std::chrono::milliseconds(timer_->interval()) + std::chrono::seconds(5);
-    }
-
-private:
-    QTimer* timer_;
-    int fired_ = 0;
-    QObject counter_;  // goes before the count, and its connection with it
-};
-
 // A logger that stops answering keeps its poll retrying: only past the family's bound after the stop
 // is the poll told to end, and that end leaves the page and the polling state as the user left them.
 // Till then nothing that would share the port or read the chart is offered, and no second poll starts.
@@ -262,7 +238,7 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         ASSERT_TRUE(WaitDuringJob([&] { return rig.Peer().Requests().size() >= seen + 2; }, "it retried"));
         const int before = Points(0);
         const int started = W().JobsStarted();  // the hung poll
-        TStoppedPollBound bound(W());
+        axo::test::TTimerWatch bound(W(), "StoppedPollBound");
         ASSERT_NE(bound.Timer(), nullptr);
         Click("btnStartStop");
         if (c.by == TStopBy::Back)
@@ -343,7 +319,7 @@ TEST_F(ViewerTest, APollRunningAtAStopIsToldToEndOnlyPastTheFamilysBound)
         ASSERT_TRUE(WaitForPolls([&] { return W().JobRunning() && W().PollBusy() == 1; }));
         const size_t seen = rig.Peer().Requests().size();
         ASSERT_TRUE(WaitDuringJob([&] { return rig.Peer().Requests().size() >= seen + 2; }, "it retried"));
-        TStoppedPollBound bound(W());
+        axo::test::TTimerWatch bound(W(), "StoppedPollBound");
         ASSERT_NE(bound.Timer(), nullptr);
         ASSERT_FALSE(bound.Timer()->isActive());
         Click("btnStartStop");

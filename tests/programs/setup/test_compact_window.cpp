@@ -21,6 +21,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -484,14 +485,16 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
     Find<QPushButton>("btnStart")->click();
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer->Requests(), 4) >= 2; }, "its request was tried again"));
     dialogs->PressEnter();  // the stopped start's box
+    const axo::test::TTimerWatch bound(*window, "CloseWaitTimer");
     const int64_t asked = Clock()->NowMs();
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ClosePending());
     ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
+    EXPECT_EQ(bound.NominalMs(), 30000) << "the bound of a write, not of a format";
+    EXPECT_EQ(bound.Fired(), 1);
     const int64_t waited = Clock()->NowMs() - asked;
-    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end up to 5 % early";
-    EXPECT_LT(waited, 180000);
+    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end a little early";
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler 3 !\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
