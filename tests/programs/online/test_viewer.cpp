@@ -135,9 +135,12 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         EXPECT_FALSE(W().TimerEnabled());
         const std::string box = Messages().at(0);
         if (c.vanish)
-            EXPECT_TRUE(box == ErrorText(err::kPortOpen) || box == ErrorText(err::kPortIo)) << box;
+            EXPECT_TRUE(box == "Kann seriellen Port nicht öffnen !" ||
+                        box == "Fehler beim Lesen/Schreiben des seriellen Ports !")
+                << box;
         else
-            EXPECT_EQ(box, ErrorText(err::kOtherSerial));
+            EXPECT_EQ(box,
+                      "Der angeschlossene AXO besitzt eine andere Serienummer !\n\rBitte lesen Sie den AXO neu ein !");
         EXPECT_FALSE(Find("btnShow")->isEnabled());
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
         rig.reset();

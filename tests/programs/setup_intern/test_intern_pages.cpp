@@ -28,6 +28,8 @@
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "tests/programs/setup_intern/support_intern.h"
+#include "tests/support/support_language.h"
+#include "tests/support/support_setup_tables.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -465,20 +467,17 @@ TEST_F(InternPages, InactiveLoggerShowsTheRememberedDefaults)
 // The control input's levels speak the window's language, as on the AXO880's recording page.
 TEST(InternRecordPage, ControlInputLevelsInEachLanguage)
 {
-    const std::vector<std::pair<int, QStringList>> cases = {
+    const std::vector<std::pair<int, std::vector<std::string>>> cases = {
         {0, {"L aktiv", "H aktiv"}},
         {1, {"L active", "H active"}},
         {2, {"L actif", "H actif"}},
     };
+    const axo::test::TBuiltInTextsAfter builtIn;
     for (const auto& [language, items] : cases) {
         ApplyLanguage(InternLanguageTable(), language);
         TRecordPage record(nullptr);
-        QStringList shown;
-        for (int i = 0; i < record.cbxRecLevel->count(); ++i)
-            shown << record.cbxRecLevel->itemText(i);
-        EXPECT_EQ(shown, items) << language;
+        EXPECT_EQ(axo::test::ItemTexts(record.cbxRecLevel), items) << language;
     }
-    TTextRef::ResetAll();
 }
 
 TEST(InternPagePickers, RegionalShortDateAndHoursAndMinutes)
