@@ -25,6 +25,15 @@ W* MakeNamed(QWidget* parent, const char* name)
     return w;
 }
 
+// The same with its text: a label's, a button's or a box's.
+template <class W>
+W* MakeNamed(QWidget* parent, const char* name, const QString& text)
+{
+    auto* w = MakeNamed<W>(parent, name);
+    w->setText(text);
+    return w;
+}
+
 // A push button that Enter presses while it has the focus, as in a dialog.
 QPushButton* MakeButton(QWidget* parent, const char* name);
 QLabel* MakeLabel(QWidget* parent, const char* name);

@@ -330,8 +330,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     auto* gbxRecChannels = MakeNamed<QGroupBox>(Panel7, "gbxRecChannels");
     gbxRecChannels->setTitle(L(text::Sensors));
     auto* channels = GroupGrid(gbxRecChannels);
-    auto* Label6 = MakeNamed<QLabel>(gbxRecChannels, "Label6");
-    Label6->setText(L(text::LimitsLabel));
+    auto* Label6 = MakeNamed<QLabel>(gbxRecChannels, "Label6", L(text::LimitsLabel));
     channels->addWidget(Label6, 0, 2);
     const QStringList timerItems{L(text::Off), L(text::T1), L(text::T2)};
     for (int k = 0; k <= kRecordGroups; ++k) {
@@ -359,8 +358,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
             chkLimit5 = b;
         }
     }
-    chkAlarmAck = MakeNamed<QCheckBox>(gbxRecChannels, "chkAlarmAck");
-    chkAlarmAck->setText(L(text::AcknowledgeAlarm));
+    chkAlarmAck = MakeNamed<QCheckBox>(gbxRecChannels, "chkAlarmAck", L(text::AcknowledgeAlarm));
     btnShock = Button(gbxRecChannels, "btnShock", LoadLangString(text::ShockAssistant));
     btnForecast = Button(gbxRecChannels, "btnForecast", LoadLangString(text::ForecastButton));
     channels->addWidget(chkAlarmAck, kRecordGroups + 2, 0, 1, 2);
@@ -375,12 +373,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
 
     auto* gbxRecOptions = MakeNamed<QGroupBox>(Panel7, "gbxRecOptions");
     gbxRecOptions->setTitle(L(text::RecordOptions));
-    CheckBox1 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox1");
-    CheckBox1->setText(L(text::BlueLed));
-    CheckBox2 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox2");
-    CheckBox2->setText(L(text::RingBuffer));
-    chkLimitEn = MakeNamed<QCheckBox>(gbxRecOptions, "chkLimitEn");
-    chkLimitEn->setText(L(text::LimitsActive));
+    CheckBox1 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox1", L(text::BlueLed));
+    CheckBox2 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox2", L(text::RingBuffer));
+    chkLimitEn = MakeNamed<QCheckBox>(gbxRecOptions, "chkLimitEn", L(text::LimitsActive));
     chkLimitEn->setEnabled(false);
     {
         auto* v = new QVBoxLayout(gbxRecOptions);
@@ -411,8 +406,7 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
         };
         rate(0, "Label4", "vedH", "vedM", "vedS", vedH, vedM, vedS, "t1=");
         rate(1, "Label7", "vedH2", "vedM2", "vedS2", vedH2, vedM2, vedS2, "t2=");
-        Label14 = MakeNamed<QLabel>(gbxRecRate, "Label14");
-        Label14->setText(L(text::NotAvailable));
+        Label14 = MakeNamed<QLabel>(gbxRecRate, "Label14", L(text::NotAvailable));
         g->addWidget(Label14, 1, 1, 1, 6);
         vedH->OnValidInput = vedHValidInput;
         vedM->OnValidInput = vedMSValidInput;
@@ -428,22 +422,16 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     gbxRecControl->setTitle(L(text::RecordControl));
     {
         auto* g = GroupGrid(gbxRecControl);
-        rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0");
-        rbnRecStart0->setText(L(text::StartImmediately));
-        rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1");
-        rbnRecStart1->setText(L(text::StartAt));
+        rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0", L(text::StartImmediately));
+        rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1", L(text::StartAt));
         DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
         DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
-        chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime");
-        chkStopTime->setText(L(text::StopAt));
+        chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime", L(text::StopAt));
         DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
         DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
-        rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2");
-        rbnRecStart2->setText(L(text::StartStopButton));
-        chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart");
-        chkOnlyStart->setText(L(text::OnlyStart));
-        rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3");
-        rbnRecStart3->setText(L(text::StartStopInput));
+        rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2", L(text::StartStopButton));
+        chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart", L(text::OnlyStart));
+        rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3", L(text::StartStopInput));
         cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
         cbxRecLevel->addItems(QuotedItems(LoadLangString(text::LevelItems)));
         g->addWidget(rbnRecStart0, 0, 0);
@@ -850,8 +838,7 @@ TForecastInput TBasePage::ForecastInput() const
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageSettings");
-    Label1 = MakeNamed<QLabel>(this, "Label1");
-    Label1->setText(kPleaseRead);
+    Label1 = MakeNamed<QLabel>(this, "Label1", kPleaseRead);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SettingsPages = MakeNamed<QTabWidget>(this, "SettingsPages");
 
@@ -860,8 +847,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     gbxSettingsInfo->setTitle(L(text::Info));
     {
         auto* g = GroupGrid(gbxSettingsInfo);
-        auto* l = MakeNamed<QLabel>(gbxSettingsInfo, "lblSettingsName");
-        l->setText(L(text::LoggerName));
+        auto* l = MakeNamed<QLabel>(gbxSettingsInfo, "lblSettingsName", L(text::LoggerName));
         edtAXOName = MakeNamed<QLineEdit>(gbxSettingsInfo, "edtAXOName");
         edtAXOName->setMaxLength(12);
         g->addWidget(l, 0, 0);
@@ -871,8 +857,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     gbxSettingsCal->setTitle(L(text::Calibration));
     {
         auto* g = GroupGrid(gbxSettingsCal);
-        auto* l = MakeNamed<QLabel>(gbxSettingsCal, "lblCal");
-        l->setText(L(text::DateAndInfo));
+        auto* l = MakeNamed<QLabel>(gbxSettingsCal, "lblCal", L(text::DateAndInfo));
         dtpCal = MakeDatePicker(gbxSettingsCal, "dtpCal");
         dtpCal->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
         edtCalInfo = MakeNamed<QLineEdit>(gbxSettingsCal, "edtCalInfo");
@@ -885,8 +870,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     gbxSettingsAnalog->setTitle(L(text::AnalogInputs));
     {
         auto* g = GroupGrid(gbxSettingsAnalog);
-        auto* l = MakeNamed<QLabel>(gbxSettingsAnalog, "lblAnalogPre4");
-        l->setText(L(text::StartUpTime));
+        auto* l = MakeNamed<QLabel>(gbxSettingsAnalog, "lblAnalogPre4", L(text::StartUpTime));
         vedAnalogPre = NumberEdit(gbxSettingsAnalog, "vedAnalogPre", 4);
         keptPreValue_.ForgetOnUserAction(vedAnalogPre);
         g->addWidget(l, 0, 0);
@@ -1041,8 +1025,7 @@ void TSettingsPage::btnCfgCalClick(axo880::TAXO& rec, TfrmChannelCal& dialog, co
 TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageDisplay");
-    Label2 = MakeNamed<QLabel>(this, "Label2");
-    Label2->setText(kPleaseRead);
+    Label2 = MakeNamed<QLabel>(this, "Label2", kPleaseRead);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DisplayPages = MakeNamed<QTabWidget>(this, "DisplayPages");
 
@@ -1050,12 +1033,10 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
     auto* box = new QGroupBox("Anzeige nach einem Power-On-Reset", startUp);
     {
         auto* g = GroupGrid(box);
-        rbnDispView = MakeNamed<QRadioButton>(box, "rbnDispView");
-        rbnDispView->setText("Gruppenanzeige");
+        rbnDispView = MakeNamed<QRadioButton>(box, "rbnDispView", "Gruppenanzeige");
         cbxDMV_VIEW = MakeNamed<QComboBox>(box, "cbxDMV_VIEW");
         cbxDMV_VIEW->addItems({"1", "2", "3", "4"});
-        rbnDispChannel = MakeNamed<QRadioButton>(box, "rbnDispChannel");
-        rbnDispChannel->setText("Kanalanzeige");
+        rbnDispChannel = MakeNamed<QRadioButton>(box, "rbnDispChannel", "Kanalanzeige");
         cbxDMC_CHANNEL = MakeNamed<QComboBox>(box, "cbxDMC_CHANNEL");
         keptView_.ForgetOnUserAction(cbxDMV_VIEW);
         keptChannel_.ForgetOnUserAction(cbxDMC_CHANNEL);
@@ -1271,14 +1252,10 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     auto* intersema = new QGroupBox("Intersema", this);
     {
         auto* v = new QVBoxLayout(intersema);
-        rbnBaro = MakeNamed<QRadioButton>(intersema, "rbnBaro");
-        rbnBaro->setText("Barometer");
-        rbn14 = MakeNamed<QRadioButton>(intersema, "rbn14");
-        rbn14->setText("14 bar");
-        chkInternTK = MakeNamed<QCheckBox>(intersema, "chkInternTK");
-        chkInternTK->setText("T-Kompensation 2.Ordnung");
-        chkInternNeg = MakeNamed<QCheckBox>(intersema, "chkInternNeg");
-        chkInternNeg->setText("negierte Datenleitung");
+        rbnBaro = MakeNamed<QRadioButton>(intersema, "rbnBaro", "Barometer");
+        rbn14 = MakeNamed<QRadioButton>(intersema, "rbn14", "14 bar");
+        chkInternTK = MakeNamed<QCheckBox>(intersema, "chkInternTK", "T-Kompensation 2.Ordnung");
+        chkInternNeg = MakeNamed<QCheckBox>(intersema, "chkInternNeg", "negierte Datenleitung");
         for (QWidget* w : std::initializer_list<QWidget*>{rbnBaro, rbn14, chkInternTK, chkInternNeg})
             v->addWidget(w);
     }

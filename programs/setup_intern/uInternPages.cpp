@@ -54,14 +54,6 @@ constexpr uint8_t kCommonTimers[4] = {0, 1, 7, 5};
 constexpr uint32_t kFastIntervals[5] = {256, 102, 51, 26, 10};
 constexpr uint32_t kPressureFast = 51;
 
-template <class W>
-W* Make(QWidget* parent, const char* name, const QString& text)
-{
-    auto* w = MakeNamed<W>(parent, name);
-    w->setText(text);
-    return w;
-}
-
 // A push button that Enter presses while it has the focus.
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
@@ -139,10 +131,10 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         Items({"t1", "t2", "1 Hz", "~10 Hz (51/512 s)", "~20 Hz (26/512 s)", "~50 Hz (10/512 s)"})};
     const char* rowLabels[kRecordCombos] = {"p, T(p)", "ACC x, y, z", "RH, T(RH)", "T", "A1..A4"};
     auto* g = new QGridLayout(gbxRecChannels);
-    g->addWidget(Make<QLabel>(gbxRecChannels, "Label6", L(st::LimitsLabel)), 0, 2);
+    g->addWidget(MakeNamed<QLabel>(gbxRecChannels, "Label6", L(st::LimitsLabel)), 0, 2);
     for (int k = 0; k < kRecordCombos; ++k) {
         const std::string n = std::to_string(k);
-        auto* label = Make<QLabel>(gbxRecChannels, ("lblRec" + n).c_str(), QString::fromUtf8(rowLabels[k]));
+        auto* label = MakeNamed<QLabel>(gbxRecChannels, ("lblRec" + n).c_str(), QString::fromUtf8(rowLabels[k]));
         if (k == 4)
             lblAnalog = label;
         cbx[k] = MakeNamed<QComboBox>(gbxRecChannels, ("cbx" + n).c_str());
@@ -159,17 +151,17 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         });
     }
     cbx[4]->setEnabled(false);
-    chk1Peak = Make<QCheckBox>(gbxRecChannels, "chk1Peak", L(text::Peak1kHz));
+    chk1Peak = MakeNamed<QCheckBox>(gbxRecChannels, "chk1Peak", L(text::Peak1kHz));
     btnForecast = Button(gbxRecChannels, "btnForecast", L(st::ForecastButton));
     g->addWidget(chk1Peak, kRecordCombos + 1, 0);
     g->addWidget(btnForecast, kRecordCombos + 1, 1);
 
     auto* gbxRecOptions = MakeNamed<QGroupBox>(Panel7, "gbxRecOptions");
     gbxRecOptions->setTitle(L(st::RecordOptions));
-    CheckBox1 = Make<QCheckBox>(gbxRecOptions, "CheckBox1", L(st::BlueLed));
-    CheckBox2 = Make<QCheckBox>(gbxRecOptions, "CheckBox2", L(st::RingBuffer));
-    chkMarker = Make<QCheckBox>(gbxRecOptions, "chkMarker", L(st::Marker));
-    chkMarkerAlarm = Make<QCheckBox>(gbxRecOptions, "chkMarkerAlarm", L(st::AcknowledgeAlarm));
+    CheckBox1 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox1", L(st::BlueLed));
+    CheckBox2 = MakeNamed<QCheckBox>(gbxRecOptions, "CheckBox2", L(st::RingBuffer));
+    chkMarker = MakeNamed<QCheckBox>(gbxRecOptions, "chkMarker", L(st::Marker));
+    chkMarkerAlarm = MakeNamed<QCheckBox>(gbxRecOptions, "chkMarkerAlarm", L(st::AcknowledgeAlarm));
     {
         auto* v = new QVBoxLayout(gbxRecOptions);
         for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, chkMarker, chkMarkerAlarm})
@@ -198,25 +190,25 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
         rateRow(1, st::T2Eq, vedH2, vedM2, vedS2, t2);
         rate1_.Attach(vedH, vedM, vedS);
         rate2_.Attach(vedH2, vedM2, vedS2);
-        lblT2NotAvailable = Make<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
+        lblT2NotAvailable = MakeNamed<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
         r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
     }
 
     auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
     gbxRecControl->setTitle(L(st::RecordControl));
-    rbnRecStart0 = Make<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
-    rbnRecStart1 = Make<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
+    rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
+    rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
     DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
     DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
-    chkStopTime = Make<QCheckBox>(gbxRecControl, "chkStopTime", L(st::StopAt));
+    chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime", L(st::StopAt));
     DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
     DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
-    rbnRecStart2 = Make<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
-    chkOnlyStart = Make<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
-    rbnRecStart3 = Make<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
+    rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
+    chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
+    rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
     cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
     cbxRecLevel->addItems(QuotedItems(LoadLangString(st::LevelItems)));
-    chkLimitEn = Make<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
+    chkLimitEn = MakeNamed<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
     btnShock = Button(gbxRecControl, "btnShock", L(text::ShockMeasurement));
     {
         auto* c = new QGridLayout(gbxRecControl);
@@ -838,7 +830,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     }
     gbxSettingsACC = MakeNamed<QGroupBox>(this, "gbxSettingsACC");
     gbxSettingsACC->setTitle(L(st::AccelerationSensor));
-    rbn2g = Make<QRadioButton>(gbxSettingsACC, "rbn2g", L(text::RangeLow));
+    rbn2g = MakeNamed<QRadioButton>(gbxSettingsACC, "rbn2g", L(text::RangeLow));
     rbn10g = MakeNamed<QRadioButton>(gbxSettingsACC, "rbn10g");
     btnUserDefaultSMB = Button(gbxSettingsACC, "btnUserDefaultSMB", L(st::FactorySetting));
     btnUserCal = Button(gbxSettingsACC, "btnUserCal", L(st::Adjust));
@@ -852,7 +844,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     }
     gbxSettingsRH_T = MakeNamed<QGroupBox>(this, "gbxSettingsRH_T");
     gbxSettingsRH_T->setTitle(L(st::HumidityTemperature));
-    chkSetupCalEn = Make<QCheckBox>(gbxSettingsRH_T, "chkSetupCalEn", L(st::ChangeValues));
+    chkSetupCalEn = MakeNamed<QCheckBox>(gbxSettingsRH_T, "chkSetupCalEn", L(st::ChangeValues));
     cbxSetupCalRH = MakeNamed<QComboBox>(gbxSettingsRH_T, "cbxSetupCalRH");
     cbxSetupCalRH->addItems({L(st::Inactive), "RH/%"});
     cbxSetupCalT = MakeNamed<QComboBox>(gbxSettingsRH_T, "cbxSetupCalT");
@@ -1028,10 +1020,10 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     }
     auto* GroupBox5 = MakeNamed<QGroupBox>(this, "GroupBox5");
     GroupBox5->setTitle("Intersema");
-    rbnBaro = Make<QRadioButton>(GroupBox5, "rbnBaro", "Barometer");
-    rbn14 = Make<QRadioButton>(GroupBox5, "rbn14", "14 bar");
-    chkInternTK = Make<QCheckBox>(GroupBox5, "chkInternTK", "T-Kompensation 2.Ordnung");
-    chkInternNeg = Make<QCheckBox>(GroupBox5, "chkInternNeg", "negierte Datenleitung");
+    rbnBaro = MakeNamed<QRadioButton>(GroupBox5, "rbnBaro", "Barometer");
+    rbn14 = MakeNamed<QRadioButton>(GroupBox5, "rbn14", "14 bar");
+    chkInternTK = MakeNamed<QCheckBox>(GroupBox5, "chkInternTK", "T-Kompensation 2.Ordnung");
+    chkInternNeg = MakeNamed<QCheckBox>(GroupBox5, "chkInternNeg", "negierte Datenleitung");
     {
         auto* v = new QVBoxLayout(GroupBox5);
         for (QWidget* w : std::initializer_list<QWidget*>{rbnBaro, rbn14, chkInternTK, chkInternNeg})
@@ -1040,7 +1032,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     auto* GroupBox6 = MakeNamed<QGroupBox>(this, "GroupBox6");
     GroupBox6->setTitle("SMB");
     btnInternCal = Button(GroupBox6, "btnInternCal", "Kalibrieren");
-    chkInternSMBPeak = Make<QCheckBox>(GroupBox6, "chkInternSMBPeak", "SMB380 Peak");
+    chkInternSMBPeak = MakeNamed<QCheckBox>(GroupBox6, "chkInternSMBPeak", "SMB380 Peak");
     {
         auto* v = new QVBoxLayout(GroupBox6);
         v->addWidget(btnInternCal);
@@ -1058,8 +1050,8 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     (new QVBoxLayout(GroupBox2))->addWidget(CheckListBox2);
     auto* RadioGroup1 = MakeNamed<QGroupBox>(this, "RadioGroup1");
     RadioGroup1->setTitle("T-Sensor");
-    rbnTSIC = Make<QRadioButton>(RadioGroup1, "rbnTSIC", "TSIC");
-    rbnDS620 = Make<QRadioButton>(RadioGroup1, "rbnDS620", "DS620");
+    rbnTSIC = MakeNamed<QRadioButton>(RadioGroup1, "rbnTSIC", "TSIC");
+    rbnDS620 = MakeNamed<QRadioButton>(RadioGroup1, "rbnDS620", "DS620");
     {
         auto* v = new QVBoxLayout(RadioGroup1);
         v->addWidget(rbnTSIC);
@@ -1075,7 +1067,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     RadioGroup2->setVisible(false);
     gbxInternLight = MakeNamed<QGroupBox>(this, "gbxInternLight");
     gbxInternLight->setTitle("Lichtsensor");
-    chkInternLight = Make<QCheckBox>(gbxInternLight, "chkInternLight", "ein");
+    chkInternLight = MakeNamed<QCheckBox>(gbxInternLight, "chkInternLight", "ein");
     {
         auto* h = new QHBoxLayout(gbxInternLight);
         h->addWidget(chkInternLight);
@@ -1091,15 +1083,15 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     }
     auto* GroupBox3 = MakeNamed<QGroupBox>(this, "GroupBox3");
     GroupBox3->setTitle("ADC");
-    chkInternExtRef = Make<QCheckBox>(GroupBox3, "chkInternExtRef", "externe Referenz");
+    chkInternExtRef = MakeNamed<QCheckBox>(GroupBox3, "chkInternExtRef", "externe Referenz");
     // The write job sends no external-reference flag: the box only shows that.
     chkInternExtRef->setEnabled(false);
     (new QVBoxLayout(GroupBox3))->addWidget(chkInternExtRef);
     btnInternRead = Button(this, "btnInternRead", L(st::Read));
     btnInternWrite = Button(this, "btnInternWrite", "Schreiben");
-    auto* hint = Make<QLabel>(this, "lblInternHint",
-                              QString::fromUtf8("Hinweis: Die Einstellungen werden erst nach einem Power-On-Reset "
-                                                "übernommen !"));
+    auto* hint = MakeNamed<QLabel>(this, "lblInternHint",
+                                   QString::fromUtf8("Hinweis: Die Einstellungen werden erst nach einem Power-On-Reset "
+                                                     "übernommen !"));
     hint->setWordWrap(true);
 
     auto* grid = new QGridLayout;
