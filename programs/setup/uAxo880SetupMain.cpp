@@ -480,8 +480,7 @@ std::string TfrmMain::FreeDurationText() const
         if (timer >= 1 && timer <= 8)
             in.Interval[k] = static_cast<int32_t>(rec.TimerInterval[static_cast<size_t>(timer - 1)]);
     }
-    for (size_t k = 0; k < in.Entries.size(); ++k)
-        in.Entries[k] = kAxo880ForecastEntries[k];
+    in.Entries = kAxo880ForecastEntries;
     in.Flag = rec.FastPeakMode == 2 ? 1 : 0;
     const TForecastModel model{TForecastBuild::Axo880};
     return "[" + FormatDuration(model.MemoryDuration(in)) + "]";

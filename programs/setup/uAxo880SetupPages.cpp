@@ -827,8 +827,7 @@ TForecastInput TBasePage::ForecastInput() const
         in.Interval[k] = interval;
     }
     in.Interval[5] = CheckBox1->isChecked() ? t1 : 0;
-    for (size_t k = 0; k < in.Entries.size(); ++k)
-        in.Entries[k] = kAxo880ForecastEntries[k];
+    in.Entries = kAxo880ForecastEntries;
     in.Flag = cbx[1]->currentIndex() >= 3 ? 1 : 0;
     return in;
 }

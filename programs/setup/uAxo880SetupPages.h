@@ -39,8 +39,6 @@ class TfrmChannelCal;
 class TfrmChannelFormat;
 
 inline constexpr int kRecordGroups = 5;  // cbx0 .. cbx4 edit the groups 0, 1, 2, 3 and 5
-// Entries per sample that the forecast counts for its intervals i0 to i5 of an AXO880.
-inline constexpr int32_t kAxo880ForecastEntries[] = {2, 3, 4, 1, 4, 0};
 
 // One row of the limit grid: record-limit mode, alarm-limit mode, L1, L2.
 struct TLimitRow {

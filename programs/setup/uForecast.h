@@ -27,6 +27,10 @@ struct TForecastInput {
     bool FlagSet() const { return (Flag & 0xFF) != 0; }
 };
 
+// Memory entries per sample that the forecast counts for the intervals i0 to i5 of each family.
+inline constexpr std::array<int32_t, 6> kAxo880ForecastEntries{2, 3, 4, 1, 4, 0};
+inline constexpr std::array<int32_t, 6> kAxo42ForecastEntries{2, 6, 2, 1, 0, 0};
+
 // A capacity of this value means the logger reported none.
 inline constexpr uint16_t kNoCapacity = 0xFFFF;
 

@@ -693,7 +693,6 @@ setup::TForecastInput TRecordPage::ForecastInput(bool lightInput, bool& valid) c
     const int32_t t1 = RateTicks(1), t2 = RateTicks(2), hz = static_cast<int32_t>(kTicksPerSecond);
     const std::array<std::vector<int32_t>, 5> intervals{
         {{t1, t2, hz, 51}, {t1, t2, hz, 256, 102, 51, 26, 10}, {t1, t2, hz}, {t1, t2, hz}, {t1, t2, hz, 51, 26, 10}}};
-    constexpr int32_t kEntries[6] = {2, 6, 2, 1, 0, 0};
     for (size_t k = 0; k < intervals.size(); ++k) {
         const QComboBox* c = cbx[k];
         const int item = c->currentIndex();
@@ -705,8 +704,7 @@ setup::TForecastInput TRecordPage::ForecastInput(bool lightInput, bool& valid) c
             in.Interval[k] = intervals[k][static_cast<size_t>(item - 1)];
     }
     in.Interval[5] = CheckBox1->isChecked() ? t1 : 0;
-    for (size_t k = 0; k < in.Entries.size(); ++k)
-        in.Entries[k] = kEntries[k];
+    in.Entries = setup::kAxo42ForecastEntries;
     in.Flag = lightInput ? 1 : 0;
     return in;
 }

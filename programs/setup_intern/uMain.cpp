@@ -342,13 +342,11 @@ std::string TfrmMain::FreeDurationText() const
     try {
         setup::TForecastInput in;
         constexpr int kGroups[] = {0, 1, 2, 3};
-        constexpr int32_t kEntries[] = {2, 6, 2, 1, 0, 0};
         for (size_t k = 0; k < std::size(kGroups); ++k)
             in.Interval[k] = TimerIntervalOfGroup(rec, kGroups[k]);
         in.Interval[4] = 0;
         in.Interval[5] = TimerIntervalOfGroup(rec, 15);
-        for (size_t k = 0; k < in.Entries.size(); ++k)
-            in.Entries[k] = kEntries[k];
+        in.Entries = setup::kAxo42ForecastEntries;
         in.Flag = 0;
         const double seconds = forecast_ ? forecast_->MemoryDuration(in)
                                          : setup::TForecastModel{setup::TForecastBuild::Reference}.MemoryDuration(in);
