@@ -15,6 +15,8 @@
 namespace axo {
 
 inline constexpr int kChannelCount = 15;
+// The channel that measures the logger's battery.
+inline constexpr int kBatteryChannel = 14;
 inline constexpr int kPageCount = 8192;
 
 // Error codes of the conversions; they have no text of their own and show the exception message.

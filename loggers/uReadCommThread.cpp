@@ -9,7 +9,6 @@ namespace axo {
 namespace {
 
 constexpr double kClockDaysLimit = 10;
-constexpr uint8_t kBatteryChannel = 14;
 constexpr uint16_t kBatteryGroup = 16;
 constexpr uint8_t kLimitChannel = 9;
 

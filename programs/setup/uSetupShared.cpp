@@ -10,6 +10,9 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <iterator>
+
 namespace axo::setup {
 namespace {
 

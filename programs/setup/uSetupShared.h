@@ -4,14 +4,13 @@
 #pragma once
 
 #include "common/uQtText.h"
+#include "loggers/uLoggerCommon.h"
 
 #include <QString>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <string>
 
 class QCheckBox;
@@ -23,8 +22,6 @@ class QWidget;
 namespace axo::setup {
 
 inline constexpr int kLabelPairs = 15;
-// The channel that measures the logger's battery.
-inline constexpr int kBatteryChannel = 14;
 
 // What a set-up window shows after a failed job or measurement: the device error's own text for the
 // errors a user can act on, the text of an invalid answer for any other code.

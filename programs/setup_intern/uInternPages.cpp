@@ -37,7 +37,6 @@ namespace axo::intern {
 namespace {
 
 using setup::CheckSilently;
-using setup::kBatteryChannel;
 using setup::PickedTime;
 using setup::SetPickedTime;
 namespace st = setup::text;
