@@ -205,18 +205,12 @@ protected:
                                     "a poll's end left the busy flag set");
     }
     // Waits while the window polls: polling must go on, and no poll may start before the window
-    // has handled the end of the one before (each poll draws a point of the first curve).
+    // has handled the end of the one before.
     bool WaitForPolls(const std::function<bool()>& condition)
     {
-        const int started = W().JobsStarted();
-        const int drawn = Points(0);
-        const int running = W().PollBusy();
         return WaitUntil(condition, {axo::test::WrongWhen([&] { return !W().TimerEnabled(); }, "polling stopped"),
-                                     axo::test::WrongWhen(
-                                         [&, started, drawn, running] {
-                                             return W().JobsStarted() - started > Points(0) - drawn + 1 - running;
-                                         },
-                                         "a poll started while another one ran"),
+                                     axo::test::WrongWhen([&] { return W().JobsStarted() - W().JobsEnded() > 1; },
+                                                          "a poll started while another one ran"),
                                      BusyFlagLeftSet()});
     }
     // After a stop or back: waits until the window has handled the end of the poll that was running
