@@ -217,8 +217,9 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
 }
 
 // A logger that stops answering keeps its poll retrying: only past the family's bound after the stop
-// is the poll told to end, and that end leaves the page and the polling state as the user left them.
-// Till then nothing that would share the port or read the chart is offered, and no second poll starts.
+// (3000 ms for the AXO40, 5000 ms for the AXO880, nominal) is the poll told to end, and that end
+// leaves the page and the polling state as the user left them. Till then nothing that would share
+// the port or read the chart is offered, and no second poll starts.
 TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
 {
     struct TCase {
@@ -227,9 +228,9 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         long boundMs;  // the family's bound, nominal
     };
     const TCase cases[] = {
-        {TOnlineFamily::Axo40, TStopBy::Stop, 3000},           {TOnlineFamily::Axo40, TStopBy::Back, 3000},
-        {TOnlineFamily::Axo40, TStopBy::StopThenStart, 3000},  {TOnlineFamily::Axo880, TStopBy::Back, 5000},
-        {TOnlineFamily::Axo880, TStopBy::StopThenStart, 5000},
+        {TOnlineFamily::Axo40, TStopBy::Stop, 3000},          {TOnlineFamily::Axo40, TStopBy::Back, 3000},
+        {TOnlineFamily::Axo40, TStopBy::StopThenStart, 3000}, {TOnlineFamily::Axo880, TStopBy::Stop, 5000},
+        {TOnlineFamily::Axo880, TStopBy::Back, 5000},         {TOnlineFamily::Axo880, TStopBy::StopThenStart, 5000},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.family) * 10 + static_cast<int>(c.by));
@@ -243,11 +244,13 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
         const int started = W().JobsStarted();  // the hung poll
         axo::test::TTimerWatch bound(W(), "StoppedPollBound");
         ASSERT_NE(bound.Timer(), nullptr);
+        ASSERT_FALSE(bound.Timer()->isActive());
         Click("btnStartStop");
         if (c.by == TStopBy::Back)
             Click("btnBack");
         if (c.by == TStopBy::StopThenStart)
             Click("btnStartStop");
+        // Started by the stop, on the clock's real time base: converted back, the family's bound.
         ASSERT_TRUE(bound.Timer()->isActive());
         EXPECT_EQ(bound.NominalMs(), c.boundMs);
         W().Timer();  // a tick already on its way
@@ -300,42 +303,6 @@ TEST_F(ViewerTest, APollThatHangsAtAStopIsEndedAndLeavesThePageAsItIs)
             break;
         }
         EXPECT_TRUE(dialogs_->Calls().empty());
-        ASSERT_NO_FATAL_FAILURE(CloseWindow());
-    }
-}
-
-// A poll still running at a stop is told to end only once the family's bound has passed since the
-// stop: 3000 ms for the AXO40, 5000 ms for the AXO880 (nominal). A silent logger keeps its poll
-// retrying, so nothing but the bound ends it.
-TEST_F(ViewerTest, APollRunningAtAStopIsToldToEndOnlyPastTheFamilysBound)
-{
-    struct TCase {
-        TOnlineFamily family;
-        long boundMs;
-    };
-    const TCase cases[] = {{TOnlineFamily::Axo40, 3000}, {TOnlineFamily::Axo880, 5000}};
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.boundMs);
-        TRig rig(c.family, 67, "");
-        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
-        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-        ASSERT_TRUE(WaitForPolls([&] { return W().JobRunning() && W().PollBusy() == 1; }));
-        const size_t seen = rig.Peer().Requests().size();
-        ASSERT_TRUE(WaitDuringJob([&] { return rig.Peer().Requests().size() >= seen + 2; }, "it retried"));
-        axo::test::TTimerWatch bound(W(), "StoppedPollBound");
-        ASSERT_NE(bound.Timer(), nullptr);
-        ASSERT_FALSE(bound.Timer()->isActive());
-        Click("btnStartStop");
-        // Started by the stop, on the clock's real time base: converted back, the family's bound.
-        ASSERT_TRUE(bound.Timer()->isActive());
-        EXPECT_EQ(bound.NominalMs(), c.boundMs);
-        const auto ended = axo::test::WrongWhen([&] { return bound.Fired() == 0 && JobsHandled(); },
-                                                "the poll ended before the bound had passed");
-        ASSERT_TRUE(WaitUntil([&] { return !W().JobRunning() && W().PollBusy() == 0; }, {ended, BusyFlagLeftSet()},
-                              bound.PastIt()));
-        EXPECT_EQ(bound.Fired(), 1) << "the bound's end told the poll to end";
-        EXPECT_TRUE(dialogs_->Calls().empty());
-        rig.Peer().ClearFaults();
         ASSERT_NO_FATAL_FAILURE(CloseWindow());
     }
 }
