@@ -6,11 +6,14 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 namespace axo::test {
 
@@ -36,5 +39,22 @@ private:
     int fired_ = 0;
     QObject counter_;  // goes before the count, and its connection with it
 };
+
+// Closes a window during a write to a device that fell silent: the window stays open (whileOpen checks
+// what it shows then) and closes once the write's bound of 30 s (nominal) has passed. waitDuringJob
+// waits on its condition while the job runs.
+inline void ExpectCloseWaitsForTheWriteBound(QWidget& window, const std::function<void()>& whileOpen,
+                                             const std::function<bool(std::function<bool()>)>& waitDuringJob)
+{
+    const TTimerWatch bound(window, "CloseWaitTimer");
+    const int64_t asked = Clock()->NowMs();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    whileOpen();
+    ASSERT_TRUE(waitDuringJob([&] { return !window.isVisible(); }));
+    EXPECT_EQ(bound.NominalMs(), 30000) << "the bound of a write, not of a format";
+    EXPECT_EQ(bound.Fired(), 1);
+    EXPECT_GE(Clock()->NowMs() - asked, 27000) << "30 s, which a coarse timer may end a little early";
+}
 
 }  // namespace axo::test

@@ -485,16 +485,9 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
     Find<QPushButton>("btnStart")->click();
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer->Requests(), 4) >= 2; }, "its request was tried again"));
     dialogs->PressEnter();  // the stopped start's box
-    const axo::test::TTimerWatch bound(*window, "CloseWaitTimer");
-    const int64_t asked = Clock()->NowMs();
-    EXPECT_FALSE(window->close());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->ClosePending());
-    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
-    EXPECT_EQ(bound.NominalMs(), 30000) << "the bound of a write, not of a format";
-    EXPECT_EQ(bound.Fired(), 1);
-    const int64_t waited = Clock()->NowMs() - asked;
-    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end a little early";
+    ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
+        *window, [&] { EXPECT_TRUE(window->ClosePending()); },
+        [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler 3 !\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "

@@ -530,16 +530,9 @@ TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer_.Requests(), 4) >= 2; }, "its request was tried again"));
-    const axo::test::TTimerWatch bound(*window_, "CloseWaitTimer");
-    const int64_t asked = Clock()->NowMs();
-    EXPECT_FALSE(window_->close());
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_TRUE(window_->ClosePending());
-    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
-    EXPECT_EQ(bound.NominalMs(), 30000) << "the bound of a write, not of a format";
-    EXPECT_EQ(bound.Fired(), 1);
-    const int64_t waited = Clock()->NowMs() - asked;
-    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end a little early";
+    ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
+        *window_, [&] { EXPECT_TRUE(window_->ClosePending()); },
+        [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
     EXPECT_FALSE(Holds(peer_.Requests(), {5, 8, 1}));

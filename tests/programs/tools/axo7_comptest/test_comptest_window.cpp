@@ -909,15 +909,8 @@ TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
                                  [](const auto& q) { return q.Command == 47 && q.Params[1] == 23; }) >= 2;
         },
         "its request was tried again"));
-    const axo::test::TTimerWatch bound(*window, "CloseWaitTimer");
-    const int64_t asked = Clock()->NowMs();
-    window->close();
-    EXPECT_TRUE(window->isVisible());
-    ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
-    EXPECT_EQ(bound.NominalMs(), 30000) << "the bound of a write, not of a format";
-    EXPECT_EQ(bound.Fired(), 1);
-    const int64_t waited = Clock()->NowMs() - asked;
-    EXPECT_GE(waited, 27000) << "30 s, which a coarse timer may end a little early";
+    ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
+        *window, [] {}, [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
     EXPECT_TRUE(dialogs->Calls().empty());
