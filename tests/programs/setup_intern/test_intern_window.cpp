@@ -4,6 +4,7 @@
 #include "common/uAxoDlgFake.h"
 #include "common/uLangText.h"
 #include "common/uLanguage1V2.h"
+#include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWriteIncomplete.h"
@@ -905,6 +906,39 @@ TEST_F(InternWindow, ShockDialogReturnsTheThreshold)
     EXPECT_DOUBLE_EQ(threshold, 5.0);
     answer(QString(), "btnCancel");
     EXPECT_FALSE(shock.Execute(threshold));
+}
+
+// The default threshold is written as the regional formats of the window write numbers, so the
+// edit takes its own text: OK without typing returns 2 in every language.
+TEST(InternShock, DefaultThresholdInTheRegionalFormatIsTaken)
+{
+    struct Case {
+        int language;
+        const char* separator;
+        const char* shown;
+    };
+    const Case cases[] = {{0, ",", "2,000"}, {1, ".", "2.000"}, {2, ",", "2,000"}};
+    const TFormatSettings saved = FormatSettings();
+    const axo::test::TBuiltInTextsAfter builtIn;
+    for (const Case& c : cases) {
+        ApplyLanguage(InternLanguageTable(), c.language);
+        TFormatSettings formats = saved;
+        formats.DecimalSeparator = c.separator;
+        formats.ThousandSeparator = std::string(c.separator) == "," ? "." : ",";
+        SetFormatSettings(formats);
+        TfrmShock shock;
+        const auto* level = shock.findChild<QLineEdit*>("vdtLevel");
+        EXPECT_EQ(level->text().toStdString(), c.shown) << c.language;
+        QTimer::singleShot(0, &shock, [&shock] {
+            shock.findChild<QAbstractButton*>("btnOK")->click();
+            if (shock.isVisible())  // refused: end the dialog so that the check below reports it
+                shock.findChild<QAbstractButton*>("btnCancel")->click();
+        });
+        double threshold = 5;
+        EXPECT_TRUE(shock.Execute(threshold)) << c.language << ": OK refused \"" << level->text().toStdString() << "\"";
+        EXPECT_DOUBLE_EQ(threshold, 2.0) << c.language;
+    }
+    SetFormatSettings(saved);
 }
 
 // The online chart opens maximised; where no window manager does that, its normal size of at
