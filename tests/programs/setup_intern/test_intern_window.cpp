@@ -16,6 +16,7 @@
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uStartupRead.h"
 #include "programs/setup_intern/uAnalog.h"
 #include "programs/setup_intern/uAxis.h"
@@ -79,6 +80,12 @@ protected:
         return port;
     }
     std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
+    // The status text is shown whole at the window's size, and whole as the bar's tooltip.
+    void ExpectStatusWhole()
+    {
+        const auto cut = axo::test::CutStatusTexts(window_->statusBar());
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+    }
 };
 
 TEST(InternTexts, TableHas191Rows)
@@ -211,6 +218,17 @@ TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         }
         window_->SetStatusText(LoadLangString(setup::text::NoLoggerFound));
         expectFits(window_->statusBar(), false);
+        // Every failure text, alone and with the line of an interrupted write (in the chosen
+        // language, and in German as the internal page gives it).
+        for (int code : {2, 4, 5, 7, 14, 30, 41, 42, 43, 99}) {
+            const std::string failure = setup::FailedJobText(code);
+            for (const std::string& t :
+                 {failure, failure + " " + WriteIncompleteLine(TWrittenUnit::Axo, TLineLanguage::Chosen),
+                  failure + " " + WriteIncompleteLine(TWrittenUnit::Axo, TLineLanguage::German)}) {
+                window_->SetStatusText(t);
+                ExpectStatusWhole();
+            }
+        }
 
         ports->setCurrentIndex(0);
         RunJob(TJob::jobReadAll);
@@ -393,6 +411,7 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
                 ASSERT_TRUE(WaitIdle());
 
                 EXPECT_EQ(Status(), afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text);
+                ExpectStatusWhole();
                 std::vector<std::string> boxes;
                 for (const auto& c : dialogs_->Calls())
                     boxes.push_back(c.Message.Text);
@@ -450,6 +469,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
             dialogs_->PressEnter();
             RunJob(j.job);
             EXPECT_EQ(Status(), l.error + " " + line);
+            ExpectStatusWhole();
             ASSERT_EQ(dialogs_->Calls().size(), 1u);
             EXPECT_EQ(dialogs_->Calls()[0].Message.Text, l.error + "\r\n" + line);
             dialogs_->Clear();
