@@ -6,6 +6,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uQtText.h"
 #include "common/uSettingsValues.h"
+#include "common/uStatusArea.h"
 #include "common/uStringGrid.h"
 #include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
@@ -249,6 +250,7 @@ void TForm1::BuildWindow()
         ApplicationEvents1->setInterval(0);
         connect(ApplicationEvents1, &QTimer::timeout, this, [this] { Guarded([this] { ApplicationEvents1Idle(); }); });
     }
+    setStatusBar(new TStatusBar(this));
     statusBar()->setObjectName("StatusBar1");
 
     Timer1 = new QTimer(this);

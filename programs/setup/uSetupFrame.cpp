@@ -4,6 +4,7 @@
 #include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
 #include "common/uSharedTexts.h"
+#include "common/uStatusArea.h"
 #include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
@@ -141,7 +142,7 @@ void TSetupFrame::BuildInfoGroup(QWidget* central)
 
 void TSetupFrame::LayOutFrame(QWidget* central, int spacing)
 {
-    StatusBar1 = MakeNamed<QStatusBar>(this, "StatusBar1");
+    StatusBar1 = MakeNamed<TStatusBar>(this, "StatusBar1");
     setStatusBar(StatusBar1);
     auto* v = new QVBoxLayout(central);
     if (spacing >= 0)

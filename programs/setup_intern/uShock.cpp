@@ -2,6 +2,7 @@
 
 #include "common/uLangText.h"
 #include "common/uQtText.h"
+#include "common/uRegional.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
 #include "loggers/axo42/uAXO42.h"
@@ -16,6 +17,8 @@
 namespace axo::intern {
 namespace {
 constexpr int kAccChannel = 2;
+constexpr double kDefaultThreshold = 2.0;
+constexpr int kThresholdDecimals = 3;  // "0.000"
 }  // namespace
 
 TfrmShock::TfrmShock(QWidget* parent) : QDialog(parent)
@@ -58,7 +61,8 @@ TfrmShock::TfrmShock(QWidget* parent) : QDialog(parent)
 void TfrmShock::FormCreate()
 {
     SetTexts();
-    vdtLevel->setText("2.000");
+    // With the regional separator, as the edit reads it back.
+    vdtLevel->setText(QString::fromStdString(FormatFixed(kDefaultThreshold, kThresholdDecimals)));
 }
 
 void TfrmShock::SetTexts()

@@ -1,5 +1,7 @@
 #include "tests/support/support_fit.h"
 
+#include "common/uStatusArea.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -208,6 +210,16 @@ void CheckStatusBar(std::vector<std::string>& out, const QStatusBar* s)
     const QString message = s->currentMessage();
     if (message.isEmpty())
         return;
+    // A bar that wraps its message: every line fits its room, and the lines fit the bar's height.
+    if (const auto* wrapping = qobject_cast<const TStatusBar*>(s)) {
+        const QRect room = wrapping->MessageRect();
+        const QRect needs = s->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, message);
+        if (needs.width() > room.width())
+            Report(out, s, message, needs.width(), room.width());
+        if (needs.height() > room.height())
+            Report(out, s, message, needs.height(), room.height());
+        return;
+    }
     // The message is drawn in one line, six pixels in from each side, beside the size grip.
     int has = s->width() - 12;
     if (s->isSizeGripEnabled())
@@ -452,6 +464,22 @@ std::vector<std::string> CutTexts(const QWidget* root)
         if (HasText(w))
             CheckInside(out, w);
     }
+    return out;
+}
+
+std::vector<std::string> CutStatusTexts(QWidget* area)
+{
+    // A new text may ask for more room: the window's layouts take it first, as they do before painting.
+    Settle(area->window());
+    std::vector<std::string> out = CutTexts(area);
+    QString text;
+    if (const auto* bar = qobject_cast<const QStatusBar*>(area))
+        text = bar->currentMessage();
+    else if (const auto* label = qobject_cast<const QLabel*>(area))
+        text = label->text();
+    if (area->toolTip() != text)
+        out.push_back(Name(area) + ": tooltip \"" + area->toolTip().toStdString() + "\" is not the text \"" +
+                      text.toStdString() + "\"");
     return out;
 }
 

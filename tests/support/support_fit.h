@@ -1,7 +1,8 @@
 // Texts a window shows that do not fit their widgets at the window's present size: labels, push,
 // check and radio buttons, combo boxes (every item), group-box titles, notebook tab captions, the
 // status bar's message, the captions of table and list headers and the texts of their cells; and
-// widgets with a text that reach out of a widget around them. Only widgets that are shown are looked at.
+// widgets with a text that reach out of a widget around them; a status bar that wraps its message (TStatusBar)
+// has room for all of its lines. Only widgets that are shown are looked at.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,10 @@ namespace axo::test {
 
 // One line per cut text: the widget's name and class, the text, the pixels it needs and has.
 std::vector<std::string> CutTexts(const QWidget* root);
+
+// CutTexts of a status area (a status bar or a status box) once its window's layouts have taken its
+// text, and a line when its tooltip is not its whole text.
+std::vector<std::string> CutStatusTexts(QWidget* area);
 
 // CutTexts with every page of every notebook in root shown in turn (nested notebooks too), so the
 // texts of every reachable page are looked at; each notebook is back on its page afterwards.

@@ -6,6 +6,7 @@
 #include "common/uQtText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWinTools1V4Window.h"
@@ -154,8 +155,7 @@ void TfrmMain::BuildControls()
     column->addWidget(settingsArea_);
     auto* statusGroup = Named(new QGroupBox("Statusanzeige", central), "GroupBoxStatus");
     auto* statusRow = new QHBoxLayout(statusGroup);
-    edStatus_ = Named(new QLineEdit(statusGroup), "edStatus");
-    edStatus_->setReadOnly(true);
+    edStatus_ = Named(new TStatusBox(statusGroup), "edStatus");
     statusRow->addWidget(edStatus_);
     column->addWidget(statusGroup);
     setCentralWidget(central);
@@ -404,7 +404,7 @@ void TfrmMain::StartJob(int mode)
     job_ = thread->Handle();
     runningMode_ = mode;
     writeWatch_.JobStarts();
-    edStatus_->clear();
+    edStatus_->SetStatus({});
     thread->Start(mode);
 }
 
@@ -483,7 +483,7 @@ void TfrmMain::WMCommThread(const TMessage& message)
         // The tool's texts are fixed German ones.
         const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::German);
         if (writeWatch_.Begun())
-            edStatus_->setText(Q(line));
+            edStatus_->SetStatus(Q(line));
         if (message.LParam != err::kCancelled)
             AxoDlg().ShowError(writeWatch_.BoxText(Axo7ErrorText(static_cast<int>(message.LParam)), line));
         SetBusy(false);

@@ -28,6 +28,7 @@ class QTimer;
 class QWidget;
 
 namespace axo {
+class TStatusBox;
 class TValidateEdit;
 }
 
@@ -125,7 +126,7 @@ private:
     TValidateEdit* ValidateEdit3_ = nullptr;
     TValidateEdit* ValidateEdit4_ = nullptr;
     TValidateEdit* ValidateEdit5_ = nullptr;
-    QLineEdit* edStatus_ = nullptr;
+    TStatusBox* edStatus_ = nullptr;
     QTimer* CloseTimer_ = nullptr;
 
     std::unique_ptr<TMessageWindow> messages_;

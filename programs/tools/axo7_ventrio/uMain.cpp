@@ -4,6 +4,7 @@
 #include "common/uFiles1V1.h"
 #include "common/uQtText.h"
 #include "common/uSettingsValues.h"
+#include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
 #include "platform/uClock.h"
@@ -122,6 +123,7 @@ void TForm1::BuildControls()
     column->addLayout(grid);
     column->addLayout(buttons);
     setCentralWidget(central);
+    setStatusBar(new TStatusBar(this));
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(false);
 

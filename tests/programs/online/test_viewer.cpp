@@ -3,6 +3,7 @@
 // stop (slow or silent logger), the record state, each page's minimum size, the refresh rates, the
 // three languages and closing while a poll runs.
 #include "tests/programs/online/support_viewer.h"
+#include "tests/support/support_fit.h"
 #include "tests/support/support_timer.h"
 
 #include "programs/online/uOnlineCfgPage.h"
@@ -350,6 +351,8 @@ TEST_F(ViewerTest, RecordStateComesFromTheMemoryStateAndStatusBits)
         ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
         ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
         EXPECT_EQ(W().statusBar()->currentMessage().toStdString(), c.shown);
+        const auto cut = axo::test::CutStatusTexts(W().statusBar());
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
         ASSERT_NO_FATAL_FAILURE(Stop());
     }
 }

@@ -11,6 +11,7 @@
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
+#include "common/uWriteIncomplete.h"
 #include "link/uAxoPortList.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "loggers/uCommandSet.h"
@@ -25,6 +26,7 @@
 #include "programs/setup/uChannelFormat.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupRecordShared.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup/uStartupRead.h"
 #include "sim/uSimLoggerAXO880.h"
@@ -88,6 +90,12 @@ protected:
     {
         const auto cut = everyPage ? axo::test::CutTextsOnEveryPage(w) : axo::test::CutTexts(w);
         EXPECT_TRUE(cut.empty()) << w->objectName().toStdString() << axo::test::JoinLines(cut);
+    }
+    // The status text is shown whole at the window's size, and whole as the bar's tooltip.
+    void ExpectStatusWhole()
+    {
+        const auto cut = axo::test::CutStatusTexts(Window().statusBar());
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
     }
     // In every group of every notebook page the rows sit together right below the caption.
     static void ExpectRowsTogether(QWidget* w)
@@ -262,9 +270,17 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         for (const TTextRef* t : {&text::Reading, &text::Starting, &text::Stopping, &text::Writing, &text::Formatting,
                                   &text::Cancelled, &text::InvalidAnswer, &text::NoLoggerFound})
             status.push_back(LoadLangString(*t));
+        // Every failure text, alone and with the line of an interrupted write (in the chosen
+        // language, and in German as the internal page gives it).
+        for (int code : {2, 4, 5, 7, 14, 30, 41, 42, 43, 99}) {
+            status.push_back(FailedJobText(code));
+            for (TLineLanguage line : {TLineLanguage::Chosen, TLineLanguage::German})
+                status.push_back(FailedJobText(code) + " " + WriteIncompleteLine(TWrittenUnit::Axo, line));
+        }
         for (const std::string& t : status) {
             Window().SetStatusText(t);
             ExpectFits(Window().statusBar(), false);
+            ExpectStatusWhole();
         }
 
         ports->setCurrentIndex(0);
@@ -567,6 +583,7 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
 
                 const std::string status = afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text;
                 EXPECT_EQ(Status(), status);
+                ExpectStatusWhole();
                 if (stop.how == TJobStop::Silent) {
                     EXPECT_TRUE(Messages().empty());
                 } else {
@@ -617,6 +634,7 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
         dialogs_->PressEnter();
         RunJob(c.job);
         EXPECT_EQ(Status(), c.status);
+        ExpectStatusWhole();
         dialogs_->Clear();
     }
 }

@@ -4,6 +4,7 @@
 #include "common/uAxoDlgFake.h"
 #include "common/uLangText.h"
 #include "common/uLanguage1V2.h"
+#include "common/uRegional.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWriteIncomplete.h"
@@ -15,6 +16,7 @@
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupInternShared.h"
+#include "programs/setup/uSetupShared.h"
 #include "programs/setup/uStartupRead.h"
 #include "programs/setup_intern/uAnalog.h"
 #include "programs/setup_intern/uAxis.h"
@@ -78,6 +80,12 @@ protected:
         return port;
     }
     std::string Status() { return window_->findChild<QStatusBar*>("StatusBar1")->currentMessage().toStdString(); }
+    // The status text is shown whole at the window's size, and whole as the bar's tooltip.
+    void ExpectStatusWhole()
+    {
+        const auto cut = axo::test::CutStatusTexts(window_->statusBar());
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+    }
 };
 
 TEST(InternTexts, TableHas191Rows)
@@ -210,6 +218,17 @@ TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         }
         window_->SetStatusText(LoadLangString(setup::text::NoLoggerFound));
         expectFits(window_->statusBar(), false);
+        // Every failure text, alone and with the line of an interrupted write (in the chosen
+        // language, and in German as the internal page gives it).
+        for (int code : {2, 4, 5, 7, 14, 30, 41, 42, 43, 99}) {
+            const std::string failure = setup::FailedJobText(code);
+            for (const std::string& t :
+                 {failure, failure + " " + WriteIncompleteLine(TWrittenUnit::Axo, TLineLanguage::Chosen),
+                  failure + " " + WriteIncompleteLine(TWrittenUnit::Axo, TLineLanguage::German)}) {
+                window_->SetStatusText(t);
+                ExpectStatusWhole();
+            }
+        }
 
         ports->setCurrentIndex(0);
         RunJob(TJob::jobReadAll);
@@ -392,6 +411,7 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
                 ASSERT_TRUE(WaitIdle());
 
                 EXPECT_EQ(Status(), afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text);
+                ExpectStatusWhole();
                 std::vector<std::string> boxes;
                 for (const auto& c : dialogs_->Calls())
                     boxes.push_back(c.Message.Text);
@@ -449,6 +469,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
             dialogs_->PressEnter();
             RunJob(j.job);
             EXPECT_EQ(Status(), l.error + " " + line);
+            ExpectStatusWhole();
             ASSERT_EQ(dialogs_->Calls().size(), 1u);
             EXPECT_EQ(dialogs_->Calls()[0].Message.Text, l.error + "\r\n" + line);
             dialogs_->Clear();
@@ -905,6 +926,39 @@ TEST_F(InternWindow, ShockDialogReturnsTheThreshold)
     EXPECT_DOUBLE_EQ(threshold, 5.0);
     answer(QString(), "btnCancel");
     EXPECT_FALSE(shock.Execute(threshold));
+}
+
+// The default threshold is written as the regional formats of the window write numbers, so the
+// edit takes its own text: OK without typing returns 2 in every language.
+TEST(InternShock, DefaultThresholdInTheRegionalFormatIsTaken)
+{
+    struct Case {
+        int language;
+        const char* separator;
+        const char* shown;
+    };
+    const Case cases[] = {{0, ",", "2,000"}, {1, ".", "2.000"}, {2, ",", "2,000"}};
+    const TFormatSettings saved = FormatSettings();
+    const axo::test::TBuiltInTextsAfter builtIn;
+    for (const Case& c : cases) {
+        ApplyLanguage(InternLanguageTable(), c.language);
+        TFormatSettings formats = saved;
+        formats.DecimalSeparator = c.separator;
+        formats.ThousandSeparator = std::string(c.separator) == "," ? "." : ",";
+        SetFormatSettings(formats);
+        TfrmShock shock;
+        const auto* level = shock.findChild<QLineEdit*>("vdtLevel");
+        EXPECT_EQ(level->text().toStdString(), c.shown) << c.language;
+        QTimer::singleShot(0, &shock, [&shock] {
+            shock.findChild<QAbstractButton*>("btnOK")->click();
+            if (shock.isVisible())  // refused: end the dialog so that the check below reports it
+                shock.findChild<QAbstractButton*>("btnCancel")->click();
+        });
+        double threshold = 5;
+        EXPECT_TRUE(shock.Execute(threshold)) << c.language << ": OK refused \"" << level->text().toStdString() << "\"";
+        EXPECT_DOUBLE_EQ(threshold, 2.0) << c.language;
+    }
+    SetFormatSettings(saved);
 }
 
 // The online chart opens maximised; where no window manager does that, its normal size of at

@@ -862,7 +862,10 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
         for (const auto& call : dialogs->Calls())
             boxes.push_back(call.Message.Text);
         EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
-        EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), c.afterFirstWrite ? kLine : "");
+        EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), c.afterFirstWrite ? kLine : "");
+        // The line is shown whole in the status box at the window's size, and as its tooltip.
+        const auto cut = axo::test::CutStatusTexts(Find<QLabel>("edStatus"));
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
         std::set<std::pair<uint8_t, uint8_t>> written;
         for (const auto& w : own.Device->Writes())
             written.insert({w.Module, w.Address});
@@ -912,7 +915,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [] {}, [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-    EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
+    EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
     EXPECT_TRUE(dialogs->Calls().empty());
     // Only the first register, which the device took at every try.
     std::set<std::pair<uint8_t, uint8_t>> written;

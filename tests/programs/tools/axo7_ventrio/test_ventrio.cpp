@@ -89,6 +89,12 @@ protected:
     QDate Date(const char* picker) const { return Find<QDateEdit>(picker)->date(); }
     std::string FileNumber() const { return Find<TValidateEdit>("edFileNumber")->Text(); }
     std::string Status() const { return window->statusBar()->currentMessage().toStdString(); }
+    // The status text is shown whole at the window's size, and whole as the bar's tooltip.
+    void ExpectStatusWhole() const
+    {
+        const auto cut = axo::test::CutStatusTexts(window->statusBar());
+        EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+    }
 
     TScopedClock clock{0.1};
     TScopedDialogFake dialogs;
@@ -340,6 +346,7 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
             EXPECT_EQ(Run("btnWrite"), vsAborted);
         }
         EXPECT_EQ(Status(), c.afterFirstWrite ? kAborted + " " + kLine : kAborted);
+        ExpectStatusWhole();
         std::set<uint8_t> written;
         for (const TSimAxo7Write& w : own.Device->Writes())
             written.insert(w.Address);
@@ -360,6 +367,7 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
         Status(),
         "Operation canelled ! Writing was not completed: the device may now hold incomplete settings. Please write "
         "again!");
+    ExpectStatusWhole();
 }
 
 // Closing during a write waits for its end: the device gets all eight values, and the window
@@ -456,6 +464,11 @@ TEST_F(Ventrio, EveryTextFitsAtTheDefaultSizeInBothLanguages)
         EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), LoadLangString(text::BadFileNumber));
         const auto cut = axo::test::CutTextsOnEveryPage(&w);
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+        for (int state : {vsReading, vsWriting, vsDone, vsAborted}) {
+            w.SetState(state);
+            const auto status = axo::test::CutStatusTexts(w.statusBar());
+            EXPECT_TRUE(status.empty()) << state << axo::test::JoinLines(status);
+        }
     }
     TTextRef::ResetAll();
 }

@@ -1,0 +1,121 @@
+#include "common/uStatusArea.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace axo {
+namespace {
+
+constexpr int kSideMargin = 6;
+constexpr int kLineMargin = 2;  // above and below the lines of a wrapped message
+constexpr int kTextFlags = Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap;
+
+}  // namespace
+
+TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        setToolTip(message);
+        FitHeight();
+        update();
+    });
+}
+
+QRect TStatusBar::MessageRect() const
+{
+    int right = width() - kSideMargin;
+    if (isSizeGripEnabled())
+        right -= style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, this);
+    return {kSideMargin, 0, std::max(0, right - kSideMargin), height()};
+}
+
+void TStatusBar::FitHeight()
+{
+    const QString message = currentMessage();
+    int needs = 0;
+    if (!message.isEmpty()) {
+        const QRect room = MessageRect();
+        needs = fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), kTextFlags, message).height() +
+                2 * kLineMargin;
+    }
+    // One line fits the bar's own height; only more lines make it taller.
+    const int height = needs > QStatusBar::minimumSizeHint().height() ? needs : 0;
+    if (minimumHeight() != height)
+        setMinimumHeight(height);
+}
+
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QStyleOption opt;
+    opt.initFrom(this);
+    // The frames of added widgets, as the plain status bar draws them.
+    for (const QObject* child : children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (!w || !w->isVisible() || qobject_cast<const QSizeGrip*>(w))
+            continue;
+        opt.rect = w->geometry().adjusted(-1, -1, 1, 1);
+        style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &opt, &p, w);
+    }
+    const QString message = currentMessage();
+    if (!message.isEmpty()) {
+        p.setPen(palette().windowText().color());
+        p.drawText(MessageRect(), kTextFlags, message);
+    }
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        FitHeight();
+}
+
+void TStatusBar::changeEvent(QEvent* event)
+{
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitHeight();
+}
+
+TStatusBox::TStatusBox(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setMargin(2);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    FitHeight();
+}
+
+void TStatusBox::SetStatus(const QString& text)
+{
+    setText(text);
+    setToolTip(text);
+    FitHeight();
+}
+
+void TStatusBox::FitHeight()
+{
+    // One line high when empty, as the edit it stands for.
+    const int oneLine = fontMetrics().height() + 2 * (margin() + frameWidth());
+    const int height = std::max(oneLine, text().isEmpty() ? 0 : heightForWidth(width()));
+    if (minimumHeight() != height)
+        setMinimumHeight(height);
+}
+
+void TStatusBox::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        FitHeight();
+}
+
+}  // namespace axo
