@@ -2,6 +2,7 @@
 
 #include "common/uAxoDlg1V0.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
@@ -49,6 +50,9 @@ TProgramWindowsRun RunProgramWindowsScripted(const TProgramStart& start, const T
         main->installEventFilter(watch.get());
         script(*main, [&watch] { return watch->CloseRequests() > 0; });
         run.Scripted = !::testing::Test::HasFatalFailure();
+        // A script cut short leaves the program in no state it would end from by itself.
+        if (!run.Scripted)
+            QCoreApplication::exit(-1);
     });
     run.ExitCode = RunProgramWindows(start);
     SetProgramStepReport({});

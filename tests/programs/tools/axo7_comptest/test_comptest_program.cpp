@@ -68,7 +68,9 @@ TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
             ASSERT_TRUE(WaitUntil([&] { return window.WriteBegun(); },
                                   {axo::test::EndedBefore(idle, [&] { return window.WriteBegun(); }, "its write began")}));
             ASSERT_EQ(::raise(SIGTERM), 0);
-            ASSERT_TRUE(WaitUntil(closeCame)) << "the signal's close request";
+            ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window.isVisible() && !closeCame(); },
+                                                                   "the window went without a close request")}))
+                << "the signal's close request";
             EXPECT_TRUE(window.isVisible()) << "held for the write";
             peer.ClearFaults();
         },
