@@ -25,7 +25,8 @@ TProgramStart ReaderStart(TReaderFamily family)
         .Jobs = TJobsAtExit::Stop,
         .ExitBound = std::chrono::milliseconds(5000),
         .EndPortSearch = StopPortSearch,
-        .Window = [&config] { return std::make_unique<TOneProgramWindow<TfrmMain>>(config, DefaultReaderServices(config)); },
+        .Window =
+            [&config] { return std::make_unique<TOneProgramWindow<TfrmMain>>(config, DefaultReaderServices(config)); },
     };
 }
 

@@ -9,7 +9,8 @@ namespace axo::ventrio {
 
 TProgramStart Axo7VentrioStart()
 {
-    return Axo7ToolStart<TForm1>(kVentrioTitle, TAxoProgram::axo7_ventrio, [] { ApplyVentrioLanguage(RegMain().Language); });
+    return Axo7ToolStart<TForm1>(kVentrioTitle, TAxoProgram::axo7_ventrio,
+                                 [] { ApplyVentrioLanguage(RegMain().Language); });
 }
 
 }  // namespace axo::ventrio

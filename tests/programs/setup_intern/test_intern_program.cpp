@@ -34,8 +34,7 @@ TEST_F(InternProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
     // The store [5:8 1] ends the write.
     EXPECT_TRUE(sim::Holds(peer_.Requests(), {5, 8, 1})) << "the whole write went out";
     EXPECT_TRUE(dialogs_->Calls().empty());
-    EXPECT_NE(axo::test::ReadText(settings).find("\\axo510b_set_up.exe]"), std::string::npos)
-        << "the settings saved";
+    EXPECT_NE(axo::test::ReadText(settings).find("\\axo510b_set_up.exe]"), std::string::npos) << "the settings saved";
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ const Steps kRuleStart = {"modules", "settings", "language", "instance", "applic
 const Steps kLoggerEnd = {"closed", "search", "jobs"};
 // The AXO7 tools check for a second instance before anything else and load their settings after
 // the application; the converter loads them after the application too; the placeholder loads none.
-const Steps kAxo7Start = {"instance", "modules",  "application", "settings",
-                          "language", "window", "signals",     "loop"};
+const Steps kAxo7Start = {"instance", "modules", "application", "settings", "language", "window", "signals", "loop"};
 const Steps kAwdStart = {"modules", "application", "settings", "language", "window", "signals", "loop"};
 const Steps kOutputStart = {"modules", "application", "language", "window", "signals", "loop"};
 const Steps kToolEnd = {"closed", "jobs"};

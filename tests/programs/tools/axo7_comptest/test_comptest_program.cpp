@@ -66,7 +66,8 @@ TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
             peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
             window.findChild<QPushButton*>("btnWrite")->click();
             ASSERT_TRUE(WaitUntil([&] { return window.WriteBegun(); },
-                                  {axo::test::EndedBefore(idle, [&] { return window.WriteBegun(); }, "its write began")}));
+                                  {axo::test::EndedBefore(
+                                      idle, [&] { return window.WriteBegun(); }, "its write began")}));
             ASSERT_EQ(::raise(SIGTERM), 0);
             ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window.isVisible() && !closeCame(); },
                                                                    "the window went without a close request")}))
