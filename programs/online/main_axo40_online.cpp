@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::online::OnlineProgram(axo::online::TOnlineFamily::Axo40, argc, argv);
+    return axo::RunProgram(axo::online::OnlineStart(axo::online::TOnlineFamily::Axo40), argc, argv);
 }

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::reader::ReaderProgram(axo::reader::TReaderFamily::Axo880, argc, argv);
+    return axo::RunProgram(axo::reader::ReaderStart(axo::reader::TReaderFamily::Axo880), argc, argv);
 }

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::setup::CompactSetUpProgram(axo::setup::TCompactFamily::Axo40, argc, argv);
+    return axo::RunProgram(axo::setup::CompactSetUpStart(axo::setup::TCompactFamily::Axo40), argc, argv);
 }

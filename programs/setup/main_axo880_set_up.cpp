@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::setup::Axo880SetupProgram(argc, argv);
+    return axo::RunProgram(axo::setup::Axo880SetupStart(), argc, argv);
 }

@@ -391,21 +391,4 @@ bool TSetupFrame::HoldCloseForJob(QCloseEvent* event, std::optional<int64_t> bou
     return true;
 }
 
-int RunMainWindow(QMainWindow& window)
-{
-    AxoDlg().SetMainWindow(&window);
-    window.show();
-    const int rc = QApplication::exec();
-    AxoDlg().SetMainWindow(nullptr);
-    return rc;
-}
-
-void EndSearchAndJobs()
-{
-    // At exit, how long the program waits for a job or search that was told to stop (real time).
-    constexpr std::chrono::milliseconds kExitBound{5000};
-    StopPortSearch(kExitBound);
-    JoinAllJobs(kExitBound);
-}
-
 }  // namespace axo::setup

@@ -203,9 +203,4 @@ private:
     TCloseWait closeWait_;
 };
 
-// The program's last steps: the window is the dialogs' owner while the message loop runs it; then
-// a running search and the jobs get the bound to end. Returns the loop's exit code.
-int RunMainWindow(QMainWindow& window);
-void EndSearchAndJobs();
-
 }  // namespace axo::setup

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::intern::Axo42SetInternProgram(argc, argv);
+    return axo::RunProgram(axo::intern::Axo42SetInternStart(), argc, argv);
 }

@@ -1,17 +1,10 @@
 #include "programs/setup_intern/uInternProgram.h"
 
-#include "common/uAxoDlg1V0.h"
-#include "common/uAxoReg1V0.h"
-#include "common/uCloseOnSignal.h"
 #include "common/uLanguage1V2.h"
-#include "common/uRegional.h"
 #include "common/uSettingsValues.h"
-#include "common/uWinTools1V4Window.h"
 #include "link/uAxoPortList.h"
 #include "loggers/axo42/uAXO42.h"
-#include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
-#include "programs/setup/uSetupFrame.h"
 #include "programs/setup_intern/uAxis.h"
 #include "programs/setup_intern/uCal.h"
 #include "programs/setup_intern/uInternTexts.h"
@@ -19,39 +12,47 @@
 #include "programs/setup_intern/uOnline.h"
 #include "programs/setup_intern/uShock.h"
 
-#include <QApplication>
-
-#include <chrono>
-
 namespace axo::intern {
-int Axo42SetInternProgram(int argc, char** argv)
-{
-    InitAxoReg();
-    LoadProgramSettings(TAxoProgram::axo42_set_intern);
-    ApplyLanguage(InternLanguageTable(), RegMain().Language);
-    axo42::ApplyLanguageToUnits();
-    if (!RegMain().MultipleInstances)
-        CheckSingleInstance("AXO42 Setup ");
-    (void)FormatSettings();
+namespace {
 
-    QApplication app(argc, argv);
-    int rc = 0;
+class TInternWindows : public TProgramWindow {
+public:
+    TInternWindows() { window_.SetDialogs(&cal_, &shock_); }
+    QWidget& Main() override { return window_; }
+    // The online window first: it ends its own job before the main window goes.
+    void Close() override
     {
-        setup::TfrmForecast forecast(setup::TForecastBuild::Reference);
-        TfrmOnline online;
-        TfrmMain window(&forecast, &online);
-        TfrmAxisHelp axisHelp(&window);
-        TfrmCal cal(&axisHelp, &window);
-        TfrmShock shock(&window);
-        window.SetDialogs(&cal, &shock);
-        TCloseOnSignal closeOnSignal([&] {
-            online.close();
-            window.close();
-        });
-        rc = setup::RunMainWindow(window);
+        online_.close();
+        window_.close();
     }
-    setup::EndSearchAndJobs();
-    return rc;
+
+private:
+    setup::TfrmForecast forecast_{setup::TForecastBuild::Reference};
+    TfrmOnline online_;
+    TfrmMain window_{&forecast_, &online_};
+    TfrmAxisHelp axisHelp_{&window_};
+    TfrmCal cal_{&axisHelp_, &window_};
+    TfrmShock shock_{&window_};
+};
+
+}  // namespace
+
+TProgramStart Axo42SetInternStart()
+{
+    return {
+        .Program = TAxoProgram::axo42_set_intern,
+        .Settings = TSettingsLoad::BeforeApplication,
+        .Language =
+            [] {
+                ApplyLanguage(InternLanguageTable(), RegMain().Language);
+                axo42::ApplyLanguageToUnits();
+            },
+        .Instance = {TInstanceRule::UnlessAllowed, "AXO42 Setup "},
+        .Jobs = TJobsAtExit::Stop,
+        .ExitBound = std::chrono::milliseconds(5000),
+        .EndPortSearch = StopPortSearch,
+        .Window = [] { return std::make_unique<TInternWindows>(); },
+    };
 }
 
 }  // namespace axo::intern

@@ -1,8 +1,11 @@
-// The program block of axo42_set_intern.
+// The start of axo42_set_intern: settings, language, the single-instance rule, the application
+// and its windows; at the end the port search and the jobs.
 #pragma once
+
+#include "common/uProgramRun.h"
 
 namespace axo::intern {
 
-int Axo42SetInternProgram(int argc, char** argv);
+TProgramStart Axo42SetInternStart();
 
 }  // namespace axo::intern

@@ -1,51 +1,28 @@
-// The start both AXO7 tools share: the single-instance check first, then the application, the
-// settings and the window until it closes.
+// The start both AXO7 tools share: the single-instance check first, always, then the application,
+// the settings (loaded only: the tools never write them), the language and the window.
 #pragma once
 
-#include "common/uAxoDlg1V0.h"
-#include "common/uAxoReg1V0.h"
-#include "common/uCloseOnSignal.h"
-#include "common/uRegional.h"
-#include "common/uWinTools1V4Window.h"
-#include "platform/uThread.h"
+#include "common/uProgramRun.h"
 
-#include <QApplication>
-
-#include <chrono>
-#include <functional>
 #include <string_view>
 
 namespace axo {
 
-// At exit, how long an AXO7 tool waits for a job that was told to stop (real time).
-inline constexpr std::chrono::milliseconds kAxo7ToolExitBound{5000};
-
-// Runs the tool with a TWindow as its main window; afterSettings runs once the settings are loaded,
-// before the window is made. Returns the exit code.
+// The start of a tool with a TWindow as its main window; language runs once the settings are loaded.
 template <class TWindow>
-int RunAxo7Tool(int argc, char** argv, std::string_view title, TAxoProgram program,
-                const std::function<void()>& afterSettings = {})
+TProgramStart Axo7ToolStart(std::string_view title, TAxoProgram program, std::function<void()> language)
 {
-    CheckSingleInstance(title);
-    QApplication app(argc, argv);
-    // The regional formats stay those of program start.
-    (void)FormatSettings();
-    InitAxoReg();
-    // Loaded only: the AXO7 tools never write settings.
-    LoadProgramSettings(program);
-    if (afterSettings)
-        afterSettings();
-    int rc = 0;
-    {
-        TWindow window;
-        AxoDlg().SetMainWindow(&window);
-        TCloseOnSignal closeOnSignal([&window] { window.close(); });
-        window.show();
-        rc = QApplication::exec();
-        AxoDlg().SetMainWindow(nullptr);
-    }
-    JoinAllJobs(kAxo7ToolExitBound);
-    return rc;
+    return {
+        .Program = program,
+        .Settings = TSettingsLoad::AfterApplication,
+        .Language = std::move(language),
+        .Instance = {TInstanceRule::AlwaysFirst, title},
+        .Jobs = TJobsAtExit::Stop,
+        .ExitBound = std::chrono::milliseconds(5000),
+        // The tools only list the port names.
+        .EndPortSearch = {},
+        .Window = OneWindow<TWindow>(),
+    };
 }
 
 }  // namespace axo

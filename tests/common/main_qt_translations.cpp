@@ -48,19 +48,15 @@ void InstallStartReport()
     ReportFirstMainWindowAndEnd([](QWidget&) { std::printf("qt: %s\n", QtTextsNow().c_str()); });
 }
 
-using TProgramStart = std::function<int(int, char**)>;
-
 const std::map<std::string, TProgramStart>& ProgramStarts()
 {
     static const std::map<std::string, TProgramStart> starts = {
-        {"axo42_set_up",
-         [](int c, char** v) { return setup::CompactSetUpProgram(setup::TCompactFamily::Axo42, c, v); }},
-        {"axo40_set_up",
-         [](int c, char** v) { return setup::CompactSetUpProgram(setup::TCompactFamily::Axo40, c, v); }},
-        {"axo2awd", awd::Axo2AwdProgram},
-        {"axo_output", output::AxoOutputProgram},
-        {"axo7_comptest", comptest::Axo7ComptestProgram},
-        {"axo7_ventrio", ventrio::Axo7VentrioProgram},
+        {"axo42_set_up", setup::CompactSetUpStart(setup::TCompactFamily::Axo42)},
+        {"axo40_set_up", setup::CompactSetUpStart(setup::TCompactFamily::Axo40)},
+        {"axo2awd", awd::Axo2AwdStart()},
+        {"axo_output", output::AxoOutputStart()},
+        {"axo7_comptest", comptest::Axo7ComptestStart()},
+        {"axo7_ventrio", ventrio::Axo7VentrioStart()},
     };
     return starts;
 }
@@ -75,7 +71,7 @@ int RunProgramStart(const char* self, const std::string& program)
     }
     qAddPreRoutine(InstallStartReport);
     char* args[] = {const_cast<char*>(self), nullptr};
-    start->second(1, args);
+    RunProgram(start->second, 1, args);
     std::printf("no window\n");
     return 1;
 }

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::awd::Axo2AwdProgram(argc, argv);
+    return axo::RunProgram(axo::awd::Axo2AwdStart(), argc, argv);
 }

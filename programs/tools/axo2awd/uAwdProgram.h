@@ -1,10 +1,12 @@
-// Start of the converter: application, regional formats of program start, settings, window.
+// Start of the converter: the application, the regional formats of program start, the settings
+// and the window; at the end a conversion still running gets its bound and keeps what it wrote.
 #pragma once
+
+#include "common/uProgramRun.h"
 
 namespace axo::awd {
 
-// Runs the program; returns its exit code (the last status, 8 bits as the process keeps them).
-int Axo2AwdProgram(int argc, char** argv);
+TProgramStart Axo2AwdStart();
 
 // The process exit code of a conversion status (1000 becomes 232, ...).
 constexpr int ExitCodeOf(int status)

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::comptest::Axo7ComptestProgram(argc, argv);
+    return axo::RunProgram(axo::comptest::Axo7ComptestStart(), argc, argv);
 }

@@ -7,10 +7,10 @@
 
 namespace axo::comptest {
 
-int Axo7ComptestProgram(int argc, char** argv)
+TProgramStart Axo7ComptestStart()
 {
     // The tool takes its port from the main key's settings; its texts are German, so are Qt's own.
-    return RunAxo7Tool<TfrmMain>(argc, argv, text::Title, TAxoProgram::axo7_comptest, [] { LoadQtTranslations(0); });
+    return Axo7ToolStart<TfrmMain>(text::Title, TAxoProgram::axo7_comptest, [] { LoadQtTranslations(0); });
 }
 
 }  // namespace axo::comptest

@@ -2,9 +2,10 @@
 // and the window.
 #pragma once
 
+#include "common/uProgramRun.h"
+
 namespace axo::comptest {
 
-// Runs the program; returns its exit code.
-int Axo7ComptestProgram(int argc, char** argv);
+TProgramStart Axo7ComptestStart();
 
 }  // namespace axo::comptest

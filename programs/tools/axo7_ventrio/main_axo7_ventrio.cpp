@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::ventrio::Axo7VentrioProgram(argc, argv);
+    return axo::RunProgram(axo::ventrio::Axo7VentrioStart(), argc, argv);
 }

@@ -7,10 +7,10 @@
 
 namespace axo::ventrio {
 
-int Axo7VentrioProgram(int argc, char** argv)
+TProgramStart Axo7VentrioStart()
 {
-    return RunAxo7Tool<TForm1>(argc, argv, kVentrioTitle, TAxoProgram::axo7_ventrio,
-                               [] { ApplyVentrioLanguage(RegMain().Language); });
+    return Axo7ToolStart<TForm1>(kVentrioTitle, TAxoProgram::axo7_ventrio,
+                                 [] { ApplyVentrioLanguage(RegMain().Language); });
 }
 
 }  // namespace axo::ventrio

@@ -2,9 +2,10 @@
 // the language switch and the window.
 #pragma once
 
+#include "common/uProgramRun.h"
+
 namespace axo::ventrio {
 
-// Runs the program; returns its exit code.
-int Axo7VentrioProgram(int argc, char** argv);
+TProgramStart Axo7VentrioStart();
 
 }  // namespace axo::ventrio

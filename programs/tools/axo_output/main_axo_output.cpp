@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return axo::output::AxoOutputProgram(argc, argv);
+    return axo::RunProgram(axo::output::AxoOutputStart(), argc, argv);
 }

@@ -69,15 +69,21 @@ std::vector<std::string> TForm4::MemoLines() const
     return lines;
 }
 
-int AxoOutputProgram(int argc, char** argv)
+TProgramStart AxoOutputStart()
 {
-    QApplication app(argc, argv);
-    SetCmdLineArgs(std::vector<std::string>(argv + 1, argv + argc));
-    // Its texts are German: so are Qt's own (the memo's menu).
-    LoadQtTranslations(0);
-    TForm4 window(CmdLineArgs());
-    window.show();
-    return QApplication::exec();
+    return {
+        // Loads no settings.
+        .Program = TAxoProgram::axo_output,
+        .Settings = TSettingsLoad::None,
+        // Its texts are German: so are Qt's own (the memo's menu).
+        .Language = [] { LoadQtTranslations(0); },
+        .Instance = {TInstanceRule::None, {}},
+        .Jobs = TJobsAtExit::Stop,
+        .ExitBound = std::chrono::milliseconds(5000),
+        .EndPortSearch = {},
+        .Window = [] { return std::make_unique<TOneProgramWindow<TForm4>>(CmdLineArgs()); },
+        .ArgumentsOfApplication = true,
+    };
 }
 
 }  // namespace axo::output

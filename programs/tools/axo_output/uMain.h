@@ -2,6 +2,8 @@
 // lists the command line it was started with.
 #pragma once
 
+#include "common/uProgramRun.h"
+
 #include <QWidget>
 
 #include <string>
@@ -27,7 +29,7 @@ private:
     QPlainTextEdit* memo_ = nullptr;
 };
 
-// Runs the program; returns its exit code.
-int AxoOutputProgram(int argc, char** argv);
+// The start of the placeholder: no settings, the arguments the application leaves, the window.
+TProgramStart AxoOutputStart();
 
 }  // namespace axo::output

@@ -1376,7 +1376,7 @@ TEST(Setup880InstanceChild, SecondStart)
     if (!several)
         GTEST_SKIP() << "started by Setup880Instance.SecondStartRaisesTheFirstUnlessSeveralAllowed";
     RegMain().MultipleInstances = std::string(several) == "1";
-    CheckInstanceRule();
+    CheckInstanceRule(Axo880SetupStart().Instance);
     std::fflush(nullptr);
     std::_Exit(42);
 }
@@ -1391,7 +1391,7 @@ TEST(Setup880Instance, SecondStartRaisesTheFirstUnlessSeveralAllowed)
     first.setWindowTitle("AXO880 Setup V1.05.3");
     first.showMinimized();
     RestoreStartSettings();
-    CheckInstanceRule();  // the first start goes on
+    CheckInstanceRule(Axo880SetupStart().Instance);  // the first start goes on
 
     const auto child = [](const char* several) {
         setenv("AXO_TEST_SEVERAL", several, 1);

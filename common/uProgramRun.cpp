@@ -1,0 +1,166 @@
+#include "common/uProgramRun.h"
+
+#include "common/uAxoDlg1V0.h"
+#include "common/uAxoReg1V0.h"
+#include "common/uCloseOnSignal.h"
+#include "common/uRegional.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "common/uWinTools1V4Window.h"
+#include "platform/uThread.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace axo {
+namespace {
+
+std::function<void(TProgramStep)>& StepReport()
+{
+    static std::function<void(TProgramStep)> report = [] {
+        const char* on = std::getenv("AXO_REPORT_STEPS");
+        if (!on || !*on)
+            return std::function<void(TProgramStep)>();
+        return std::function<void(TProgramStep)>([](TProgramStep step) {
+            std::printf("step: %.*s\n", static_cast<int>(ProgramStepName(step).size()), ProgramStepName(step).data());
+            std::fflush(stdout);
+        });
+    }();
+    return report;
+}
+
+void Step(TProgramStep step)
+{
+    if (const auto& report = StepReport())
+        report(step);
+}
+
+void CheckInstance(const TProgramStart& start, TInstanceRule when)
+{
+    if (start.Instance.Rule != when)
+        return;
+    CheckInstanceRule(start.Instance);
+    Step(TProgramStep::Instance);
+}
+
+void LoadSettingsAndLanguage(const TProgramStart& start, TSettingsLoad when)
+{
+    if (start.Settings != when && !(when == TSettingsLoad::AfterApplication && start.Settings == TSettingsLoad::None))
+        return;
+    if (start.Settings != TSettingsLoad::None) {
+        LoadProgramSettings(start.Program);
+        Step(TProgramStep::Settings);
+    }
+    if (start.Language) {
+        start.Language();
+        Step(TProgramStep::Language);
+    }
+}
+
+}  // namespace
+
+void CheckInstanceRule(const TInstance& instance)
+{
+    if (instance.Rule == TInstanceRule::None)
+        return;
+    if (instance.Rule == TInstanceRule::UnlessAllowed && RegMain().MultipleInstances)
+        return;
+    CheckSingleInstance(instance.Title);
+}
+
+void TProgramWindow::Close()
+{
+    Main().close();
+}
+
+std::string_view ProgramStepName(TProgramStep step)
+{
+    switch (step) {
+    case TProgramStep::Instance: return "instance";
+    case TProgramStep::Modules: return "modules";
+    case TProgramStep::Settings: return "settings";
+    case TProgramStep::Language: return "language";
+    case TProgramStep::Application: return "application";
+    case TProgramStep::Window: return "window";
+    case TProgramStep::Signals: return "signals";
+    case TProgramStep::Loop: return "loop";
+    case TProgramStep::Closed: return "closed";
+    case TProgramStep::PortSearch: return "search";
+    case TProgramStep::Jobs: return "jobs";
+    }
+    return "?";
+}
+
+void SetProgramStepReport(std::function<void(TProgramStep)> report)
+{
+    StepReport() = std::move(report);
+}
+
+int RunProgram(const TProgramStart& start, int argc, char** argv)
+{
+    CheckInstance(start, TInstanceRule::AlwaysFirst);
+    // The settings store's base key: a program without settings leaves it alone.
+    if (start.Settings != TSettingsLoad::None)
+        InitAxoReg();
+    if (start.Modules)
+        start.Modules();
+    Step(TProgramStep::Modules);
+    LoadSettingsAndLanguage(start, TSettingsLoad::BeforeApplication);
+    CheckInstance(start, TInstanceRule::UnlessAllowed);
+
+    QApplication app(argc, argv);
+    if (start.ArgumentsOfApplication)
+        SetCmdLineArgs(std::vector<std::string>(argv + 1, argv + argc));
+    // The regional formats stay those of program start.
+    (void)FormatSettings();
+    Step(TProgramStep::Application);
+    LoadSettingsAndLanguage(start, TSettingsLoad::AfterApplication);
+    return RunProgramWindows(start);
+}
+
+int RunProgramWindows(const TProgramStart& start)
+{
+    int rc = 0;
+    int signalsSeen = 0;
+    {
+        const std::unique_ptr<TProgramWindow> windows = start.Window();
+        QWidget& main = windows->Main();
+        AxoDlg().SetMainWindow(&main);
+        Step(TProgramStep::Window);
+        {
+            TCloseOnSignal closeOnSignal([&windows] { windows->Close(); });
+            Step(TProgramStep::Signals);
+            main.show();
+            windows->Shown();
+            QTimer::singleShot(0, &main, [] { Step(TProgramStep::Loop); });
+            const int loopCode = QApplication::exec();
+            signalsSeen = TCloseOnSignal::Received();
+            rc = windows->ExitCode(loopCode);
+        }
+        AxoDlg().SetMainWindow(nullptr);
+    }
+    Step(TProgramStep::Closed);
+    if (start.EndPortSearch) {
+        start.EndPortSearch(start.ExitBound);
+        Step(TProgramStep::PortSearch);
+    }
+    switch (start.Jobs) {
+    case TJobsAtExit::Stop: JoinAllJobs(start.ExitBound); break;
+    case TJobsAtExit::StopUntilFurtherSignal:
+        JoinAllJobs(start.ExitBound, true, [signalsSeen] { return TCloseOnSignal::Received() != signalsSeen; });
+        break;
+    case TJobsAtExit::RunOut: JoinAllJobs(start.ExitBound, false); break;
+    }
+    Step(TProgramStep::Jobs);
+    if (start.AtEnd)
+        start.AtEnd();
+    return rc;
+}
+
+}  // namespace axo

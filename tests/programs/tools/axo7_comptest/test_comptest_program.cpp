@@ -1,0 +1,94 @@
+// The valve-tester tool's own start and end, run in the test's application: a signal to end during
+// a write closes the window like its close button: every module gets its settings, the window
+// closes after the job's end, and the exit code is the program's.
+#include "common/uAxoDlgFake.h"
+#include "platform/uClock.h"
+#include "programs/tools/axo7_comptest/uAxoData.h"
+#include "programs/tools/axo7_comptest/uComptestProgram.h"
+#include "programs/tools/axo7_comptest/uMain.h"
+#include "sim/uSimAxo7Peer.h"
+#include "tests/support/support_jobs.h"
+#include "tests/support/support_program_run.h"
+#include "tests/support/support_wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace axo::comptest {
+namespace {
+
+using axo::sim::TSimAxo7;
+
+class ComptestProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.IsOpen());
+        AxoData() = TAxoData{};
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(axo::test::EndJobs());
+        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
+    }
+    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
+    {
+        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
+    }
+
+    TScopedClock clock{0.1};
+    TScopedDialogFake dialogs;
+    std::shared_ptr<TSimAxo7> device = std::make_shared<TSimAxo7>(TSimAxo7::ValveTesterState());
+    sim::TSimAxo7Peer peer{device};
+};
+
+TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
+{
+    const auto run = axo::test::RunProgramWindowsScripted(
+        Axo7ComptestStart(),
+        [&](QWidget& main, const std::function<bool()>& closeCame) {
+            auto& window = dynamic_cast<TfrmMain&>(main);
+            auto* read = window.findChild<QPushButton*>("btnRead");
+            const auto idle = [&] { return !window.JobRunning() && read->isEnabled(); };
+            window.findChild<QComboBox*>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+            read->click();
+            ASSERT_TRUE(WaitUntil(idle)) << "the read";
+            ASSERT_TRUE(dialogs->Calls().empty());
+            device->ClearWrites();
+            // The device keeps silent from a register of the write on until the signal's close is in.
+            peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
+            window.findChild<QPushButton*>("btnWrite")->click();
+            ASSERT_TRUE(WaitUntil([&] { return window.WriteBegun(); },
+                                  {axo::test::EndedBefore(
+                                      idle, [&] { return window.WriteBegun(); }, "its write began")}));
+            ASSERT_EQ(::raise(SIGTERM), 0);
+            ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window.isVisible() && !closeCame(); },
+                                                                   "the window went without a close request")}))
+                << "the signal's close request";
+            EXPECT_TRUE(window.isVisible()) << "held for the write";
+            peer.ClearFaults();
+        },
+        [](QWidget& main) {
+            return main.findChild<QPushButton*>("btnStop")->text().toStdString() + " " +
+                   std::to_string(main.findChild<QProgressBar*>("ProgressBar1")->value());
+        });
+    EXPECT_TRUE(run.Scripted);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.ShownAtClose, "Be&enden 100") << "closed after the job's end";
+    // The last register of the write: module 5's threshold 2 of A2, low byte.
+    bool last = false;
+    for (const auto& w : device->Writes())
+        last = last || (w.Module == 5 && w.Address == 107);
+    EXPECT_TRUE(last) << "the whole write went out";
+    EXPECT_TRUE(dialogs->Calls().empty());
+}
+
+}  // namespace
+}  // namespace axo::comptest
