@@ -284,6 +284,23 @@ bool TOutputFile::Close()
     return !failed_;
 }
 
+void TOutputFile::SetPartial(TPartialOutput partial)
+{
+    std::lock_guard lock(writing_);
+    partial_ = partial;
+}
+
+void TOutputFile::Discard()
+{
+    {
+        std::lock_guard lock(writing_);
+        partial_ = TPartialOutput::Remove;
+        if (!failed_)
+            Fail(ECANCELED);
+    }
+    Close();
+}
+
 void TOutputFile::Settle(bool putInPlace)
 {
     bool renamed = false;

@@ -82,6 +82,11 @@ public:
     // renamed into place; after a failure either is removed unless partial output is kept). True
     // when everything succeeded.
     bool Close();
+    // Changes what becomes of partial output from now on, also at process end (any thread).
+    void SetPartial(TPartialOutput partial);
+    // Closes an output that is not wanted after all: a temporary or a new file goes again, as after
+    // a failure; an existing file stays as it is now.
+    void Discard();
 
     bool IsOpen() const { return fd_ >= 0; }
     TOutputWay Way() const { return way_; }
