@@ -58,8 +58,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -487,6 +489,30 @@ TEST_F(Setup880Window, JobFailuresShowTheDeviceError)
         EXPECT_EQ(Messages()[0].rfind("Der angeschlossene AXO besitzt eine andere Serienummer !", 0), 0u);
         EXPECT_EQ(Status(), Messages()[0]);
         EXPECT_TRUE(Button("btnRead")->isEnabled());
+    }
+}
+
+// A port that will not open: box and status bar give the text of code 2 and, on a line of its own,
+// the port and the system's reason, in each language of the window.
+TEST_F(Setup880Window, APortThatWillNotOpenIsNamedWithTheReasonInEachLanguage)
+{
+    const std::string port = "/dev/axo-gone";
+    const std::string line = "\n\r" + port + ": " + std::strerror(ENOENT);
+    const std::string texts[] = {"Kann seriellen Port nicht öffnen !" + line, "Cannot open serial port!" + line,
+                                 "Impossible d’ouvrir le port série !" + line};
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        ApplyLanguage(Axo880SetupLanguageTable(), language);
+        SetCommandLine({"p:" + port}, false);
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        RunJob(1);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], texts[language]);
+        EXPECT_EQ(Status(), texts[language]);
+        TTextRef::ResetAll();
     }
 }
 

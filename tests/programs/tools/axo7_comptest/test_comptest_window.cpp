@@ -12,6 +12,7 @@
 #include "programs/tools/axo7_comptest/uAxoData.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
+#include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_roundtrip.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <functional>
 #include <set>
@@ -454,6 +457,24 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
                 << "module " << +w.Module << " register " << +w.Address;
         }
         EXPECT_EQ(journal, sent);
+    }
+}
+
+// A port that will not open: the text of code 2, then the port and the system's reason.
+TEST_F(ComptestWindow, APortThatWillNotOpenIsNamedWithTheReason)
+{
+    axo::test::TScratchDir dir;
+    axo::test::WriteText(dir.File("file"), "x");
+    const std::pair<std::string, int> ports[] = {{dir.File("ttyUSB7"), ENOENT}, {dir.File("file"), ENOTTY}};
+    for (const auto& [port, error] : ports) {
+        SCOPED_TRACE(port);
+        dialogs->Clear();
+        dialogs->PressEnter();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(port));
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+        ASSERT_EQ(dialogs->Calls().size(), 1u);
+        EXPECT_EQ(dialogs->Last().Message.Text,
+                  "Kann seriellen Port nicht öffnen !\n\r" + port + ": " + std::strerror(error));
     }
 }
 
