@@ -484,6 +484,11 @@ const TOutcomeCase kOutcomes[] = {
     {"FullDisk", awd::awdFailed, nullptr, std::nullopt},
 };
 
+void PrintTo(const TOutcomeCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class AwdOutcome : public AwdConvert,
                    public ::testing::WithParamInterface<std::tuple<TOutcomeCase, bool /* the output exists */>> {};
 
