@@ -33,11 +33,60 @@ const TLanguageRes kRows[] = {
     {&Other, "Fatal Exception %d has occurred!", "Es ist die Exception %d aufgetreten !",
      "L’exception fatale %d s’est produite !"},
 };
+
+const TLanguageRes kPortRows[] = {
+    {&PortGroup, "Add your user to the group %s.", "Fügen Sie Ihren Benutzer der Gruppe %s hinzu.",
+     "Ajoutez votre utilisateur au groupe %s."},
+};
 }  // namespace
 
 std::span<const TLanguageRes> ErrorTextRows()
 {
     return kRows;
+}
+
+std::span<const TLanguageRes> PortFailureRows()
+{
+    return kPortRows;
+}
+
+namespace {
+
+// A text of these rows in a window's language.
+std::string TextIn(const TTextRef& ref, TLineLanguage language)
+{
+    if (language == TLineLanguage::Chosen)
+        return LoadLangString(ref);
+    for (const std::span<const TLanguageRes> rows : {ErrorTextRows(), PortFailureRows()})
+        for (const TLanguageRes& r : rows)
+            if (r.Ref == &ref)
+                return ConvertLineBreaks(language == TLineLanguage::English ? r.English : r.German, "\n\r");
+    return ref.BuiltIn();
+}
+
+}  // namespace
+
+std::string PortFailureLineIn(TLineLanguage language)
+{
+    return PortFailureText(LastPortFailure(), TextIn(PortGroup, language));
+}
+
+std::string ErrorTextIn(int code, TLineLanguage language)
+{
+    if (language == TLineLanguage::Chosen)
+        return ErrorText(code);
+    const auto in = [language](const TTextRef& ref) { return TextIn(ref, language); };
+    const TTextRef* ref = ErrorTextRef(code);
+    if (code == err::kPortOpen) {
+        const std::string line = PortFailureLineIn(language);
+        return line.empty() ? in(PortOpen) : in(PortOpen) + "\n\r" + line;
+    }
+    if (ref)
+        return in(*ref);
+    std::string text = in(Other);
+    if (const auto p = text.find("%d"); p != std::string::npos)
+        text.replace(p, 2, std::to_string(code));
+    return text + "\n\r" + LastExceptionMessage();
 }
 
 }  // namespace axo

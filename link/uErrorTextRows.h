@@ -2,12 +2,22 @@
 #pragma once
 
 #include "common/uLanguage1V2.h"
+#include "common/uWriteIncomplete.h"
 
 #include <span>
+#include <string>
 
 namespace axo {
 
 // The 11 rows of the device error texts, in the order of the error-code table.
 std::span<const TLanguageRes> ErrorTextRows();
+// The row of the hint after a refused right to open a port.
+std::span<const TLanguageRes> PortFailureRows();
+
+// The text of a code as ErrorText gives it, in a window's own fixed language (German or English)
+// or in the chosen one.
+std::string ErrorTextIn(int code, TLineLanguage language);
+// The port and the reason of LastPortFailure, with the hint after a refused right in that language.
+std::string PortFailureLineIn(TLineLanguage language);
 
 }  // namespace axo

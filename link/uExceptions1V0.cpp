@@ -1,5 +1,7 @@
 #include "link/uExceptions1V0.h"
 
+#include "platform/uOutputFile.h"
+
 #include <mutex>
 
 namespace axo {
@@ -16,12 +18,14 @@ TTextRef Format("Fehler beim Formatieren !");
 TTextRef OtherSerial("Der angeschlossene AXO besitzt eine andere Serienummer !\n\rBitte lesen Sie den AXO neu ein !");
 TTextRef OtherStructure("Der angeschlossene AXO besitzt eine andere Struktur !\n\rBitte lesen Sie den AXO neu ein !");
 TTextRef Other("Es ist die Exception %d aufgetreten !");
+TTextRef PortGroup("Fügen Sie Ihren Benutzer der Gruppe %s hinzu.");
 }  // namespace errtext
 
 namespace {
 
 std::mutex g_lastMutex;
 std::string g_lastMessage;
+TPortFailure g_lastPortFailure;
 
 std::string FillCode(const std::string& pattern, int code)
 {
@@ -34,6 +38,13 @@ std::string FillCode(const std::string& pattern, int code)
 std::string OtherCodeText(int code)
 {
     return FillCode(LoadLangString(errtext::Other), code) + "\n\r" + LastExceptionMessage();
+}
+
+// The text of code 2 with the port's line after it, when the failure is known.
+std::string WithPortFailure(std::string text, const std::string& groupHint)
+{
+    const std::string line = PortFailureText(LastPortFailure(), groupHint);
+    return line.empty() ? text : text + "\n\r" + line;
 }
 
 }  // namespace
@@ -50,28 +61,62 @@ void SetLastExceptionMessage(const std::string& message)
     g_lastMessage = message;
 }
 
-std::string ErrorText(int code)
+TPortFailure LastPortFailure()
+{
+    std::lock_guard lock(g_lastMutex);
+    return g_lastPortFailure;
+}
+
+void SetLastPortFailure(const TPortFailure& failure)
+{
+    std::lock_guard lock(g_lastMutex);
+    g_lastPortFailure = failure;
+}
+
+std::string PortFailureText(const TPortFailure& failure, const std::string& groupHint)
+{
+    if (failure.Empty())
+        return {};
+    std::string text = failure.Port + ": " + SystemReason(failure.Error);
+    if (!failure.Group.empty()) {
+        std::string hint = groupHint;
+        if (const auto p = hint.find("%s"); p != std::string::npos)
+            hint.replace(p, 2, failure.Group);
+        text += "\n\r" + hint;
+    }
+    return text;
+}
+
+const TTextRef* ErrorTextRef(int code)
 {
     switch (code) {
-    case err::kPortOpen: return LoadLangString(errtext::PortOpen);
-    case err::kUnknownCommand: return LoadLangString(errtext::UnknownCommand);
-    case err::kPortIo: return LoadLangString(errtext::PortIo);
-    case err::kRecording: return LoadLangString(errtext::Recording);
-    case err::kDeviceException: return LoadLangString(errtext::DeviceException);
-    case err::kNoRecords: return LoadLangString(errtext::NoRecords);
-    case err::kUnknownModule: return LoadLangString(errtext::UnknownModule);
-    case err::kFormat: return LoadLangString(errtext::Format);
-    case err::kOtherSerial: return LoadLangString(errtext::OtherSerial);
-    case err::kOtherStructure: return LoadLangString(errtext::OtherStructure);
-    default: return OtherCodeText(code);
+    case err::kPortOpen: return &errtext::PortOpen;
+    case err::kUnknownCommand: return &errtext::UnknownCommand;
+    case err::kPortIo: return &errtext::PortIo;
+    case err::kRecording: return &errtext::Recording;
+    case err::kDeviceException: return &errtext::DeviceException;
+    case err::kNoRecords: return &errtext::NoRecords;
+    case err::kUnknownModule: return &errtext::UnknownModule;
+    case err::kFormat: return &errtext::Format;
+    case err::kOtherSerial: return &errtext::OtherSerial;
+    case err::kOtherStructure: return &errtext::OtherStructure;
+    default: return nullptr;
     }
+}
+
+std::string ErrorText(int code)
+{
+    if (code == err::kPortOpen)
+        return WithPortFailure(LoadLangString(errtext::PortOpen), LoadLangString(errtext::PortGroup));
+    const TTextRef* ref = ErrorTextRef(code);
+    return ref ? LoadLangString(*ref) : OtherCodeText(code);
 }
 
 std::string Axo7ErrorText(int code)
 {
     // The valve-tester tool has no text table: its texts are always German.
     switch (code) {
-    case 2: return "Kann seriellen Port nicht öffnen !";
+    case 2: return WithPortFailure("Kann seriellen Port nicht öffnen !", errtext::PortGroup.BuiltIn());
     case 3: return "Abbruch durch Anwender";
     case 4: return "Unbekannter Befehl";
     case 5: return "Fehler beim Lesen/Schreiben des seriellen Ports !";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/uLangText.h"
+#include "platform/uSerial.h"
 
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,17 @@ inline constexpr int kOtherStructure = 43;
 std::string LastExceptionMessage();
 void SetLastExceptionMessage(const std::string& message);
 
+// Why the port of the last job that failed with code 2 could not be opened; written by the job
+// thread before it posts the failure event, empty when its job opened its port.
+TPortFailure LastPortFailure();
+void SetLastPortFailure(const TPortFailure& failure);
+// The port and the system's reason ("/dev/ttyUSB0: Permission denied"); for a refused right a
+// second line with groupHint, whose %s is the group that owns the device. Empty for no failure.
+std::string PortFailureText(const TPortFailure& failure, const std::string& groupHint);
+
+// The translatable text of a code with an entry of its own; none for any other code.
+const TTextRef* ErrorTextRef(int code);
+// Code 2 gives its text and, on a line of its own, the port and the reason of LastPortFailure.
 std::string ErrorText(int code);      // logger programs
 std::string Axo7ErrorText(int code);  // valve-tester tool
 std::string ExceptionText(const std::string& message);
@@ -62,6 +74,7 @@ extern TTextRef Format;           // 41
 extern TTextRef OtherSerial;      // 42
 extern TTextRef OtherStructure;   // 43
 extern TTextRef Other;            // any other code, "%d" placeholder
+extern TTextRef PortGroup;        // after a refused right to open a port, "%s" the owning group
 }  // namespace errtext
 
 }  // namespace axo

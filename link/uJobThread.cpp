@@ -62,10 +62,16 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
 {
     Log("Start..");
     try {
+        SetLastPortFailure({});
         if (!portName_.empty()) {
             port_ = OpenComPort(portName_, baud, portMode);
-            if (!port_.IsOpen())
-                throw EAxo(err::kPortOpen);
+            if (!port_.IsOpen()) {
+                TPortFailure failure = port_.Failure();
+                if (failure.Port.empty())
+                    failure.Port = portName_;
+                SetLastPortFailure(failure);
+                throw EAxo(err::kPortOpen, PortFailureText(failure, errtext::PortGroup.BuiltIn()));
+            }
         }
         if (opened)
             opened();

@@ -2,6 +2,8 @@
 
 #include "platform/uClock.h"
 
+#include <cerrno>
+
 namespace axo {
 
 std::optional<TPortMode> PortModeOf(uint8_t mode)
@@ -19,16 +21,20 @@ TSerialPort OpenComPort(const std::string& portName, int baudRate, uint8_t mode)
     TSerialPort port;
     const auto m = PortModeOf(mode);
     if (!m || !port.Open(portName))
-        return {};
+        return port;  // closed, with what made it fail
     try {
         const bool ok = port.SetLine(baudRate) && port.SetupBuffers(m->RxBuffer, m->TxBuffer) &&
                         port.SetTimeouts(m->Timeouts) && port.SetDtr(true) && (!m->RaiseRts || port.SetRts(true));
-        if (!ok)
-            return {};  // the destructor closes what was opened
+        if (!ok) {
+            port.NoteFailure(EINVAL);
+            port.Close();
+            return port;
+        }
         if (m->PauseAfterOpenMs > 0)
             Clock()->Sleep(m->PauseAfterOpenMs);
     } catch (...) {
-        return {};
+        port.NoteFailure(EIO);
+        port.Close();
     }
     return port;
 }

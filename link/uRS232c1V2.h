@@ -26,8 +26,8 @@ struct TPortMode {
 // The configuration of a mode; no value for a mode that does not exist.
 std::optional<TPortMode> PortModeOf(uint8_t mode);
 
-// A configured port, or a closed one on any failure; a port whose configuration failed is never
-// left open.
+// A configured port, or a closed one on any failure, whose Failure() tells the port and the
+// system's reason; a port whose configuration failed is never left open.
 TSerialPort OpenComPort(const std::string& portName, int baudRate, uint8_t mode);
 void CloseComPort(TSerialPort& port);
 

@@ -144,6 +144,7 @@ bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
     target_.clear();
     error_ = 0;
     failed_ = false;
+    truncatePending_ = false;
     way_ = TOutputWay::None;
     partial_ = partial;
     if (fileName.empty())
@@ -193,11 +194,9 @@ bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
             error_ = 0;
             failed_ = false;
         }
-        if (::ftruncate(fd, 0) != 0) {
-            const int e = errno;
-            ::close(fd);
-            return Fail(e);
-        }
+        // Emptied by the first write, or by a Close that ends well: an output discarded before it
+        // wrote anything leaves the file as it was.
+        truncatePending_ = true;
         way_ = TOutputWay::InPlace;
         // Nothing of its own to settle, but it is written no more once the process ends.
         Register({});
@@ -256,6 +255,11 @@ bool TOutputFile::Write(const void* data, std::size_t size)
         return false;
     if (fd_ < 0)
         return Fail(EBADF);
+    if (truncatePending_) {
+        if (::ftruncate(fd_, 0) != 0)
+            return Fail(errno);
+        truncatePending_ = false;
+    }
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd_, p, size);
@@ -272,6 +276,9 @@ bool TOutputFile::Write(const void* data, std::size_t size)
 bool TOutputFile::Close()
 {
     if (fd_ >= 0) {
+        if (truncatePending_ && !failed_ && ::ftruncate(fd_, 0) != 0)
+            Fail(errno);
+        truncatePending_ = false;
         // A device or FIFO has nothing to sync (and refuses to).
         if (way_ != TOutputWay::Direct && !failed_ && ::fsync(fd_) != 0)
             Fail(errno);
@@ -282,6 +289,23 @@ bool TOutputFile::Close()
     if (way_ == TOutputWay::Replace || way_ == TOutputWay::InPlace)
         Settle(!failed_ || partial_ == TPartialOutput::Keep);
     return !failed_;
+}
+
+void TOutputFile::SetPartial(TPartialOutput partial)
+{
+    std::lock_guard lock(writing_);
+    partial_ = partial;
+}
+
+void TOutputFile::Discard()
+{
+    {
+        std::lock_guard lock(writing_);
+        partial_ = TPartialOutput::Remove;
+        if (!failed_)
+            Fail(ECANCELED);
+    }
+    Close();
 }
 
 void TOutputFile::Settle(bool putInPlace)

@@ -2,9 +2,9 @@
 // followed to the file it points to and stays a link. A new name, or a regular file of the user's
 // own with a single link in a folder the user may write, is written under a temporary name beside
 // it and renamed into place, keeping the old file's permission bits. Any other regular file the
-// user may write is truncated and written in place; a device or a FIFO is written into directly. A
-// folder, a socket and a file the user may not write are refused before anything is created or
-// changed. The settings store keeps its own atomic replace (uRegFileIo).
+// user may write is emptied by the first write and written in place; a device or a FIFO is written
+// into directly. A folder, a socket and a file the user may not write are refused before anything
+// is created or changed. The settings store keeps its own atomic replace (uRegFileIo).
 #pragma once
 
 #include <cstddef>
@@ -82,6 +82,11 @@ public:
     // renamed into place; after a failure either is removed unless partial output is kept). True
     // when everything succeeded.
     bool Close();
+    // Changes what becomes of partial output from now on, also at process end (any thread).
+    void SetPartial(TPartialOutput partial);
+    // Closes an output that is not wanted after all: a temporary or a new file goes again, as after
+    // a failure; an existing file written in place stays as it was when nothing was written to it.
+    void Discard();
 
     bool IsOpen() const { return fd_ >= 0; }
     TOutputWay Way() const { return way_; }
@@ -115,6 +120,8 @@ private:
     bool endedWithProcess_ = false;
     int error_ = 0;
     bool failed_ = false;
+    // An existing file written in place is emptied only once the output is used.
+    bool truncatePending_ = false;
     TOutputWay way_ = TOutputWay::None;
     TPartialOutput partial_ = TPartialOutput::Remove;
 };

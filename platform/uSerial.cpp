@@ -8,14 +8,17 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace axo {
 namespace {
@@ -118,6 +121,20 @@ bool TransferUntil(int fd, short events, std::chrono::steady_clock::time_point d
     return true;
 }
 
+// The name of the group that owns the file; empty when it cannot be told.
+std::string OwningGroup(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    std::vector<char> buf(4096);
+    group g{};
+    group* found = nullptr;
+    while (::getgrgid_r(st.st_gid, &g, buf.data(), buf.size(), &found) == ERANGE && buf.size() < 1 << 20)
+        buf.resize(buf.size() * 2);
+    return found && found->gr_name ? std::string(found->gr_name) : std::to_string(st.st_gid);
+}
+
 bool ModemLine(int fd, int bit, bool on)
 {
     if (fd < 0)
@@ -159,7 +176,8 @@ TSerialPort::~TSerialPort()
 }
 
 TSerialPort::TSerialPort(TSerialPort&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), timeouts_(other.timeouts_)
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), timeouts_(other.timeouts_),
+      failure_(std::move(other.failure_))
 {
 }
 
@@ -170,6 +188,7 @@ TSerialPort& TSerialPort::operator=(TSerialPort&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         timeouts_ = other.timeouts_;
+        failure_ = std::move(other.failure_);
     }
     return *this;
 }
@@ -177,21 +196,44 @@ TSerialPort& TSerialPort::operator=(TSerialPort&& other) noexcept
 bool TSerialPort::Open(const std::string& name)
 {
     Close();
+    failure_ = {};
     const auto path = ResolvePortPath(name);
-    if (!path)
+    if (!path) {
+        failure_ = {name, ENOENT, {}};
         return false;
+    }
+    path_ = *path;
     const int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        Fail(errno);
+        path_.clear();
         return false;
+    }
     // flock holds against root too; TIOCEXCL keeps out programs that do not lock.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (::isatty(fd) && ::ioctl(fd, TIOCEXCL) != 0)) {
+        // Another program holds the port.
+        Fail(errno == EWOULDBLOCK ? EBUSY : errno);
         ::close(fd);
+        path_.clear();
         return false;
     }
     fd_ = fd;
-    path_ = *path;
     timeouts_ = {};
     return true;
+}
+
+bool TSerialPort::Fail(int error)
+{
+    failure_.Port = path_;
+    failure_.Error = error == 0 ? EIO : error;
+    failure_.Group = failure_.Error == EACCES || failure_.Error == EPERM ? OwningGroup(path_) : std::string();
+    return false;
+}
+
+void TSerialPort::NoteFailure(int error)
+{
+    if (failure_.Empty())
+        Fail(error);
 }
 
 void TSerialPort::Close()
@@ -209,11 +251,14 @@ void TSerialPort::Close()
 bool TSerialPort::SetLine(int baud)
 {
     const auto speed = SpeedOf(baud);
-    if (fd_ < 0 || !speed)
+    if (fd_ < 0)
         return false;
+    if (!speed)
+        return Fail(EINVAL);
     termios t{};
+    // A file, a FIFO or a device that is no terminal has no line settings.
     if (::tcgetattr(fd_, &t) != 0)
-        return false;
+        return Fail(errno);
     // The complete block, not a change of the current one.
     t.c_iflag = 0;
     t.c_oflag = 0;
@@ -222,9 +267,9 @@ bool TSerialPort::SetLine(int baud)
     std::fill(std::begin(t.c_cc), std::end(t.c_cc), cc_t{0});
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0)
-        return false;
-    return ::tcsetattr(fd_, TCSANOW, &t) == 0;
+    if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0 || ::tcsetattr(fd_, TCSANOW, &t) != 0)
+        return Fail(errno);
+    return true;
 }
 
 bool TSerialPort::SetupBuffers(size_t, size_t)
@@ -243,12 +288,12 @@ bool TSerialPort::SetTimeouts(const TSerialTimeouts& timeouts)
 
 bool TSerialPort::SetDtr(bool on)
 {
-    return ModemLine(fd_, TIOCM_DTR, on);
+    return ModemLine(fd_, TIOCM_DTR, on) || (fd_ >= 0 && Fail(errno));
 }
 
 bool TSerialPort::SetRts(bool on)
 {
-    return ModemLine(fd_, TIOCM_RTS, on);
+    return ModemLine(fd_, TIOCM_RTS, on) || (fd_ >= 0 && Fail(errno));
 }
 
 bool TSerialPort::Purge()

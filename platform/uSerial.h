@@ -19,6 +19,15 @@ struct TSerialTimeouts {
     int WriteConstantMs = 0;
 };
 
+// Why a port could not be opened or configured: the device path (the name as given when it names no
+// port), the system's error number, and for a refused right the group that owns the device.
+struct TPortFailure {
+    std::string Port;
+    int Error = 0;
+    std::string Group;
+    bool Empty() const { return Error == 0; }
+};
+
 // One open serial port, held exclusively; closed by the destructor. Move-only.
 class TSerialPort {
 public:
@@ -33,6 +42,10 @@ public:
     // another handle holds fails, also for root. Closes whatever this object held before.
     bool Open(const std::string& name);
     void Close();
+    // What made the last Open or line setting fail; kept when the port is closed, cleared by Open.
+    const TPortFailure& Failure() const { return failure_; }
+    // Records a failure of the port's configuration that the port's own functions did not see.
+    void NoteFailure(int error);
     bool IsOpen() const { return fd_ >= 0; }
 
     // Raw 8N1, receiver on, modem lines ignored, no flow control; 9600 to 230400 baud only.
@@ -60,8 +73,11 @@ public:
 
 private:
     int fd_ = -1;
+    bool Fail(int error);
+
     std::string path_;
     TSerialTimeouts timeouts_;
+    TPortFailure failure_;
 };
 
 // Device path of a port name: a name with "/" is a path; any other goes through the resolver

@@ -167,7 +167,7 @@ const TLanguageTable& OnlineLanguageTable()
 {
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::LfCr);
-        t.Add(WindowTextRows()).Add(ErrorTextRows()).Add(AxoFileRow()).Add(AxoTemplateRow()).Add(SharedDialogRows());
+        t.Add(WindowTextRows()).Add(ErrorTextRows()).Add(PortFailureRows()).Add(AxoFileRow()).Add(AxoTemplateRow()).Add(SharedDialogRows());
         return t;
     }();
     return table;

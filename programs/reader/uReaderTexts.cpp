@@ -116,7 +116,7 @@ const TLanguageTable& ReaderLanguageTable()
 {
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::LfCr);
-        t.Add(WindowTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows());
+        t.Add(WindowTextRows()).Add(ErrorTextRows()).Add(PortFailureRows()).Add(SharedDialogRows());
         return t;
     }();
     return table;

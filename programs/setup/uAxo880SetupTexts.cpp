@@ -26,7 +26,7 @@ const TLanguageTable& Axo880SetupLanguageTable()
 {
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
-        t.Add(SetupTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows()).Add(kProgramRows);
+        t.Add(SetupTextRows()).Add(ErrorTextRows()).Add(PortFailureRows()).Add(SharedDialogRows()).Add(kProgramRows);
         t.Add(StartupReadRows()).Add(WriteIncompleteRows());
         return t;
     }();

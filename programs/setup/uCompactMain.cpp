@@ -8,6 +8,7 @@
 #include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
+#include "link/uErrorTextRows.h"
 #include "link/uJobEvents.h"
 #include "loggers/uLoggerTime.h"
 #include "loggers/uReadCommThread.h"
@@ -361,6 +362,7 @@ void TForm4::BeginJob(int kind, int code)
 {
     std::string port;
     GetSelectedPortName(cbxInterfacePort, port);
+    jobPort_ = port;
     job_.WaitFinished(kPortHandOver);
     jobKind_ = kind;
     writeWatch_.JobStarts();
@@ -484,16 +486,28 @@ void TForm4::WMCommThread(int event, int64_t value)
 
 void TForm4::ShowJobError(int code)
 {
-    std::string text;
-    if (code == err::kPortOpen)
-        text = config_.Texts.PortOpenError;
-    else if (!IsAxo42() && code == err::kReadNotSupported)
-        text = text40::ReadNotSupported;
-    else
-        text = WithCode(config_.Texts.ErrorCode, code);
     // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
-    const std::string line =
-        WriteIncompleteLine(TWrittenUnit::Axo, IsAxo42() ? TLineLanguage::German : TLineLanguage::English);
+    const TLineLanguage language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English;
+    // Every failure names the port; a port that would not open also the system's reason.
+    std::string port = jobPort_;
+    if (port.empty())
+        GetSelectedPortName(cbxInterfacePort, port);
+    const std::string portLine = std::string(config_.Texts.Comport) + ": " + port;
+    const auto lines = [](const std::string& t) { return ConvertLineBreaks(t, "\r\n"); };
+    std::string text;
+    if (code == err::kPortOpen) {
+        const std::string failure = PortFailureLineIn(language);
+        text = std::string(config_.Texts.PortOpenError) + "\r\n" + (failure.empty() ? portLine : lines(failure));
+    } else if (!IsAxo42() && code == err::kReadNotSupported) {
+        text = text40::ReadNotSupported;
+    } else {
+        // A cancel has no text of its own.
+        text = WithCode(config_.Texts.ErrorCode, code) + "\r\n";
+        if (code != err::kCancelled)
+            text += lines(ErrorTextIn(code, language)) + "\r\n";
+        text += portLine;
+    }
+    const std::string line = WriteIncompleteLine(TWrittenUnit::Axo, language);
     AxoDlg().ShowError(writeWatch_.BoxText(text, line));
 }
 

@@ -112,6 +112,7 @@ private:
     TJobHandle job_;
     // The kind of the job whose end the window has not handled yet, -1 when none.
     int jobKind_ = -1;
+    std::string jobPort_;  // the port of the last job, named by its failure
     TWriteWatch writeWatch_;
     TCloseWait closeWait_;
     int idleTag_ = suFirstIdle;

@@ -119,7 +119,7 @@ const TLanguageTable& InternLanguageTable()
 {
     static const TLanguageTable table = [] {
         TLanguageTable t(TLineBreak::CrLf);
-        t.Add(setup::SetupTextRows()).Add(InternTextRows()).Add(ErrorTextRows()).Add(SharedDialogRows());
+        t.Add(setup::SetupTextRows()).Add(InternTextRows()).Add(ErrorTextRows()).Add(PortFailureRows()).Add(SharedDialogRows());
         t.Add(InternPageTextRows()).Add(setup::StartupReadRows()).Add(WriteIncompleteRows());
         return t;
     }();

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -88,7 +90,13 @@ TEST_F(CommThread, EventSequencesOfAJob)
          {{evBaudRate, 9600}, {evJobStarted, 7}, {evJobDone, 7}},
          "Start..",
          ""},
-        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob&) {}, {{evJobError, 2}}, "Exception #2 : ", ""},
+        // The message names the port and the system's reason.
+        {"port cannot be opened",
+         "/dev/axo-no-such-port",
+         [](TFnJob&) {},
+         {{evJobError, 2}},
+         "Exception #2 : /dev/axo-no-such-port: " + std::string(std::strerror(ENOENT)),
+         "/dev/axo-no-such-port: " + std::string(std::strerror(ENOENT))},
         {"RunJob not overridden",
          "*",
          nullptr,

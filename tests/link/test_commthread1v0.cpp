@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -166,7 +168,11 @@ TEST_F(CommThread1V0, JobFailures)
         std::string lastLog;
     };
     const Case cases[] = {
-        {"port cannot be opened", "/dev/axo-no-such-port", [](TFnJob1V0&) {}, {{evJobError, 2}}, "Exception #2 : "},
+        {"port cannot be opened",
+         "/dev/axo-no-such-port",
+         [](TFnJob1V0&) {},
+         {{evJobError, 2}},
+         "Exception #2 : /dev/axo-no-such-port: " + std::string(std::strerror(ENOENT))},
         {"Process not overridden", "*", nullptr, {{evJobStarted, 1}, {evJobError, 4}}, "Exception #4 : "},
         {"empty port name",
          "",

@@ -369,6 +369,74 @@ TEST_P(PartialOutput, AtTheEndOfTheProcess)
 INSTANTIATE_TEST_SUITE_P(Cases, PartialOutput, ::testing::ValuesIn(kPartials),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// An output discarded before anything was written to it leaves what was there as it was, whichever
+// way it took (also when its partial output was to be kept); a new name gets no file. A file written
+// in place is emptied by the first write, not by the open.
+TEST(OutputFile, DiscardedBeforeItsFirstWriteLeavesTheOldFile)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(TScratchDir&)> setup;
+        TOutputWay way;
+        const char* after;  // nullptr: no file
+    };
+    const Case cases[] = {
+        {"new name", [](TScratchDir& d) { return d.File("new.txt"); }, TOutputWay::Replace, nullptr},
+        {"own file",
+         [](TScratchDir& d) {
+             WriteText(d.File("old.txt"), "old");
+             return d.File("old.txt");
+         },
+         TOutputWay::Replace, "old"},
+        {"hard-linked file",
+         [](TScratchDir& d) {
+             WriteText(d.File("one.txt"), "old");
+             fs::create_hard_link(d.File("one.txt"), d.File("two.txt"));
+             return d.File("one.txt");
+         },
+         TOutputWay::InPlace, "old"},
+        {"name too long for a temporary",
+         [](TScratchDir& d) {
+             WriteText(d.File(std::string(250, 'n') + ".txt"), "old");
+             return d.File(std::string(250, 'n') + ".txt");
+         },
+         TOutputWay::InPlace, "old"},
+    };
+    for (const Case& c : cases)
+        for (TPartialOutput partial : {TPartialOutput::Remove, TPartialOutput::Keep}) {
+            SCOPED_TRACE(c.name);
+            TScratchDir dir;
+            const std::string name = c.setup(dir);
+            const auto before = dir.Entries();
+            TOutputFile out;
+            ASSERT_TRUE(out.Create(name, partial)) << out.Reason();
+            EXPECT_EQ(out.Way(), c.way);
+            if (c.after) {
+                EXPECT_EQ(ReadText(name), c.after) << "not emptied by the open";
+            }
+            out.Discard();
+            if (c.after) {
+                EXPECT_EQ(ReadText(name), c.after);
+            } else {
+                EXPECT_FALSE(fs::exists(name));
+            }
+            EXPECT_EQ(dir.Entries(), before) << "no temporary file stays";
+        }
+    // Written in place, the first write empties the file; so does a Close that ends well.
+    for (bool write : {true, false}) {
+        TScratchDir dir;
+        WriteText(dir.File("one.txt"), "old contents");
+        fs::create_hard_link(dir.File("one.txt"), dir.File("two.txt"));
+        TOutputFile out;
+        ASSERT_TRUE(out.Create(dir.File("one.txt")));
+        if (write) {
+            EXPECT_TRUE(out.Write(std::string_view("new")));
+        }
+        EXPECT_TRUE(out.Close());
+        EXPECT_EQ(ReadText(dir.File("two.txt")), write ? "new" : "");
+    }
+}
+
 TEST(OutputFile, ANewFileAppearsOnlyWhenClosed)
 {
     TScratchDir dir;

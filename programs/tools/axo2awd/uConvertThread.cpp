@@ -35,14 +35,15 @@ bool SameExistingFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-// The output text file, written as every file the user names is; what was written stays under
-// the output's name also after a write error or a cancel.
+// The output text file, written as every file the user names is. What was written stays under the
+// output's name only when the conversion is cancelled or its input is damaged; a write that fails
+// leaves the old file as it was, and a conversion that wrote nothing leaves the output alone.
 class TAwdOutput {
 public:
     bool Create(const std::string& fileName)
     {
         buffer_.reserve(kOutBuffer + 256);
-        return file_.Create(fileName, TPartialOutput::Keep);
+        return file_.Create(fileName, TPartialOutput::Remove);
     }
 
     // Texts are UTF-8 inside the program and the file's own Windows-1252 bytes on disk.
@@ -56,25 +57,42 @@ public:
             Flush();
     }
 
-    // Flushes and closes; false when anything written so far did not reach the file.
+    bool Failed() const { return file_.Error() != 0; }
+    bool WroteNothing() const { return !flushed_ && buffer_.empty(); }
+    // The output's name and the system's reason of its failure.
+    std::string FailureLine() const { return file_.FileName() + ": " + file_.Reason(); }
+
+    // Puts what was written under the output's name; false when anything did not reach the file.
     bool Close()
     {
         const bool flushed = Flush();
+        // A failure from here on (the sync to the disk, the rename) is one of writing.
+        file_.SetPartial(TPartialOutput::Remove);
         return file_.Close() && flushed;
     }
-
-    bool Failed() const { return file_.Error() != 0; }
+    // Leaves the output as it was before the conversion.
+    void Discard() { file_.Discard(); }
 
 private:
     bool Flush()
     {
+        if (buffer_.empty())
+            return !Failed();
         const bool ok = file_.Write(buffer_);
         buffer_.clear();
+        if (ok && !flushed_) {
+            flushed_ = true;
+            // From the first lines on, a conversion the process end cuts short keeps them.
+            file_.SetPartial(TPartialOutput::Keep);
+        } else if (!ok) {
+            file_.SetPartial(TPartialOutput::Remove);
+        }
         return ok;
     }
 
     TOutputFile file_;
     std::string buffer_;
+    bool flushed_ = false;
 };
 
 struct TAwdData {
@@ -287,16 +305,22 @@ int TConvertThread::Convert()
     try {
         input = TDataFile::Open(p.InputFile);
         valid = input->IsValidFile();
-    } catch (const std::exception&) {
-        Report(awdText, WithArg(text::InputError, p.InputFile));
+    } catch (const std::exception& e) {
+        std::string text = WithArg(text::InputError, p.InputFile);
+        if (const auto* f = dynamic_cast<const EFileError*>(&e); f && !f->Reason().empty())
+            text += "\n" + p.InputFile + ": " + f->Reason();
+        Report(awdText, text);
         return awdInputError;
     }
-    if (!valid)
+    if (!valid) {
+        // Not a data file: said as a failure, never left under the last file's success.
+        Report(awdText, text::Failed);
         return awdFailed;
+    }
 
     TAwdOutput output;
     if (!output.Create(p.OutputFile)) {
-        Report(awdText, WithArg(text::OutputError, p.OutputFile));
+        Report(awdText, WithArg(text::OutputError, p.OutputFile) + "\n" + output.FailureLine());
         return awdOutputError;
     }
 
@@ -317,22 +341,30 @@ int TConvertThread::Convert()
             ++blocks;
             Report(awdText, WithArg(text::BlockRead, std::to_string(blocks)));
             conversion.Block();
-            if (output.Failed()) {
-                status = awdFailed;
+            if (output.Failed())
                 break;
-            }
         }
     } catch (const std::exception&) {
+        // A block whose content ends in the middle of a value: the input is damaged.
         status = awdFailed;
     }
     input.reset();
-    if (!output.Close())
+    std::string failure;
+    if (output.Failed()) {
         status = awdFailed;
+        failure = output.FailureLine();
+        output.Discard();
+    } else if (output.WroteNothing()) {
+        output.Discard();
+    } else if (!output.Close()) {
+        status = awdFailed;
+        failure = output.FailureLine();
+    }
 
     switch (status) {
     case awdDone: Report(awdText, WithArg(text::Converted, std::to_string(conversion.LinesWritten()))); break;
     case awdCancelled: Report(awdText, text::Cancelled); break;
-    default: Report(awdText, text::Failed); break;
+    default: Report(awdText, failure.empty() ? std::string(text::Failed) : text::Failed + ("\n" + failure)); break;
     }
     return status;
 }

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace axo::awd {
 namespace {
@@ -227,13 +228,23 @@ void TForm1::ExitTimerTimer()
     close();
 }
 
+int TForm1::ExitStatus() const
+{
+    return commandLine_ && closedDuringConversion_ && exitStatus_ == awdText ? int(awdCancelled) : exitStatus_;
+}
+
 void TForm1::ConversionDone(int status, const std::string& text)
 {
     exitStatus_ = status;
     if (status == awdText) {
         status_->setText(Q(text));
+        lastText_ = text;
         return;
     }
+    // From a shell the failure's text goes to standard error as well; only the status line shows it.
+    if (commandLine_ && status >= awdFailed && !lastText_.empty())
+        std::fprintf(stderr, "%s\n", lastText_.c_str());
+    lastText_.clear();
     thread_.Reset();
     ++position_;
     // After a close request no further file is started: the window is about to close.
@@ -255,6 +266,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     exitTimer_->stop();
+    closedDuringConversion_ = !thread_.Empty();
     event->accept();
 }
 

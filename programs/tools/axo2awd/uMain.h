@@ -30,8 +30,9 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    // The status of the last report received; the process exit code.
-    int ExitStatus() const { return exitStatus_; }
+    // The status of the last report received; the process exit code. A command-line conversion
+    // that the window's close cut short before its end gives the code of a cancel, never 0.
+    int ExitStatus() const;
     bool CommandLineMode() const { return commandLine_; }
     bool Converting() const { return thread_.Running(); }
 
@@ -57,6 +58,8 @@ private:
     bool commandLine_ = false;
     int position_ = 0;
     int exitStatus_ = 0;
+    bool closedDuringConversion_ = false;
+    std::string lastText_;
     TJobHandle thread_;
 
     QWidget* panel1_ = nullptr;

@@ -264,6 +264,7 @@ QWidget* TfrmMain::BuildEventGroup()
         r.Unit = Named(new QLabel(group), ("Label_" + id).c_str());
         r.Unit->setMinimumWidth(r.Unit->fontMetrics().horizontalAdvance("WWWW"));
         keptTrigger_[static_cast<size_t>(i)].ForgetOnUserAction(r.Check, r.Dir);
+        keptThreshold_[static_cast<size_t>(i)].ForgetOnUserAction(static_cast<QLineEdit*>(r.Edit));
         if (i == kP) {
             r.Edit->OnValidInput = [](TValidateEdit&, std::string&, bool&, bool&) {};
         } else {
@@ -531,13 +532,14 @@ void TfrmMain::ShowSettings(const TAxoData& d)
         const std::string* text;
         int32_t trigger;
         int32_t threshold;
+        int32_t threshold2;
         const std::string* unit;
     };
-    const Shown shown[kAnalogCount] = {{&d.A1Name, d.A1Trigger, d.A1Threshold1, &d.A1Unit},
-                                       {&d.A2Name, d.A2Trigger, d.A2Threshold1, &d.A2Unit},
-                                       {nullptr, 0, 0, nullptr},
-                                       {&d.RhName, d.RhTrigger, d.RhThreshold1, &d.RhUnit},
-                                       {&d.TName, d.TTrigger, d.TThreshold1, &d.TUnit}};
+    const Shown shown[kAnalogCount] = {{&d.A1Name, d.A1Trigger, d.A1Threshold1, d.A1Threshold2, &d.A1Unit},
+                                       {&d.A2Name, d.A2Trigger, d.A2Threshold1, d.A2Threshold2, &d.A2Unit},
+                                       {nullptr, 0, 0, 0, nullptr},
+                                       {&d.RhName, d.RhTrigger, d.RhThreshold1, d.RhThreshold2, &d.RhUnit},
+                                       {&d.TName, d.TTrigger, d.TThreshold1, d.TThreshold2, &d.TUnit}};
     for (int i = 0; i < kAnalogCount; ++i) {
         TAnalogRow& r = analog_[static_cast<size_t>(i)];
         const Shown& s = shown[i];
@@ -545,6 +547,7 @@ void TfrmMain::ShowSettings(const TAxoData& d)
             r.Check->setChecked(false);
             r.Dir->setCurrentIndex(-1);
             keptTrigger_[static_cast<size_t>(i)].Forget();
+            keptThreshold_[static_cast<size_t>(i)].Forget();
             continue;
         }
         r.Check->setText(QAnsi(ChannelCaption(r.Fixed, *s.text)));
@@ -553,6 +556,7 @@ void TfrmMain::ShowSettings(const TAxoData& d)
         r.Dir->setCurrentIndex(view.Dir == TTriggerDir::Below ? 0 : view.Dir == TTriggerDir::Above ? 1 : -1);
         keptTrigger_[static_cast<size_t>(i)].Keep(s.trigger, view);
         r.Edit->SetAsFloat(static_cast<double>(s.threshold) / Divisor(i));
+        keptThreshold_[static_cast<size_t>(i)].Keep({s.threshold, s.threshold2}, r.Edit->Text());
         r.Unit->setText(QAnsi(*s.unit));
     }
 
@@ -611,10 +615,19 @@ void TfrmMain::TakeSettings(TAxoData& d)
     d.A1Trigger = trigger(kA1, read.A1Trigger);
     d.A2Trigger = trigger(kA2, read.A2Trigger);
     d.RhTrigger = trigger(kRH, read.RhTrigger);
-    d.TTrigger = trigger(kT, read.TTrigger) | 1;
+    // The row's bit 0 is set by a row the user has set; a row left as shown writes its byte as read.
+    const TTriggerView tNow = RowTrigger(kT);
+    d.TTrigger = keptTrigger_[kT].Applies(tNow) ? read.TTrigger : TakeTrigger(read.TTrigger, tNow) | 1;
     // An unticked row is not checked: a value that does not fit its register keeps the one read.
     const auto threshold = [&](int row, int32_t& t1, int32_t& t2) {
-        if (const auto raw = ThresholdRaw(analog_[static_cast<size_t>(row)].Edit->Text(), Divisor(row))) {
+        const TKeptValue<std::pair<int32_t, int32_t>, std::string>& kept = keptThreshold_[static_cast<size_t>(row)];
+        const std::string text = analog_[static_cast<size_t>(row)].Edit->Text();
+        if (kept.Applies(text)) {
+            t1 = kept.Read().first;
+            t2 = kept.Read().second;
+            return;
+        }
+        if (const auto raw = ThresholdRaw(text, Divisor(row))) {
             t1 = static_cast<int32_t>(*raw);
             t2 = static_cast<int32_t>(*raw);
         }

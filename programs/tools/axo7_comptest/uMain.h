@@ -13,6 +13,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <string>
+#include <utility>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -140,6 +142,9 @@ private:
     bool memoryFullChosen_ = true;
     // The trigger byte of each analog row as read, until the user acts on the row's box or combo.
     std::array<TKeptValue<int32_t, TTriggerView>, kAnalogCount> keptTrigger_{};
+    // Thresholds 1 and 2 of each analog row as read, until the user types into the row's edit: the
+    // edit shows threshold 1 only, and both take its value once it is the user's.
+    std::array<TKeptValue<std::pair<int32_t, int32_t>, std::string>, kAnalogCount> keptThreshold_{};
 };
 
 }  // namespace axo::comptest

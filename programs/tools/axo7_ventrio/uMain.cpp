@@ -7,6 +7,7 @@
 #include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uClock.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 
@@ -184,7 +185,10 @@ void TForm1::SetState(int state)
     case vsDone: statusBar()->showMessage(L(text::Done)); break;
     case vsAborted: {
         const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::Chosen);
-        statusBar()->showMessage(QString::fromStdString(writeWatch_.StatusText(LoadLangString(text::Aborted), line)));
+        std::string aborted = LoadLangString(text::Aborted);
+        if (!portFailure_.empty())
+            aborted += "\n" + portFailure_;
+        statusBar()->showMessage(QString::fromStdString(writeWatch_.StatusText(aborted, line)));
         break;
     }
     default: statusBar()->clearMessage(); break;
@@ -260,8 +264,11 @@ void TForm1::WMCommThread(const TMessage& message)
     job_.Reset();
     runningMode_ = 0;
     int state = vsDone;
+    portFailure_.clear();
     if (message.WParam == evJobError) {
         state = vsAborted;
+        if (message.LParam == err::kPortOpen)
+            portFailure_ = ConvertLineBreaks(PortFailureText(LastPortFailure(), LoadLangString(errtext::PortGroup)), "\n");
     } else if (message.LParam == kAxo7ModeRead) {
         const TVentrioRecord& r = *record_;
         edFileNumber_->SetAsInteger(r.FileNumber);

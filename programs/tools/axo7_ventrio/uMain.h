@@ -83,6 +83,8 @@ private:
     TCloseWait closeWait_;
     bool closing_ = false;
     int state_ = vsIdle;
+    // After a port that would not open: the port and the system's reason, for the status line.
+    std::string portFailure_;
     std::shared_ptr<TVentrioRecord> record_ = std::make_shared<TVentrioRecord>();
 };
 

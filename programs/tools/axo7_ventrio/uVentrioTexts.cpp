@@ -1,6 +1,7 @@
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 
 #include "common/uWriteIncomplete.h"
+#include "link/uExceptions1V0.h"
 
 #include <vector>
 
@@ -38,6 +39,7 @@ const lang1v1::TLanguageRes kRows[] = {
     {&text::Done, "Operation erfolgreich beendet !", "Operation successfully completed !"},
     {&text::Aborted, "Operation abgebrochen !", "Operation canelled !"},
     {&text::BadFileNumber, "Ungültige Dateinummer (0..65535) !", "Invalid file number (0..65535)!"},
+    {&errtext::PortGroup, "Fügen Sie Ihren Benutzer der Gruppe %s hinzu.", "Add your user to the group %s."},
 };
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         EXPECT_FALSE(W().TimerEnabled());
         const std::string box = Messages().at(0);
         if (c.vanish)
-            EXPECT_TRUE(box == "Kann seriellen Port nicht öffnen !" ||
+            // A port that will not open again names itself and the reason on a line of its own.
+            EXPECT_TRUE(box.starts_with("Kann seriellen Port nicht öffnen !\n\r/") ||
                         box == "Fehler beim Lesen/Schreiben des seriellen Ports !")
                 << box;
         else
@@ -525,7 +526,7 @@ TEST_F(ViewerTest, LanguagesSwitchEveryCaption)
         {1, "&Search", "Nex&t >", "E&xit", "Graph", "Refresh rate", "Select &all"},
         {2, "&Rechercher", "&Suivant >", "&Quitter", "Graphique", "Taux de mise à jour", "Sélectionner &tout"},
     };
-    EXPECT_EQ(OnlineLanguageTable().Rows().size(), 91u);
+    EXPECT_EQ(OnlineLanguageTable().Rows().size(), 92u);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.language);
         ApplyLanguage(OnlineLanguageTable(), c.language);

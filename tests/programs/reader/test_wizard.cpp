@@ -387,7 +387,7 @@ TEST_F(ReaderWizard, CaptionShowsBaudChoiceAndRangeCheck)
 
 TEST_F(ReaderWizard, WindowTextsSwitchWithTheLanguage)
 {
-    EXPECT_EQ(ReaderLanguageTable().Rows().size(), 72u);
+    EXPECT_EQ(ReaderLanguageTable().Rows().size(), 73u);
     EXPECT_EQ(WindowTextRows().size(), 36u);
     struct Case {
         int language;

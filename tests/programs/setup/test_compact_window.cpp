@@ -37,9 +37,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace axo;
 using namespace axo::setup;
@@ -48,6 +52,20 @@ using sim::TSimAxo4xState;
 namespace {
 
 constexpr uint32_t kSerial = 4711;
+
+// The box of a failed job: "Fehler %d !" or "Error %d !", the code's text in the program's language
+// (a cancel has none), and the port.
+std::string CodeBox(TCompactFamily family, int code, const std::string& port)
+{
+    const bool german = family == TCompactFamily::Axo42;
+    std::string box = (german ? "Fehler " : "Error ") + std::to_string(code) + " !\r\n";
+    if (code == 14)
+        box += german ? "Der AXO meldet eine Exception !\r\n" : "The AXO is reporting an exception!\r\n";
+    if (code == 5)
+        box += german ? "Fehler beim Lesen/Schreiben des seriellen Ports !\r\n"
+                      : "Error when reading/writing to serial port!\r\n";
+    return box + "Comport: " + port;
+}
 
 class CompactWindow : public ::testing::Test {
 protected:
@@ -359,7 +377,10 @@ TEST_F(CompactWindow, Axo42PortOpenFailureAndUnexpectedEvents)
     window->WMCommThread(2, 2);
     window->WMCommThread(2, 14);
     window->WMCommThread(31, 7);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !", "Fehler 14 !",
+    // Without a failure of its own to tell, the box names the port of the last job.
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !\r\nComport: " +
+                                                     peer->SlavePath(),
+                                                 CodeBox(TCompactFamily::Axo42, 14, peer->SlavePath()),
                                                  "Unerwarteter Fehler 7 !"}));
     EXPECT_EQ(Text("lblState"), "?");
 }
@@ -375,8 +396,8 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
         TCompactFamily family;
         TRequestId firstWrite;  // goes out first of the start (the logger is not recording)
         TRequestId last;        // what the whole start ends with
-        const char* exception;
-        const char* portLost;
+        int exception;
+        int portLost;
         std::string line;
     };
     const Program programs[] = {
@@ -384,16 +405,16 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
         {TCompactFamily::Axo42,
          {9, 8, 1},
          {6, 0},
-         "Fehler 14 !",
-         "Fehler 5 !",
+         14,
+         5,
          "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise unvollständige "
          "Einstellungen. Bitte erneut schreiben !"},
         // axo40_set_up: the open of the settings [5:6 1] comes first, the store [5:8 1] ends it.
         {TCompactFamily::Axo40,
          {5, 6, 1},
          {5, 8, 1},
-         "Error 14 !",
-         "Error 5 !",
+         14,
+         5,
          "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
     };
     // The recording check [2:1] comes before the first write, the mode write [4:2] after it.
@@ -402,7 +423,8 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
     for (const Program& p : programs)
         for (bool afterFirstWrite : {false, true})
             for (bool portLost : {false, true}) {
-                SCOPED_TRACE(std::string(p.exception) + (afterFirstWrite ? " after" : " before") + " the first write" +
+                SCOPED_TRACE(std::string(p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40") +
+                             (afterFirstWrite ? " after" : " before") + " the first write" +
                              (portLost ? ", port lost" : ", exception"));
                 Start(p.family);
                 peer->ClearLog();
@@ -411,7 +433,7 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
                 sim::InjectStop(*peer, portLost ? sim::TJobStop::PortLost : sim::TJobStop::Exception, command);
                 dialogs->PressEnter();
                 Press("btnStart");
-                const std::string text = portLost ? p.portLost : p.exception;
+                const std::string text = CodeBox(p.family, portLost ? p.portLost : p.exception, peer->SlavePath());
                 EXPECT_EQ(Boxes(), std::vector<std::string>{afterFirstWrite ? text + "\r\n" + p.line : text});
                 const auto journal = peer->Requests();
                 ASSERT_FALSE(journal.empty());
@@ -435,7 +457,8 @@ TEST_F(CompactWindow, StartOfARecordingLoggerHasBegunWritingWithItsStop)
     dialogs->PressEnter();
     Press("btnStart");
     EXPECT_TRUE(Holds(peer->Requests(), {6, 1}));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler 14 !\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
+    EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(TCompactFamily::Axo42, 14, peer->SlavePath()) +
+                                                "\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
                                                 "erneut schreiben !"});
 }
@@ -489,7 +512,8 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
         *window, [&] { EXPECT_TRUE(window->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler 3 !\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
+    EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(TCompactFamily::Axo42, 3, peer->SlavePath()) +
+                                                "\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
                                                 "erneut schreiben !"})
         << "the start was told to stop";
@@ -520,8 +544,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
                 QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
                 ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
                 if (fails) {
-                    EXPECT_EQ(Boxes(),
-                              std::vector<std::string>{family == TCompactFamily::Axo42 ? "Fehler 14 !" : "Error 14 !"});
+                    EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(family, 14, peer->SlavePath())});
                 }
                 QWidget* focus = window->focusWidget();
                 ASSERT_NE(focus, nullptr);
@@ -670,6 +693,32 @@ TEST_F(CompactWindow, Axo40OldFirmwareCannotReadButStarts)
 
 // ---- start-up
 
+// A port that will not open, given on the command line: the program's own text, then the port and
+// the system's reason, in the program's language.
+TEST_F(CompactWindow, APortThatWillNotOpenIsNamedWithTheReason)
+{
+    ASSERT_EQ(::mkdir((ttyDir.Path() + "/folder").c_str(), 0700), 0);
+    const std::pair<std::string, int> ports[] = {{ttyDir.Path() + "/missing", ENOENT},
+                                                 {ttyDir.Path() + "/folder", EISDIR}};
+    for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40})
+        for (const auto& [port, error] : ports) {
+            SCOPED_TRACE(port);
+            dialogs->Clear();
+            dialogs->PressEnter();
+            SetCmdLineArgs({"r:s", "p:" + port});
+            ResetPortSearch();
+            window = std::make_unique<TForm4>(CompactConfig(family));
+            window->show();
+            ASSERT_TRUE(WaitUntil([&] { return window->StartupStep() == suDone && Idle(); }));
+            const std::string text = family == TCompactFamily::Axo42 ? "Fehler: Comport kann nicht geöffnet werden !"
+                                                                     : "Error: Can't open comport !";
+            EXPECT_EQ(Boxes(), std::vector<std::string>{text + "\r\n" + port + ": " + std::strerror(error)});
+            CloseWindow();
+            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+            ResetPortSearch();
+        }
+}
+
 TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
 {
     for (bool fails : {false, true}) {
@@ -706,7 +755,9 @@ TEST_F(CompactWindow, StartupReadComesBeforeThePortSearch)
         }
         EXPECT_LT(firstProbe, requests.size());
         if (fails) {
-            EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !"});
+            // The port and the system's reason on a line of their own.
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"Fehler: Comport kann nicht geöffnet werden !\r\n" + port +
+                                                        ": " + std::strerror(ENOENT)});
         } else {
             EXPECT_GT(lastRead, 0u);
             EXPECT_LT(lastRead, firstProbe);

@@ -38,6 +38,7 @@
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_language.h"
+#include "tests/support/support_process.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -60,11 +61,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace axo::setup::test {
 namespace {
@@ -103,6 +110,9 @@ protected:
         const auto gaps = axo::test::LayoutGapsOnEveryPage(w);
         EXPECT_TRUE(gaps.empty()) << w->objectName().toStdString() << axo::test::JoinLines(gaps);
     }
+    // A read on the port that will not open, in each language: box and status bar give the text of
+    // code 2, the port and the reason, and the hint for the group when one is given.
+    void ExpectPortFailureInEachLanguage(const std::string& port, int error, const std::string& group);
     // The window made anew in each language, its internal pages on, its start-up and search ended.
     void InEachLanguage(const std::function<void()>& check)
     {
@@ -504,6 +514,79 @@ TEST_F(Setup880Window, JobFailuresShowTheDeviceError)
         EXPECT_EQ(Status(), Messages()[0]);
         EXPECT_TRUE(Button("btnRead")->isEnabled());
     }
+}
+
+// A port that will not open: box and status bar give the text of code 2 and, on a line of its own,
+// the port and the system's reason, in each language of the window.
+void Setup880Window::ExpectPortFailureInEachLanguage(const std::string& port, int error, const std::string& group)
+{
+    std::string line = "\n\r" + port + ": " + std::strerror(error);
+    std::string texts[] = {"Kann seriellen Port nicht öffnen !" + line, "Cannot open serial port!" + line,
+                           "Impossible d’ouvrir le port série !" + line};
+    if (!group.empty()) {
+        texts[0] += "\n\rFügen Sie Ihren Benutzer der Gruppe " + group + " hinzu.";
+        texts[1] += "\n\rAdd your user to the group " + group + ".";
+        texts[2] += "\n\rAjoutez votre utilisateur au groupe " + group + ".";
+    }
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        ApplyLanguage(Axo880SetupLanguageTable(), language);
+        SetCommandLine({"p:" + port}, false);
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        RunJob(1);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], texts[language]);
+        EXPECT_EQ(Status(), texts[language]);
+        TTextRef::ResetAll();
+    }
+}
+
+TEST_F(Setup880Window, APortThatWillNotOpenIsNamedWithTheReasonInEachLanguage)
+{
+    ExpectPortFailureInEachLanguage("/dev/axo-gone", ENOENT, {});
+}
+
+// A device the user may not open also names the group that owns it. The superuser makes a
+// pseudo-terminal of the group "dialout" (where there is one) that others may not open and runs the
+// test again as "nobody"; an unprivileged user tries a file of its own without rights.
+TEST_F(Setup880Window, APortTheUserMayNotOpenNamesTheGroupInEachLanguage)
+{
+    if (const char* port = std::getenv("AXO_TEST_REFUSED_PORT")) {
+        ExpectPortFailureInEachLanguage(port, EACCES, std::getenv("AXO_TEST_REFUSED_GROUP"));
+        return;
+    }
+    if (::geteuid() == 0) {
+        sim::TSimPeer device;
+        ASSERT_TRUE(device.IsOpen());
+        const ::group* g = ::getgrnam("dialout");
+        struct stat st {};
+        ASSERT_EQ(::stat(device.SlavePath().c_str(), &st), 0);
+        const gid_t gid = g ? g->gr_gid : st.st_gid;
+        const ::group* owner = ::getgrgid(gid);
+        ASSERT_NE(owner, nullptr);
+        const std::string group = owner->gr_name;
+        ASSERT_EQ(::chown(device.SlavePath().c_str(), 0, gid), 0);
+        ASSERT_EQ(::chmod(device.SlavePath().c_str(), 0660), 0);
+        const auto status = axo::test::RunAsNobody(
+            "Setup880Window.APortTheUserMayNotOpenNamesTheGroupInEachLanguage",
+            {"AXO_TEST_REFUSED_PORT=" + device.SlavePath(), "AXO_TEST_REFUSED_GROUP=" + group});
+        if (!status)
+            GTEST_SKIP() << "cannot run as an unprivileged user here";
+        EXPECT_EQ(*status, 0);
+        return;
+    }
+    axo::test::TScratchDir dir;
+    const std::string port = dir.File("ttyS9");
+    axo::test::WriteText(port, "");
+    ASSERT_EQ(::chmod(port.c_str(), 0), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(port.c_str(), &st), 0);
+    const ::group* owner = ::getgrgid(st.st_gid);
+    ASSERT_NE(owner, nullptr);
+    ExpectPortFailureInEachLanguage(port, EACCES, owner->gr_name);
 }
 
 // ---- Interrupted writes -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "common/uWriteIncomplete.h"
 #include "datafiles/uQtChartAdapter.h"
 #include "link/uAxoPortList.h"
+#include "link/uErrorTextRows.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
@@ -91,7 +92,8 @@ protected:
 TEST(InternTexts, TableHas191Rows)
 {
     EXPECT_EQ(InternLanguageTable().Rows().size(),
-              191u + InternPageTextRows().size() + setup::StartupReadRows().size() + WriteIncompleteRows().size());
+              191u + InternPageTextRows().size() + setup::StartupReadRows().size() + WriteIncompleteRows().size() +
+                  PortFailureRows().size());
 }
 
 TEST(InternInfo, ClockOffsetTexts)

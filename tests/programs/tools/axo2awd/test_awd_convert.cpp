@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <tuple>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -107,9 +111,16 @@ std::pair<std::string, std::string> ValidInput(TScratchDir& d, const std::string
     return {d.File("a.axo"), out};
 }
 
-Lines None(const std::string&, const std::string&)
+// A readable file that is no data file says so: never the last file's success left on screen.
+Lines NotData(const std::string&, const std::string&)
 {
-    return {};
+    return {"FEHLER !"};
+}
+
+// The system's reason for a missing file, on a line of its own after the name.
+std::string Missing(const std::string& file)
+{
+    return "\n" + file + ": " + std::strerror(ENOENT);
 }
 
 const char* const kSame = awd::text::SameFile;
@@ -144,30 +155,30 @@ const TRefusalCase kRefusals[] = {
      },
      1002,
      [](const std::string& in, auto&) {
-         return Lines{"FEHLER: Eingabedatei \"" + in + "\" kann nicht geöffnet werden"};
+         return Lines{"FEHLER: Eingabedatei \"" + in + "\" kann nicht geöffnet werden" + Missing(in)};
      }},
     {"OutputInMissingFolder", [](TScratchDir& d) { return ValidInput(d, d.File("no/such/out.awd")); }, 1003,
      [](auto&, const std::string& out) {
-         return Lines{"FEHLER: Ausgabedatei \"" + out + "\" kann nicht geöffnet werden !"};
+         return Lines{"FEHLER: Ausgabedatei \"" + out + "\" kann nicht geöffnet werden !" + Missing(out)};
      }},
     {"NotZlibData",
      [](TScratchDir& d) {
          WriteFileBytes(d.File("t.axo"), Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
          return std::pair{d.File("t.axo"), d.File("t.awd")};
      },
-     1000, None},
+     1000, NotData},
     {"EmptyFile",
      [](TScratchDir& d) {
          WriteFileBytes(d.File("e.axo"), {});
          return std::pair{d.File("e.axo"), d.File("e.awd")};
      },
-     1000, None},
+     1000, NotData},
     {"FirstBlockNotTheHeader",
      [](TScratchDir& d) {
          WriteFileBytes(d.File("h.axo"), ZlibCompress(StartTime(1)));
          return std::pair{d.File("h.axo"), d.File("h.awd")};
      },
-     1000, None},
+     1000, NotData},
     {"HeaderStringRunsPastTheBlock",
      [](TScratchDir& d) {
          // 15 bytes of payload, but the magic's length word asks for 20.
@@ -185,7 +196,7 @@ const TRefusalCase kRefusals[] = {
          WriteFileBytes(d.File("c.axo"), ZlibCompress(header));
          return std::pair{d.File("c.axo"), d.File("c.awd")};
      },
-     1000, None},
+     1000, NotData},
 };
 
 class Refusal : public AwdConvert, public ::testing::WithParamInterface<TRefusalCase> {};
@@ -446,38 +457,96 @@ TEST_F(AwdConvert, CancelKeepsTheLinesWrittenSoFar)
     EXPECT_EQ(dir.Entries().size(), 2u) << "no temporary file stays";
 }
 
-// A write error ends the conversion, but the lines that reached the disk stay under the output's
-// name, a new one or one that replaced an old file.
-TEST_F(AwdConvert, AWriteErrorKeepsTheLinesWrittenSoFar)
+// How each end of a conversion leaves its output, a new name or an old file: a success, a cancel
+// and a damaged input put the lines written under the output's name; a cancel before the first
+// line and a write that fails (a full disk) leave the old file as it was and no file of their own.
+struct TOutcomeCase {
+    const char* Name;
+    int Status;
+    const char* Closing;
+    std::optional<Lines> Written;  // none: the output is as before the conversion
+};
+
+const Lines kHeaderOnly{"QRT", "2008-03-19", "12:00:00", "4", "0", "v4711", ""};
+
+Lines HeaderAnd(std::initializer_list<const char*> values)
 {
-    std::vector<Bytes> blocks{Strings(6, {"ACC dx"})};
-    const Bytes rows = Data(std::vector<Bytes>(100, Row(0, {20})));
-    for (int i = 0; i < 500; ++i)
-        blocks.push_back(rows);
-    const std::string in = Write("big.axo", DataFile(blocks));
-    WriteFileBytes(dir.File("old.awd"), Bytes(10, 'x'));
-    constexpr std::size_t kLimit = 100000;  // of 200000 bytes the whole conversion writes
-    for (const char* name : {"new.awd", "old.awd"}) {
-        SCOPED_TRACE(name);
-        TConvertRun run;
-        {
-            const TFileSizeLimit limit(kLimit);
-            run = Convert(in, dir.File(name), 1, 10, 1);
-        }
-        EXPECT_EQ(run.Status, awd::awdFailed);
-        EXPECT_EQ(run.Texts.back(), "FEHLER !");
-        const std::string kept = ReadText(dir.File(name));
-        EXPECT_EQ(kept.size(), kLimit);
-        const std::string whole = kept.substr(0, kept.rfind("\r\n") + 2);
-        std::string expected;
-        for (std::size_t i = 0; i < whole.size() / 4; ++i)
-            expected += "20\r\n";
-        EXPECT_EQ(whole, expected);
+    Lines l = kHeaderOnly;
+    l.insert(l.end(), values.begin(), values.end());
+    return l;
+}
+
+const TOutcomeCase kOutcomes[] = {
+    {"Converted", awd::awdDone, "\"3\" Messwerte konvertiert.", HeaderAnd({"20", "20", "20"})},
+    {"CancelledAfterLines", awd::awdCancelled, "Abbruch..", HeaderAnd({"20", "20"})},
+    {"CancelledBeforeALine", awd::awdCancelled, "Abbruch..", std::nullopt},
+    {"DamagedInput", awd::awdFailed, "FEHLER !", HeaderAnd({"20"})},
+    {"FullDisk", awd::awdFailed, nullptr, std::nullopt},
+};
+
+void PrintTo(const TOutcomeCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class AwdOutcome : public AwdConvert,
+                   public ::testing::WithParamInterface<std::tuple<TOutcomeCase, bool /* the output exists */>> {};
+
+TEST_P(AwdOutcome, LeavesTheOutputAsItsEndAsks)
+{
+    const auto& [c, exists] = GetParam();
+    const std::string name = c.Name;
+    std::vector<Bytes> blocks{StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"})};
+    std::string cancelAt;
+    std::optional<TFileSizeLimit> limit;
+    if (name == "FullDisk") {
+        // 200000 bytes of lines where 100000 fit.
+        const Bytes rows = Data(std::vector<Bytes>(100, Row(0, {20})));
+        blocks.insert(blocks.end(), 500, rows);
+    } else if (name == "DamagedInput") {
+        Bytes data = Data({Row(0, {20}), Row(1, {30})});
+        data.resize(data.size() - 2);
+        data[2] = static_cast<uint8_t>(data.size() - 4);  // the payload length as cut
+        blocks.push_back(data);
+    } else {
+        blocks.insert(blocks.end(), 3, Data({Row(0, {20})}));
+        // The terminate request takes effect at the next block.
+        cancelAt = name == "CancelledAfterLines" ? "Block \"5\" gelesen .." : name == "CancelledBeforeALine" ? "Block \"1\" gelesen .." : "";
+    }
+    const std::string in = Write("in.axo", DataFile(blocks));
+    const std::string out = dir.File("out.awd");
+    const std::string old = "old lines\r\n";
+    if (exists)
+        WriteText(out, old);
+    if (name == "FullDisk")
+        limit.emplace(100000);
+    const auto run = RunConversion({in, out, 1, 10, 1}, [&](const TJobHandle& h, const std::string& t) {
+        if (t == cancelAt)
+            h.Terminate();
+    });
+    limit.reset();
+
+    EXPECT_EQ(run.Status, c.Status);
+    ASSERT_FALSE(run.Texts.empty());
+    // A failed write names the file and the system's reason on a line of its own.
+    EXPECT_EQ(run.Texts.back(), c.Closing ? std::string(c.Closing) : "FEHLER !\n" + out + ": " + std::strerror(EFBIG));
+    if (c.Written) {
+        EXPECT_EQ(AwdLines(out), *c.Written);
+    } else if (exists) {
+        EXPECT_EQ(ReadText(out), old) << "the old file stays as it was";
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(out)) << "no file is made";
     }
     std::vector<std::string> left = dir.Entries();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"big.axo", "new.awd", "old.awd"})) << "no temporary file stays";
+    EXPECT_EQ(left, (c.Written || exists ? Lines{"in.axo", "out.awd"} : Lines{"in.axo"})) << "no temporary file stays";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, AwdOutcome, ::testing::Combine(::testing::ValuesIn(kOutcomes), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) ? "OverAnOldFile" : "ToANewName");
+                         });
 
 TEST_F(AwdConvert, AnExistingOutputIsReplaced)
 {

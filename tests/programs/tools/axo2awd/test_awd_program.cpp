@@ -349,11 +349,17 @@ TEST_P(OutputKind, IsWrittenOrRefusedInTheWindowAndFromTheShell)
         const TConvertRun run = RunConversion({rig.In, out, 1, 10, 1});
         EXPECT_EQ(run.Status, c.Status);
         ASSERT_FALSE(run.Texts.empty());
-        const std::string closing = c.Status == awd::awdDone ? "\"2\" Messwerte konvertiert."
-                                    : c.Status == awd::awdFailed
-                                        ? "FEHLER !"
-                                        : "FEHLER: Ausgabedatei \"" + out + "\" kann nicht geöffnet werden !";
-        EXPECT_EQ(run.Texts.back(), closing);
+        if (c.Status == awd::awdDone) {
+            EXPECT_EQ(run.Texts.back(), "\"2\" Messwerte konvertiert.");
+        } else {
+            // The text of the failure, then the output's name and the system's reason.
+            const std::string head = c.Status == awd::awdFailed
+                                         ? "FEHLER !"
+                                         : "FEHLER: Ausgabedatei \"" + out + "\" kann nicht geöffnet werden !";
+            const std::string reasonAt = head + "\n" + out + ": ";
+            EXPECT_TRUE(run.Texts.back().starts_with(reasonAt) && run.Texts.back().size() > reasonAt.size())
+                << run.Texts.back();
+        }
         c.Check(rig, out);
     }
     {
@@ -363,6 +369,15 @@ TEST_P(OutputKind, IsWrittenOrRefusedInTheWindowAndFromTheShell)
         TProgram p(rig.In, out, rig.File("registry"));
         EXPECT_EQ(p.Wait(), awd::ExitCodeOf(c.Status)) << p.Errors();
         c.Check(rig, out);
+        // From a shell a failure's text is on standard error too.
+        const std::string errors = p.Errors();
+        if (c.Status == awd::awdDone) {
+            EXPECT_EQ(errors.find("FEHLER"), std::string::npos) << errors;
+        } else {
+            EXPECT_NE(errors.find((c.Status == awd::awdFailed ? "FEHLER !\n" : "FEHLER: Ausgabedatei \"") + out),
+                      std::string::npos)
+                << errors;
+        }
         const std::string settings = rig.File("registry/HKEY_CURRENT_USER.reg");
         EXPECT_TRUE(fs::exists(settings) && ReadText(settings).find("\\axo2awd.exe]") != std::string::npos)
             << "the settings are saved";
@@ -510,8 +525,8 @@ TEST_P(EndSignal, OnceMoreWhileTheProgramEndsLeavesTheLinesUnderTheOutputsName)
     const int code = p.Wait();
     ::close(feed);
 
-    // The window closed while the conversion was still reporting its blocks.
-    EXPECT_EQ(code, awd::awdText) << "ended normally, not by the signal";
+    // The window closed while the conversion was still at work: a cancel, never a success.
+    EXPECT_EQ(code, awd::awdCancelled) << "ended normally, not by the signal";
     std::vector<std::string> entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (Lines{"in.axo", "out.awd", "registry"})) << "no temporary file stays";
@@ -521,6 +536,51 @@ TEST_P(EndSignal, OnceMoreWhileTheProgramEndsLeavesTheLinesUnderTheOutputsName)
         << "whole lines only";
     EXPECT_NE(ReadText(settings).find("\\axo2awd.exe]"), std::string::npos) << "the settings are saved";
 }
+
+// A signal while the input waits for its writer, before a line is written: the code of a cancel,
+// and the output as it was before (no file at a new name), with no temporary file left.
+class SignalWhileTheInputWaits : public ::testing::TestWithParam<bool /* the output exists */> {};
+
+TEST_P(SignalWhileTheInputWaits, ExitsAsCancelledAndLeavesTheOutputAlone)
+{
+    TScratchDir dir(TScratchBase::ShortTmp);
+    const std::string in = dir.File("in.axo");
+    ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    // The writer stays: the conversion waits in its read for the next block.
+    const int feed = ::open(in.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const Bytes begun = DataFileBegun({StartTime(3000.5), Strings(3, {"AXO4711"})});
+    ASSERT_EQ(::write(feed, begun.data(), begun.size()), static_cast<ssize_t>(begun.size()));
+    const std::string out = dir.File("out.awd");
+    const std::string old = "old lines\r\n";
+    if (GetParam())
+        WriteText(out, old);
+
+    TProgram p(in, out, dir.File("registry"), true);
+    ASSERT_TRUE(p.Process.waitForStarted());
+    const auto pid = static_cast<pid_t>(p.Process.processId());
+    TProgramWatch watch(pid, {dir.Path()});
+    // The output is open: the input was found a data file and the blocks are being read.
+    ASSERT_TRUE(watch.Until([&] {
+        const auto names = dir.Entries();
+        return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("out.awd.~"); });
+    })) << "the conversion did not start";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = p.Wait();
+    ::close(feed);
+
+    EXPECT_EQ(code, awd::awdCancelled);
+    if (GetParam()) {
+        EXPECT_EQ(ReadText(out), old);
+    }
+    std::vector<std::string> entries = dir.Entries();
+    std::erase_if(entries, [](const std::string& n) { return n == "registry"; });
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, GetParam() ? (Lines{"in.axo", "out.awd"}) : Lines{"in.axo"}) << "no temporary file stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SignalWhileTheInputWaits, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "OldFile" : "NewName"); });
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT"); });

@@ -152,6 +152,21 @@ TEST_F(AwdWindow, ListButtons)
     EXPECT_EQ(form.ExitStatus(), 0);
 }
 
+// A readable file that is no data file, after a file that converted: the status line says it
+// failed and does not keep the success of the file before.
+TEST_F(AwdWindow, AFileThatIsNoDataFileAfterASuccessShowsTheFailure)
+{
+    TForm1& form = MakeForm({});
+    form.show();
+    List(form)->addItem(QString::fromStdString(SmallFile("a.axo")));
+    List(form)->addItem(QString::fromStdString(Write("bad.axo", {'x'})));
+    Find<QPushButton>(form, "btnStart")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !form.Converting(); }));
+    EXPECT_EQ(Status(form), "FEHLER !");
+    EXPECT_EQ(form.ExitStatus(), awd::awdFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bad.awd")));
+}
+
 TEST_F(AwdWindow, StartRunsTheSeriesWithTheEditedValuesAndAFailureDoesNotStopIt)
 {
     TForm1& form = MakeForm({});

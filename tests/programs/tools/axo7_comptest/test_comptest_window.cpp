@@ -1,5 +1,6 @@
 // The valve-tester window against a simulated valve tester: what a read shows, the input checks and
-// their notice, a write without edit sending back what was read and an edit changing only its value,
+// their notice, a write without edit sending back what was read (thresholds 2 and bits no control
+// shows included) and an edit changing only its value,
 // the memory-full choice, the pressure bounds, the divisors, the valve lists of each variant, a
 // refused write, cancel and close.
 #include "common/uAxoDlgFake.h"
@@ -11,6 +12,7 @@
 #include "programs/tools/axo7_comptest/uAxoData.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "sim/uSimAxo7Peer.h"
+#include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_roundtrip.h"
@@ -30,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <functional>
 #include <set>
@@ -331,9 +335,9 @@ TEST_F(ComptestWindow, BoundaryValuesAreWrittenAsTheRegistersHoldThem)
 TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
 {
     const TSimAxo7State read = UnshownValues();
-    // What the write sets whatever the device held: T's bit 0 and threshold 2 := threshold 1.
-    const std::vector<TPut> fixed = {
-        {2, 51, {0x43}}, {2, 54, {0x03, 0x20}}, {2, 58, {0xFF, 0x9C}}, {4, 102, {0x30, 0x39}}, {4, 106, {0x00, 0x14}}};
+    // The device's thresholds 2 differ from thresholds 1 (A1 12345/1, A2 20/21, RH 800/700, T -100/-256)
+    // and T's bit 0 is clear: none of it shows, so a write without edit sends all of it as read.
+    const std::vector<TPut> fixed = {};
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -373,7 +377,17 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
         {"work output edge falling", [&] { Find<QComboBox>("ComboBox4")->setCurrentIndex(1); }, {{3, 83, {0xFF}}}},
         {"low pressure 2.5", [&] { Type("ValidateEdit1", "2.5"); }, {{3, 88, {0x00, 0xFA}}}},
         {"timeout 20", [&] { Type("ValidateEdit5", "20"); }, {{3, 111, {20}}}},
+        // An edited threshold goes to both thresholds of its channel, and only of its channel.
         {"A1 threshold 1.5", [&] { Type("ValidateEditA1", "1.5"); }, {{4, 100, {0x3A, 0x98, 0x3A, 0x98}}}},
+        {"RH threshold typed as it was shown",
+         [&] {
+             auto* e = Find<TValidateEdit>("ValidateEditRH");
+             const QString shown = e->text();
+             e->selectAll();
+             QTest::keyClicks(e, shown);
+             ASSERT_EQ(e->text(), shown);
+         },
+         {{2, 54, {0x03, 0x20}}}},
         // Type 2 is written half of 1024; the valve module gets 1024 too.
         {"rate 1/s",
          [&] { Find<QComboBox>("ComboBox5")->setCurrentIndex(1); },
@@ -443,6 +457,24 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
                 << "module " << +w.Module << " register " << +w.Address;
         }
         EXPECT_EQ(journal, sent);
+    }
+}
+
+// A port that will not open: the text of code 2, then the port and the system's reason.
+TEST_F(ComptestWindow, APortThatWillNotOpenIsNamedWithTheReason)
+{
+    axo::test::TScratchDir dir;
+    axo::test::WriteText(dir.File("file"), "x");
+    const std::pair<std::string, int> ports[] = {{dir.File("ttyUSB7"), ENOENT}, {dir.File("file"), ENOTTY}};
+    for (const auto& [port, error] : ports) {
+        SCOPED_TRACE(port);
+        dialogs->Clear();
+        dialogs->PressEnter();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(port));
+        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+        ASSERT_EQ(dialogs->Calls().size(), 1u);
+        EXPECT_EQ(dialogs->Last().Message.Text,
+                  "Kann seriellen Port nicht öffnen !\n\r" + port + ": " + std::strerror(error));
     }
 }
 

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -445,8 +447,34 @@ TEST_F(Ventrio, BothLanguages)
         EXPECT_EQ(text("lblAir"), "Air quality test");
         EXPECT_EQ(w.windowTitle().left(18).toStdString(), "AXO AXO7 Ventrio V");
     }
-    EXPECT_EQ(VentrioTextRows().size(), 13u);
+    EXPECT_EQ(VentrioTextRows().size(), 14u);
     EXPECT_STREQ(VentrioTextRows()[11].English, "Operation canelled !");
+}
+
+// A port that will not open: the status adds, on a line of its own, the port and the system's
+// reason, in each language of the window.
+TEST_F(Ventrio, APortThatWillNotOpenIsNamedWithTheReason)
+{
+    const std::string port = "/dev/axo-no-such-port";
+    const std::string line = "\n" + port + ": " + std::strerror(ENOENT);
+    const std::pair<int, std::string> cases[] = {{0, "Operation abgebrochen !" + line},
+                                                 {1, "Operation canelled !" + line}};
+    for (const auto& [language, status] : cases) {
+        SCOPED_TRACE(language);
+        window.reset();
+        TTextRef::ResetAll();
+        ASSERT_EQ(ApplyVentrioLanguage(language), language);
+        window = std::make_unique<TForm1>();
+        window->show();
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(port));
+        EXPECT_EQ(Run("btnRead"), vsAborted);
+        EXPECT_EQ(Status(), status);
+        // The next job that fails otherwise says nothing of the port.
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        SetDevice([](auto& s) { s.BaseType = 16; });
+        EXPECT_EQ(Run("btnRead"), vsAborted);
+        EXPECT_EQ(Status(), language == 0 ? "Operation abgebrochen !" : "Operation canelled !");
+    }
 }
 
 TEST_F(Ventrio, EveryTextFitsAtTheDefaultSizeInBothLanguages)
