@@ -3,7 +3,7 @@
 // With exactly two command-line arguments it converts that one file and shows only its status.
 #pragma once
 
-#include "platform/uThread.h"
+#include "common/uWindowJob.h"
 
 #include <QWidget>
 
@@ -14,7 +14,6 @@ class QButtonGroup;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTimer;
 
 namespace axo {
 class TValidateEdit;
@@ -33,7 +32,7 @@ public:
     // The status of the last report received; the process exit code.
     int ExitStatus() const { return exitStatus_; }
     bool CommandLineMode() const { return commandLine_; }
-    bool Converting() const { return thread_.Running(); }
+    bool Converting() const { return job_.Handle().Running(); }
 
     // The form's handlers.
     void Button1Click();
@@ -41,7 +40,6 @@ public:
     void Button3Click();
     void btnStartClick();
     void btnExitClick();
-    void ExitTimerTimer();
     void ConversionDone(int status, const std::string& text);
 
 protected:
@@ -57,7 +55,8 @@ private:
     bool commandLine_ = false;
     int position_ = 0;
     int exitStatus_ = 0;
-    TJobHandle thread_;
+    // The conversion; a close tells it to stop and the window closes a second later.
+    TWindowJob job_;
 
     QWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
@@ -66,7 +65,6 @@ private:
     TValidateEdit* edLimit_ = nullptr;
     TValidateEdit* edGain_ = nullptr;
     QLabel* status_ = nullptr;
-    QTimer* exitTimer_ = nullptr;
 };
 
 }  // namespace axo::awd
