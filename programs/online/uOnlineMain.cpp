@@ -149,28 +149,9 @@ bool TForm1::JobRunning() const
     return !job_.Empty() && job_.State() != TJobState::Finished;
 }
 
-template <class F>
-void TForm1::Guarded(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        AppException(std::current_exception());
-    }
-}
-
 void TForm1::AppException(std::exception_ptr e)
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const EAxo& x) {
-        if (x.Code != err::kCancelled)
-            AxoDlg().ShowError(ErrorText(x.Code));
-    } catch (const std::exception& x) {
-        AxoDlg().ShowError(ExceptionText(x.what()));
-    } catch (...) {
-        AxoDlg().ShowError(ExceptionText({}));
-    }
+    appException_.Handle(e);
 }
 
 // ---- Building ----------------------------------------------------------------------------------
