@@ -1,5 +1,8 @@
 #include "common/uWindowJob.h"
 
+#include "common/uAxoDlg1V0.h"
+#include "common/uCloseOnSignal.h"
+#include "common/uLangText.h"
 #include "platform/uClock.h"
 
 #include <QAbstractButton>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 
 namespace axo {
 
@@ -40,6 +44,7 @@ void TWindowJob::Begin(int job, TJobHandle handle)
     job_ = job;
     handle_ = std::move(handle);
     writeWatch_.JobStarts();
+    boundReported_ = false;
     // A button the job disables would hand the focus on to the next one, the exit or cancel
     // button, and a second Return would press it.
     QWidget* focus = window_->focusWidget();
@@ -101,6 +106,16 @@ TCloseDecision TWindowJob::CloseRequested()
 void TWindowJob::BoundPassed()
 {
     handle_.Terminate();
+    if (!writeWatch_.Begun())
+        return;
+    const std::string stopped = rules_.StoppedText ? rules_.StoppedText() : std::string();
+    const std::string text = stopped.empty() ? Line() : BoxText(stopped);
+    // A close asked for by the system has no one to read a box.
+    boundReported_ = true;
+    if (TCloseOnSignal::Received() > 0)
+        std::cerr << ConvertLineBreaks(text, "\n") << std::endl;
+    else
+        AxoDlg().ShowError(text);
 }
 
 void TWindowJob::StopDelayPassed()

@@ -98,6 +98,9 @@ public:
     bool CloseWaiting() const { return closeWait_.Waiting(); }
     // A close was asked for and is under way (waiting for the job, or for the stop delay).
     bool Closing() const { return closing_; }
+    // A close's bound passed during the job and the window said so: the job's own failure message
+    // need not say it again.
+    bool BoundPassedReported() const { return boundReported_; }
     // The stop delay of a close has passed: the next close goes ahead.
     bool StopDelayPassed() const { return stopDelayPassed_; }
 
@@ -123,6 +126,7 @@ private:
     bool closing_ = false;
     bool stopping_ = false;
     bool stopDelayPassed_ = false;
+    bool boundReported_ = false;
 };
 
 }  // namespace axo

@@ -487,7 +487,9 @@ void TForm4::WMCommThread(int event, int64_t value)
         break;
     }
     case evJobError:
-        ShowJobError(static_cast<int>(value));
+        // A close whose bound passed has said it already.
+        if (!job_.BoundPassedReported())
+            ShowJobError(static_cast<int>(value));
         EnableControls();
         break;
     default: AxoDlg().ShowError(WithCode(config_.Texts.UnexpectedEvent, value)); break;

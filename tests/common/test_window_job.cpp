@@ -1,6 +1,7 @@
 // The window-job object alone, in a window of its own with a read, a write, an exit and a page's read
 // button: the close decision, the failure text and the focus for each job kind and order of events.
 #include "common/uAxoDlgFake.h"
+#include "common/uCloseOnSignal.h"
 #include "common/uLangText.h"
 #include "common/uWindowJob.h"
 #include "tests/support/support_timer.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,16 +144,16 @@ TEST(WindowJob, CloseDecisionTextAndFocusForEachJobAndOrderOfEvents)
          false, {}, 30000, false, "", ""},
         {"close after the write began, write done", {Write, WriteBegins, Close, Close, Done},
          {D::Wait, D::Wait, D::Close}, false, {}, 30000, false, "", ""},
-        {"close after the write began, bound passes: stop, close",
+        {"close after the write began, bound passes: stop, say so, close",
          {Write, WriteBegins, Close, BoundPasses},
          {D::Wait, D::Close},
-         true, {}, 30000, false, "", ""},
+         true, "Abbruch\r\n" + kLine, 30000, false, "", ""},
         {"close before the write began, bound passes: nothing written, nothing said",
          {Write, Close, BoundPasses},
          {D::Wait, D::Close},
          true, {}, 30000, false, "", ""},
         {"close during a format: 180 s", {Format, WriteBegins, Close, BoundPasses}, {D::Wait, D::Close}, true,
-         {}, 180000, false, "", ""},
+         "Abbruch\r\n" + kLine, 180000, false, "", ""},
         {"a read after a failed write has no line", {Write, WriteBegins, Failed, Read, Failed}, {}, false, {}, 0,
          true, "btnPageRead", "Fehler"},
     };
@@ -281,3 +284,28 @@ TEST(WindowJob, ReturnDuringAJobPressesNoButton)
 }
 
 }  // namespace
+
+// A close asked for by a signal (the system ends the session) whose write bound passes has no one to
+// read a box: the line goes to standard error. Run alone in a process of its own, as the signal is
+// counted for the rest of the process.
+TEST(WindowJobDeathTest, BoundPassedAfterASignalWritesTheLineToStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TScopedDialogFake dialogs;
+            TJobWindow w({.Bounds = kBounds, .StoppedText = [] { return std::string("Abbruch"); }});
+            w.show();
+            const TCloseOnSignal onSignal([&] { w.close(); });
+            w.Start(kWrite);
+            w.job.WriteBegins();
+            std::raise(SIGTERM);
+            if (!test::WaitUntil([&] { return !w.decisions.empty(); }))
+                std::_Exit(2);
+            auto* timer = w.findChild<QTimer*>("CloseWaitTimer");
+            timer->start(0);
+            const bool closed = test::WaitUntil([&] { return !w.isVisible(); });
+            std::_Exit(closed && dialogs->Calls().empty() && w.control->TerminateRequested() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "Abbruch\nDer Schreibvorgang wurde nicht beendet: der AXO enthält jetzt");
+}

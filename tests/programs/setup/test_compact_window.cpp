@@ -474,7 +474,7 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
 }
 
 // A logger that falls silent during a start keeps the window open for at most 30 s; then the start
-// is told to stop and the window closes.
+// is told to stop, the window says that the logger may be partly written, and closes.
 TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
 {
     const TScopedClock fast(0.01);
@@ -485,6 +485,8 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
     Find<QPushButton>("btnStart")->click();
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer->Requests(), 4) >= 2; }, "its request was tried again"));
     dialogs->PressEnter();  // the stopped start's box
+    bool shownWhileOpen = false;
+    dialogs->OnShow = [&](const TDialogCall&) { shownWhileOpen = window->isVisible(); };
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [&] { EXPECT_TRUE(window->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
@@ -493,6 +495,7 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
                                                 "erneut schreiben !"})
         << "the start was told to stop";
+    EXPECT_TRUE(shownWhileOpen) << "before the window goes";
     EXPECT_TRUE(Holds(peer->Requests(), {9, 8, 1}));
     EXPECT_FALSE(Holds(peer->Requests(), {6, 0}));
     EXPECT_EQ(logger->State().Status & 3, 0) << "not started";

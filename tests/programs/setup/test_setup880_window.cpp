@@ -667,6 +667,8 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
         if (c.done)
             peer_.ClearFaults();
+        else
+            dialogs_->PressEnter();  // the bound passed: the window says so before it goes
         ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
         const auto journal = peer_.Requests();
         if (c.done) {
@@ -677,6 +679,7 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
             EXPECT_FALSE(Holds(journal, c.last));
             EXPECT_TRUE(WaitIdle());
             EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+            EXPECT_EQ(Messages(), std::vector<std::string>{"Aktion abgebrochen !\r\n" + kLine});
         }
         EXPECT_FALSE(Window().ClosePending());
         peer_.ClearFaults();

@@ -517,7 +517,7 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 }
 
 // A logger that falls silent during a write keeps the window open for at most 30 s; then the job
-// is told to stop and the window closes.
+// is told to stop, the window says that the logger may be partly written, and closes.
 TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
 {
     MakeWindow();
@@ -530,13 +530,15 @@ TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer_.Requests(), 4) >= 2; }, "its request was tried again"));
+    dialogs_->PressEnter();
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window_, [&] { EXPECT_TRUE(window_->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
     EXPECT_FALSE(Holds(peer_.Requests(), {5, 8, 1}));
-    EXPECT_TRUE(dialogs_->Calls().empty());
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Last().Message.Text, "Aktion abgebrochen !\r\n" + kLine);
     EXPECT_FALSE(window_->ClosePending());
     peer_.ClearFaults();
 }

@@ -892,7 +892,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
 }
 
 // A device that falls silent during a write keeps the window open for at most 30 s; then the job
-// is told to stop and the window closes.
+// is told to stop, the window says that the device may be partly written, and closes.
 TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
 {
     ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
@@ -909,11 +909,13 @@ TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
                                  [](const auto& q) { return q.Command == 47 && q.Params[1] == 23; }) >= 2;
         },
         "its request was tried again"));
+    dialogs->PressEnter();
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [] {}, [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(Find<QLineEdit>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
-    EXPECT_TRUE(dialogs->Calls().empty());
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Last().Message.Text, "Abbruch durch Anwender\r\n" + kLine);
     // Only the first register, which the device took at every try.
     std::set<std::pair<uint8_t, uint8_t>> written;
     for (const auto& w : device->Writes())

@@ -332,10 +332,18 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
                     return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; }) >= 2;
                 },
                 "its request was tried again"));
+            // Once the write had begun, the window says so before it goes.
+            if (c.afterFirstWrite)
+                dialogs->PressEnter();
             window->close();
             EXPECT_TRUE(window->isVisible()) << "the close waits for the write";
             ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
             ASSERT_TRUE(WaitUntil([&] { return window->State() == vsAborted; }));
+            ASSERT_EQ(dialogs->Calls().size(), c.afterFirstWrite ? 1u : 0u);
+            if (c.afterFirstWrite) {
+                EXPECT_EQ(dialogs->Last().Message.Text, kAborted + "\r\n" + kLine);
+            }
+            dialogs->Clear();
         } else {
             EXPECT_EQ(Run("btnWrite"), vsAborted);
         }
