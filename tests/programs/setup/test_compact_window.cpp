@@ -24,6 +24,7 @@
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -799,6 +800,58 @@ TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
         Find<QComboBox>("cbxInterfacePort")->addItem("/dev/ttyUSB10, SN4294967295");
         const auto cut = axo::test::CutTextsOnEveryPage(window.get());
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+        CloseWindow();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
+    }
+}
+
+// Return pressed twice during a job, as a habit, presses nothing: not the close button the disabled
+// buttons would hand the focus to, nor a start or stop; only the one read Return starts after it.
+TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
+{
+    const TScopedClock fast(0.1);
+    for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
+        SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
+        Start(family);
+        for (const char* button : {"btnRead", "btnStart", "btnStop"}) {
+            SCOPED_TRACE(button);
+            dialogs->Clear();
+            dialogs->PressEnter();  // the old AXO40 firmware's start or stop box
+            const auto starts = logger->State().Starts;
+            const auto stops = logger->State().Stops;
+            window->activateWindow();
+            Find<QPushButton>(button)->setFocus();
+            QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+            EXPECT_TRUE(window->JobRunning());
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_NE(window->focusWidget(), nullptr);
+                EXPECT_EQ(qobject_cast<QAbstractButton*>(window->focusWidget()), nullptr)
+                    << window->focusWidget()->objectName().toStdString();
+                QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            }
+            EXPECT_TRUE(window->isVisible());
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            // Nothing but the job itself: no start or stop besides its own.
+            if (std::string(button) != "btnStart") {
+                EXPECT_EQ(logger->State().Starts, starts);
+            }
+            if (std::string(button) != "btnStop") {
+                EXPECT_EQ(logger->State().Stops, stops);
+            }
+            const auto startsAfter = logger->State().Starts;
+            const auto stopsAfter = logger->State().Stops;
+            const int before = Identifies();
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(Identifies(), before + 1) << "one read";
+            EXPECT_EQ(logger->State().Starts, startsAfter);
+            EXPECT_EQ(logger->State().Stops, stopsAfter);
+            for (const std::string& box : Boxes())
+                EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
+        }
         CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();

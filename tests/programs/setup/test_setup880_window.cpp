@@ -1393,5 +1393,54 @@ TEST(Setup880Instance, SecondStartRaisesTheFirstUnlessSeveralAllowed)
     EXPECT_FALSE(first.isMinimized()) << "the first window comes to the front";
 }
 
+// Return pressed twice during any job, as a habit, presses nothing: not the cancel button the busy
+// window shows, nor another job's button; the job runs to its end, and only the one read Return
+// may start after it follows.
+TEST_F(Setup880Window, ReturnDuringAJobPressesNothing)
+{
+    RegMain().intern = 4711;
+    struct Case {
+        int job;
+        const char* focused;  // the button the job's own start leaves the focus on
+    };
+    const Case cases[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
+                          {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
+                          {12, "btnInternRead"}, {9, "btnRead"}};
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    const std::map<int, int> pageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
+                                       {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("job " + std::to_string(c.job));
+        Window().activateWindow();
+        if (pageOf.count(c.job))
+            Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
+        Window().Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        dialogs_->PressEnter();  // the format's done box
+        Button(c.focused)->setFocus();
+        Window().StartJob("läuft..", c.job);
+        for (int i = 0; i < 2; ++i) {
+            QWidget* focus = Window().focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr) << focus->objectName().toStdString();
+            QTest::keyClick(focus, Qt::Key_Return);
+        }
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_EQ(Window().RunningJob(), c.job);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Status().find("abgebrochen"), std::string::npos) << Status();
+        QWidget* focus = Window().focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(Window().isVisible());
+        const int ran = Window().RunningJob();
+        EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
+        ASSERT_TRUE(WaitIdle());
+    }
+    RegMain().intern = 0;
+}
+
 }  // namespace
 }  // namespace axo::setup::test

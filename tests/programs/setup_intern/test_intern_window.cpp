@@ -1001,5 +1001,54 @@ TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
     EXPECT_FALSE(online_.isVisible());
 }
 
+// Return pressed twice during any job, as a habit, presses nothing: not the cancel button the busy
+// window shows, nor another job's button; the job runs to its end, and only the one read Return
+// may start after it follows.
+TEST_F(InternWindow, ReturnDuringAJobPressesNothing)
+{
+    RegMain().intern = 4711;
+    struct Case {
+        int job;
+        int page;
+        const char* focused;
+    };
+    const Case cases[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
+                          {TJob::jobWriteAndStart, pgRecord, "btnRead"},
+                          {TJob::jobStop, pgRecord, "btnRead"},
+                          {TJob::jobWriteSettings, pgSettings, "btnRead"},
+                          {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
+                          {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
+                          {TJob::jobFormat, pgFormat, "btnRead"}};
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("job " + std::to_string(c.job));
+        window_->Notebook()->setCurrentIndex(c.page);
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        dialogs_->PressEnter();  // the format's done box
+        window_->findChild<QAbstractButton*>(c.focused)->setFocus();
+        window_->StartJob("läuft..", c.job);
+        for (int i = 0; i < 2; ++i) {
+            QWidget* focus = window_->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr) << focus->objectName().toStdString();
+            QTest::keyClick(focus, Qt::Key_Return);
+        }
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(window_->RunningJob(), c.job);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Status().find("abgebrochen"), std::string::npos) << Status();
+        QWidget* focus = window_->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
+        ASSERT_TRUE(WaitIdle());
+    }
+    RegMain().intern = 0;
+}
+
 }  // namespace
 }  // namespace axo::intern::test

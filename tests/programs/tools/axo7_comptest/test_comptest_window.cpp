@@ -17,6 +17,7 @@
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -962,4 +963,39 @@ TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)
     Find<QComboBox>("cbxPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
     const auto cut = axo::test::CutTextsOnEveryPage(window.get());
     EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+}
+
+// Return pressed twice during a job, as a habit, presses nothing: not the stop button, which cancels
+// the job, nor anything else; only the one read that Return starts after the job follows.
+TEST_F(ComptestWindow, ReturnDuringAJobPressesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+    for (const char* button : {"btnRead", "btnWrite"}) {
+        SCOPED_TRACE(button);
+        const bool write = std::string(button) == "btnWrite";
+        dialogs->Clear();
+        device->ClearWrites();
+        window->activateWindow();
+        Find<QPushButton>(button)->setFocus();
+        QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+        EXPECT_TRUE(window->JobRunning());
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(window->focusWidget(), nullptr);
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(window->focusWidget()), nullptr)
+                << window->focusWidget()->objectName().toStdString();
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->CloseState(), csNone);
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_TRUE(Find<QLineEdit>("edStatus")->text().isEmpty());
+        EXPECT_EQ(device->Writes().empty(), !write);
+        device->ClearWrites();
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(window->JobRunning());
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(device->Writes().empty());
+        EXPECT_TRUE(dialogs->Calls().empty());
+    }
 }

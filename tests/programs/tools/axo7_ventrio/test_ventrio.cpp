@@ -11,6 +11,7 @@
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -466,4 +467,37 @@ TEST_F(Ventrio, EveryTextFitsAtTheDefaultSizeInBothLanguages)
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
     }
     TTextRef::ResetAll();
+}
+
+// Return pressed twice during a job, as a habit, presses nothing: the program stays open, the job
+// runs to its end, and only the one read that Return starts after it follows.
+TEST_F(Ventrio, ReturnDuringAJobPressesNothing)
+{
+    for (const char* button : {"btnRead", "btnWrite"}) {
+        SCOPED_TRACE(button);
+        const bool write = std::string(button) == "btnWrite";
+        device->ClearWrites();
+        window->activateWindow();
+        Find<QPushButton>(button)->setFocus();
+        QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+        EXPECT_EQ(window->State(), write ? vsWriting : vsReading);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(window->focusWidget(), nullptr);
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(window->focusWidget()), nullptr)
+                << window->focusWidget()->objectName().toStdString();
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->Closing());
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_EQ(window->State(), vsDone);
+        EXPECT_EQ(device->Writes().size(), write ? 8u : 0u);
+        device->ClearWrites();
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(window->State(), vsReading);
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_EQ(window->State(), vsDone);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(device->Writes().empty());
+    }
 }
