@@ -498,6 +498,8 @@ void TForm1::SetPage(int page, int state)
             for (QAction* a : {meGraphClear, meFileSaveAs, meFileTemplateUse, meFileTemplateSaveAs})
                 a->setEnabled(true);
             btnExit->setEnabled(true);
+            // After a stop or a save Return starts again, as every window's read or start button does.
+            btnStartStop->setFocus(Qt::OtherFocusReason);
         } else if (state == 1) {
             btnBack->setEnabled(false);
             btnStartStop->setText(L(Stop));
