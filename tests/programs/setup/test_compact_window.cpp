@@ -21,10 +21,10 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -825,12 +825,7 @@ TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
             Find<QPushButton>(button)->setFocus();
             QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
             EXPECT_TRUE(window->JobRunning());
-            for (int i = 0; i < 2; ++i) {
-                ASSERT_NE(window->focusWidget(), nullptr);
-                EXPECT_EQ(qobject_cast<QAbstractButton*>(window->focusWidget()), nullptr)
-                    << window->focusWidget()->objectName().toStdString();
-                QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-            }
+            ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
             EXPECT_TRUE(window->isVisible());
             ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
             // Nothing but the job itself: no start or stop besides its own.

@@ -35,6 +35,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_language.h"
 #include "tests/support/support_wait.h"
 
@@ -695,25 +696,29 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
     peer_.ClearFaults();
 }
 
+// Every job of the window, the page it runs from and the read button the focus goes to after it.
+struct TJobFocus {
+    int job;
+    const char* focused;
+};
+const TJobFocus kJobFocus[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
+                               {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
+                               {12, "btnInternRead"}, {9, "btnRead"}};
+const std::map<int, int> kPageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
+                                    {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+
 // After a job, done or failed, the focus is on the read button of its page, else on the window's:
 // Enter then reads at most, and never ends the program.
 TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
-    struct Case {
-        int job;
-        const char* focused;
-    };
-    const Case cases[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
-                          {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
-                          {12, "btnInternRead"}, {9, "btnRead"}};
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     ReadFirst();
-    const std::map<int, int> pageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
-                                       {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+    const auto& cases = kJobFocus;
+    const auto& pageOf = kPageOf;
     for (bool fails : {false, true})
-        for (const Case& c : cases) {
+        for (const TJobFocus& c : cases) {
             SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
             Window().activateWindow();
             if (pageOf.count(c.job))
@@ -1399,19 +1404,12 @@ TEST(Setup880Instance, SecondStartRaisesTheFirstUnlessSeveralAllowed)
 TEST_F(Setup880Window, ReturnDuringAJobPressesNothing)
 {
     RegMain().intern = 4711;
-    struct Case {
-        int job;
-        const char* focused;  // the button the job's own start leaves the focus on
-    };
-    const Case cases[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
-                          {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
-                          {12, "btnInternRead"}, {9, "btnRead"}};
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     ReadFirst();
-    const std::map<int, int> pageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
-                                       {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
-    for (const Case& c : cases) {
+    const auto& cases = kJobFocus;
+    const auto& pageOf = kPageOf;
+    for (const TJobFocus& c : cases) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         Window().activateWindow();
         if (pageOf.count(c.job))
@@ -1421,12 +1419,7 @@ TEST_F(Setup880Window, ReturnDuringAJobPressesNothing)
         dialogs_->PressEnter();  // the format's done box
         Button(c.focused)->setFocus();
         Window().StartJob("läuft..", c.job);
-        for (int i = 0; i < 2; ++i) {
-            QWidget* focus = Window().focusWidget();
-            ASSERT_NE(focus, nullptr);
-            EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr) << focus->objectName().toStdString();
-            QTest::keyClick(focus, Qt::Key_Return);
-        }
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(Window()));
         EXPECT_TRUE(Window().isVisible());
         EXPECT_EQ(Window().RunningJob(), c.job);
         ASSERT_TRUE(WaitIdle());

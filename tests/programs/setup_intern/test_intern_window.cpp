@@ -29,6 +29,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_language.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
@@ -566,28 +567,31 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(logger_->State().Formatting);
 }
 
+// Every job of the window, the page it runs from and the read button the focus goes to after it.
+struct TJobFocus {
+    int job;
+    int page;
+    const char* focused;
+};
+const TJobFocus kJobFocus[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
+                               {TJob::jobWriteAndStart, pgRecord, "btnRead"},
+                               {TJob::jobStop, pgRecord, "btnRead"},
+                               {TJob::jobWriteSettings, pgSettings, "btnRead"},
+                               {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
+                               {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
+                               {TJob::jobFormat, pgFormat, "btnRead"}};
+
 // After a job, done or failed, the focus is on the read button of its page, else on the window's:
 // Enter then reads at most, and never ends the program.
 TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
-    struct Case {
-        int job;
-        int page;
-        const char* focused;
-    };
-    const Case cases[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
-                          {TJob::jobWriteAndStart, pgRecord, "btnRead"},
-                          {TJob::jobStop, pgRecord, "btnRead"},
-                          {TJob::jobWriteSettings, pgSettings, "btnRead"},
-                          {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
-                          {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
-                          {TJob::jobFormat, pgFormat, "btnRead"}};
+    const auto& cases = kJobFocus;
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
     for (bool fails : {false, true})
-        for (const Case& c : cases) {
+        for (const TJobFocus& c : cases) {
             SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
             window_->Notebook()->setCurrentIndex(c.page);
             window_->Record().NewSerialNumber = kSerial;
@@ -1007,22 +1011,11 @@ TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
 TEST_F(InternWindow, ReturnDuringAJobPressesNothing)
 {
     RegMain().intern = 4711;
-    struct Case {
-        int job;
-        int page;
-        const char* focused;
-    };
-    const Case cases[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
-                          {TJob::jobWriteAndStart, pgRecord, "btnRead"},
-                          {TJob::jobStop, pgRecord, "btnRead"},
-                          {TJob::jobWriteSettings, pgSettings, "btnRead"},
-                          {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
-                          {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
-                          {TJob::jobFormat, pgFormat, "btnRead"}};
+    const auto& cases = kJobFocus;
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
-    for (const Case& c : cases) {
+    for (const TJobFocus& c : cases) {
         SCOPED_TRACE("job " + std::to_string(c.job));
         window_->Notebook()->setCurrentIndex(c.page);
         window_->Record().NewSerialNumber = kSerial;
@@ -1030,12 +1023,7 @@ TEST_F(InternWindow, ReturnDuringAJobPressesNothing)
         dialogs_->PressEnter();  // the format's done box
         window_->findChild<QAbstractButton*>(c.focused)->setFocus();
         window_->StartJob("läuft..", c.job);
-        for (int i = 0; i < 2; ++i) {
-            QWidget* focus = window_->focusWidget();
-            ASSERT_NE(focus, nullptr);
-            EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr) << focus->objectName().toStdString();
-            QTest::keyClick(focus, Qt::Key_Return);
-        }
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window_));
         EXPECT_TRUE(window_->isVisible());
         EXPECT_EQ(window_->RunningJob(), c.job);
         ASSERT_TRUE(WaitIdle());

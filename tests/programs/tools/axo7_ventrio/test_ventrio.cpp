@@ -9,9 +9,9 @@
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_wait.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -481,12 +481,7 @@ TEST_F(Ventrio, ReturnDuringAJobPressesNothing)
         Find<QPushButton>(button)->setFocus();
         QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
         EXPECT_EQ(window->State(), write ? vsWriting : vsReading);
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_NE(window->focusWidget(), nullptr);
-            EXPECT_EQ(qobject_cast<QAbstractButton*>(window->focusWidget()), nullptr)
-                << window->focusWidget()->objectName().toStdString();
-            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-        }
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->Closing());
         ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
