@@ -504,6 +504,9 @@ void TForm1::SetPage(int page, int state)
             btnBack->setEnabled(false);
             btnStartStop->setText(L(Stop));
             btnStartStopTag_ = 1;
+            // The Return that started the polling, pressed once more by habit, must not stop it.
+            if (btnStartStop->hasFocus())
+                Chart1->setFocus(Qt::OtherFocusReason);
             for (QAction* a : {meGraphClear, meFileSaveAs, meFileTemplateUse, meFileTemplateSaveAs})
                 a->setEnabled(false);
             btnExit->setEnabled(false);
