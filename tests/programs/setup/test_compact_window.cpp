@@ -824,7 +824,7 @@ TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
             window->activateWindow();
             Find<QPushButton>(button)->setFocus();
             QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
-            EXPECT_TRUE(window->JobRunning());
+            EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
             ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
             EXPECT_TRUE(window->isVisible());
             ASSERT_TRUE(WaitUntil([&] { return Idle(); }));

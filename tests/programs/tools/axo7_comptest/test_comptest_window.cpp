@@ -979,7 +979,7 @@ TEST_F(ComptestWindow, ReturnDuringAJobPressesNothing)
         window->activateWindow();
         Find<QPushButton>(button)->setFocus();
         QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
-        EXPECT_TRUE(window->JobRunning());
+        EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
         ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->CloseState(), csNone);
@@ -988,7 +988,7 @@ TEST_F(ComptestWindow, ReturnDuringAJobPressesNothing)
         EXPECT_EQ(device->Writes().empty(), !write);
         device->ClearWrites();
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(window->JobRunning());
+        EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
         ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(device->Writes().empty());
