@@ -150,28 +150,9 @@ bool TForm1::JobRunning() const
     return !job_.Empty() && job_.State() != TJobState::Finished;
 }
 
-template <class F>
-void TForm1::Guarded(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        AppException(std::current_exception());
-    }
-}
-
 void TForm1::AppException(std::exception_ptr e)
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const EAxo& x) {
-        if (x.Code != err::kCancelled)
-            AxoDlg().ShowError(ErrorText(x.Code));
-    } catch (const std::exception& x) {
-        AxoDlg().ShowError(ExceptionText(x.what()));
-    } catch (...) {
-        AxoDlg().ShowError(ExceptionText({}));
-    }
+    appException_.Handle(e);
 }
 
 // ---- Building ----------------------------------------------------------------------------------
@@ -519,10 +500,15 @@ void TForm1::SetPage(int page, int state)
             for (QAction* a : {meGraphClear, meFileSaveAs, meFileTemplateUse, meFileTemplateSaveAs})
                 a->setEnabled(true);
             btnExit->setEnabled(true);
+            // After a stop or a save Return starts again, as every window's read or start button does.
+            btnStartStop->setFocus(Qt::OtherFocusReason);
         } else if (state == 1) {
             btnBack->setEnabled(false);
             btnStartStop->setText(L(Stop));
             btnStartStopTag_ = 1;
+            // The Return that started the polling, pressed once more by habit, must not stop it.
+            if (btnStartStop->hasFocus())
+                Chart1->setFocus(Qt::OtherFocusReason);
             for (QAction* a : {meGraphClear, meFileSaveAs, meFileTemplateUse, meFileTemplateSaveAs})
                 a->setEnabled(false);
             btnExit->setEnabled(false);

@@ -8,6 +8,8 @@
 #include "datafiles/uChannelSettings.h"
 #include "link/uStartupRead.h"
 #include "platform/uDeviceNotify.h"
+#include "common/uAppException.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/online/uOnlineConfig.h"
@@ -193,7 +195,11 @@ private:
     void StopRunningJob();
     void AppException(std::exception_ptr e);
     template <class F>
-    void Guarded(F&& f);
+    void Guarded(F&& f)
+    {
+        appException_.Guard(std::forward<F>(f));
+    }
+    TAppException appException_{ErrorText, {err::kCancelled}};
     std::string SerialText() const;
 
     const TOnlineConfig& config_;

@@ -113,16 +113,6 @@ bool TfrmMain::SaverRunning() const
     return !saveJob_.Empty() && saveJob_.State() != TJobState::Finished;
 }
 
-template <class F>
-void TfrmMain::Guarded(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        AppException(std::current_exception());
-    }
-}
-
 // ---- Creation ----------------------------------------------------------------------------------
 
 void TfrmMain::BuildPages()
@@ -902,16 +892,7 @@ void TfrmMain::FormDestroy()
 
 void TfrmMain::AppException(std::exception_ptr e)
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const EAxo& x) {
-        if (x.Code != err::kCancelled && x.Code != err::kNamingCancelled)
-            AxoDlg().ShowError(ErrorText(x.Code));
-    } catch (const std::exception& x) {
-        AxoDlg().ShowError(ExceptionText(x.what()));
-    } catch (...) {
-        AxoDlg().ShowError(ExceptionText({}));
-    }
+    appException_.Handle(e);
 }
 
 }  // namespace axo::reader

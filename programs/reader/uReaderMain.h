@@ -7,6 +7,8 @@
 
 #include "datafiles/uMemoryFile.h"
 #include "datafiles/uMemoryModul.h"
+#include "common/uAppException.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderConfig.h"
@@ -148,7 +150,11 @@ private:
     void ProcessMessages();
     TTextCallback TextCallback(int channel) const;
     template <class F>
-    void Guarded(F&& f);
+    void Guarded(F&& f)
+    {
+        appException_.Guard(std::forward<F>(f));
+    }
+    TAppException appException_{ErrorText, {err::kCancelled, err::kNamingCancelled}};
 
     const TReaderConfig& config_;
     TReaderServices services_;

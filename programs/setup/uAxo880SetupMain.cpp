@@ -89,8 +89,25 @@ TSetupServices DefaultSetupServices()
     return s;
 }
 
+namespace {
+// A write cut short leaves part of the new settings in the logger, a format cut short a logger that
+// cannot record: a close waits for them. A read is not waited for.
+const TJobCloseBound kCloseBounds[] = {
+    {TSetupCommThread_AXO880::jobWriteAndStart, kCloseWaitWriteMs},
+    {TSetupCommThread_AXO880::jobWriteMisc, kCloseWaitWriteMs},
+    {TSetupCommThread_AXO880::jobWriteDisplay, kCloseWaitWriteMs},
+    {TSetupCommThread_AXO880::jobWriteInternal, kCloseWaitWriteMs},
+    {kJobFormat, kCloseWaitFormatMs},
+};
+}  // namespace
+
+std::span<const TJobCloseBound> TfrmMain::CloseBounds()
+{
+    return kCloseBounds;
+}
+
 TfrmMain::TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent)
-    : TSetupFrame(parent), services_(std::move(services)), forecast_(forecast)
+    : TSetupFrame(kCloseBounds, parent), services_(std::move(services)), forecast_(forecast)
 {
     BuildWindow();
     FormCreate();
@@ -244,14 +261,14 @@ void TfrmMain::StartJob(const std::string& statusText, int job)
     SetStatusText(statusText);
     std::string port;
     GetSelectedPortName(cbxInterfacePort, port);
-    commThread_ = services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
+    CommThread() = services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
 }
 
 void TfrmMain::SetBusy(bool busy)
 {
     SetFrameBusy(busy);
     // A format must run to its end: it is never offered for cancelling.
-    btnCancel->setVisible(busy && runningJob_ != kJobFormat);
+    btnCancel->setVisible(busy && RunningJob() != kJobFormat);
 }
 
 std::string TfrmMain::JobResultText(int job)
@@ -283,8 +300,7 @@ void TfrmMain::WMCommThread(const TMessage& m)
 
 void TfrmMain::JobEnded()
 {
-    commThread_.Reset();
-    runningJob_ = 0;
+    JobEnds();
 }
 
 void TfrmMain::JobDone(int job)
@@ -347,15 +363,14 @@ void TfrmMain::JobDone(int job)
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
-    FocusAfterJob(PageReadButton(job));
-    EndCloseWait();
+    AfterJob(PageReadButton(job));
 }
 
 void TfrmMain::JobFailed(int code)
 {
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
-    const int job = runningJob_;
+    const int job = RunningJob();
     JobEnded();
     QApplication::beep();
     // The internal page's texts are fixed German ones.
@@ -370,8 +385,7 @@ void TfrmMain::JobFailed(int code)
         ReportJobFailure(FailedJobText(code), true, language);
     }
     SetBusy(false);
-    FocusAfterJob(PageReadButton(job));
-    EndCloseWait();
+    AfterJob(PageReadButton(job));
 }
 
 QAbstractButton* TfrmMain::PageReadButton(int job) const
@@ -512,10 +526,10 @@ void TfrmMain::btnExitClick()
 void TfrmMain::btnCancelClick()
 {
     // A running format is never interrupted.
-    if (!JobRunning() || runningJob_ == kJobFormat)
+    if (!JobRunning() || RunningJob() == kJobFormat)
         return;
     try {
-        commThread_.Terminate();
+        CommThread().Terminate();
     } catch (...) {
     }
 }
@@ -608,18 +622,7 @@ void TfrmMain::btnInternWriteClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // A write cut short leaves part of the new settings in the logger, a format cut short a logger
-    // that cannot record: the window closes after them. A read is not waited for.
-    std::optional<int64_t> bound;
-    switch (runningJob_) {
-    case TSetupCommThread_AXO880::jobWriteAndStart:
-    case TSetupCommThread_AXO880::jobWriteMisc:
-    case TSetupCommThread_AXO880::jobWriteDisplay:
-    case TSetupCommThread_AXO880::jobWriteInternal: bound = kCloseWaitWriteMs; break;
-    case kJobFormat: bound = kCloseWaitFormatMs; break;
-    default: break;
-    }
-    if (HoldCloseForJob(event, bound))
+    if (HoldCloseForJob(event))
         return;
     FormClose();
     event->accept();

@@ -64,8 +64,10 @@ public:
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
+    // The jobs a close waits for, with their bounds.
+    static std::span<const TJobCloseBound> CloseBounds();
+
     axo880::TAXO& Record() const;
-    int RunningJob() const { return runningJob_; }
 
     void StartJob(const std::string& statusText, int job);
     void SetBusy(bool busy);

@@ -108,13 +108,22 @@ std::optional<int16_t> LimitTenths(double mbar)
     return static_cast<int16_t>(tenths);
 }
 
+namespace {
+// A start cut short may leave a half-configured logger: a close waits for it. A read or a stop closes.
+const TJobCloseBound kCloseBounds[] = {{cjStart, kCloseWaitWriteMs}};
+}  // namespace
+
 TForm4::TForm4(const TCompactConfig& config, TMakeDeviceNotify deviceNotify, QWidget* parent)
     : QMainWindow(parent), config_(config), makeDeviceNotify_(std::move(deviceNotify)),
-      closeWait_(this, [this] { job_.Terminate(); })
+      job_(this, {.Bounds = kCloseBounds,
+                  // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
+                  .Language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English,
+                  .StoppedText = [this] { return JobErrorText(err::kCancelled); }})
 {
     setObjectName("Form4");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
     BuildControls();
+    job_.SetFocusTargets(btnRead);
     FormCreate();
     if (makeDeviceNotify_)
         deviceNotify_ = makeDeviceNotify_(messages_->Handle());
@@ -127,6 +136,11 @@ TForm4::~TForm4()
     // Late messages of a job that outlives the window find no window.
     deviceNotify_.reset();
     messages_.reset();
+}
+
+std::span<const TJobCloseBound> TForm4::CloseBounds()
+{
+    return kCloseBounds;
 }
 
 TWindowHandle TForm4::Handle() const
@@ -358,21 +372,26 @@ void TForm4::ApplicationEvents1Idle()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
+void TForm4::PrepareJob(int kind)
+{
+    // The port is free once the job before has ended.
+    job_.Handle().WaitFinished(kPortHandOver);
+    job_.Begin(kind);
+    SetControlsEnabled(false);
+}
+
 void TForm4::BeginJob(int kind, int code)
 {
     std::string port;
     GetSelectedPortName(cbxInterfacePort, port);
     jobPort_ = port;
-    job_.WaitFinished(kPortHandOver);
-    jobKind_ = kind;
-    writeWatch_.JobStarts();
-    job_ = IsAxo42() ? StartCompactJob<axo42::TAXO>(kind, Handle(), port, code)
-                     : StartCompactJob<axo40::TAXO>(kind, Handle(), port, code);
+    job_.SetHandle(IsAxo42() ? StartCompactJob<axo42::TAXO>(kind, Handle(), port, code)
+                             : StartCompactJob<axo40::TAXO>(kind, Handle(), port, code));
 }
 
 void TForm4::BeginRead(int job)
 {
-    SetControlsEnabled(false);
+    PrepareJob(cjRead);
     ClearInfo();
     if (!IsAxo42() && idleTag_ != suStartupRead) {
         vedL1->clear();
@@ -383,7 +402,7 @@ void TForm4::BeginRead(int job)
 
 void TForm4::BeginStart()
 {
-    SetControlsEnabled(false);
+    PrepareJob(cjStart);
     ClearInfo();
     if (!IsAxo42()) {
         axo40::TAXO& rec = Record40();
@@ -395,7 +414,7 @@ void TForm4::BeginStart()
 
 void TForm4::BeginStop()
 {
-    SetControlsEnabled(false);
+    PrepareJob(cjStop);
     BeginJob(cjStop, cjStop);
 }
 
@@ -423,11 +442,10 @@ void TForm4::SetControlsEnabled(bool enabled)
 
 void TForm4::EnableControls()
 {
-    job_.Reset();
-    jobKind_ = -1;
+    job_.Ended();
     SetControlsEnabled(true);
     // Not the close button, which the disabled buttons handed the focus to: Enter must not quit.
-    btnRead->setFocus(Qt::OtherFocusReason);
+    job_.FocusAfterJob();
 }
 
 void TForm4::WMCommThread(int event, int64_t value)
@@ -437,7 +455,7 @@ void TForm4::WMCommThread(int event, int64_t value)
     case 3:
     case evProgress:
     case evBaudRate: break;
-    case evWriteBegins: writeWatch_.WriteBegins(); break;
+    case evWriteBegins: job_.WriteBegins(); break;
     case evJobDone: {
         bool followUp = false;
         const bool newFirmware = !IsAxo42() && axo40::IsNewFirmware(Record40());
@@ -445,7 +463,7 @@ void TForm4::WMCommThread(int event, int64_t value)
         case cjStart:
         case cjStop:
             // A close that waited for the start needs no read afterwards.
-            if (closeWait_.Waiting())
+            if (job_.CloseWaiting())
                 break;
             if (IsAxo42() || newFirmware) {
                 BeginRead(value == cjStart ? cjReadAfterStart : cjReadAfterStop);
@@ -471,7 +489,9 @@ void TForm4::WMCommThread(int event, int64_t value)
         break;
     }
     case evJobError:
-        ShowJobError(static_cast<int>(value));
+        // A close whose bound passed has said it already.
+        if (!job_.BoundPassedReported())
+            ShowJobError(static_cast<int>(value));
         EnableControls();
         break;
     default: AxoDlg().ShowError(WithCode(config_.Texts.UnexpectedEvent, value)); break;
@@ -481,10 +501,10 @@ void TForm4::WMCommThread(int event, int64_t value)
         StartPortSearchOnce(Handle());
     }
     if (event == evJobDone || event == evJobError)
-        closeWait_.JobEnded();
+        job_.ContinueClose();
 }
 
-void TForm4::ShowJobError(int code)
+std::string TForm4::JobErrorText(int code) const
 {
     // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
     const TLineLanguage language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English;
@@ -494,21 +514,22 @@ void TForm4::ShowJobError(int code)
         GetSelectedPortName(cbxInterfacePort, port);
     const std::string portLine = std::string(config_.Texts.Comport) + ": " + port;
     const auto lines = [](const std::string& t) { return ConvertLineBreaks(t, "\r\n"); };
-    std::string text;
     if (code == err::kPortOpen) {
         const std::string failure = PortFailureLineIn(language);
-        text = std::string(config_.Texts.PortOpenError) + "\r\n" + (failure.empty() ? portLine : lines(failure));
-    } else if (!IsAxo42() && code == err::kReadNotSupported) {
-        text = text40::ReadNotSupported;
-    } else {
-        // A cancel has no text of its own.
-        text = WithCode(config_.Texts.ErrorCode, code) + "\r\n";
-        if (code != err::kCancelled)
-            text += lines(ErrorTextIn(code, language)) + "\r\n";
-        text += portLine;
+        return std::string(config_.Texts.PortOpenError) + "\r\n" + (failure.empty() ? portLine : lines(failure));
     }
-    const std::string line = WriteIncompleteLine(TWrittenUnit::Axo, language);
-    AxoDlg().ShowError(writeWatch_.BoxText(text, line));
+    if (!IsAxo42() && code == err::kReadNotSupported)
+        return text40::ReadNotSupported;
+    // A cancel has no text of its own.
+    std::string text = WithCode(config_.Texts.ErrorCode, code) + "\r\n";
+    if (code != err::kCancelled)
+        text += lines(ErrorTextIn(code, language)) + "\r\n";
+    return text + portLine;
+}
+
+void TForm4::ShowJobError(int code)
+{
+    AxoDlg().ShowError(job_.BoxText(JobErrorText(code)));
 }
 
 void TForm4::ShowAxo40State(int job)
@@ -668,11 +689,10 @@ void TForm4::btnCancelClick()
 
 void TForm4::closeEvent(QCloseEvent* event)
 {
-    if (jobKind_ == cjStart && closeWait_.Hold(kCloseWaitWriteMs)) {
+    if (job_.CloseRequested() == TCloseDecision::Close)
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 void TForm4::sbnInterfaceRefreshClick()

@@ -3,11 +3,9 @@
 // job threads (WM_USER), the port search (WM_USER+2) and the device changes.
 #pragma once
 
-#include "common/uCloseWait.h"
-#include "common/uWriteIncomplete.h"
+#include "common/uWindowJob.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
-#include "platform/uThread.h"
 #include "programs/setup/uCompactConfig.h"
 #include "programs/setup/uStartupRead.h"
 
@@ -53,11 +51,13 @@ public:
 
     TWindowHandle Handle() const;
     const TCompactConfig& Config() const { return config_; }
-    bool JobRunning() const { return job_.Running(); }
+    bool JobRunning() const { return job_.Handle().Running(); }
     // The running job's first write request went out.
-    bool WriteBegun() const { return writeWatch_.Begun(); }
+    bool WriteBegun() const { return job_.WriteBegun(); }
     // A close asked for while the start runs, done when it ends.
-    bool ClosePending() const { return closeWait_.Waiting(); }
+    bool ClosePending() const { return job_.CloseWaiting(); }
+    // The jobs a close waits for, with their bounds.
+    static std::span<const TJobCloseBound> CloseBounds();
     int StartupStep() const { return idleTag_; }
 
     // Reachable by tests: the routines that the handlers call.
@@ -84,6 +84,8 @@ private:
     void BeginRead(int job);
     void BeginStart();
     void BeginStop();
+    // The job starts: the window job first, then the controls go.
+    void PrepareJob(int kind);
     void BeginJob(int kind, int code);
     void ClearInfo();
     void SetControlsEnabled(bool enabled);
@@ -91,6 +93,7 @@ private:
     void ShowAxo40State(int job);
     bool Axo40LabelsShow(const char* state) const;
     void ShowJobError(int code);
+    std::string JobErrorText(int code) const;
 
     void btnStartClick();
     void btnStopClick();
@@ -109,12 +112,9 @@ private:
     TMakeDeviceNotify makeDeviceNotify_;
     std::unique_ptr<TMessageWindow> messages_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;
-    TJobHandle job_;
-    // The kind of the job whose end the window has not handled yet, -1 when none.
-    int jobKind_ = -1;
+    // The job's kind is the job.
+    TWindowJob job_;
     std::string jobPort_;  // the port of the last job, named by its failure
-    TWriteWatch writeWatch_;
-    TCloseWait closeWait_;
     int idleTag_ = suFirstIdle;
     TStartupRead startupRead_;
 

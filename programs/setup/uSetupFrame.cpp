@@ -44,7 +44,9 @@ bool Tracing()
 
 }  // namespace
 
-TSetupFrame::TSetupFrame(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { commThread_.Terminate(); })
+TSetupFrame::TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* parent)
+    : QMainWindow(parent),
+      job_(this, {.Bounds = closeBounds, .StoppedText = [] { return LoadLangString(text::Cancelled); }})
 {
     setObjectName("frmMain");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -100,6 +102,7 @@ QPushButton* TSetupFrame::BuildCommandGroup(QWidget* central, const char* extraB
     gbxCommands = MakeNamed<QGroupBox>(central, "gbxCommands");
     btnRead = MakeButton(gbxCommands, "btnRead");
     btnRead->setDefault(true);
+    job_.SetFocusTargets(btnRead);
     btnExit = MakeButton(gbxCommands, "btnExit");
     btnCancel = MakeButton(gbxCommands, "btnCancel");
     QPushButton* extra = extraButton ? MakeButton(gbxCommands, extraButton) : nullptr;
@@ -297,7 +300,7 @@ void TSetupFrame::Dispatch(const TMessage& m)
     switch (m.Msg) {
     case kMsgJob:
         if (m.WParam == evWriteBegins)
-            writeWatch_.WriteBegins();
+            job_.WriteBegins();
         WMCommThread(m);
         break;
     case kMsgPortSearch: WMPortList(); break;
@@ -360,32 +363,18 @@ void TSetupFrame::sbnInterfaceRefreshClick()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
-void TSetupFrame::JobStarts(int job)
-{
-    runningJob_ = job;
-    writeWatch_.JobStarts();
-}
-
 void TSetupFrame::ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language)
 {
     const std::string line = WriteIncompleteLine(TWrittenUnit::Axo, language);
     // The status bar first, so that it tells the same while the box is open.
-    SetStatusText(writeWatch_.StatusText(text, line));
+    SetStatusText(job_.Watch().StatusText(text, line));
     if (withBox)
-        AxoDlg().ShowError(writeWatch_.BoxText(text, line));
+        AxoDlg().ShowError(job_.Watch().BoxText(text, line));
 }
 
-void TSetupFrame::FocusAfterJob(QAbstractButton* pageRead)
+bool TSetupFrame::HoldCloseForJob(QCloseEvent* event)
 {
-    QWidget* target = btnRead;
-    if (pageRead && pageRead->isVisible() && pageRead->isEnabled())
-        target = pageRead;
-    target->setFocus(Qt::OtherFocusReason);
-}
-
-bool TSetupFrame::HoldCloseForJob(QCloseEvent* event, std::optional<int64_t> boundMs)
-{
-    if (!boundMs || !JobRunning() || !closeWait_.Hold(*boundMs))
+    if (job_.CloseRequested() != TCloseDecision::Wait)
         return false;
     event->ignore();
     return true;

@@ -5,11 +5,9 @@
 // for the port search. Each window builds its own pages and handles its own jobs.
 #pragma once
 
-#include "common/uCloseWait.h"
-#include "common/uWriteIncomplete.h"
+#include "common/uWindowJob.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
-#include "platform/uThread.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uStartupRead.h"
 
@@ -82,17 +80,22 @@ TLoggerInfo LoggerInfoOf(const TRecord& rec)
 
 class TSetupFrame : public QMainWindow {
 public:
-    explicit TSetupFrame(QWidget* parent = nullptr);
+    // closeBounds: the jobs of the window a close waits for, with their bounds.
+    explicit TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* parent = nullptr);
     ~TSetupFrame() override;
     TSetupFrame(const TSetupFrame&) = delete;
     TSetupFrame& operator=(const TSetupFrame&) = delete;
 
     TWindowHandle Handle() const;
-    bool JobRunning() const { return runningJob_ != 0; }
+    bool JobRunning() const { return job_.Active(); }
+    // The job whose end the window has not handled yet, 0 when none.
+    int RunningJob() const { return job_.Job().value_or(0); }
     // A close asked for while a write or a format runs, done when it ends.
-    bool ClosePending() const { return closeWait_.Waiting(); }
+    bool ClosePending() const { return job_.CloseWaiting(); }
     // The running job's first write request went out.
-    bool WriteBegun() const { return writeWatch_.Begun(); }
+    bool WriteBegun() const { return job_.WriteBegun(); }
+    // The bound a close waits for the job, none when a close does not wait for it.
+    std::optional<int64_t> CloseBound(int job) const { return job_.CloseBound(job); }
     QTabWidget* Notebook() const { return SetupPages; }
 
     void SetStatusText(const std::string& text);
@@ -136,25 +139,25 @@ protected:
     void WMPortList();
     void WMDeviceChange(const TMessage& m);
 
-    // A job starts on the port: nothing of it written yet.
-    void JobStarts(int job);
+    // A job starts on the port: nothing of it written yet; call before the controls go.
+    void JobStarts(int job) { job_.Begin(job); }
+    // The job's done or failed message: the window forgets the job.
+    void JobEnds() { job_.Ended(); }
+    TJobHandle& CommThread() { return job_.Handle(); }
     // A failed or cancelled job: the status text and, unless withBox is false, the error box; once
     // the job had begun writing, both tell that the logger may hold part of the new settings.
     void ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language);
     // After a job the focus goes to the read button of the page that started it, else to the
-    // window's, never to a button that ends the program or changes the logger.
-    void FocusAfterJob(QAbstractButton* pageRead);
+    // window's, never to a button that ends the program or changes the logger; a close that
+    // waited for the job goes ahead.
+    void AfterJob(QAbstractButton* pageRead) { job_.AfterJob(pageRead); }
     // The close of a window whose running job must not be cut short (a write or a format): the
-    // window stays open and busy until the job has ended, at most boundMs (nominal), and then asks
-    // the job to stop and closes. True when the close waits; no bound: it never waits.
-    bool HoldCloseForJob(QCloseEvent* event, std::optional<int64_t> boundMs);
-    // The job's done or failed message has been handled: a waiting close goes ahead.
-    void EndCloseWait() { closeWait_.JobEnded(); }
+    // window stays open and busy until the job has ended, at most its bound (nominal), and then
+    // asks the job to stop and closes. True when the close waits.
+    bool HoldCloseForJob(QCloseEvent* event);
 
     std::unique_ptr<TMessageWindow> messages_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;
-    TJobHandle commThread_;
-    int runningJob_ = 0;
     std::array<uint8_t, kLabelPairs> labelSlots_{};
     bool readAndFormat_ = false;
     bool dropDown_ = false;
@@ -199,8 +202,7 @@ private:
 
     TStartupRead startupRead_;
     bool busyCursor_ = false;
-    TWriteWatch writeWatch_;
-    TCloseWait closeWait_;
+    TWindowJob job_;
 };
 
 }  // namespace axo::setup

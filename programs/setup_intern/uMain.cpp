@@ -68,8 +68,24 @@ int32_t TimerIntervalOfGroup(const axo42::TAXO& rec, int group)
 
 }  // namespace
 
+namespace {
+// A write cut short leaves part of the new settings in the logger, a format cut short a logger that
+// cannot record: a close waits for them.
+const TJobCloseBound kCloseBounds[] = {
+    {TJob::jobWriteAndStart, kCloseWaitWriteMs},
+    {TJob::jobWriteSettings, kCloseWaitWriteMs},
+    {TJob::jobWriteInternal, kCloseWaitWriteMs},
+    {TJob::jobFormat, kCloseWaitFormatMs},
+};
+}  // namespace
+
+std::span<const TJobCloseBound> TfrmMain::CloseBounds()
+{
+    return kCloseBounds;
+}
+
 TfrmMain::TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool deviceNotify, QWidget* parent)
-    : TSetupFrame(parent), forecast_(forecast), online_(online)
+    : TSetupFrame(kCloseBounds, parent), forecast_(forecast), online_(online)
 {
     BuildWindow();
     FormCreate();
@@ -191,7 +207,7 @@ void TfrmMain::StartJob(const std::string& statusText, int job)
     SetStatusText(statusText);
     std::string port;
     GetSelectedPortName(cbxInterfacePort, port);
-    commThread_ = StartAxo42Job(Handle(), port, job);
+    CommThread() = StartAxo42Job(Handle(), port, job);
 }
 
 void TfrmMain::SetBusy(bool busy)
@@ -228,8 +244,7 @@ void TfrmMain::WMCommThread(const TMessage& m)
 void TfrmMain::JobDone(int job)
 {
     StartPortSearchOnce(Handle());
-    commThread_.Reset();
-    runningJob_ = 0;
+    JobEnds();
     recordAtStart_.reset();
     SetBusy(false);
     SetStatusText(JobResultText(job));
@@ -252,8 +267,7 @@ void TfrmMain::JobDone(int job)
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
-    FocusAfterJob(PageReadButton(job));
-    EndCloseWait();
+    AfterJob(PageReadButton(job));
 }
 
 void TfrmMain::FullRefresh()
@@ -271,12 +285,11 @@ void TfrmMain::JobFailed(int code)
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
     // The read of another logger may have stopped half way: the record is the old logger's again.
-    const int job = runningJob_;
+    const int job = RunningJob();
     if (job == TJob::jobReadAll && recordAtStart_)
         Record() = *recordAtStart_;
     recordAtStart_.reset();
-    commThread_.Reset();
-    runningJob_ = 0;
+    JobEnds();
     QApplication::beep();
     // The internal page's texts are fixed German ones.
     const TLineLanguage language = job == TJob::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
@@ -286,8 +299,7 @@ void TfrmMain::JobFailed(int code)
         ReportJobFailure(setup::FailedJobText(code), true, language);
     }
     SetBusy(false);
-    FocusAfterJob(PageReadButton(job));
-    EndCloseWait();
+    AfterJob(PageReadButton(job));
 }
 
 QAbstractButton* TfrmMain::PageReadButton(int job) const
@@ -374,7 +386,7 @@ void TfrmMain::btnCancelClick()
     if (!JobRunning())
         return;
     try {
-        commThread_.Terminate();
+        CommThread().Terminate();
     } catch (...) {
     }
 }
@@ -457,25 +469,15 @@ void TfrmMain::RunStartupAction()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // A write cut short leaves part of the new settings in the logger, a format cut short a logger
-    // that cannot record: the window closes after them.
-    std::optional<int64_t> bound;
-    switch (runningJob_) {
-    case TJob::jobWriteAndStart:
-    case TJob::jobWriteSettings:
-    case TJob::jobWriteInternal: bound = kCloseWaitWriteMs; break;
-    case TJob::jobFormat: bound = kCloseWaitFormatMs; break;
-    default: break;
-    }
-    if (HoldCloseForJob(event, bound))
+    if (HoldCloseForJob(event))
         return;
     // A read, or a job past its bound: told to stop, and given the moment to end before the records go.
     if (JobRunning()) {
         try {
-            commThread_.Terminate();
+            CommThread().Terminate();
         } catch (...) {
         }
-        commThread_.WaitFinished(kCloseBound);
+        CommThread().WaitFinished(kCloseBound);
     }
     FormClose();
     event->accept();

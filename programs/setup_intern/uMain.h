@@ -48,6 +48,9 @@ public:
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
+    // The jobs a close waits for, with their bounds.
+    static std::span<const TJobCloseBound> CloseBounds();
+
     axo42::TAXO& Record() const;
     TRecordPage* RecordPage() const { return pageRecord; }
     TSettingsPage* SettingsPage() const { return pageSettings; }

@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,7 +43,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text)
 
 }  // namespace
 
-TForm1::TForm1(std::vector<std::string> args, QWidget* parent) : QWidget(parent)
+TForm1::TForm1(std::vector<std::string> args, QWidget* parent)
+    : QWidget(parent), job_(this, {.StopDelayMs = kExitTimerMs, .SecondCloseGoes = true, .ParkFocus = false})
 {
     setObjectName("Form1");
     BuildControls();
@@ -71,7 +71,7 @@ TForm1::TForm1(std::vector<std::string> args, QWidget* parent) : QWidget(parent)
 TForm1::~TForm1()
 {
     // FormDestroy
-    thread_.Terminate();
+    job_.Handle().Terminate();
     SaveProgramSettings(TAxoProgram::axo2awd);
 }
 
@@ -148,11 +148,6 @@ void TForm1::BuildControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(panel1_);
     layout->addWidget(panel2_);
-
-    exitTimer_ = new QTimer(this);
-    exitTimer_->setObjectName("ExitTimer");
-    exitTimer_->setInterval(kExitTimerMs);
-    connect(exitTimer_, &QTimer::timeout, this, [this] { ExitTimerTimer(); });
 }
 
 void TForm1::SetFullLayout(bool full)
@@ -168,11 +163,12 @@ int TForm1::Choice() const
 void TForm1::StartConversion(const std::string& input, const std::string& output)
 {
     QPointer<TForm1> self(this);
-    thread_ = TConvertThread::Start({input, output, Choice(), RegAwd().Limit, RegAwd().Gain},
+    job_.Begin(0);
+    job_.SetHandle(TConvertThread::Start({input, output, Choice(), RegAwd().Limit, RegAwd().Gain},
                                     [self](int status, const std::string& text) {
                                         if (self)
                                             self->ConversionDone(status, text);
-                                    });
+                                    }));
 }
 
 void TForm1::StartEntry()
@@ -208,7 +204,7 @@ void TForm1::Button3Click()
 
 void TForm1::btnStartClick()
 {
-    if (!thread_.Empty() || list_->count() == 0)
+    if (!job_.Handle().Empty() || list_->count() == 0)
         return;
     TRegAwd& reg = RegAwd();
     reg.Limit = edLimit_->AsFloat();
@@ -219,11 +215,6 @@ void TForm1::btnStartClick()
 }
 
 void TForm1::btnExitClick()
-{
-    close();
-}
-
-void TForm1::ExitTimerTimer()
 {
     close();
 }
@@ -245,10 +236,10 @@ void TForm1::ConversionDone(int status, const std::string& text)
     if (commandLine_ && status >= awdFailed && !lastText_.empty())
         std::fprintf(stderr, "%s\n", lastText_.c_str());
     lastText_.clear();
-    thread_.Reset();
+    job_.Ended();
     ++position_;
     // After a close request no further file is started: the window is about to close.
-    if (exitTimer_->isActive())
+    if (job_.Closing())
         return;
     if (!commandLine_ && position_ < list_->count())
         StartEntry();
@@ -259,14 +250,11 @@ void TForm1::ConversionDone(int status, const std::string& text)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: a running conversion is told to stop; the window closes a second later.
-    if (!thread_.Empty() && !exitTimer_->isActive()) {
-        thread_.Terminate();
-        exitTimer_->start();
+    if (job_.CloseRequested() != TCloseDecision::Close) {
         event->ignore();
         return;
     }
-    exitTimer_->stop();
-    closedDuringConversion_ = !thread_.Empty();
+    closedDuringConversion_ = job_.Active();
     event->accept();
 }
 

@@ -3,7 +3,7 @@
 // With exactly two command-line arguments it converts that one file and shows only its status.
 #pragma once
 
-#include "platform/uThread.h"
+#include "common/uWindowJob.h"
 
 #include <QWidget>
 
@@ -14,7 +14,6 @@ class QButtonGroup;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTimer;
 
 namespace axo {
 class TValidateEdit;
@@ -34,7 +33,7 @@ public:
     // that the window's close cut short before its end gives the code of a cancel, never 0.
     int ExitStatus() const;
     bool CommandLineMode() const { return commandLine_; }
-    bool Converting() const { return thread_.Running(); }
+    bool Converting() const { return job_.Handle().Running(); }
 
     // The form's handlers.
     void Button1Click();
@@ -42,7 +41,6 @@ public:
     void Button3Click();
     void btnStartClick();
     void btnExitClick();
-    void ExitTimerTimer();
     void ConversionDone(int status, const std::string& text);
 
 protected:
@@ -60,7 +58,8 @@ private:
     int exitStatus_ = 0;
     bool closedDuringConversion_ = false;
     std::string lastText_;
-    TJobHandle thread_;
+    // The conversion; a close tells it to stop and the window closes a second later.
+    TWindowJob job_;
 
     QWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
@@ -69,7 +68,6 @@ private:
     TValidateEdit* edLimit_ = nullptr;
     TValidateEdit* edGain_ = nullptr;
     QLabel* status_ = nullptr;
-    QTimer* exitTimer_ = nullptr;
 };
 
 }  // namespace axo::awd

@@ -12,7 +12,6 @@
 #include "common/uWinTools1V4Window.h"
 #include "link/uCommThread1V0.h"
 #include "link/uExceptions1V0.h"
-#include "platform/uClock.h"
 #include "programs/tools/axo7_comptest/uComptestCommThread.h"
 #include "programs/tools/axo7_comptest/uComptestTexts.h"
 #include "programs/tools/axo7_comptest/uComptestValues.h"
@@ -30,17 +29,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace axo::comptest {
 namespace {
 
 constexpr int kCloseDelayMs = 1000;
+// A write cut short leaves modules half rewritten: a close waits for it.
+const TJobCloseBound kCloseBounds[] = {{kAxo7ModeWrite, kCloseWaitWriteMs}};
 constexpr int kPressureScale = 100;  // the registers hold 0.01 bar g
 constexpr int64_t kRegisterMax = 65535;
 constexpr int64_t kThresholdLimit = 32000;
@@ -124,7 +123,15 @@ QString ApplicationTitle()
     return QCoreApplication::applicationName();
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { job_.Terminate(); })
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent),
+      job_(this, {.Bounds = kCloseBounds,
+                  .StopDelayMs = kCloseDelayMs,
+                  .Unit = TWrittenUnit::Device,
+                  // The tool's texts are fixed German ones.
+                  .Language = TLineLanguage::German,
+                  .StoppedText = [] { return Axo7ErrorText(err::kCancelled); }}),
+      appException_(Axo7ErrorText, {err::kCancelled, err::kNamingCancelled})
 {
     setObjectName("frmMain");
     BuildControls();
@@ -138,6 +145,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), closeWait_(this, [thi
 }
 
 TfrmMain::~TfrmMain() = default;
+
+std::span<const TJobCloseBound> TfrmMain::CloseBounds()
+{
+    return kCloseBounds;
+}
+
+int TfrmMain::CloseState() const
+{
+    if (job_.StopDelayPassed())
+        return csTimerFired;
+    return job_.Closing() ? csAsked : csNone;
+}
 
 void TfrmMain::BuildControls()
 {
@@ -159,10 +178,7 @@ void TfrmMain::BuildControls()
     statusRow->addWidget(edStatus_);
     column->addWidget(statusGroup);
     setCentralWidget(central);
-
-    CloseTimer_ = Named(new QTimer(this), "CloseTimer");
-    CloseTimer_->setSingleShot(true);
-    connect(CloseTimer_, &QTimer::timeout, this, [this] { Guarded([this] { CloseTimerTimer(); }); });
+    job_.SetFocusTargets(btnRead_, ProgressBar1_);
 }
 
 QWidget* TfrmMain::BuildPortRow()
@@ -360,27 +376,9 @@ void TfrmMain::FormCreate()
     SetBusy(false);
 }
 
-void TfrmMain::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        ApplicationException(std::current_exception());
-    }
-}
-
 void TfrmMain::ApplicationException(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAxo& e) {
-        if (e.Code != err::kCancelled && e.Code != err::kNamingCancelled)
-            AxoDlg().ShowError(Axo7ErrorText(e.Code));
-    } catch (const std::exception& e) {
-        AxoDlg().ShowError(ExceptionText(e.what()));
-    } catch (...) {
-        AxoDlg().ShowError(ExceptionText(""));
-    }
+    appException_.Handle(error);
 }
 
 void TfrmMain::SetBusy(bool busy)
@@ -402,37 +400,37 @@ void TfrmMain::StartJob(int mode)
 {
     auto thread =
         std::make_shared<TComptestCommThread>(messages_->Handle(), cbxPort_->currentText().toStdString(), nullptr);
-    job_ = thread->Handle();
-    runningMode_ = mode;
-    writeWatch_.JobStarts();
+    job_.SetHandle(thread->Handle());
     edStatus_->SetStatus({});
     thread->Start(mode);
 }
 
 void TfrmMain::btnReadClick()
 {
-    if (job_.Running())
+    if (job_.Handle().Running())
         return;
+    job_.Begin(kAxo7ModeRead);
     SetBusy(true);
     StartJob(kAxo7ModeRead);
 }
 
 void TfrmMain::btnWriteClick()
 {
-    if (job_.Running())
+    if (job_.Handle().Running())
         return;
     if (!CheckInputs()) {
         AxoDlg().ShowMessage(text::BadInput);
         return;
     }
+    job_.Begin(kAxo7ModeWrite);
     SetBusy(true);
     try {
         TakeSettings(AxoData());
         StartJob(kAxo7ModeWrite);
     } catch (...) {
-        job_.Reset();
-        runningMode_ = 0;
+        job_.Ended();
         SetBusy(false);
+        job_.AfterJob();
     }
 }
 
@@ -443,11 +441,11 @@ void TfrmMain::btnStopClick()
         close();
         return;
     }
-    if (!job_.Running()) {
+    if (!job_.Handle().Running()) {
         SetBusy(false);
         return;
     }
-    job_.Terminate();
+    job_.Handle().Terminate();
 }
 
 void TfrmMain::EndOfJobDisplay()
@@ -467,10 +465,9 @@ void TfrmMain::WMCommThread(const TMessage& message)
             QCoreApplication::setApplicationName(QString::number(message.LParam) + " %");
         }
         break;
-    case evWriteBegins: writeWatch_.WriteBegins(); break;
+    case evWriteBegins: job_.WriteBegins(); break;
     case evJobDone:
-        job_.Reset();
-        runningMode_ = 0;
+        job_.Ended();
         EndOfJobDisplay();
         if (message.LParam == kAxo7ModeRead)
             ShowSettings(AxoData());
@@ -478,15 +475,12 @@ void TfrmMain::WMCommThread(const TMessage& message)
         JobEnded();
         break;
     case evJobError: {
-        job_.Reset();
-        runningMode_ = 0;
+        job_.Ended();
         EndOfJobDisplay();
-        // The tool's texts are fixed German ones.
-        const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::German);
-        if (writeWatch_.Begun())
-            edStatus_->SetStatus(Q(line));
+        if (job_.WriteBegun())
+            edStatus_->SetStatus(Q(job_.Line()));
         if (message.LParam != err::kCancelled)
-            AxoDlg().ShowError(writeWatch_.BoxText(Axo7ErrorText(static_cast<int>(message.LParam)), line));
+            AxoDlg().ShowError(job_.BoxText(Axo7ErrorText(static_cast<int>(message.LParam))));
         SetBusy(false);
         JobEnded();
         break;
@@ -498,9 +492,7 @@ void TfrmMain::WMCommThread(const TMessage& message)
 void TfrmMain::JobEnded()
 {
     // Not the stop button, which reads "Be&enden" again: Enter after a job must not quit.
-    if (closeState_ == csNone && !closeWait_.Waiting())
-        btnRead_->setFocus(Qt::OtherFocusReason);
-    closeWait_.JobEnded();
+    job_.AfterJob();
 }
 
 int32_t TfrmMain::Divisor(int row) const
@@ -683,36 +675,10 @@ bool TfrmMain::CheckInputs()
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     btnStop_->setEnabled(false);
-    // A write cut short leaves modules half rewritten: the window closes after it, or once the
-    // bound has passed and the job was told to stop.
-    if (runningMode_ == kAxo7ModeWrite) {
-        if (closeWait_.Hold(kCloseWaitWriteMs)) {
-            event->ignore();
-            return;
-        }
-        closeState_ = csTimerFired;
-    }
-    if (closeState_ == csTimerFired) {
+    if (job_.CloseRequested() == TCloseDecision::Close)
         event->accept();
-        return;
-    }
-    if (closeState_ == csNone) {
-        closeState_ = csAsked;
-        if (!job_.Running()) {
-            event->accept();
-            return;
-        }
-        job_.Terminate();
-        const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseDelayMs));
-        CloseTimer_->start(std::max<int>(1, static_cast<int>(real.count())));
-    }
-    event->ignore();
-}
-
-void TfrmMain::CloseTimerTimer()
-{
-    closeState_ = csTimerFired;
-    close();
+    else
+        event->ignore();
 }
 
 }  // namespace axo::comptest

@@ -2,11 +2,10 @@
 // lets them be edited and checked, and writes them back through one job thread at a time.
 #pragma once
 
-#include "common/uCloseWait.h"
+#include "common/uAppException.h"
 #include "common/uKeptValue.h"
-#include "common/uWriteIncomplete.h"
+#include "common/uWindowJob.h"
 #include "platform/uMessages.h"
-#include "platform/uThread.h"
 #include "programs/tools/axo7_comptest/uAxoData.h"
 #include "programs/tools/axo7_comptest/uComptestValues.h"
 
@@ -26,7 +25,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 class QWidget;
 
 namespace axo {
@@ -57,10 +55,12 @@ public:
     void ShowSettings(const TAxoData& d);
     void TakeSettings(TAxoData& d);
 
-    int CloseState() const { return closeState_; }
-    bool JobRunning() const { return job_.Running(); }
+    int CloseState() const;
+    bool JobRunning() const { return job_.Handle().Running(); }
     // The running job's first write request went out.
-    bool WriteBegun() const { return writeWatch_.Begun(); }
+    bool WriteBegun() const { return job_.WriteBegun(); }
+    // The jobs a close waits for, with their bounds.
+    static std::span<const TJobCloseBound> CloseBounds();
 
 protected:
     // FormCloseQuery: a running read is told to stop and the window closes a second later; a running
@@ -94,13 +94,16 @@ private:
     void btnReadClick();
     void btnWriteClick();
     void btnStopClick();
-    void CloseTimerTimer();
     void StartJob(int mode);
     void EndOfJobDisplay();
     // After the job's done or failed message: the focus, and a close that waited for the job.
     void JobEnded();
     // Runs a handler; what escapes it goes to the exception handler.
-    void Guarded(const std::function<void()>& handler);
+    template <class F>
+    void Guarded(F&& handler)
+    {
+        appException_.Guard(std::forward<F>(handler));
+    }
     // The divisor of an analog row's threshold (P has none).
     int32_t Divisor(int row) const;
     // What an analog row shows for a trigger byte, and what it shows now.
@@ -129,15 +132,11 @@ private:
     TValidateEdit* ValidateEdit4_ = nullptr;
     TValidateEdit* ValidateEdit5_ = nullptr;
     TStatusBox* edStatus_ = nullptr;
-    QTimer* CloseTimer_ = nullptr;
 
     std::unique_ptr<TMessageWindow> messages_;
-    TJobHandle job_;
-    // The mode of the job whose end the window has not handled yet, 0 when none.
-    int runningMode_ = 0;
-    TWriteWatch writeWatch_;
-    TCloseWait closeWait_;
-    int closeState_ = csNone;
+    // The job's mode is the job.
+    TWindowJob job_;
+    TAppException appException_;
     // The user has set the memory-full choice since the last read showed it.
     bool memoryFullChosen_ = true;
     // The trigger byte of each analog row as read, until the user acts on the row's box or combo.

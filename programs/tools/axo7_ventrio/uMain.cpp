@@ -8,7 +8,6 @@
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
 #include "link/uExceptions1V0.h"
-#include "platform/uClock.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 
 #include <QApplication>
@@ -20,17 +19,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace axo::ventrio {
 namespace {
 
 constexpr int kExitDelayMs = 1000;
+// A write cut short leaves part of the values in the device: a close waits for it.
+const TJobCloseBound kCloseBounds[] = {{kAxo7ModeWrite, kCloseWaitWriteMs}};
 // The device keeps the year modulo 100: only this century reads back as it was written.
 const QDate kFirstDate(2000, 1, 1);
 const QDate kLastDate(2099, 12, 31);
@@ -48,7 +47,13 @@ QDateEdit* MakePicker(QWidget* parent, const char* name)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] { job_.Terminate(); })
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), job_(this, {.Bounds = kCloseBounds,
+                                       .StopDelayMs = kExitDelayMs,
+                                       .SecondCloseGoes = true,
+                                       .Unit = TWrittenUnit::Device,
+                                       .Language = TLineLanguage::Chosen,
+                                       .StoppedText = [] { return LoadLangString(text::Aborted); }})
 {
     setObjectName("Form1");
     BuildControls();
@@ -62,6 +67,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), closeWait_(this, [this] {
 }
 
 TForm1::~TForm1() = default;
+
+std::span<const TJobCloseBound> TForm1::CloseBounds()
+{
+    return kCloseBounds;
+}
 
 void TForm1::BuildControls()
 {
@@ -127,11 +137,7 @@ void TForm1::BuildControls()
     setStatusBar(new TStatusBar(this));
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(false);
-
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName("Timer1");
-    Timer1_->setSingleShot(true);
-    connect(Timer1_, &QTimer::timeout, this, [this] { Timer1Close(); });
+    job_.SetFocusTargets(btnRead_);
     connect(btnRead_, &QPushButton::clicked, this, [this] { btnReadClick(); });
     connect(btnWrite_, &QPushButton::clicked, this, [this] { btnWriteClick(); });
     connect(btnExit_, &QPushButton::clicked, this, [this] { btnExitClick(); });
@@ -139,7 +145,6 @@ void TForm1::BuildControls()
 
 void TForm1::FormCreate()
 {
-    Timer1_->stop();
     SetCaptions();
     std::vector<std::string> ports;
     GetComPortNames(ports);
@@ -177,18 +182,17 @@ void TForm1::SetState(int state)
 {
     state_ = state;
     const bool idle = state != vsReading && state != vsWriting;
-    btnRead_->setEnabled(idle && !closing_);
-    btnWrite_->setEnabled(idle && !closing_);
+    btnRead_->setEnabled(idle && !job_.Closing());
+    btnWrite_->setEnabled(idle && !job_.Closing());
     switch (state) {
     case vsReading: statusBar()->showMessage(L(text::Reading)); break;
     case vsWriting: statusBar()->showMessage(L(text::Writing)); break;
     case vsDone: statusBar()->showMessage(L(text::Done)); break;
     case vsAborted: {
-        const std::string line = WriteIncompleteLine(TWrittenUnit::Device, TLineLanguage::Chosen);
         std::string aborted = LoadLangString(text::Aborted);
         if (!portFailure_.empty())
             aborted += "\n" + portFailure_;
-        statusBar()->showMessage(QString::fromStdString(writeWatch_.StatusText(aborted, line)));
+        statusBar()->showMessage(QString::fromStdString(job_.StatusText(aborted)));
         break;
     }
     default: statusBar()->clearMessage(); break;
@@ -200,23 +204,22 @@ void TForm1::StartJob(int mode)
     auto thread =
         std::make_shared<TVentrioCommThread>(messages_->Handle(), cbPort_->currentText().toStdString(), nullptr);
     thread->SetDeviceRecord(record_);
-    job_ = thread->Handle();
-    runningMode_ = mode;
-    writeWatch_.JobStarts();
+    job_.SetHandle(thread->Handle());
     thread->Start(mode);
 }
 
 void TForm1::btnReadClick()
 {
-    if (job_.Running())
+    if (job_.Handle().Running())
         return;
+    job_.Begin(kAxo7ModeRead);
     SetState(vsReading);
     StartJob(kAxo7ModeRead);
 }
 
 void TForm1::btnWriteClick()
 {
-    if (job_.Running())
+    if (job_.Handle().Running())
         return;
     // A file number beyond 16 bits shows the invalid colour, says why and writes nothing.
     if (!edFileNumber_->Validate()) {
@@ -225,6 +228,7 @@ void TForm1::btnWriteClick()
         edFileNumber_->setFocus(Qt::OtherFocusReason);
         return;
     }
+    job_.Begin(kAxo7ModeWrite);
     SetState(vsWriting);
     record_->FileNumber = static_cast<uint16_t>(edFileNumber_->AsInteger());
     const QDate flow = dtpFlow_->date();
@@ -256,13 +260,12 @@ bool TForm1::ShowDate(QDateEdit* picker, uint8_t year, uint8_t month, uint8_t da
 void TForm1::WMCommThread(const TMessage& message)
 {
     if (message.WParam == evWriteBegins) {
-        writeWatch_.WriteBegins();
+        job_.WriteBegins();
         return;
     }
     if (message.WParam != evJobDone && message.WParam != evJobError)
         return;
-    job_.Reset();
-    runningMode_ = 0;
+    job_.Ended();
     int state = vsDone;
     portFailure_.clear();
     if (message.WParam == evJobError) {
@@ -277,35 +280,16 @@ void TForm1::WMCommThread(const TMessage& message)
             state = vsAborted;
     }
     SetState(state);
-    // Not the exit button: Enter after a job must not quit.
-    if (!closing_)
-        btnRead_->setFocus(Qt::OtherFocusReason);
-    closeWait_.JobEnded();
+    job_.AfterJob();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A write cut short leaves part of the values in the device: the window closes after it.
-    if (runningMode_ == kAxo7ModeWrite && closeWait_.Hold(kCloseWaitWriteMs)) {
-        closing_ = true;
-        event->ignore();
-        return;
-    }
-    if (closing_ || !job_.Running()) {
+    if (job_.CloseRequested() == TCloseDecision::Close) {
         event->accept();
         return;
     }
-    job_.Terminate();
     event->ignore();
-    closing_ = true;
-    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kExitDelayMs));
-    Timer1_->start(std::max<int>(1, static_cast<int>(real.count())));
-}
-
-void TForm1::Timer1Close()
-{
-    closing_ = true;
-    close();
 }
 
 }  // namespace axo::ventrio

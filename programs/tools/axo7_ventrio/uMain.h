@@ -2,10 +2,8 @@
 // of its last flow and air-quality calibrations through one job thread at a time.
 #pragma once
 
-#include "common/uCloseWait.h"
-#include "common/uWriteIncomplete.h"
+#include "common/uWindowJob.h"
 #include "platform/uMessages.h"
-#include "platform/uThread.h"
 #include "programs/tools/axo7_ventrio/uVentrioCommThread.h"
 
 #include <QMainWindow>
@@ -16,7 +14,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace axo {
 class TValidateEdit;
@@ -41,13 +38,14 @@ public:
     void btnWriteClick();
     void btnExitClick();
     void WMCommThread(const TMessage& message);
-    void Timer1Close();
 
     int State() const { return state_; }
-    bool Closing() const { return closing_; }
-    bool JobRunning() const { return job_.Running(); }
+    bool Closing() const { return job_.Closing(); }
+    bool JobRunning() const { return job_.Handle().Running(); }
     // The running job's first write request went out.
-    bool WriteBegun() const { return writeWatch_.Begun(); }
+    bool WriteBegun() const { return job_.WriteBegun(); }
+    // The jobs a close waits for, with their bounds.
+    static std::span<const TJobCloseBound> CloseBounds();
     const TVentrioRecord& DeviceRecord() const { return *record_; }
 
 protected:
@@ -73,15 +71,10 @@ private:
     QPushButton* btnRead_ = nullptr;
     QPushButton* btnWrite_ = nullptr;
     QPushButton* btnExit_ = nullptr;
-    QTimer* Timer1_ = nullptr;
 
     std::unique_ptr<TMessageWindow> messages_;
-    TJobHandle job_;
-    // The mode of the job whose end the window has not handled yet, 0 when none.
-    int runningMode_ = 0;
-    TWriteWatch writeWatch_;
-    TCloseWait closeWait_;
-    bool closing_ = false;
+    // The job's mode is the job.
+    TWindowJob job_;
     int state_ = vsIdle;
     // After a port that would not open: the port and the system's reason, for the status line.
     std::string portFailure_;

@@ -49,5 +49,28 @@ TEST_F(KeysTest, KeypadEnterPressesTheFocusedButton)
     EnterPressesTheFocusedButton(Qt::Key_Enter);
 }
 
+
+// Return pressed twice on "&Start", as a habit, starts the polling and no more: the second press
+// does not stop it. After the stop the start button has the focus again.
+TEST_F(KeysTest, ReturnTwiceOnStartKeepsPolling)
+{
+    TRig rig(TOnlineFamily::Axo40, 4711, "");
+    MakeWindow(TOnlineFamily::Axo40);
+    ScanOne(kAxo40Channels);
+    ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    ASSERT_EQ(W().focusWidget(), Find("btnStartStop"));
+    QTest::keyClick(W().focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(W().TimerEnabled());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(W().focusWidget(), nullptr);
+        QTest::keyClick(W().focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(W().TimerEnabled()) << "still polling after press " << i + 1;
+    }
+    EXPECT_TRUE(W().isVisible());
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    EXPECT_EQ(W().focusWidget(), Find("btnStartStop"));
+}
+
 }  // namespace
 }  // namespace axo::online::test

@@ -546,5 +546,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SavingKinds,
                                     (std::get<1>(info.param) == TNamed::DataFile ? "_DataFile" : "_Template");
                          });
 
+
+// After a stop and after a save the start button has the focus, in both viewers: Return continues.
+TEST_F(SavingTest, AfterStopAndAfterASaveTheStartButtonHasTheFocus)
+{
+    for (TOnlineFamily family : {TOnlineFamily::Axo880, TOnlineFamily::Axo40}) {
+        SCOPED_TRACE(family == TOnlineFamily::Axo880 ? "AXO880" : "AXO40");
+        TRig rig(family, 12, "");
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(family));
+        ASSERT_NO_FATAL_FAILURE(Stop());
+        ASSERT_NE(W().focusWidget(), nullptr);
+        EXPECT_EQ(W().focusWidget()->objectName().toStdString(), "btnStartStop");
+        Find("btnBack")->setFocus();
+        ASSERT_NO_FATAL_FAILURE(SaveAs(dir_.File(family == TOnlineFamily::Axo880 ? "a.axo" : "b.axo")));
+        ASSERT_NE(W().focusWidget(), nullptr);
+        EXPECT_EQ(W().focusWidget()->objectName().toStdString(), "btnStartStop");
+        CloseWindow();
+    }
+}
+
 }  // namespace
 }  // namespace axo::online::test

@@ -21,6 +21,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
@@ -497,7 +498,7 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
 }
 
 // A logger that falls silent during a start keeps the window open for at most 30 s; then the start
-// is told to stop and the window closes.
+// is told to stop, the window says that the logger may be partly written, and closes.
 TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
 {
     const TScopedClock fast(0.01);
@@ -508,6 +509,8 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
     Find<QPushButton>("btnStart")->click();
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer->Requests(), 4) >= 2; }, "its request was tried again"));
     dialogs->PressEnter();  // the stopped start's box
+    bool shownWhileOpen = false;
+    dialogs->OnShow = [&](const TDialogCall&) { shownWhileOpen = window->isVisible(); };
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [&] { EXPECT_TRUE(window->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
@@ -517,6 +520,7 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
                                                 "erneut schreiben !"})
         << "the start was told to stop";
+    EXPECT_TRUE(shownWhileOpen) << "before the window goes";
     EXPECT_TRUE(Holds(peer->Requests(), {9, 8, 1}));
     EXPECT_FALSE(Holds(peer->Requests(), {6, 0}));
     EXPECT_EQ(logger->State().Status & 3, 0) << "not started";
@@ -847,6 +851,53 @@ TEST_F(CompactWindow, EveryTextFitsAtTheDefaultSize)
         Find<QComboBox>("cbxInterfacePort")->addItem("/dev/ttyUSB10, SN4294967295");
         const auto cut = axo::test::CutTextsOnEveryPage(window.get());
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+        CloseWindow();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
+    }
+}
+
+// Return pressed twice during a job, as a habit, presses nothing: not the close button the disabled
+// buttons would hand the focus to, nor a start or stop; only the one read Return starts after it.
+TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
+{
+    const TScopedClock fast(0.1);
+    for (TCompactFamily family : {TCompactFamily::Axo42, TCompactFamily::Axo40}) {
+        SCOPED_TRACE(family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
+        Start(family);
+        for (const char* button : {"btnRead", "btnStart", "btnStop"}) {
+            SCOPED_TRACE(button);
+            dialogs->Clear();
+            dialogs->PressEnter();  // the old AXO40 firmware's start or stop box
+            const auto starts = logger->State().Starts;
+            const auto stops = logger->State().Stops;
+            window->activateWindow();
+            Find<QPushButton>(button)->setFocus();
+            QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+            EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
+            ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
+            EXPECT_TRUE(window->isVisible());
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            // Nothing but the job itself: no start or stop besides its own.
+            if (std::string(button) != "btnStart") {
+                EXPECT_EQ(logger->State().Starts, starts);
+            }
+            if (std::string(button) != "btnStop") {
+                EXPECT_EQ(logger->State().Stops, stops);
+            }
+            const auto startsAfter = logger->State().Starts;
+            const auto stopsAfter = logger->State().Stops;
+            const int before = Identifies();
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(Identifies(), before + 1) << "one read";
+            EXPECT_EQ(logger->State().Starts, startsAfter);
+            EXPECT_EQ(logger->State().Stops, stopsAfter);
+            for (const std::string& box : Boxes())
+                EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
+        }
         CloseWindow();
         EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
         registration.reset();

@@ -37,6 +37,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_language.h"
 #include "tests/support/support_process.h"
 #include "tests/support/support_wait.h"
@@ -768,6 +769,8 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
         if (c.done)
             peer_.ClearFaults();
+        else
+            dialogs_->PressEnter();  // the bound passed: the window says so before it goes
         ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
         const auto journal = peer_.Requests();
         if (c.done) {
@@ -778,6 +781,7 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
             EXPECT_FALSE(Holds(journal, c.last));
             EXPECT_TRUE(WaitIdle());
             EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+            EXPECT_EQ(Messages(), std::vector<std::string>{"Aktion abgebrochen !\r\n" + kLine});
         }
         EXPECT_FALSE(Window().ClosePending());
         peer_.ClearFaults();
@@ -793,25 +797,29 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
     peer_.ClearFaults();
 }
 
+// Every job of the window, the page it runs from and the read button the focus goes to after it.
+struct TJobFocus {
+    int job;
+    const char* focused;
+};
+const TJobFocus kJobFocus[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
+                               {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
+                               {12, "btnInternRead"}, {9, "btnRead"}};
+const std::map<int, int> kPageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
+                                    {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+
 // After a job, done or failed, the focus is on the read button of its page, else on the window's:
 // Enter then reads at most, and never ends the program.
 TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
-    struct Case {
-        int job;
-        const char* focused;
-    };
-    const Case cases[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
-                          {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
-                          {12, "btnInternRead"}, {9, "btnRead"}};
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     ReadFirst();
-    const std::map<int, int> pageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
-                                       {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+    const auto& cases = kJobFocus;
+    const auto& pageOf = kPageOf;
     for (bool fails : {false, true})
-        for (const Case& c : cases) {
+        for (const TJobFocus& c : cases) {
             SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
             Window().activateWindow();
             if (pageOf.count(c.job))
@@ -1489,6 +1497,43 @@ TEST(Setup880Instance, SecondStartRaisesTheFirstUnlessSeveralAllowed)
     EXPECT_EQ(child("0"), 0) << "the second start ends";
     (void)axo::test::WaitUntil([&] { return !first.isMinimized(); }, std::chrono::seconds(20));
     EXPECT_FALSE(first.isMinimized()) << "the first window comes to the front";
+}
+
+// Return pressed twice during any job, as a habit, presses nothing: not the cancel button the busy
+// window shows, nor another job's button; the job runs to its end, and only the one read Return
+// may start after it follows.
+TEST_F(Setup880Window, ReturnDuringAJobPressesNothing)
+{
+    RegMain().intern = 4711;
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    const auto& cases = kJobFocus;
+    const auto& pageOf = kPageOf;
+    for (const TJobFocus& c : cases) {
+        SCOPED_TRACE("job " + std::to_string(c.job));
+        Window().activateWindow();
+        if (pageOf.count(c.job))
+            Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
+        Window().Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        dialogs_->PressEnter();  // the format's done box
+        Button(c.focused)->setFocus();
+        Window().StartJob("läuft..", c.job);
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(Window()));
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_EQ(Window().RunningJob(), c.job);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Status().find("abgebrochen"), std::string::npos) << Status();
+        QWidget* focus = Window().focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(Window().isVisible());
+        const int ran = Window().RunningJob();
+        EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
+        ASSERT_TRUE(WaitIdle());
+    }
+    RegMain().intern = 0;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/programs/setup_intern/support_intern.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_language.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
@@ -540,7 +541,7 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 }
 
 // A logger that falls silent during a write keeps the window open for at most 30 s; then the job
-// is told to stop and the window closes.
+// is told to stop, the window says that the logger may be partly written, and closes.
 TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
 {
     MakeWindow();
@@ -553,13 +554,15 @@ TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     window_->StartJob("AXO wird beschrieben..", TJob::jobWriteSettings);
     ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(peer_.Requests(), 4) >= 2; }, "its request was tried again"));
+    dialogs_->PressEnter();
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window_, [&] { EXPECT_TRUE(window_->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
     EXPECT_FALSE(Holds(peer_.Requests(), {5, 8, 1}));
-    EXPECT_TRUE(dialogs_->Calls().empty());
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Last().Message.Text, "Aktion abgebrochen !\r\n" + kLine);
     EXPECT_FALSE(window_->ClosePending());
     peer_.ClearFaults();
 }
@@ -587,28 +590,31 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(logger_->State().Formatting);
 }
 
+// Every job of the window, the page it runs from and the read button the focus goes to after it.
+struct TJobFocus {
+    int job;
+    int page;
+    const char* focused;
+};
+const TJobFocus kJobFocus[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
+                               {TJob::jobWriteAndStart, pgRecord, "btnRead"},
+                               {TJob::jobStop, pgRecord, "btnRead"},
+                               {TJob::jobWriteSettings, pgSettings, "btnRead"},
+                               {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
+                               {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
+                               {TJob::jobFormat, pgFormat, "btnRead"}};
+
 // After a job, done or failed, the focus is on the read button of its page, else on the window's:
 // Enter then reads at most, and never ends the program.
 TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
 {
     RegMain().intern = 4711;
-    struct Case {
-        int job;
-        int page;
-        const char* focused;
-    };
-    const Case cases[] = {{TJob::jobReadAll, pgRecord, "btnRead"},
-                          {TJob::jobWriteAndStart, pgRecord, "btnRead"},
-                          {TJob::jobStop, pgRecord, "btnRead"},
-                          {TJob::jobWriteSettings, pgSettings, "btnRead"},
-                          {TJob::jobSerialCheck, pgIntern, "btnInternRead"},
-                          {TJob::jobWriteInternal, pgIntern, "btnInternRead"},
-                          {TJob::jobFormat, pgFormat, "btnRead"}};
+    const auto& cases = kJobFocus;
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
     for (bool fails : {false, true})
-        for (const Case& c : cases) {
+        for (const TJobFocus& c : cases) {
             SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
             window_->Notebook()->setCurrentIndex(c.page);
             window_->Record().NewSerialNumber = kSerial;
@@ -1053,6 +1059,39 @@ TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
     ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
     online_.close();
     EXPECT_FALSE(online_.isVisible());
+}
+
+// Return pressed twice during any job, as a habit, presses nothing: not the cancel button the busy
+// window shows, nor another job's button; the job runs to its end, and only the one read Return
+// may start after it follows.
+TEST_F(InternWindow, ReturnDuringAJobPressesNothing)
+{
+    RegMain().intern = 4711;
+    const auto& cases = kJobFocus;
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    RunJob(TJob::jobReadAll);
+    for (const TJobFocus& c : cases) {
+        SCOPED_TRACE("job " + std::to_string(c.job));
+        window_->Notebook()->setCurrentIndex(c.page);
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
+        dialogs_->PressEnter();  // the format's done box
+        window_->findChild<QAbstractButton*>(c.focused)->setFocus();
+        window_->StartJob("läuft..", c.job);
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window_));
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(window_->RunningJob(), c.job);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Status().find("abgebrochen"), std::string::npos) << Status();
+        QWidget* focus = window_->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_TRUE(!window_->JobRunning() || Status() == "AXO wird gelesen..");
+        ASSERT_TRUE(WaitIdle());
+    }
+    RegMain().intern = 0;
 }
 
 }  // namespace

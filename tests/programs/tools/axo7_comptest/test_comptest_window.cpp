@@ -15,10 +15,12 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_roundtrip.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -927,7 +929,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
 }
 
 // A device that falls silent during a write keeps the window open for at most 30 s; then the job
-// is told to stop and the window closes.
+// is told to stop, the window says that the device may be partly written, and closes.
 TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
 {
     ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
@@ -944,11 +946,13 @@ TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
                                  [](const auto& q) { return q.Command == 47 && q.Params[1] == 23; }) >= 2;
         },
         "its request was tried again"));
+    dialogs->PressEnter();
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [] {}, [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
-    EXPECT_TRUE(dialogs->Calls().empty());
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Last().Message.Text, "Abbruch durch Anwender\r\n" + kLine);
     // Only the first register, which the device took at every try.
     std::set<std::pair<uint8_t, uint8_t>> written;
     for (const auto& w : device->Writes())
@@ -995,4 +999,34 @@ TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)
     Find<QComboBox>("cbxPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
     const auto cut = axo::test::CutTextsOnEveryPage(window.get());
     EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+}
+
+// Return pressed twice during a job, as a habit, presses nothing: not the stop button, which cancels
+// the job, nor anything else; only the one read that Return starts after the job follows.
+TEST_F(ComptestWindow, ReturnDuringAJobPressesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+    for (const char* button : {"btnRead", "btnWrite"}) {
+        SCOPED_TRACE(button);
+        const bool write = std::string(button) == "btnWrite";
+        dialogs->Clear();
+        device->ClearWrites();
+        window->activateWindow();
+        Find<QPushButton>(button)->setFocus();
+        QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+        EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->CloseState(), csNone);
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_TRUE(Find<QLabel>("edStatus")->text().isEmpty());
+        EXPECT_EQ(device->Writes().empty(), !write);
+        device->ClearWrites();
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(device->Writes().empty());
+        EXPECT_TRUE(dialogs->Calls().empty());
+    }
 }

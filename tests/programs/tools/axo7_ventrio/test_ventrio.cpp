@@ -9,6 +9,7 @@
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_keys.h"
 #include "tests/support/support_wait.h"
 
 #include <QApplication>
@@ -340,10 +341,18 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
                     return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; }) >= 2;
                 },
                 "its request was tried again"));
+            // Once the write had begun, the window says so before it goes.
+            if (c.afterFirstWrite)
+                dialogs->PressEnter();
             window->close();
             EXPECT_TRUE(window->isVisible()) << "the close waits for the write";
             ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
             ASSERT_TRUE(WaitUntil([&] { return window->State() == vsAborted; }));
+            ASSERT_EQ(dialogs->Calls().size(), c.afterFirstWrite ? 1u : 0u);
+            if (c.afterFirstWrite) {
+                EXPECT_EQ(dialogs->Last().Message.Text, kAborted + "\r\n" + kLine);
+            }
+            dialogs->Clear();
         } else {
             EXPECT_EQ(Run("btnWrite"), vsAborted);
         }
@@ -499,4 +508,32 @@ TEST_F(Ventrio, EveryTextFitsAtTheDefaultSizeInBothLanguages)
         }
     }
     TTextRef::ResetAll();
+}
+
+// Return pressed twice during a job, as a habit, presses nothing: the program stays open, the job
+// runs to its end, and only the one read that Return starts after it follows.
+TEST_F(Ventrio, ReturnDuringAJobPressesNothing)
+{
+    for (const char* button : {"btnRead", "btnWrite"}) {
+        SCOPED_TRACE(button);
+        const bool write = std::string(button) == "btnWrite";
+        device->ClearWrites();
+        window->activateWindow();
+        Find<QPushButton>(button)->setFocus();
+        QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
+        EXPECT_EQ(window->State(), write ? vsWriting : vsReading);
+        ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->Closing());
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_EQ(window->State(), vsDone);
+        EXPECT_EQ(device->Writes().size(), write ? 8u : 0u);
+        device->ClearWrites();
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(window->State(), vsReading);
+        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_EQ(window->State(), vsDone);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(device->Writes().empty());
+    }
 }

@@ -1,0 +1,311 @@
+// The window-job object alone, in a window of its own with a read, a write, an exit and a page's read
+// button: the close decision, the failure text and the focus for each job kind and order of events.
+#include "common/uAxoDlgFake.h"
+#include "common/uCloseOnSignal.h"
+#include "common/uLangText.h"
+#include "common/uWindowJob.h"
+#include "tests/support/support_timer.h"
+#include "tests/support/support_wait.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace axo;
+
+namespace {
+
+enum TKind : int { kRead = 1, kWrite = 2, kFormat = 3 };
+
+const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
+                          "unvollständige Einstellungen. Bitte erneut schreiben !";
+
+const TJobCloseBound kBounds[] = {{kWrite, 30000}, {kFormat, 180000}};
+
+class TJobWindow : public QMainWindow {
+public:
+    explicit TJobWindow(const TWindowJobRules& rules) : job(this, rules)
+    {
+        auto* central = new QWidget(this);
+        setCentralWidget(central);
+        auto* v = new QVBoxLayout(central);
+        for (auto [b, name] : {std::pair{&read, "btnRead"}, {&write, "btnWrite"}, {&exit, "btnExit"},
+                               {&pageRead, "btnPageRead"}}) {
+            *b = new QPushButton(name, central);
+            (*b)->setObjectName(name);
+            (*b)->setAutoDefault(true);
+            v->addWidget(*b);
+        }
+        connect(read, &QPushButton::clicked, this, [this] { ++pressed; });
+        connect(write, &QPushButton::clicked, this, [this] { ++pressed; });
+        connect(pageRead, &QPushButton::clicked, this, [this] { ++pressed; });
+        connect(exit, &QPushButton::clicked, this, [this] {
+            ++pressed;
+            close();
+        });
+        job.SetFocusTargets(read);
+    }
+
+    // A job starts the way a window starts one: the object first, then the job's buttons go.
+    void Start(int kind)
+    {
+        control = std::make_shared<TJobControl>();
+        control->SetState(TJobState::Running);
+        job.Begin(kind, TJobHandle(control));
+        for (QPushButton* b : {read, write, pageRead})
+            b->setEnabled(false);
+    }
+    void End(const std::optional<std::string>& failure)
+    {
+        control->SetState(TJobState::Finished);
+        job.Ended();
+        if (failure)
+            status = job.StatusText(*failure);
+        for (QPushButton* b : {read, write, pageRead})
+            b->setEnabled(true);
+        job.AfterJob(pageRead);
+    }
+
+    TWindowJob job;
+    std::shared_ptr<TJobControl> control;
+    QPushButton* read = nullptr;
+    QPushButton* write = nullptr;
+    QPushButton* exit = nullptr;
+    QPushButton* pageRead = nullptr;
+    std::vector<TCloseDecision> decisions;
+    std::string status;
+    int pressed = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        decisions.push_back(job.CloseRequested());
+        if (decisions.back() == TCloseDecision::Close)
+            event->accept();
+        else
+            event->ignore();
+    }
+};
+
+enum class TStep { Read, Write, Format, WriteBegins, Done, Failed, Cancelled, Close, BoundPasses, StopDelayPasses };
+
+using D = TCloseDecision;
+
+struct TCase {
+    const char* name;
+    std::vector<TStep> steps;
+    std::vector<TCloseDecision> decisions;
+    bool toldToStop;
+    std::optional<std::string> box;  // the error box shown, none when none
+    long bound;                      // the nominal bound of the close that waited, 0 when none
+    bool open;                       // the window is still open at the end
+    const char* focus;               // the focus at the end (when open)
+    std::string status;              // the failure text, when the job failed
+};
+
+TEST(WindowJob, CloseDecisionTextAndFocusForEachJobAndOrderOfEvents)
+{
+    using enum TStep;
+    const TCase cases[] = {
+        {"no job: the close goes", {Close}, {D::Close}, false, {}, 0, false, "", ""},
+        {"read done", {Read, Done}, {}, false, {}, 0, true, "btnPageRead", ""},
+        {"read failed: no line", {Read, Failed}, {}, false, {}, 0, true, "btnPageRead", "Fehler"},
+        {"close during a read: stop, refuse, close from the timer",
+         {Read, Close, Close, StopDelayPasses},
+         {D::Stopping, D::Stopping, D::Close},
+         true, {}, 0, false, "", ""},
+        {"read ends during the stop delay: the timer still closes",
+         {Read, Close, Cancelled, StopDelayPasses},
+         {D::Stopping, D::Close},
+         true, {}, 0, false, "", "Abbruch"},
+        {"write done", {Write, WriteBegins, Done}, {}, false, {}, 0, true, "btnPageRead", ""},
+        {"write failed before its first write request", {Write, Failed}, {}, false, {}, 0, true, "btnPageRead",
+         "Fehler"},
+        {"write failed after it began", {Write, WriteBegins, Failed}, {}, false, {}, 0, true, "btnPageRead",
+         "Fehler " + kLine},
+        {"write cancelled after it began", {Write, WriteBegins, Cancelled}, {}, false, {}, 0, true, "btnPageRead",
+         "Abbruch " + kLine},
+        {"close before the write begins, write done: closes after it",
+         {Write, Close, WriteBegins, Done},
+         {D::Wait, D::Close},
+         false, {}, 30000, false, "", ""},
+        {"close after the write began, write done", {Write, WriteBegins, Close, Close, Done},
+         {D::Wait, D::Wait, D::Close}, false, {}, 30000, false, "", ""},
+        {"close after the write began, bound passes: stop, say so, close",
+         {Write, WriteBegins, Close, BoundPasses},
+         {D::Wait, D::Close},
+         true, "Abbruch\r\n" + kLine, 30000, false, "", ""},
+        {"close before the write began, bound passes: nothing written, nothing said",
+         {Write, Close, BoundPasses},
+         {D::Wait, D::Close},
+         true, {}, 30000, false, "", ""},
+        {"close during a format: 180 s", {Format, WriteBegins, Close, BoundPasses}, {D::Wait, D::Close}, true,
+         "Abbruch\r\n" + kLine, 180000, false, "", ""},
+        {"a read after a failed write has no line", {Write, WriteBegins, Failed, Read, Failed}, {}, false, {}, 0,
+         true, "btnPageRead", "Fehler"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScopedDialogFake dialogs;
+        if (c.box)
+            dialogs->PressEnter();
+        TJobWindow w({.Bounds = kBounds, .StopDelayMs = 1000, .StoppedText = [] { return std::string("Abbruch"); }});
+        w.show();
+        w.activateWindow();
+        w.read->setFocus();
+        long bound = 0;
+        for (TStep s : c.steps) {
+            switch (s) {
+            case Read: w.Start(kRead); break;
+            case Write: w.Start(kWrite); break;
+            case Format: w.Start(kFormat); break;
+            case WriteBegins: w.job.WriteBegins(); break;
+            case Done: w.End(std::nullopt); break;
+            case Failed: w.End("Fehler"); break;
+            case Cancelled: w.End("Abbruch"); break;
+            case Close: w.close(); break;
+            case BoundPasses:
+            case StopDelayPasses: {
+                const test::TTimerWatch timer(w, s == BoundPasses ? "CloseWaitTimer" : "CloseStopTimer");
+                ASSERT_TRUE(timer.Timer()->isActive());
+                if (s == BoundPasses)
+                    bound = timer.NominalMs();
+                else
+                    EXPECT_EQ(timer.NominalMs(), 1000);
+                timer.Timer()->start(0);
+                ASSERT_TRUE(test::WaitUntil([&] { return timer.Fired() == 1; }));
+                break;
+            }
+            }
+        }
+        if (c.bound && !bound) {
+            const test::TTimerWatch timer(w, "CloseWaitTimer");
+            bound = timer.NominalMs();
+        }
+        EXPECT_EQ(w.decisions, c.decisions);
+        EXPECT_EQ(w.control && w.control->TerminateRequested(), c.toldToStop);
+        EXPECT_EQ(bound, c.bound);
+        EXPECT_EQ(w.isVisible(), c.open);
+        EXPECT_EQ(w.status, c.status);
+        if (c.box) {
+            ASSERT_EQ(dialogs->Calls().size(), 1u);
+            EXPECT_EQ(dialogs->Last().Message.Text, *c.box);
+            EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtError);
+        } else {
+            EXPECT_TRUE(dialogs->Calls().empty());
+        }
+        EXPECT_TRUE(dialogs->Problems().empty());
+        if (c.open) {
+            ASSERT_NE(w.focusWidget(), nullptr);
+            EXPECT_EQ(w.focusWidget()->objectName().toStdString(), c.focus);
+        }
+    }
+}
+
+// The window's own read button takes the focus when the page's cannot; a close under way moves none.
+TEST(WindowJob, FocusAfterAJobWithoutThePagesReadButton)
+{
+    TJobWindow w({.Bounds = kBounds});
+    w.show();
+    w.activateWindow();
+    w.Start(kRead);
+    w.End(std::nullopt);
+    w.job.AfterJob(nullptr);
+    EXPECT_EQ(w.focusWidget(), w.read);
+    w.Start(kRead);
+    w.control->SetState(TJobState::Finished);
+    w.job.Ended();
+    w.pageRead->setVisible(false);
+    w.read->setEnabled(true);
+    w.job.AfterJob(w.pageRead);
+    EXPECT_EQ(w.focusWidget(), w.read);
+}
+
+// Without a stop delay a close during a job the close may cut short goes at once, and the job is
+// left to the window; with a second close allowed, the second close during the delay goes.
+TEST(WindowJob, CloseRulesOtherThanTheStopDelay)
+{
+    {
+        TJobWindow w({.Bounds = kBounds});
+        w.show();
+        w.Start(kRead);
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(w.control->TerminateRequested());
+    }
+    {
+        TJobWindow w({.Bounds = kBounds, .StopDelayMs = 1000, .SecondCloseGoes = true});
+        w.show();
+        w.Start(kRead);
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.job.Closing());
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Stopping, D::Close}));
+    }
+}
+
+// Return and Space during a job press nothing, however the focus stood when the job began; the
+// read button has it again after the job.
+TEST(WindowJob, ReturnDuringAJobPressesNoButton)
+{
+    for (const char* from : {"btnRead", "btnPageRead", "btnExit", "btnWrite"}) {
+        SCOPED_TRACE(from);
+        TJobWindow w({.Bounds = kBounds, .StopDelayMs = 1000});
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.findChild<QPushButton*>(from)->setFocus();
+        w.Start(kWrite);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        EXPECT_EQ(w.pressed, 0);
+        EXPECT_TRUE(w.isVisible());
+        w.End(std::nullopt);
+        EXPECT_EQ(QApplication::focusWidget(), w.pageRead);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(w.pressed, 1);
+        EXPECT_TRUE(w.isVisible());
+    }
+}
+
+}  // namespace
+
+// A close asked for by a signal (the system ends the session) whose write bound passes has no one to
+// read a box: the line goes to standard error. Run alone in a process of its own, as the signal is
+// counted for the rest of the process.
+TEST(WindowJobDeathTest, BoundPassedAfterASignalWritesTheLineToStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TScopedDialogFake dialogs;
+            TJobWindow w({.Bounds = kBounds, .StoppedText = [] { return std::string("Abbruch"); }});
+            w.show();
+            const TCloseOnSignal onSignal([&] { w.close(); });
+            w.Start(kWrite);
+            w.job.WriteBegins();
+            std::raise(SIGTERM);
+            if (!test::WaitUntil([&] { return !w.decisions.empty(); }))
+                std::_Exit(2);
+            auto* timer = w.findChild<QTimer*>("CloseWaitTimer");
+            timer->start(0);
+            const bool closed = test::WaitUntil([&] { return !w.isVisible(); });
+            std::_Exit(closed && dialogs->Calls().empty() && w.control->TerminateRequested() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "Abbruch\nDer Schreibvorgang wurde nicht beendet: der AXO enthält jetzt");
+}
