@@ -51,7 +51,10 @@ for program in $(find "$BUILD/tests/programs" -type f -executable -name '*_test_
     done
     bad=0
     for ((k = 1; k <= AT_ONCE; ++k)); do
-        wait "${runs[k - 1]}" || { bad=$((bad + 1)); tail -n 30 "$logs/$name.$k"; }
+        if ! wait "${runs[k - 1]}"; then
+            bad=$((bad + 1))
+            grep -E -A8 'Failure|FAILED  \]|ERROR|runtime error' "$logs/$name.$k" | head -n 60
+        fi
     done
     echo "$name: $((AT_ONCE - bad)) of $AT_ONCE passed"
     [ "$bad" = 0 ] || failed=1

@@ -470,9 +470,9 @@ TEST_F(CommThread, ALateAnswerIsNeverTakenForTheNextRequest)
         peer.ClearFaults();
         peer.ClearLog();
         TFault fault(TFaultKind::Late, 1, 1, 0, static_cast<int64_t>(late * 508));
-        fault.After = 2;  // the third request
-        fault.ThenLate = 3;
-        fault.ThenDelayMs = 300;
+        fault.After = 2;     // the third request
+        fault.ThenLate = 6;  // in time with room to spare, and on past the late answer
+        fault.ThenDelayMs = 150;
         peer.InjectFault(fault);
         std::vector<int> answers;
         const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {

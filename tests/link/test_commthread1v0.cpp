@@ -380,7 +380,7 @@ TEST_F(CommThread1V0, ALateAnswerIsNeverTakenForTheNextRequest)
             TAxo7Fault fault(TAxo7FaultKind::Late, 1, c.command);
             fault.DelayMs = static_cast<int64_t>(late * 1000);
             fault.After = 1;     // of the second read
-            fault.ThenLate = 3;  // in time, but not at once
+            fault.ThenLate = 6;  // in time, but not at once, and on past the late answer
             fault.ThenDelayMs = 300;
             peer.InjectFault(fault);
             std::vector<int> bytes;
