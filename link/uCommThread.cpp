@@ -57,10 +57,14 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
         answerLength = 0;
     else
         frame = TLoggerRequest{command, {p1, p2, p3, p4, p5, p6}}.Encode();
+    // Wake frames follow a failed try at once; the request after them waits for the quiet line.
+    if (!wake)
+        LateAnswers().BeforeRequest(Port());
     std::copy(frame.begin(), frame.end(), Buffer().begin());
     const auto x = ExchangeLoggerFrame(Port(), Buffer(), answerLength);
     if (x.PortError)
         throw EAxo(err::kPortIo, x.PortError);
+    LateAnswers().AfterRequest(x.Check == TAnswerCheck::Valid, answerLength);
     switch (x.Check) {
     case TAnswerCheck::Timeout: Log("Timeout"); return false;
     case TAnswerCheck::BadLength: Log("bad length"); return false;

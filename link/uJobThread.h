@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/uJobEvents.h"
+#include "link/uLateAnswerGuard.h"
 #include "link/uLogCallback.h"
 #include "platform/uMessages.h"
 #include "platform/uSerial.h"
@@ -45,6 +46,8 @@ protected:
     std::array<uint8_t, kBufferSize>& Buffer() { return buffer_; }
     const std::array<uint8_t, kBufferSize>& Buffer() const { return buffer_; }
     TSerialPort& Port() { return port_; }
+    // The transports pass every request that expects an answer through it.
+    TLateAnswerGuard& LateAnswers() { return lateAnswers_; }
 
     // "Start..", then the job on the port opened at baud in portMode (an empty name opens nothing: the first exchange
     // then fails with "ClearCommError"): opened, evJobStarted, job, the port closed, evJobDone. A
@@ -62,6 +65,7 @@ private:
     bool writeAnnounced_ = false;
     std::string portName_;
     TSerialPort port_;
+    TLateAnswerGuard lateAnswers_;
 };
 
 }  // namespace axo

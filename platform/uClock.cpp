@@ -37,10 +37,24 @@ uint32_t TClock::TickCount() const
     return static_cast<uint32_t>(static_cast<uint64_t>(NowMs()) + tickOffset_);
 }
 
+namespace {
+
+std::chrono::nanoseconds Scaled(double nominalMs, double scale)
+{
+    const double ns = std::max(0.0, nominalMs) * scale * 1e6;
+    return std::chrono::nanoseconds(static_cast<int64_t>(std::min(ns, 1e18)));
+}
+
+}  // namespace
+
 std::chrono::nanoseconds TClock::RealDuration(double nominalMs) const
 {
-    const double ns = std::max(0.0, nominalMs) * scale_ * 1e6;
-    return std::chrono::nanoseconds(static_cast<int64_t>(std::min(ns, 1e18)));
+    return Scaled(nominalMs, scale_);
+}
+
+std::chrono::nanoseconds TClock::LineDuration(double nominalMs) const
+{
+    return Scaled(nominalMs, std::max(scale_, 1.0));
 }
 
 bool TClock::Sleep(int64_t ms, const TCancelFlag* cancel) const

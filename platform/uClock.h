@@ -39,8 +39,12 @@ public:
     uint32_t TickCount() const;
     // Waits ms nominal milliseconds; false when cancel cut the wait short.
     bool Sleep(int64_t ms, const TCancelFlag* cancel = nullptr) const;
-    // The real time that a nominal span takes on this clock (serial deadlines).
+    // The real time that a nominal span takes on this clock (waits, pauses, timers).
     std::chrono::nanoseconds RealDuration(double nominalMs) const;
+    // The real time of a deadline on a serial line: the scaled span, but never less than the nominal
+    // span in real time. A device answers in its own time, whatever the clock of the program; a
+    // faster clock must not make a healthy exchange time out because a thread was scheduled late.
+    std::chrono::nanoseconds LineDuration(double nominalMs) const;
     double Scale() const { return scale_; }
 
     // Tests: from now on keep every wait asked of this clock (nominal ms, in the order asked, also

@@ -95,7 +95,7 @@ int PollUntil(int fd, short events, std::chrono::steady_clock::time_point deadli
 
 std::chrono::steady_clock::time_point DeadlineAfter(double nominalMs)
 {
-    return std::chrono::steady_clock::now() + Clock()->RealDuration(nominalMs);
+    return std::chrono::steady_clock::now() + Clock()->LineDuration(nominalMs);
 }
 
 // Moves bytes with op until all are done or the deadline passed; false when the port failed. A raw tty

@@ -37,11 +37,18 @@ size_t TSimAxo7Peer::BadFrames() const
     return badFrames_;
 }
 
+size_t TSimAxo7Peer::SilencedCount() const
+{
+    std::lock_guard lock(mutex_);
+    return silenced_;
+}
+
 void TSimAxo7Peer::ClearLog()
 {
     std::lock_guard lock(mutex_);
     requests_.clear();
     badFrames_ = 0;
+    silenced_ = 0;
 }
 
 bool TSimAxo7Peer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const
@@ -64,11 +71,22 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
         for (auto it = faults_.begin(); it != faults_.end(); ++it) {
             if ((it->Command && *it->Command != request->Command) || (it->P2 && *it->P2 != request->Params[1]))
                 continue;
+            if (it->After > 0) {
+                --it->After;
+                break;
+            }
             fault = *it;
             if (it->Count > 0 && --it->Count == 0)
                 faults_.erase(it);
+            if (fault->ThenLate != 0) {
+                TAxo7Fault slow(TAxo7FaultKind::Late, fault->ThenLate);
+                slow.DelayMs = fault->ThenDelayMs;
+                faults_.push_front(slow);
+            }
             break;
         }
+        if (fault && (fault->Kind == TAxo7FaultKind::Silence || fault->Kind == TAxo7FaultKind::HangUp))
+            ++silenced_;
     }
     cv_.notify_all();
     auto payload = device_ ? device_->Handle(*request) : std::nullopt;
@@ -85,6 +103,9 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
         case TAxo7FaultKind::BadCrcL: answer.back() ^= 0xFF; break;
         case TAxo7FaultKind::Short: answer.resize(answer.size() / 2); break;
         case TAxo7FaultKind::AnswerBit: break;
+        case TAxo7FaultKind::Late:
+            pty_.SendLater(std::move(answer), Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
+            return;
         }
     }
     pty_.Send(answer);

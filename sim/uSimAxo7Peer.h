@@ -25,10 +25,13 @@ enum class TAxo7FaultKind {
     AnswerBit,  // status bit 7 set, CRC made right again
     Short,      // only the first half of the answer
     HangUp,     // no answer, and the port is gone from then on
+    Late,       // the answer DelayMs (nominal ms of line time, as the read deadlines) after the request,
+                // held up on its way: the requests after it are answered meanwhile
 };
 
-// Applies to the next Count answers (of Command, and with p2 equal to P2, when set); a negative
-// Count keeps it until ClearFaults. Faults are used in the order they were injected.
+// Applies to the next Count answers (of Command, and with p2 equal to P2, when set), once After
+// such requests have been answered unchanged; a negative Count keeps it until ClearFaults. Faults are
+// used in the order they were injected.
 struct TAxo7Fault {
     TAxo7Fault(TAxo7FaultKind kind = TAxo7FaultKind::Silence, int count = 1,
                std::optional<uint8_t> command = std::nullopt, std::optional<uint8_t> p2 = std::nullopt)
@@ -39,6 +42,12 @@ struct TAxo7Fault {
     int Count;
     std::optional<uint8_t> Command;
     std::optional<uint8_t> P2;  // a module register request: 22 read, 23 write
+    int64_t DelayMs = 0;        // Late
+    int After = 0;
+    // Once it applied: the next ThenLate answers of any request come ThenDelayMs late, still in time,
+    // so that a late answer that a client took for a later request would show in the answers.
+    int ThenLate = 0;
+    int64_t ThenDelayMs = 0;
 };
 
 class TSimAxo7Peer {
@@ -59,6 +68,8 @@ public:
     // Every request with a right CRC, in order, and how many frames had a bad one.
     std::vector<TAxo7Request> Requests() const;
     size_t BadFrames() const;
+    // Requests a Silence or HangUp fault left without their answer.
+    size_t SilencedCount() const;
     void ClearLog();
     // Real-time wait until the journal holds at least count requests.
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
@@ -72,6 +83,7 @@ private:
     std::deque<TAxo7Fault> faults_;
     std::vector<TAxo7Request> requests_;
     size_t badFrames_ = 0;
+    size_t silenced_ = 0;
     // Last: its thread calls into the members above, so it starts after and stops before them.
     TSimPty pty_;
 };

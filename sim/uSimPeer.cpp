@@ -156,6 +156,7 @@ void TSimPeer::ClearLog()
     std::lock_guard lock(mutex_);
     log_.clear();
     answers_ = 0;
+    silenced_ = 0;
 }
 
 bool TSimPeer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const
@@ -171,6 +172,12 @@ size_t TSimPeer::AnswerCount() const
 {
     std::lock_guard lock(mutex_);
     return answers_;
+}
+
+size_t TSimPeer::SilencedCount() const
+{
+    std::lock_guard lock(mutex_);
+    return silenced_;
 }
 
 bool TSimPeer::WaitForAnswers(size_t count, std::chrono::milliseconds timeout) const
@@ -227,26 +234,33 @@ void TSimPeer::HandleFrame(const TFrame& frame)
         for (auto it = faults_.begin(); it != faults_.end(); ++it) {
             if (it->Command && *it->Command != command)
                 continue;
+            if (it->After > 0) {
+                --it->After;
+                break;
+            }
             fault = *it;
             if (it->Count > 0 && --it->Count == 0)
                 faults_.erase(it);
+            if (fault->ThenLate != 0)
+                faults_.push_front(TFault(TFaultKind::Late, fault->ThenLate, std::nullopt, 0, fault->ThenDelayMs));
             break;
         }
+        if (fault && (fault->Kind == TFaultKind::Silence || fault->Kind == TFaultKind::HangUp))
+            ++silenced_;
     }
     if (fault && fault->Kind == TFaultKind::HangUp) {
         pty_.HangUp();
         return;
     }
-    if (fault) {
-        // Not a wait of the client's: it stays out of the clock's record of waits.
-        if (fault->Kind == TFaultKind::Late &&
-            pty_.StopFlag().WaitFor(Clock()->RealDuration(static_cast<double>(fault->DelayMs))))
-            return;
+    if (fault)
         ApplyFault(*fault, *answer);
-    }
     if (answer->empty())
         return;
-    pty_.Send(*answer);
+    if (fault && fault->Kind == TFaultKind::Late)
+        // Line time, as the client's read deadline, so that late means late against that deadline.
+        pty_.SendLater(*answer, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
+    else
+        pty_.Send(*answer);
     {
         std::lock_guard lock(mutex_);
         ++answers_;

@@ -28,12 +28,14 @@ enum class TFaultKind {
     BadCrc,           // last byte inverted
     AllZero,          // every byte 0 (passes the CRC test)
     ExceptionStatus,  // status byte OR StatusBits, CRC made right again
-    Late,             // the answer after DelayMs (nominal clock ms)
+    Late,             // the answer DelayMs (nominal ms of line time, as the read deadlines) after the
+                      // request, held up on its way: the requests after it are answered meanwhile
     HangUp,           // no answer, and the port is gone from then on
 };
 
-// Applies to the next Count requests that get an answer (and match Command when set); a negative
-// Count keeps it until ClearFaults. Faults are used in the order they were injected.
+// Applies to the next Count requests that get an answer (and match Command when set), once After
+// such answers have gone out unchanged; a negative Count keeps it until ClearFaults. Faults are used
+// in the order they were injected.
 struct TFault {
     TFault(TFaultKind kind = TFaultKind::Silence, int count = 1, std::optional<uint8_t> command = std::nullopt,
            uint8_t statusBits = 0x20, int64_t delayMs = 0)
@@ -45,6 +47,11 @@ struct TFault {
     std::optional<uint8_t> Command;
     uint8_t StatusBits;  // ExceptionStatus
     int64_t DelayMs;     // Late
+    int After = 0;
+    // Once it applied: the next ThenLate answers of any command come ThenDelayMs late, still in time,
+    // so that a late answer that a client took for a later request would show in the answers.
+    int ThenLate = 0;
+    int64_t ThenDelayMs = 0;
 };
 
 enum class TPeerEntryKind { Request, Wake, BadCrc };
@@ -89,6 +96,8 @@ public:
 
     // Answers sent so far (faults included, silence not), and a real-time wait for them.
     size_t AnswerCount() const;
+    // Requests a Silence or HangUp fault left without their answer.
+    size_t SilencedCount() const;
     bool WaitForAnswers(size_t count, std::chrono::milliseconds timeout) const;
 
     // The rate the client set on the line, 0 when unknown.
@@ -106,6 +115,7 @@ private:
     std::deque<TFault> faults_;
     std::vector<TPeerEntry> log_;
     size_t answers_ = 0;
+    size_t silenced_ = 0;
 
     // Last: its thread calls into the members above, so it starts after and stops before them.
     TSimPty pty_;

@@ -95,8 +95,19 @@ void TSimPty::Run()
     std::vector<uint8_t> pending;
     uint8_t chunk[4096];
     while (!stop_.Requested()) {
+        int timeoutMs = 200;
+        while (!later_.empty()) {
+            const auto left = later_.front().first - std::chrono::steady_clock::now();
+            if (left > std::chrono::nanoseconds::zero()) {
+                const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+                timeoutMs = static_cast<int>(std::min<int64_t>(timeoutMs, ms));
+                break;
+            }
+            Send(later_.front().second);
+            later_.erase(later_.begin());
+        }
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int r = ::poll(fds, 2, 200);
+        const int r = ::poll(fds, 2, timeoutMs);
         if (r < 0 && errno != EINTR)
             return;
         if (r <= 0 || !(fds[0].revents & POLLIN))
@@ -121,6 +132,14 @@ void TSimPty::Run()
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }
+}
+
+void TSimPty::SendLater(std::vector<uint8_t> bytes, std::chrono::nanoseconds after)
+{
+    const auto due = std::chrono::steady_clock::now() + after;
+    const auto at = std::upper_bound(later_.begin(), later_.end(), due,
+                                     [](const auto& t, const auto& entry) { return t < entry.first; });
+    later_.insert(at, {due, std::move(bytes)});
 }
 
 void TSimPty::Send(const std::vector<uint8_t>& bytes)

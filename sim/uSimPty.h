@@ -5,6 +5,7 @@
 #include "platform/uClock.h"
 #include "sim/uSimDevice.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ public:
     const TCancelFlag& StopFlag() const { return stop_; }
 
     void Send(const std::vector<uint8_t>& bytes);
+    // From the sink only: sends the bytes once `after` (real time) has passed, while the frames that
+    // follow are handled meanwhile, as an answer held up on its way. Dropped when stopping first.
+    void SendLater(std::vector<uint8_t> bytes, std::chrono::nanoseconds after);
     // From the sink only: once the sink returns, the device end closes as a pulled adapter's does,
     // and every later use of the client's port fails.
     void HangUp() { hangUp_ = true; }
@@ -51,6 +55,8 @@ private:
     TCancelFlag stop_;
     TFrameSink sink_;
     bool hangUp_ = false;  // the reading thread's own
+    // Answers on their way, in the order they are due; the reading thread's own.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::vector<uint8_t>>> later_;
     std::thread thread_;
 };
 

@@ -15,7 +15,8 @@
 
 namespace axo::test {
 
-// Real milliseconds per nominal millisecond in the link tests: 508 ms time-outs take about 100 ms.
+// Real milliseconds per nominal millisecond of the waits and pauses in the link tests (the 2000 ms
+// fall-back takes 400 ms); read deadlines keep their real time, so a silent try takes 508 ms.
 inline constexpr double kFastClock = 0.2;
 inline constexpr std::chrono::milliseconds kJobBound{60000};
 

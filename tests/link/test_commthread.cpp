@@ -467,3 +467,35 @@ TEST(CommThreadRealTime, EightByteTimeoutIs508Ms)
     EXPECT_TRUE(lateOk);
     EXPECT_GE(late, std::chrono::milliseconds(300));
 }
+
+// An answer that comes after its deadline is never taken for the answer of a later request: the
+// retry and every request after it get their own answers, once at 1.2 and once at twice the deadline.
+// The answers after it come in time but not at once, so that one taken a request late would show.
+TEST_F(CommThread, ALateAnswerIsNeverTakenForTheNextRequest)
+{
+    for (const double late : {1.2, 2.0}) {
+        SCOPED_TRACE(late);
+        peer.ClearFaults();
+        peer.ClearLog();
+        TFault fault(TFaultKind::Late, 1, 1, 0, static_cast<int64_t>(late * 508));
+        fault.After = 2;     // the third request
+        fault.ThenLate = 6;  // in time with room to spare, and on past the late answer
+        fault.ThenDelayMs = 150;
+        peer.InjectFault(fault);
+        std::vector<int> answers;
+        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+            for (uint8_t k = 1; k <= 6; ++k) {
+                j.Command(1, k);
+                answers.push_back(j.AnswerByte(1));
+            }
+        });
+        ASSERT_TRUE(run.Ended);
+        EXPECT_EQ(answers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(run.Log, (Lines{"Start..", "Timeout", "#1", "Sleep 0", "ok 1"}));
+        std::vector<int> asked;
+        for (const TFrame& f : peer.Requests())
+            asked.push_back(f[1]);
+        EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 3, 4, 5, 6})) << "the requests and their order stay";
+        EXPECT_EQ(peer.WakeCount(), 2u);
+    }
+}

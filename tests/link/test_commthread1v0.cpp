@@ -364,3 +364,45 @@ TEST_F(CommThread1V0, IdentificationOfInterfaceAndBase)
     EXPECT_EQ(requests[0].Params, (std::array<uint8_t, 5>{1, 0x12, 0x34, 0x56, 0x78}));
     EXPECT_EQ(requests[3].Params, requests[0].Params);
 }
+
+// An answer that comes after its deadline, to a command or to its completion poll, is never taken
+// for the answer of a later request: every read gets the memory byte it asked for.
+TEST_F(CommThread1V0, ALateAnswerIsNeverTakenForTheNextRequest)
+{
+    auto state = device->State();
+    for (uint8_t a : {10, 20, 30, 40})
+        state.Memory[a] = static_cast<uint8_t>(a + 100);
+    device->SetState(state);
+    struct Case {
+        uint8_t command;
+        const char* sleep;
+    };
+    const Case cases[] = {{39, "Sleep 1"}, {kAxo7PollCommand, "Sleep 3"}};
+    for (const Case& c : cases) {
+        for (const double late : {1.2, 2.0}) {
+            SCOPED_TRACE(std::to_string(c.command) + " late " + std::to_string(late));
+            peer.ClearFaults();
+            peer.ClearLog();
+            TAxo7Fault fault(TAxo7FaultKind::Late, 1, c.command);
+            fault.DelayMs = static_cast<int64_t>(late * 1000);
+            fault.After = 1;     // of the second read
+            fault.ThenLate = 6;  // in time, but not at once, and on past the late answer
+            fault.ThenDelayMs = 300;
+            peer.InjectFault(fault);
+            std::vector<int> bytes;
+            const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
+                for (uint8_t a : {10, 20, 30, 40}) {
+                    j.ExecuteCommand(39, 0, a);
+                    bytes.push_back(j.AnswerByte(2));
+                }
+            });
+            ASSERT_TRUE(run.Ended);
+            EXPECT_EQ(EventPairs(run.Events), (Events{{evJobStarted, 1}, {evJobDone, 1}}));
+            EXPECT_EQ(bytes, (std::vector<int>{110, 120, 130, 140}));
+            EXPECT_EQ(run.Log, (Lines{"Start..", "Timeout", c.sleep}));
+            EXPECT_EQ(Commands(), c.command == 39 ? (std::vector<uint8_t>{39, 10, 39, 39, 10, 39, 10, 39, 10})
+                                                  : (std::vector<uint8_t>{39, 10, 39, 10, 10, 39, 10, 39, 10}));
+            peer.ClearFaults();
+        }
+    }
+}

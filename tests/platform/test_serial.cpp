@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,10 +125,11 @@ TEST(SerialPort, ReadDeadlineAndPurge)
     ASSERT_TRUE(port.IsOpen());
     uint8_t buf[8];
     size_t got = 99;
-    const int64_t t0 = Clock()->NowMs();
+    // 500 + 8 x 1 ms, in real time even on the fast clock: a device answers in its own time.
+    const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(port.Read(buf, got));
     EXPECT_EQ(got, 0u);
-    EXPECT_GE(Clock()->NowMs() - t0, 508);  // 500 + 8 x 1
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(508));
 
     // The hello that the peer answers itself: read once, purged once.
     const auto hello = TLoggerRequest{0, {0x41, 0x58, 0x4F, 0x2D, 0x48, 0x49}}.Encode();

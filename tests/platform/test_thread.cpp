@@ -157,6 +157,10 @@ TEST(Clock, ScaledSleepsTicksAndCancel)
         EXPECT_TRUE(Clock()->Sleep(1000));
         EXPECT_GE(Clock()->NowMs() - t0, 1000);
         EXPECT_EQ(Clock()->RealDuration(508), std::chrono::nanoseconds(25'400'000));
+        // A serial deadline keeps its nominal real time on a fast clock, and scales on a slow one.
+        EXPECT_EQ(Clock()->LineDuration(508), std::chrono::milliseconds(508));
+        const TScopedClock slow(2.0);
+        EXPECT_EQ(Clock()->LineDuration(508), std::chrono::milliseconds(1016));
     }
     EXPECT_EQ(Clock()->Scale(), 1.0);  // the guard restored the real clock
 

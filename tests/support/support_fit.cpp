@@ -434,6 +434,17 @@ void CheckGroupRows(std::vector<std::string>& out, const QGroupBox* g)
     }
 }
 
+std::vector<const QGroupBox*> ShownGroups(const QWidget* root)
+{
+    std::vector<const QGroupBox*> groups;
+    if (const auto* g = qobject_cast<const QGroupBox*>(root))
+        groups.push_back(g);
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
+        groups.push_back(g);
+    std::erase_if(groups, [](const QGroupBox* g) { return !g->isVisible(); });
+    return groups;
+}
+
 }  // namespace
 
 std::vector<std::string> CutTexts(const QWidget* root)
@@ -486,14 +497,18 @@ std::vector<std::string> CutStatusTexts(QWidget* area)
 std::vector<std::string> LayoutGaps(const QWidget* root)
 {
     std::vector<std::string> out;
-    std::vector<const QGroupBox*> groups;
-    if (const auto* g = qobject_cast<const QGroupBox*>(root))
-        groups.push_back(g);
-    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
-        groups.push_back(g);
-    for (const QGroupBox* g : groups)
-        if (g->isVisible())
-            CheckGroupRows(out, g);
+    for (const QGroupBox* g : ShownGroups(root))
+        CheckGroupRows(out, g);
+    return out;
+}
+
+std::map<std::string, int> RoomBelowLastRows(const QWidget* root)
+{
+    std::map<std::string, int> out;
+    for (const QGroupBox* g : ShownGroups(root))
+        if (const std::vector<TRow> rows = Rows(g); !rows.empty())
+            out[Name(g) + " \"" + g->title().toStdString() + "\""] =
+                g->contentsRect().bottom() + 1 - rows.back().Bottom;
     return out;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ std::vector<std::string> CutTextsOnEveryPage(QWidget* root);
 // and no gap between two rows is taller than the lower of the two rows. Controls side by side that
 // overlap vertically form one row. One line per fault: the group, the rows and the pixels.
 std::vector<std::string> LayoutGaps(const QWidget* root);
+
+// For every shown group box (named as in the other checks), the pixels between the bottom of its last
+// row of controls and the bottom of its frame's inside at the window's present size; negative when the
+// last row reaches below it. A window whose spare room lies outside its groups keeps these the same at
+// every size.
+std::map<std::string, int> RoomBelowLastRows(const QWidget* root);
 
 // A check of the window with every page of every notebook in root shown in turn (nested notebooks
 // too), each line reported once; each notebook is back on its page afterwards.

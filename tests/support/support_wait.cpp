@@ -52,4 +52,15 @@ TWrongEvent EndedBefore(std::function<bool()> ended, std::function<bool()> condi
                      "the job ended before " + what);
 }
 
+TWrongEvent SilencedBefore(std::function<size_t()> silenced, std::function<bool()> condition, const std::string& what)
+{
+    return [silenced = std::move(silenced), condition = std::move(condition), what] {
+        if (silenced() == 0 || condition())
+            return std::string();
+        // Posted before the request went out, so queued by now: the job's own events decide.
+        QCoreApplication::sendPostedEvents();
+        return condition() ? std::string() : "the device fell silent before " + what;
+    };
+}
+
 }  // namespace axo::test

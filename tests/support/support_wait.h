@@ -35,6 +35,12 @@ TWrongEvent WrongWhen(std::function<bool()> came, std::string what);
 // condition still does not hold.
 TWrongEvent EndedBefore(std::function<bool()> ended, std::function<bool()> condition, const std::string& what);
 
+// The wrong event of a wait for what a job does while its device is made to fall silent: the device
+// has left a request unanswered (`silenced` counts them) and the condition does not hold, also once
+// the events the job posted before that request are handled. The job would retry the request until
+// it is cancelled, so the wait would otherwise last its whole bound.
+TWrongEvent SilencedBefore(std::function<size_t()> silenced, std::function<bool()> condition, const std::string& what);
+
 // A dialog that came without an answer in the fake's script: an error box the test did not expect.
 TWrongEvent UnscriptedDialog(const TAxoDlgFake& dialogs);
 

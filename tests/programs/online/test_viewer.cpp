@@ -159,11 +159,14 @@ TEST_F(ViewerTest, APollRunningAtAStopEndsByItselfAndIsDrawn)
 {
     struct TCase {
         TOnlineFamily family;
-        int64_t lateMs;  // every answer this late; the AXO880's poll waits 1000 ms between measure and read
+        // Every answer this late, in real ms as the line's deadlines: the AXO40's poll of a few
+        // requests still ends well within its stopped-poll bound (3000 ms on the test clock, 600 ms
+        // real). The AXO880's poll waits 1000 ms between measure and read.
+        int64_t lateMs;
         TStopBy by;
     };
     const TCase cases[] = {
-        {TOnlineFamily::Axo40, 300, TStopBy::Stop},
+        {TOnlineFamily::Axo40, 60, TStopBy::Stop},
         {TOnlineFamily::Axo880, 0, TStopBy::Stop},
         {TOnlineFamily::Axo880, 0, TStopBy::Back},
         {TOnlineFamily::Axo880, 0, TStopBy::StopThenStart},

@@ -85,10 +85,10 @@ bool TSetup880Fixture::WaitUntil(const std::function<bool()>& condition, std::ve
 }
 
 bool TSetup880Fixture::WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                                     std::chrono::milliseconds timeout)
+                                     std::chrono::milliseconds timeout, std::vector<axo::test::TWrongEvent> wrong)
 {
-    return WaitUntil(condition, {axo::test::EndedBefore([this] { return !Window().JobRunning(); }, condition, before)},
-                     timeout);
+    wrong.push_back(axo::test::EndedBefore([this] { return !Window().JobRunning(); }, condition, before));
+    return WaitUntil(condition, std::move(wrong), timeout);
 }
 
 bool TSetup880Fixture::WaitIdle()

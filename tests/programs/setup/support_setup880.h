@@ -70,7 +70,8 @@ protected:
                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Waits for what the running job does; fails at once when the job ends before it.
     bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                       std::vector<axo::test::TWrongEvent> wrong = {});
     bool WaitIdle();
     // The first idle has been handled and any job it started has ended.
     bool WaitStartUp();

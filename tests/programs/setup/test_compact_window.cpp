@@ -124,9 +124,11 @@ protected:
         return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
     }
     // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before)
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                       std::vector<axo::test::TWrongEvent> wrong = {})
     {
-        return WaitUntil(condition, {axo::test::EndedBefore([this] { return Idle(); }, condition, before)});
+        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
+        return WaitUntil(condition, wrong);
     }
 
     // The jobs first, then the window: no job outlives the window it reports to.
@@ -448,20 +450,43 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
             }
 }
 
-// A stop of a running recording is already the start's first change to the logger.
+// A stop of a running recording is already the start's first change to the logger: a failure of the
+// stop itself, or of the request after it, says that the logger may now be partly written.
 TEST_F(CompactWindow, StartOfARecordingLoggerHasBegunWritingWithItsStop)
 {
-    Start(TCompactFamily::Axo42);
-    Logger([](TSimAxo4xState& s) { s.Status = 2; });
-    peer->ClearLog();
-    peer->InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, 9));  // the marker write after the stop
-    dialogs->PressEnter();
-    Press("btnStart");
-    EXPECT_TRUE(Holds(peer->Requests(), {6, 1}));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(TCompactFamily::Axo42, 14, peer->SlavePath()) +
-                                                "\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
-                                                "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
-                                                "erneut schreiben !"});
+    // After the failure's own text, code and port, the interrupted-write line.
+    const std::string axo42 = "\r\nDer Schreibvorgang wurde nicht beendet: der AXO enthält jetzt "
+                              "möglicherweise unvollständige Einstellungen. Bitte erneut schreiben !";
+    const std::string axo40 = "\r\nWriting was not completed: the AXO may now hold incomplete settings. Please write again!";
+    struct Case {
+        TCompactFamily family;
+        uint8_t failing;  // 6: the stop [6:1] itself; 9: the marker write after it
+        const std::string& line;
+    };
+    const Case cases[] = {
+        {TCompactFamily::Axo42, 6, axo42},
+        {TCompactFamily::Axo42, 9, axo42},
+        {TCompactFamily::Axo40, 6, axo40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.family)) + " failing at " + std::to_string(c.failing));
+        Start(c.family);
+        Logger([](TSimAxo4xState& s) { s.Status = 2; });
+        peer->ClearLog();
+        dialogs->Clear();
+        peer->InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1, c.failing));
+        dialogs->PressEnter();
+        Press("btnStart");
+        const auto journal = peer->Requests();
+        EXPECT_TRUE(Holds(journal, {6, 1}));
+        ASSERT_FALSE(journal.empty());
+        EXPECT_EQ(journal.back()[0] & 0x3F, c.failing) << "nothing went out after the failing request";
+        EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(c.family, 14, peer->SlavePath()) + c.line});
+        CloseWindow();
+        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        registration.reset();
+        ResetPortSearch();
+    }
 }
 
 // Closing during a start waits for its end: the whole start reaches the logger, and no read
@@ -472,9 +497,13 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     peer->ClearLog();
     // The logger keeps silent from the start's writes on until the close is in, so the close comes
     // during the start however late the window gets to it; then the job's retry goes on.
+    const size_t silenced = peer->SilencedCount();
     peer->InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     Find<QPushButton>("btnStart")->click();
-    ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
+    const auto begun = [&] { return window->WriteBegun(); };
+    ASSERT_TRUE(WaitDuringJob(
+        begun, "its write began",
+        {axo::test::SilencedBefore([&] { return peer->SilencedCount() - silenced; }, begun, "its write began")}));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ClosePending());

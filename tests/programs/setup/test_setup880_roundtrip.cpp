@@ -392,10 +392,11 @@ TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
     s.DisplayView = 7;
     s.DisplayChannel = 0x25;
     s.DisplaySlots = {0x85, 0xFE, 0xC3, 0x0F, 0x15, 0x43, 0xFE, 0x00, 0x01, 0x02, 0x8E, 0x4D, 0xFE, 0xFE, 0xFE, 0xFF};
-    // x, y, z only in part, bit 15 beside every item; flag bits beside the three flags.
+    // x, y, z only in part, bit 15 beside every item; bits beside the three flags (5) in 3 to 7 and
+    // in 8 to 15, some set and some clear.
     s.HardwareChannels = 0x4000 | 0x8000 | 0x3C00 | 0x0010 | 0x0003;
     s.ActiveChannels = 0x4000 | 0x0010 | 0x0003;
-    s.InternalFlags = 0x0105;
+    s.InternalFlags = 0xF6FD;
     s.BatteryCapacity = 2400;
 
     struct Case {
@@ -479,6 +480,73 @@ TEST_F(Setup880RoundTrip, OtherPagesWrittenUnchangedSendWhatWasRead)
         for (const auto& [name, value] : c.changed)
             want[name] = value;
         EXPECT_EQ(Differences(want, PageRegisters(logger_->State())), std::vector<std::string>{});
+    }
+}
+
+// The times of each request the retry repeated: the request, two wake frames, the request again.
+size_t Retries(const std::vector<sim::TPeerEntry>& log)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < log.size(); ++i)
+        n += log[i].Kind == sim::TPeerEntryKind::Request && log[i + 1].Kind == sim::TPeerEntryKind::Wake &&
+             log[i + 2].Kind == sim::TPeerEntryKind::Wake && log[i + 3].Kind == sim::TPeerEntryKind::Request &&
+             log[i].Frame == log[i + 3].Frame;
+    return n;
+}
+
+// A logger that answers one request after its deadline, in the read or in the write-back of the
+// user settings: the job retries it, every later request gets its own answer, and the write-back
+// sends what was read (a late answer taken for the next request would write a calibration point as
+// the spaces of a channel name, or take a store for refused).
+TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
+{
+    sim::TSimAxo880State s = StoppedLogger();
+    s.Info = InfoArea("Tank 7", 0, "PTB-17");
+    s.AnalogPreValue = 4321;
+    for (const size_t ch : {2, 3}) {
+        sim::TSimChannel& c = s.Channels[ch];
+        c.UserName = "K" + std::to_string(ch);
+        c.UserUnit = "degC";
+        c.UserDecimals = 2;
+        c.CalLowOut = static_cast<int16_t>(-150 - ch);
+        c.CalLowAdc = static_cast<int16_t>(-148 - ch);
+        c.CalHighOut = static_cast<int16_t>(8000 + ch);
+        c.CalHighAdc = static_cast<int16_t>(8011 + ch);
+    }
+    s.UserFormatMask = (1u << 2) | (1u << 3);
+    s.UserCalMask = (1u << 2) | (1u << 3);
+    struct Case {
+        bool inWrite;
+        double late;  // times the 508 ms deadline of an 8-byte answer
+        int after;    // answers of the job before the late one
+    };
+    const Case cases[] = {{false, 1.2, 20}, {false, 2.0, 33}, {true, 1.2, 20}, {true, 2.0, 33}};
+    uint32_t serial = kSerial + 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.inWrite ? "write" : "read") + " late " + std::to_string(c.late));
+        s.SerialNumber = ++serial;
+        ReadLogger(s);
+        sim::TFault late(sim::TFaultKind::Late, 1, std::nullopt, 0, static_cast<int64_t>(c.late * 508));
+        late.After = c.after;
+        // In time with room to spare, but not at once and on past the late answer: an answer taken a
+        // request late would show.
+        late.ThenLate = 8;
+        late.ThenDelayMs = 150;
+        peer_.ClearFaults();
+        peer_.ClearLog();
+        if (!c.inWrite)
+            peer_.InjectFault(late);
+        RunJob("btnCfgRead");
+        const size_t readRetries = Retries(peer_.Log());
+        peer_.ClearLog();
+        logger_->Update(ScrambleSettings);
+        if (c.inWrite)
+            peer_.InjectFault(late);
+        RunJob("btnCfgWrite");
+        // At least once: a busy machine may hold up another answer too.
+        EXPECT_GE(c.inWrite ? Retries(peer_.Log()) : readRetries, 1u) << "the job retried the late request";
+        EXPECT_EQ(Differences(PageRegisters(s), PageRegisters(logger_->State())), std::vector<std::string>{});
+        peer_.ClearFaults();
     }
 }
 

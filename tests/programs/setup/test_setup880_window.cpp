@@ -320,6 +320,33 @@ TEST_F(Setup880Window, EveryPageIsLaidOutWithChannelsAbsentInEachLanguage)
     });
 }
 
+// The base page's groups end just below their last row, at the default size and in a taller window:
+// the room the page has to spare lies outside them, above the buttons.
+TEST_F(Setup880Window, BasePageGroupsEndBelowTheirLastRowAtEverySize)
+{
+    SetCommandLine({});
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ReadFirst();
+    Window().Notebook()->setCurrentIndex(pgBase);
+    QCoreApplication::processEvents();
+    const QSize standard = Window().size();
+    const auto atDefault = axo::test::RoomBelowLastRows(&Base());
+    ASSERT_EQ(atDefault.size(), 4u) << "sensors, options, rate, record control";
+    for (const auto& [group, room] : atDefault)
+        EXPECT_GE(room, 0) << group << ": the last row reaches below the frame";
+    for (int taller : {120, 300, 700}) {
+        SCOPED_TRACE(taller);
+        Window().resize(standard.width(), standard.height() + taller);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Window().height(), standard.height() + taller);
+        EXPECT_EQ(axo::test::RoomBelowLastRows(&Base()), atDefault) << "the spare room went into a group";
+        const auto gaps = axo::test::LayoutGaps(&Base());
+        EXPECT_TRUE(gaps.empty()) << axo::test::JoinLines(gaps);
+    }
+}
+
 TEST_F(Setup880Window, DemoModeShowsTheDemoRecordAndStartsNoJob)
 {
     SetCommandLine({"r:d"});
@@ -760,9 +787,18 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         // The logger keeps silent from the write's first request of that command until the close is in,
         // so the close comes during the write however late the window gets to it; then, but in the
         // silent case, the job's retry goes on.
+        const size_t silenced = peer_.SilencedCount();
         peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         Window().StartJob("läuft..", c.job);
-        ASSERT_TRUE(WaitDuringJob([&] { return Window().WriteBegun(); }, "its write began"));
+        const auto begun = [&] { return Window().WriteBegun(); };
+        ASSERT_TRUE(WaitDuringJob(
+            begun, "its write began", std::chrono::seconds(60),
+            {axo::test::SilencedBefore([&] { return peer_.SilencedCount() - silenced; }, begun, "its write began")}));
+        // A write that goes on gets its bound in real time: the job, whose exchanges keep their real
+        // deadlines, ends before it however busy the machine is. The silent one runs into it.
+        std::optional<TScopedClock> realBound;
+        if (c.done)
+            realBound.emplace(1.0);
         EXPECT_FALSE(Window().close());
         EXPECT_TRUE(Window().isVisible());
         EXPECT_TRUE(Window().ClosePending());

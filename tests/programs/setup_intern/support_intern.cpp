@@ -89,10 +89,10 @@ bool TInternFixture::WaitUntil(const std::function<bool()>& condition, std::vect
 }
 
 bool TInternFixture::WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                                   std::chrono::milliseconds bound)
+                                   std::chrono::milliseconds bound, std::vector<axo::test::TWrongEvent> wrong)
 {
-    return WaitUntil(condition, {axo::test::EndedBefore([this] { return !window_->JobRunning(); }, condition, before)},
-                     bound);
+    wrong.push_back(axo::test::EndedBefore([this] { return !window_->JobRunning(); }, condition, before));
+    return WaitUntil(condition, std::move(wrong), bound);
 }
 
 bool TInternFixture::WaitIdle()

@@ -60,7 +60,8 @@ protected:
                    std::chrono::milliseconds bound = axo::test::kHangBound);
     // Waits for what the running job does; fails at once when the job ends before it.
     bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::chrono::milliseconds bound = axo::test::kHangBound);
+                       std::chrono::milliseconds bound = axo::test::kHangBound,
+                       std::vector<axo::test::TWrongEvent> wrong = {});
     bool WaitIdle();
     // The first idle has been handled and any job it started has ended.
     bool WaitStartUp();

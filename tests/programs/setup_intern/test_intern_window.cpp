@@ -516,9 +516,16 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         peer_.ClearLog();
         // The logger keeps silent from the write's first request until the close is in, so the close
         // comes during the write however late the window gets to it; then the job's retry goes on.
+        const size_t silenced = peer_.SilencedCount();
         peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         window_->StartJob("AXO wird beschrieben..", c.job);
-        ASSERT_TRUE(WaitDuringJob([&] { return window_->WriteBegun(); }, "its write began"));
+        const auto begun = [&] { return window_->WriteBegun(); };
+        ASSERT_TRUE(WaitDuringJob(
+            begun, "its write began", axo::test::kHangBound,
+            {axo::test::SilencedBefore([&] { return peer_.SilencedCount() - silenced; }, begun, "its write began")}));
+        // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
+        // before it however busy the machine is.
+        const TScopedClock realBound(1.0);
         EXPECT_FALSE(window_->close());
         EXPECT_TRUE(window_->isVisible());
         EXPECT_TRUE(window_->ClosePending());

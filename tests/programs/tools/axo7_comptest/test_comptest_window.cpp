@@ -38,6 +38,7 @@
 #include <cstring>
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -107,6 +108,15 @@ TSimAxo7State UnshownValues()
 }
 
 // Register bytes put at an address of a module (index from 0).
+// The requests the journal holds twice in a row: each a retry (the device answers busy to none here).
+size_t Retries(const std::vector<axo::TAxo7Request>& journal)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 1 < journal.size(); ++i)
+        n += journal[i].Command == journal[i + 1].Command && journal[i].Params == journal[i + 1].Params;
+    return n;
+}
+
 struct TPut {
     size_t module;
     uint8_t address;
@@ -138,9 +148,11 @@ protected:
     // The window has handled the end of its job.
     bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
     // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before)
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                       std::vector<axo::test::TWrongEvent> wrong = {})
     {
-        return WaitUntil(condition, {axo::test::EndedBefore([this] { return Idle(); }, condition, before)});
+        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
+        return WaitUntil(condition, wrong);
     }
     template <class T>
     T* Find(const char* name) const
@@ -344,9 +356,30 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
         const char* name;
         std::function<void()> edit;
         std::vector<TPut> changes;
+        // One answer of the read or of the write comes after its deadline (1000 ms) and is retried.
+        std::optional<sim::TAxo7Fault> lateInRead = std::nullopt;
+        std::optional<sim::TAxo7Fault> lateInWrite = std::nullopt;
+    };
+    const auto late = [](uint8_t command, std::optional<uint8_t> p2, int after, double times) {
+        sim::TAxo7Fault f(sim::TAxo7FaultKind::Late, 1, command, p2);
+        f.DelayMs = static_cast<int64_t>(times * 1000);
+        f.After = after;
+        // In time, but not at once and on past the late answer: an answer taken a request late
+        // would show.
+        f.ThenLate = 6;
+        f.ThenDelayMs = 300;
+        return f;
     };
     const Case cases[] = {
         {"no edit", [] {}, {}},
+        {"no edit, a register read late", [] {}, {}, late(47, 22, 5, 1.2)},
+        {"no edit, the poll of a register read late", [] {}, {}, late(kAxo7PollCommand, std::nullopt, 9, 2.0)},
+        {"no edit, a register write late", [] {}, {}, std::nullopt, late(47, 23, 5, 2.0)},
+        {"no edit, the poll of a register write late",
+         [] {},
+         {},
+         std::nullopt,
+         late(kAxo7PollCommand, std::nullopt, 9, 1.2)},
         {"memory full stops all modules",
          [&] { Find<QRadioButton>("RadioButton2")->setChecked(true); },
          {{1, 32, {0x01}}, {3, 21, {0x01}}}},
@@ -423,13 +456,26 @@ TEST_F(ComptestWindow, WriteWithoutEditSendsBackWhatWasRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         device->SetState(read);
+        peer.ClearFaults();
+        peer.ClearLog();
+        if (c.lateInRead)
+            peer.InjectFault(*c.lateInRead);
         ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
+        if (c.lateInRead) {
+            EXPECT_GE(Retries(peer.Requests()), 1u) << "the read retried the late request";
+        }
         ASSERT_EQ(Text("ComboBox5"), "unterschiedlich");
         ASSERT_TRUE(Checked("RadioButton1"));
         c.edit();
         device->SetState(scrambled);
         device->ClearWrites();
+        peer.ClearLog();
+        if (c.lateInWrite)
+            peer.InjectFault(*c.lateInWrite);
         ASSERT_NO_FATAL_FAILURE(Run("btnWrite"));
+        if (c.lateInWrite) {
+            EXPECT_GE(Retries(peer.Requests()), 1u) << "the write retried the late request";
+        }
         ASSERT_TRUE(dialogs->Calls().empty()) << dialogs->Last().Message.Text;
         auto expected = scrambled.Modules;
         std::set<TPosition> sent;
@@ -913,9 +959,16 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
     device->ClearWrites();
+    const size_t silenced = peer.SilencedCount();
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
     Find<QPushButton>("btnWrite")->click();
-    ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
+    const auto begun = [&] { return window->WriteBegun(); };
+    ASSERT_TRUE(WaitDuringJob(
+        begun, "its write began",
+        {axo::test::SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun, "its write began")}));
+    // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
+    // before it however busy the machine is.
+    const TScopedClock realBound(1.0);
     window->close();
     EXPECT_TRUE(window->isVisible());
     peer.ClearFaults();

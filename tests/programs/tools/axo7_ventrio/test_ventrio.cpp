@@ -64,9 +64,11 @@ protected:
     // The window has handled the end of its job.
     bool Idle() const { return window->State() != vsReading && window->State() != vsWriting; }
     // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before)
+    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
+                       std::vector<axo::test::TWrongEvent> wrong = {})
     {
-        return WaitUntil(condition, {axo::test::EndedBefore([this] { return Idle(); }, condition, before)});
+        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
+        return WaitUntil(condition, wrong);
     }
 
     template <class T>
@@ -385,9 +387,16 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
 // closes after the job's message.
 TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
 {
+    const size_t silenced = peer.SilencedCount();
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 40});
     Find<QPushButton>("btnWrite")->click();
-    ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
+    const auto begun = [&] { return window->WriteBegun(); };
+    ASSERT_TRUE(WaitDuringJob(
+        begun, "its write began",
+        {axo::test::SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun, "its write began")}));
+    // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
+    // before it however busy the machine is.
+    const TScopedClock realBound(1.0);
     window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled());
