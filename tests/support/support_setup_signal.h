@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/uAxoDlgFake.h"
+#include "platform/uClock.h"
 #include "sim/uSimPeer.h"
 #include "tests/support/support_program_run.h"
 #include "tests/support/support_wait.h"
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace axo::test {
@@ -32,6 +34,9 @@ template <class TWindow>
 TProgramWindowsRun RunSetupWriteUnderSignal(const TProgramStart& start, const TSetupWriteUnderSignal& c,
                                             sim::TSimPeer& peer, TAxoDlgFake& dialogs, uint32_t serial)
 {
+    // From the signal on, the write's close bound in real time: the job's exchanges keep their real
+    // deadlines, so a scaled bound could pass first on a busy machine.
+    std::optional<TScopedClock> realBound;
     return RunProgramWindowsScripted(
         start,
         [&](QWidget& main, const std::function<bool()>& closeCame) {
@@ -48,6 +53,7 @@ TProgramWindowsRun RunSetupWriteUnderSignal(const TProgramStart& start, const TS
             window.StartJob("läuft..", c.WriteJob);
             const auto begun = [&] { return window.WriteBegun(); };
             ASSERT_TRUE(WaitUntil(begun, dialogs, {EndedBefore(idle, begun, "its write began")}));
+            realBound.emplace(1.0);
             ASSERT_EQ(::raise(SIGTERM), 0);
             ASSERT_TRUE(WaitUntil(closeCame, dialogs,
                                   {WrongWhen([&] { return !window.isVisible() && !closeCame(); },

@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace axo::comptest {
 namespace {
@@ -51,6 +52,9 @@ protected:
 
 TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
 {
+    // From the signal on, the write's close bound in real time: the job's exchanges keep their real
+    // deadlines, so a scaled bound could pass first on a busy machine.
+    std::optional<TScopedClock> realBound;
     const auto run = axo::test::RunProgramWindowsScripted(
         Axo7ComptestStart(),
         [&](QWidget& main, const std::function<bool()>& closeCame) {
@@ -68,6 +72,7 @@ TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
             ASSERT_TRUE(WaitUntil([&] { return window.WriteBegun(); },
                                   {axo::test::EndedBefore(
                                       idle, [&] { return window.WriteBegun(); }, "its write began")}));
+            realBound.emplace(1.0);
             ASSERT_EQ(::raise(SIGTERM), 0);
             ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window.isVisible() && !closeCame(); },
                                                                    "the window went without a close request")}))
