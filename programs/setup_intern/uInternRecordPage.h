@@ -1,11 +1,10 @@
-// The notebook pages of the internal set-up window, each exposing its controls by name: the
-// recording set-up with its limit rows and the shock limits, the (hidden) limit table, the
-// settings, the format page and the internal hardware page.
+// The internal set-up window's recording page on the logger's eight timers: the sensor groups with
+// their timers and limit rows, the two rates, the marker, the start and stop of the recording and
+// the shock limits.
 #pragma once
 
 #include "loggers/axo42/uAXO42.h"
 #include "programs/setup/uForecast.h"
-#include "programs/setup/uSetupInternShared.h"
 #include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
@@ -16,12 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimeEdit;
@@ -49,7 +43,7 @@ struct TInternLimitRow {
 };
 using TInternLimitRows = std::array<TInternLimitRow, kChannelCount>;
 
-// Page 0: the recording set-up on the logger's eight timers.
+// The recording set-up on the logger's eight timers.
 class TRecordPage : public QWidget {
 public:
     explicit TRecordPage(QWidget* parent);
@@ -150,96 +144,6 @@ private:
     TKeptValue<uint8_t> keptMarkerMode_;
     uint8_t keptAlarmAck_ = 0;
     uint8_t keptOptions_ = 0;  // the option bits no control shows
-};
-
-// Page 1: the limit table, which this family keeps hidden.
-class TLimitPage : public QWidget {
-public:
-    explicit TLimitPage(QWidget* parent);
-};
-
-// Page 2: name, calibration date and text, acceleration range and calibration, adjustment.
-class TSettingsPage : public QWidget {
-public:
-    explicit TSettingsPage(QWidget* parent);
-    QGroupBox* gbxSettingsInfo = nullptr;
-    QLineEdit* edtAXOName = nullptr;
-    QGroupBox* gbxSettingsCal = nullptr;
-    QDateEdit* dtpCal = nullptr;
-    QLineEdit* edtCalInfo = nullptr;
-    QGroupBox* gbxSettingsACC = nullptr;
-    QRadioButton* rbn2g = nullptr;
-    QRadioButton* rbn10g = nullptr;
-    QPushButton* btnUserDefaultSMB = nullptr;
-    QPushButton* btnUserCal = nullptr;
-    QGroupBox* gbxSettingsRH_T = nullptr;
-    QCheckBox* chkSetupCalEn = nullptr;
-    QComboBox* cbxSetupCalRH = nullptr;
-    QComboBox* cbxSetupCalT = nullptr;
-    // Humidity row then temperature row: point 1 reference and measured, point 2 likewise.
-    std::array<TValidateEdit*, 8> vedCal{};
-    QPushButton* btnCfgWrite = nullptr;
-
-    void ArrangeSettingsPage(const axo42::TAXO& rec);
-    void ShowSettings(const axo42::TAXO& rec);
-    void ShowAcc(const axo42::TAXO& rec);
-    void ShowAdjustment(const axo42::TAXO& rec);
-    void EnableAdjustment(bool on);
-    // False (with its message shown) when an adjustment value does not fit the logger's word.
-    bool CollectSettings(axo42::TAXO& rec) const;
-    void CollectAdjustment(axo42::TAXO& rec) const;
-    static void CopyFactoryAccCalibration(axo42::TAXO& rec);
-    void chkSetupCalEnClick();
-
-private:
-    // The adjustment values as read, shown with one decimal of their two, until the user types.
-    std::array<TKeptValue<float, QString>, 8> keptAdjust_{};
-};
-
-class TFormatPage : public QWidget {
-public:
-    explicit TFormatPage(QWidget* parent);
-    QPlainTextEdit* memFormat = nullptr;
-    QProgressBar* pgbFormat = nullptr;
-    QPushButton* btnFormat = nullptr;
-};
-
-// Page 4 (internal mode): serial number, sensor lists, hardware flags, battery capacity.
-class TInternPage : public QWidget {
-public:
-    // The channel bits of the sensor items 0 to 5 when checked, and those that show them checked.
-    static constexpr std::array<uint16_t, 6> kItemBits{0x0003, 0x0E1C, 0x0060, 0x0080, 0x0100, 0x4000};
-    static constexpr std::array<uint16_t, 6> kShownBits{0x0003, 0x001C, 0x0060, 0x0080, 0x0100, 0x4000};
-
-    explicit TInternPage(QWidget* parent);
-    TValidateEdit* osfSN = nullptr;
-    QRadioButton* rbnBaro = nullptr;
-    QRadioButton* rbn14 = nullptr;
-    QCheckBox* chkInternTK = nullptr;
-    QCheckBox* chkInternNeg = nullptr;
-    QPushButton* btnInternCal = nullptr;
-    QCheckBox* chkInternSMBPeak = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QListWidget* CheckListBox1 = nullptr;
-    QListWidget* CheckListBox2 = nullptr;
-    QRadioButton* rbnTSIC = nullptr;
-    QRadioButton* rbnDS620 = nullptr;
-    QGroupBox* RadioGroup2 = nullptr;
-    QGroupBox* gbxInternLight = nullptr;
-    QCheckBox* chkInternLight = nullptr;
-    QGroupBox* gbxInternAccu = nullptr;
-    TValidateEdit* vedInternAccu = nullptr;
-    QCheckBox* chkInternExtRef = nullptr;
-    QPushButton* btnInternRead = nullptr;
-    QPushButton* btnInternWrite = nullptr;
-
-    void ShowInternal(const axo42::TAXO& rec);
-    // False (with its message shown) when the serial number or the capacity does not fit its field.
-    bool CollectInternal(axo42::TAXO& rec) const;
-
-private:
-    setup::TShownSensorWord shownAvailable_;
-    setup::TShownSensorWord shownFitted_;
 };
 
 }  // namespace axo::intern
