@@ -105,77 +105,29 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     }
     connect(chkLimitEn, &QCheckBox::clicked, this, [this] { UpdateLimitControls(false); });
 
-    auto* gbxRecRate = MakeNamed<QGroupBox>(Panel7, "gbxRecRate");
-    gbxRecRate->setTitle(L(text::MainRate));
-    {
-        auto* g = GroupGrid(gbxRecRate);
-        auto rate = [&](int row, const char* label, const char* h, const char* m, const char* s, TValidateEdit*& eh,
-                        TValidateEdit*& em, TValidateEdit*& es, const char* caption) {
-            auto* l = MakeNamed<QLabel>(gbxRecRate, label);
-            l->setText(Q(caption));
-            g->addWidget(l, row, 0);
-            eh = NumberEdit(gbxRecRate, h, 2);
-            em = NumberEdit(gbxRecRate, m, 2);
-            es = NumberEdit(gbxRecRate, s, 2);
-            int col = 1;
-            for (auto [e, unit] : {std::pair{eh, text::Hours.BuiltIn()}, std::pair{em, text::Minutes.BuiltIn()},
-                                   std::pair{es, text::Seconds.BuiltIn()}}) {
-                g->addWidget(e, row, col++);
-                g->addWidget(new QLabel(Q(unit), gbxRecRate), row, col++);
-            }
-        };
-        rate(0, "Label4", "vedH", "vedM", "vedS", vedH, vedM, vedS, "t1=");
-        rate(1, "Label7", "vedH2", "vedM2", "vedS2", vedH2, vedM2, vedS2, "t2=");
-        Label14 = MakeNamed<QLabel>(gbxRecRate, "Label14", L(text::NotAvailable));
-        g->addWidget(Label14, 1, 1, 1, 6);
-        vedH->OnValidInput = vedHValidInput;
-        vedM->OnValidInput = vedMSValidInput;
-        vedS->OnValidInput = vedMSValidInput;
-        vedH2->OnValidInput = vedHValidInput;
-        vedM2->OnValidInput = vedMSValidInput;
-        vedS2->OnValidInput = vedMSValidInput;
-        rate1_.Attach(vedH, vedM, vedS);
-        rate2_.Attach(vedH2, vedM2, vedS2);
-    }
+    rates_.emplace(Panel7);
+    QGroupBox* gbxRecRate = rates_->gbxRecRate;
+    vedH = rates_->vedH;
+    vedM = rates_->vedM;
+    vedS = rates_->vedS;
+    vedH2 = rates_->vedH2;
+    vedM2 = rates_->vedM2;
+    vedS2 = rates_->vedS2;
+    Label14 = rates_->Label14;
 
-    auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
-    gbxRecControl->setTitle(L(text::RecordControl));
-    {
-        auto* g = GroupGrid(gbxRecControl);
-        rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0", L(text::StartImmediately));
-        rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1", L(text::StartAt));
-        DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
-        DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
-        chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime", L(text::StopAt));
-        DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
-        DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
-        rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2", L(text::StartStopButton));
-        chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart", L(text::OnlyStart));
-        rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3", L(text::StartStopInput));
-        cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
-        cbxRecLevel->addItems(QuotedItems(LoadLangString(text::LevelItems)));
-        g->addWidget(rbnRecStart0, 0, 0);
-        g->addWidget(rbnRecStart1, 1, 0);
-        g->addWidget(DateTimePicker1, 1, 1);
-        g->addWidget(DateTimePicker2, 1, 2);
-        g->addWidget(chkStopTime, 2, 0);
-        g->addWidget(DateTimePicker3, 2, 1);
-        g->addWidget(DateTimePicker4, 2, 2);
-        g->addWidget(rbnRecStart2, 3, 0);
-        g->addWidget(chkOnlyStart, 3, 1);
-        g->addWidget(rbnRecStart3, 4, 0);
-        g->addWidget(cbxRecLevel, 4, 1);
-        connect(rbnRecStart0, &QRadioButton::clicked, this, [this] { SetStartMode(0); });
-        connect(rbnRecStart1, &QRadioButton::clicked, this, [this] { SetStartMode(1); });
-        connect(rbnRecStart2, &QRadioButton::clicked, this,
-                [this] { rbnRecStart2Click({}, [this](int i) { SetStartMode(i); }); });
-        connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
-        // A chosen start mode is written as the buttons say, even the one already shown.
-        keptStartMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3);
-        keptStopMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3, chkStopTime,
-                                         chkOnlyStart);
-        connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
-    }
+    control_.emplace(Panel7, TRecordControl::TRules{});
+    QGroupBox* gbxRecControl = control_->gbxRecControl;
+    rbnRecStart0 = control_->rbnRecStart0;
+    rbnRecStart1 = control_->rbnRecStart1;
+    rbnRecStart2 = control_->rbnRecStart2;
+    rbnRecStart3 = control_->rbnRecStart3;
+    DateTimePicker1 = control_->DateTimePicker1;
+    DateTimePicker2 = control_->DateTimePicker2;
+    chkStopTime = control_->chkStopTime;
+    DateTimePicker3 = control_->DateTimePicker3;
+    DateTimePicker4 = control_->DateTimePicker4;
+    chkOnlyStart = control_->chkOnlyStart;
+    cbxRecLevel = control_->cbxRecLevel;
 
     btnRecStart = Button(Panel7, "btnRecStart", LoadLangString(text::WriteBasicSettings));
     btnRecStop = Button(Panel7, "btnRecStop", LoadLangString(text::StopRecord));
@@ -220,7 +172,7 @@ void TBasePage::ShowGroups(const axo880::TAXO& rec)
     for (QWidget* w : std::initializer_list<QWidget*>{lbl5, cbx5, chkLimit5, chkAlarmAck, btnShock})
         w->setVisible(false);
     rbnRecStart3->setEnabled(axo880::HasRecordInput(rec));
-    SetT2Visible(true);
+    rates_->SetT2Visible(true);
     for (size_t k = 0; k < cbx.size(); ++k) {
         const bool on = present_[static_cast<size_t>(kFirstChannel[k])];
         cbx[k]->setEnabled(on);
@@ -238,13 +190,6 @@ void TBasePage::ShowGroups(const axo880::TAXO& rec)
         }
         lbl[k]->setText(names.join(", "));
     }
-}
-
-void TBasePage::SetT2Visible(bool visible)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{vedH2, vedM2, vedS2})
-        w->setVisible(visible);
-    Label14->setVisible(!visible);
 }
 
 void TBasePage::SetupLimitTable(const axo880::TAXO& rec)
@@ -269,13 +214,8 @@ void TBasePage::ShowRecordSettings(const axo880::TAXO& rec)
 
 void TBasePage::ShowLoggerSettings(const axo880::TAXO& rec)
 {
-    SetPickedTime(DateTimePicker1, DateTimePicker2, rec.StartTime);
-    SetPickedTime(DateTimePicker3, DateTimePicker4, rec.StopTime);
-    chkStopTime->setChecked(rec.StopMode == 2);
-    chkOnlyStart->setChecked(rec.StartMode == 3 && rec.StopMode == 0);
-    SetStartMode(rec.StartMode >= 2 && rec.StartMode <= 4 ? rec.StartMode - 1 : 0);
+    control_->Show({rec.StartTime, rec.StopTime, rec.StartMode, rec.StopMode, (rec.Options & 2) != 0});
     CheckBox2->setChecked((rec.Options & 1) == 0);
-    cbxRecLevel->setCurrentIndex((rec.Options & 2) ? 1 : 0);
     for (size_t k = 0; k < cbx.size(); ++k) {
         cbx[k]->setCurrentIndex(0);
         const uint8_t timer = rec.GroupTimer[static_cast<size_t>(kGroupOf[k])];
@@ -288,17 +228,10 @@ void TBasePage::ShowLoggerSettings(const axo880::TAXO& rec)
         keptTimer_[k].Keep(timer, cbx[k]->currentIndex());
     }
     keptFastPeak_.Keep(rec.FastPeakMode, cbx[1]->currentIndex());
-    keptStartMode_.Keep(rec.StartMode, StartModeIndex());
-    keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptOptions_ = static_cast<uint8_t>(rec.Options & ~3u);
     CheckBox1->setChecked(rec.GroupTimer[15] == 8);
     SetRate(1, rec.TimerInterval[0]);
     SetRate(2, rec.TimerInterval[1]);
-}
-
-int TBasePage::StartStopState() const
-{
-    return StartModeIndex() * 4 + (chkStopTime->isChecked() ? 2 : 0) + (chkOnlyStart->isChecked() ? 1 : 0);
 }
 
 void TBasePage::LoadDefaults()
@@ -307,8 +240,6 @@ void TBasePage::LoadDefaults()
     for (TKeptValue<uint8_t>& k : keptTimer_)
         k.Forget();
     keptFastPeak_.Forget();
-    keptStartMode_.Forget();
-    keptStopMode_.Forget();
     keptOptions_ = 0;
     TRegSetup& s = RegSetup880();
     for (size_t k = 0; k < cbx.size(); ++k) {
@@ -318,13 +249,9 @@ void TBasePage::LoadDefaults()
     }
     SetRate(1, static_cast<uint32_t>(std::max(0, s.RecRate1)) * kTicksPerSecond);
     SetRate(2, static_cast<uint32_t>(std::max(0, s.RecRate2)) * kTicksPerSecond);
-    chkStopTime->setChecked(s.RecStop);
-    SetStartMode(s.RecMode);
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
-    cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2, DateTimePicker3,
-                        DateTimePicker4);
+    control_->LoadDefaults(s);
 }
 
 void TBasePage::LoadLimitsFromRecord(const axo880::TAXO& rec)
@@ -373,13 +300,9 @@ void TBasePage::SaveDefaults()
     s.Rec[5] = 0;
     s.RecRate1 = RateTicks(1) / static_cast<int>(kTicksPerSecond);
     s.RecRate2 = RateTicks(2) / static_cast<int>(kTicksPerSecond);
-    s.RecMode = StartModeIndex();
-    s.RecStop = chkStopTime->isChecked();
+    control_->SaveDefaults(s);
     s.RecLED = CheckBox1->isChecked();
     s.RecMem = CheckBox2->isChecked();
-    s.RecLevelH = cbxRecLevel->currentIndex() == 1;
-    s.RecStartTime = PickedTime(DateTimePicker1, DateTimePicker2);
-    s.RecStopTime = PickedTime(DateTimePicker3, DateTimePicker4);
     s.RecLimit = chkLimitEn->isChecked();
     for (size_t n = 0; n < limits_->Grid.size(); ++n) {
         const TLimitRow& r = limits_->Grid[n];
@@ -392,90 +315,45 @@ void TBasePage::SaveDefaults()
 
 int TBasePage::RateTicks(int rate) const
 {
-    return (rate == 1 ? rate1_ : rate2_).RateTicks();
+    return rates_->RateTicks(rate);
 }
 
 void TBasePage::SetRate(int rate, uint32_t ticks)
 {
-    (rate == 1 ? rate1_ : rate2_).SetRate(ticks);
+    rates_->SetRate(rate, ticks);
 }
 
 void TBasePage::SetStartMode(int index)
 {
-    const bool pickers = index == 1;
-    switch (index) {
-    case 1: rbnRecStart1->setChecked(true); break;
-    case 2: rbnRecStart2->setChecked(true); break;
-    case 3: rbnRecStart3->setChecked(true); break;
-    default: rbnRecStart0->setChecked(true); break;
-    }
-    chkStopTime->setEnabled(pickers);
-    DateTimePicker1->setEnabled(pickers);
-    DateTimePicker2->setEnabled(pickers);
-    chkOnlyStart->setEnabled(index == 2);
-    cbxRecLevel->setEnabled(index == 3 && rbnRecStart3->isEnabled());
-    UpdateStopTimeControls();
+    control_->SetStartMode(index);
 }
 
 int TBasePage::StartModeIndex() const
 {
-    return setup::StartModeIndex(rbnRecStart1, rbnRecStart2, rbnRecStart3);
+    return control_->StartModeIndex();
 }
 
 void TBasePage::UpdateStopTimeControls()
 {
-    const bool on = rbnRecStart1->isChecked() && chkStopTime->isChecked();
-    DateTimePicker3->setEnabled(on);
-    DateTimePicker4->setEnabled(on);
+    control_->UpdateStopTimeControls();
 }
 
 bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
 {
-    auto fail = [](const TTextRef& message) {
-        AxoDlg().ShowError(LoadLangString(message));
+    if (!rates_->CollectRate(1, rec.TimerInterval[0]) || !rates_->CollectRate(2, rec.TimerInterval[1]))
         return false;
-    };
-    const bool h = vedH->Validate();
-    const bool m = vedM->Validate();
-    const bool s = vedS->Validate();
-    if (!(h && m && s))
-        return fail(text::RateInvalid);
-    const int t1 = RateTicks(1);
-    if (t1 < static_cast<int>(kTicksPerSecond))
-        return fail(text::RateInvalid);
-    rec.TimerInterval[0] = static_cast<uint32_t>(t1);
-    const int t2 = RateTicks(2);
-    if (t2 < static_cast<int>(kTicksPerSecond))
-        return fail(text::RateInvalid);
-    rec.TimerInterval[1] = static_cast<uint32_t>(t2);
+    const int t1 = static_cast<int>(rec.TimerInterval[0]);
+    const int t2 = static_cast<int>(rec.TimerInterval[1]);
 
-    rec.StartTime = PickedTime(DateTimePicker1, DateTimePicker2);
-    rec.StopTime = PickedTime(DateTimePicker3, DateTimePicker4);
-    rec.StartMode = 1;
-    if (rbnRecStart1->isChecked())
-        rec.StartMode = 2;
-    else if (rbnRecStart2->isChecked())
-        rec.StartMode = 3;
-    else if (rbnRecStart3->isChecked())
-        rec.StartMode = 4;
-    uint8_t stopMode = 0;
-    if (rec.StartMode == 2 && chkStopTime->isChecked())
-        stopMode = 2;
-    else if (rec.StartMode == 3 && !chkOnlyStart->isChecked())
-        stopMode = 3;
-    else if (rec.StartMode == 4)
-        stopMode = 4;
-    rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
-    // A start mode no button stands for (0, above 4) shows as immediate start and stays as read.
-    rec.StartMode = keptStartMode_.Or(StartModeIndex(), rec.StartMode);
-    rec.Options = static_cast<uint8_t>(keptOptions_ | (CheckBox2->isChecked() ? 0 : 1) |
-                                       (cbxRecLevel->currentIndex() == 1 ? 2 : 0));
-
-    const double now = DateTimeNow();
-    if (rec.StartMode == 2 && !StartTimeValid(rec.StartTime, now))
-        return fail(text::StartTimeInvalid);
-    if (rec.StopMode == 2 && !StopTimeValid(rec.StartTime, rec.StopTime, now))
-        return fail(text::StopTimeInvalid);
+    TRecordModes modes;
+    const bool timesValid = control_->Collect(modes);
+    rec.StartTime = modes.StartTime;
+    rec.StopTime = modes.StopTime;
+    rec.StartMode = modes.StartMode;
+    rec.StopMode = modes.StopMode;
+    rec.Options = static_cast<uint8_t>(keptOptions_ | (CheckBox2->isChecked() ? 0 : 1) | (modes.LevelHigh ? 2 : 0));
+    if (!timesValid)
+        return false;
 
     auto timerOf = [this](size_t k) -> uint8_t {
         if (!cbx[k]->isEnabled())
@@ -505,7 +383,7 @@ bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
     for (size_t g : {0, 1, 2, 3, 5, 7})
         if (rec.GroupTimer[g] != 0)
             return true;
-    return fail(text::NoSensor);
+    return Refuse(text::NoSensor);
 }
 
 bool TBasePage::CollectLimits(axo880::TAXO& rec)

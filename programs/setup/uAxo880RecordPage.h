@@ -4,12 +4,15 @@
 
 #include "loggers/axo880/uAXO880.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uRateGroup.h"
+#include "programs/setup/uRecordControl.h"
 #include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -99,19 +102,17 @@ public:
 private:
     void ShowLoggerSettings(const axo880::TAXO& rec);
     void LoadDefaults();
-    void SetT2Visible(bool visible);
-    // The start radio buttons and the two stop boxes as one number.
-    int StartStopState() const;
 
     TLimitsPage* limits_;
+    // The rate and recording-control groups, whose controls the names above point to; made in the
+    // order of the page's groups, which is the order of the focus.
+    std::optional<TRateGroup> rates_;
+    std::optional<TRecordControl> control_;
     // The channels present at the last ShowGroups.
     std::array<bool, kChannelCount> present_{};
-    TRateEdits rate1_, rate2_;
     // What the page showed of the logger's own set-up, written back until the user acts on its control.
     std::array<TKeptValue<uint8_t>, kRecordGroups> keptTimer_{};
     TKeptValue<uint8_t> keptFastPeak_;
-    TKeptValue<uint8_t> keptStartMode_;
-    TKeptValue<uint8_t> keptStopMode_;
     uint8_t keptOptions_ = 0;  // the option bits no control shows
 };
 

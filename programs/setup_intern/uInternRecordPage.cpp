@@ -115,64 +115,38 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
             v->addWidget(w);
     }
 
-    auto* gbxRecRate = MakeNamed<QGroupBox>(Panel7, "gbxRecRate");
-    gbxRecRate->setTitle(L(st::MainRate));
-    {
-        auto* r = new QGridLayout(gbxRecRate);
-        const auto rateRow = [&](int row, const TTextRef& caption, TValidateEdit*& h, TValidateEdit*& m,
-                                 TValidateEdit*& s, const char* names[3]) {
-            r->addWidget(new QLabel(L(caption), gbxRecRate), row, 0);
-            TValidateEdit** edits[3] = {&h, &m, &s};
-            const TTextRef* units[3] = {&st::Hours, &st::Minutes, &st::Seconds};
-            for (int i = 0; i < 3; ++i) {
-                *edits[i] = Edit(gbxRecRate, names[i], TValidateMode::vmUnsigned, 2);
-                (*edits[i])->OnValidInput = i == 0 ? setup::vedHValidInput : setup::vedMSValidInput;
-                r->addWidget(*edits[i], row, 1 + 2 * i);
-                r->addWidget(new QLabel(L(*units[i]), gbxRecRate), row, 2 + 2 * i);
-            }
-        };
-        const char* t1[3] = {"vedH", "vedM", "vedS"};
-        const char* t2[3] = {"vedH2", "vedM2", "vedS2"};
-        rateRow(0, st::T1Eq, vedH, vedM, vedS, t1);
-        rateRow(1, st::T2Eq, vedH2, vedM2, vedS2, t2);
-        rate1_.Attach(vedH, vedM, vedS);
-        rate2_.Attach(vedH2, vedM2, vedS2);
-        lblT2NotAvailable = MakeNamed<QLabel>(gbxRecRate, "lblT2NotAvailable", L(st::NotAvailable));
-        r->addWidget(lblT2NotAvailable, 1, 1, 1, 6);
-    }
+    rates_.emplace(Panel7);
+    QGroupBox* gbxRecRate = rates_->gbxRecRate;
+    vedH = rates_->vedH;
+    vedM = rates_->vedM;
+    vedS = rates_->vedS;
+    vedH2 = rates_->vedH2;
+    vedM2 = rates_->vedM2;
+    vedS2 = rates_->vedS2;
+    Label14 = rates_->Label14;
 
-    auto* gbxRecControl = MakeNamed<QGroupBox>(Panel7, "gbxRecControl");
-    gbxRecControl->setTitle(L(st::RecordControl));
-    rbnRecStart0 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart0", L(st::StartImmediately));
-    rbnRecStart1 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart1", L(st::StartAt));
-    DateTimePicker1 = MakeDatePicker(gbxRecControl, "DateTimePicker1");
-    DateTimePicker2 = MakeTimePicker(gbxRecControl, "DateTimePicker2");
-    chkStopTime = MakeNamed<QCheckBox>(gbxRecControl, "chkStopTime", L(st::StopAt));
-    DateTimePicker3 = MakeDatePicker(gbxRecControl, "DateTimePicker3");
-    DateTimePicker4 = MakeTimePicker(gbxRecControl, "DateTimePicker4");
-    rbnRecStart2 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart2", L(st::StartStopButton));
-    chkOnlyStart = MakeNamed<QCheckBox>(gbxRecControl, "chkOnlyStart", L(st::OnlyStart));
-    rbnRecStart3 = MakeNamed<QRadioButton>(gbxRecControl, "rbnRecStart3", L(st::StartStopInput));
-    cbxRecLevel = MakeNamed<QComboBox>(gbxRecControl, "cbxRecLevel");
-    cbxRecLevel->addItems(QuotedItems(LoadLangString(st::LevelItems)));
+    control_.emplace(Panel7,
+                     setup::TRecordControl::TRules{.StopPickersWhileBoxEnabled = true, .OnlyStartWhenOffered = true});
+    QGroupBox* gbxRecControl = control_->gbxRecControl;
+    rbnRecStart0 = control_->rbnRecStart0;
+    rbnRecStart1 = control_->rbnRecStart1;
+    rbnRecStart2 = control_->rbnRecStart2;
+    rbnRecStart3 = control_->rbnRecStart3;
+    DateTimePicker1 = control_->DateTimePicker1;
+    DateTimePicker2 = control_->DateTimePicker2;
+    chkStopTime = control_->chkStopTime;
+    DateTimePicker3 = control_->DateTimePicker3;
+    DateTimePicker4 = control_->DateTimePicker4;
+    chkOnlyStart = control_->chkOnlyStart;
+    cbxRecLevel = control_->cbxRecLevel;
+    control_->OnPushButtonStart = [this] {
+        chkMarker->setChecked(false);
+        UpdateMarkerAlarm();
+    };
     chkLimitEn = MakeNamed<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
     btnShock = Button(gbxRecControl, "btnShock", L(text::ShockMeasurement));
-    {
-        auto* c = new QGridLayout(gbxRecControl);
-        c->addWidget(rbnRecStart0, 0, 0);
-        c->addWidget(rbnRecStart1, 1, 0);
-        c->addWidget(DateTimePicker1, 1, 1);
-        c->addWidget(DateTimePicker2, 1, 2);
-        c->addWidget(chkStopTime, 2, 0);
-        c->addWidget(DateTimePicker3, 2, 1);
-        c->addWidget(DateTimePicker4, 2, 2);
-        c->addWidget(rbnRecStart2, 3, 0);
-        c->addWidget(chkOnlyStart, 3, 1);
-        c->addWidget(rbnRecStart3, 4, 0);
-        c->addWidget(cbxRecLevel, 4, 1);
-        c->addWidget(chkLimitEn, 5, 0);
-        c->addWidget(btnShock, 5, 1);
-    }
+    control_->Grid->addWidget(chkLimitEn, 5, 0);
+    control_->Grid->addWidget(btnShock, 5, 1);
 
     btnRecStart = Button(this, "btnRecStart", L(st::WriteBasicSettings));
     btnRecStop = Button(this, "btnRecStop", L(st::StopRecord));
@@ -202,19 +176,11 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
     v->addStretch(1);
     v->addLayout(buttons);
 
-    connect(rbnRecStart0, &QRadioButton::clicked, this, [this] { SetStartMode(0); });
-    connect(rbnRecStart1, &QRadioButton::clicked, this, [this] { SetStartMode(1); });
-    connect(rbnRecStart2, &QRadioButton::clicked, this, [this] { rbnRecStart2Click(); });
-    connect(rbnRecStart3, &QRadioButton::clicked, this, [this] { SetStartMode(3); });
-    // A chosen start mode is written as the buttons say, even the one already shown.
-    keptStartMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3);
-    keptStopMode_.ForgetOnUserAction(rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3, chkStopTime, chkOnlyStart);
     for (size_t k = 0; k < keptTimer_.size(); ++k)
         keptTimer_[k].ForgetOnUserAction(cbx[k]);
     keptAnalogTimer_.ForgetOnUserAction(cbx[4]);
     keptPeak_.ForgetOnUserAction(chk1Peak);
     keptMarkerMode_.ForgetOnUserAction(chkMarker, chkMarkerAlarm);
-    connect(chkStopTime, &QCheckBox::clicked, this, [this] { UpdateStopTimeControls(); });
     connect(chkMarker, &QCheckBox::clicked, this, [this] { chkMarkerClick(); });
     connect(chk1Peak, &QCheckBox::clicked, this, [this] { chk1PeakClick(); });
     connect(cbx[0], &QComboBox::activated, this, [this] { cbx0Change(); });
@@ -244,9 +210,7 @@ void TRecordPage::ShowCapabilities(const axo42::TAXO& rec)
     rbnRecStart3->setEnabled(input);
     cbxRecLevel->setEnabled(input);
     chkOnlyStart->setVisible(axo42::HasExtendedFeatures());
-    for (QWidget* w : std::initializer_list<QWidget*>{vedH2, vedM2, vedS2})
-        w->setVisible(axo42::HasRate2());
-    lblT2NotAvailable->setVisible(!axo42::HasRate2());
+    rates_->SetT2Visible(axo42::HasRate2());
     const bool light = axo42::HasLightSensor() && (rec.HardwareFlags & 0x40);
     lblAnalog->setText(light ? "L1" : axo42::AnalogVariant() != 0 ? "A1..A4" : "A1/A2");
 }
@@ -270,14 +234,8 @@ void TRecordPage::ShowRecordSettings(const axo42::TAXO& rec)
 
 void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
 {
-    SetPickedTime(DateTimePicker1, DateTimePicker2, rec.StartTime);
-    SetPickedTime(DateTimePicker3, DateTimePicker4, rec.StopTime);
-    SetStartMode(rec.StartMode >= 2 && rec.StartMode <= 4 ? rec.StartMode - 1 : 0);
-    chkStopTime->setChecked(rec.StopMode == 2);
-    chkOnlyStart->setChecked(rec.StartMode == 3 && rec.StopMode == 0);
-    UpdateStopTimeControls();
+    control_->Show({rec.StartTime, rec.StopTime, rec.StartMode, rec.StopMode, (rec.Options & 2) != 0});
     CheckBox2->setChecked((rec.Options & 1) == 0);
-    cbxRecLevel->setCurrentIndex((rec.Options & 2) ? 1 : 0);
     for (int k = 0; k < 4; ++k) {
         QComboBox* c = cbx[static_cast<size_t>(k)];
         c->setCurrentIndex(0);
@@ -316,16 +274,9 @@ void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
         SetRate(2, rec.TimerInterval[6]);
     keptAnalogTimer_.Keep(rec.GroupTimer[5], cbx[4]->currentIndex());
     keptPeak_.Keep(rec.AccOptions & 4, chk1Peak->isChecked() ? 1 : 0);
-    keptStartMode_.Keep(rec.StartMode, StartModeIndex());
-    keptStopMode_.Keep(rec.StopMode, StartStopState());
     keptMarkerMode_.Keep(rec.MarkerMode, chkMarker->isChecked() ? 1 : 0);
     keptAlarmAck_ = rec.AlarmAcknowledge;
     keptOptions_ = static_cast<uint8_t>(rec.Options & ~3u);
-}
-
-int TRecordPage::StartStopState() const
-{
-    return StartModeIndex() * 4 + (chkStopTime->isChecked() ? 2 : 0) + (chkOnlyStart->isChecked() ? 1 : 0);
 }
 
 void TRecordPage::ForgetKept()
@@ -334,8 +285,6 @@ void TRecordPage::ForgetKept()
         k.Forget();
     keptAnalogTimer_.Forget();
     keptPeak_.Forget();
-    keptStartMode_.Forget();
-    keptStopMode_.Forget();
     keptMarkerMode_.Forget();
     keptOptions_ = 0;
 }
@@ -418,46 +367,32 @@ void TRecordPage::chkLimitEnClick()
 
 int TRecordPage::RateTicks(int which) const
 {
-    return (which == 1 ? rate1_ : rate2_).RateTicks();
+    return rates_->RateTicks(which);
 }
 
 void TRecordPage::SetRate(int which, uint32_t ticks)
 {
-    (which == 1 ? rate1_ : rate2_).SetRate(ticks);
+    rates_->SetRate(which, ticks);
 }
 
 void TRecordPage::SetStartMode(int m)
 {
-    QRadioButton* radios[4] = {rbnRecStart0, rbnRecStart1, rbnRecStart2, rbnRecStart3};
-    radios[m >= 1 && m <= 3 ? m : 0]->setChecked(true);
-    chkStopTime->setEnabled(m == 1);
-    DateTimePicker1->setEnabled(m == 1);
-    DateTimePicker2->setEnabled(m == 1);
-    chkOnlyStart->setEnabled(m == 2);
-    cbxRecLevel->setEnabled(m == 3 && rbnRecStart3->isEnabled());
-    UpdateStopTimeControls();
+    control_->SetStartMode(m);
 }
 
 int TRecordPage::StartModeIndex() const
 {
-    return setup::StartModeIndex(rbnRecStart1, rbnRecStart2, rbnRecStart3);
+    return control_->StartModeIndex();
 }
 
 void TRecordPage::UpdateStopTimeControls()
 {
-    const bool on = chkStopTime->isEnabled() && chkStopTime->isChecked();
-    DateTimePicker3->setEnabled(on);
-    DateTimePicker4->setEnabled(on);
+    control_->UpdateStopTimeControls();
 }
 
 void TRecordPage::rbnRecStart2Click()
 {
-    setup::rbnRecStart2Click(
-        [this] {
-            chkMarker->setChecked(false);
-            UpdateMarkerAlarm();
-        },
-        [this](int m) { SetStartMode(m); });
+    control_->rbnRecStart2Click();
 }
 
 void TRecordPage::chkMarkerClick()
@@ -497,41 +432,24 @@ void TRecordPage::cbx1Change()
 bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
 {
     const auto fail = [](const TTextRef& message) { return Refuse(message); };
-    const bool t1Valid = vedH->Validate() & vedM->Validate() & vedS->Validate();
-    const int t1 = RateTicks(1);
-    if (!t1Valid || t1 < static_cast<int>(kTicksPerSecond))
-        return fail(st::RateInvalid);
-    rec.TimerInterval[0] = static_cast<uint32_t>(t1);
-    if (axo42::HasRate2()) {
-        const int t2 = RateTicks(2);
-        if (t2 < static_cast<int>(kTicksPerSecond))
-            return fail(st::RateInvalid);
-        rec.TimerInterval[6] = static_cast<uint32_t>(t2);
-    }
+    if (!rates_->CollectRate(1, rec.TimerInterval[0]))
+        return false;
+    if (axo42::HasRate2() && !rates_->CollectRate(2, rec.TimerInterval[6]))
+        return false;
     rec.TimerInterval[4] = kTicksPerSecond;
-    rec.StartTime = PickedTime(DateTimePicker1, DateTimePicker2);
-    rec.StopTime = PickedTime(DateTimePicker3, DateTimePicker4);
-    rec.StartMode = rbnRecStart1->isChecked() ? 2 : rbnRecStart2->isChecked() ? 3 : rbnRecStart3->isChecked() ? 4 : 1;
-    uint8_t stopMode = 0;
-    if (rec.StartMode == 2 && chkStopTime->isChecked())
-        stopMode = 2;
-    else if (rec.StartMode == 3)
-        stopMode = chkOnlyStart->isVisible() && chkOnlyStart->isEnabled() && chkOnlyStart->isChecked() ? 0 : 3;
-    else if (rec.StartMode == 4)
-        stopMode = 4;
-    rec.StopMode = keptStopMode_.Or(StartStopState(), stopMode);
-    // A start mode no button stands for (0, above 4) shows as immediate start and stays as read.
-    rec.StartMode = keptStartMode_.Or(StartModeIndex(), rec.StartMode);
+    setup::TRecordModes modes;
+    const bool timesValid = control_->Collect(modes);
+    rec.StartTime = modes.StartTime;
+    rec.StopTime = modes.StopTime;
+    rec.StartMode = modes.StartMode;
+    rec.StopMode = modes.StopMode;
     rec.Options = keptOptions_;
     if (!CheckBox2->isChecked())
         rec.Options |= 1;
-    if (cbxRecLevel->currentIndex() == 1)
+    if (modes.LevelHigh)
         rec.Options |= 2;
-    const double now = DateTimeNow();
-    if (rec.StartMode == 2 && !setup::StartTimeValid(rec.StartTime, now))
-        return fail(st::StartTimeInvalid);
-    if (rec.StopMode == 2 && !setup::StopTimeValid(rec.StartTime, rec.StopTime, now))
-        return fail(st::StopTimeInvalid);
+    if (!timesValid)
+        return false;
 
     // A group on a timer its combo does not offer keeps it while the combo shows what it showed.
     const auto kept = [&](size_t k) { return keptTimer_[k].Applies(cbx[k]->currentIndex()); };
@@ -703,14 +621,9 @@ void TRecordPage::LoadDefaults()
     chkMarkerAlarm->setChecked(marker == 2);
     SetRate(1, static_cast<uint32_t>(std::max(0, s.RecRate1)) * kTicksPerSecond);
     SetRate(2, static_cast<uint32_t>(std::max(0, s.RecRate2)) * kTicksPerSecond);
-    SetStartMode(s.RecMode);
-    chkStopTime->setChecked(s.RecStop);
-    UpdateStopTimeControls();
     CheckBox1->setChecked(s.RecLED);
     CheckBox2->setChecked(s.RecMem);
-    cbxRecLevel->setCurrentIndex(s.RecLevelH ? 1 : 0);
-    setup::ShowRememberedTimes(s.RecStartTime, s.RecStopTime, DateTimePicker1, DateTimePicker2, DateTimePicker3,
-                               DateTimePicker4);
+    control_->LoadDefaults(s);
 }
 
 void TRecordPage::SaveDefaults() const
@@ -722,13 +635,9 @@ void TRecordPage::SaveDefaults() const
     s.Rec[5] = chkMarker->isChecked() ? 1 : 0;
     s.RecRate1 = RateTicks(1) / static_cast<int>(kTicksPerSecond);
     s.RecRate2 = RateTicks(2) / static_cast<int>(kTicksPerSecond);
-    s.RecMode = StartModeIndex();
-    s.RecStop = chkStopTime->isChecked();
+    control_->SaveDefaults(s);
     s.RecLED = CheckBox1->isChecked();
     s.RecMem = CheckBox2->isChecked();
-    s.RecLevelH = cbxRecLevel->currentIndex() == 1;
-    s.RecStartTime = PickedTime(DateTimePicker1, DateTimePicker2);
-    s.RecStopTime = PickedTime(DateTimePicker3, DateTimePicker4);
     s.RecLimit = chkLimitEn->isChecked();
     for (size_t n = 0; n < Limits.size(); ++n) {
         const TInternLimitRow& r = Limits[n];

@@ -5,12 +5,15 @@
 
 #include "loggers/axo42/uAXO42.h"
 #include "programs/setup/uForecast.h"
+#include "programs/setup/uRateGroup.h"
+#include "programs/setup/uRecordControl.h"
 #include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -64,7 +67,7 @@ public:
     TValidateEdit* vedH2 = nullptr;
     TValidateEdit* vedM2 = nullptr;
     TValidateEdit* vedS2 = nullptr;
-    QLabel* lblT2NotAvailable = nullptr;
+    QLabel* Label14 = nullptr;  // "not available", in place of the t2 edits
     QRadioButton* rbnRecStart0 = nullptr;
     QRadioButton* rbnRecStart1 = nullptr;
     QRadioButton* rbnRecStart2 = nullptr;
@@ -125,8 +128,6 @@ public:
 private:
     void ShowLoggerSettings(const axo42::TAXO& rec);
     bool Present(int ch) const { return present_[static_cast<size_t>(ch)]; }
-    // The start radio buttons and the two stop boxes as one number.
-    int StartStopState() const;
     void ForgetKept();
     // The marker and its alarm acknowledgement as read, until the user clicks one of the two boxes and
     // while they stay as shown.
@@ -134,13 +135,14 @@ private:
 
     int form_ = 0;
     std::array<bool, kChannelCount> present_{};
-    setup::TRateEdits rate1_, rate2_;
+    // The rate and recording-control groups, whose controls the names above point to; made in the
+    // order of the page's groups, which is the order of the focus.
+    std::optional<setup::TRateGroup> rates_;
+    std::optional<setup::TRecordControl> control_;
     // What the page showed of the logger's own set-up, written back until the user acts on its control.
     std::array<TKeptValue<uint8_t>, 4> keptTimer_{};
     TKeptValue<uint8_t> keptAnalogTimer_;  // group 5, whose combo is always off
     TKeptValue<uint8_t> keptPeak_;         // AccOptions bit 2
-    TKeptValue<uint8_t> keptStartMode_;
-    TKeptValue<uint8_t> keptStopMode_;
     TKeptValue<uint8_t> keptMarkerMode_;
     uint8_t keptAlarmAck_ = 0;
     uint8_t keptOptions_ = 0;  // the option bits no control shows
