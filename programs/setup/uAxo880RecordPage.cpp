@@ -42,7 +42,7 @@ constexpr int kLastChannel[kRecordGroups] = {1, 4, 8, 9, 13};
 
 }  // namespace
 
-TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), limits_(limits)
+TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : TRecordPageBase(parent), limits_(limits)
 {
     setObjectName("pageBase");
     Panel7 = MakeNamed<QWidget>(this, "Panel7");
@@ -105,29 +105,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : QWidget(parent), li
     }
     connect(chkLimitEn, &QCheckBox::clicked, this, [this] { UpdateLimitControls(false); });
 
-    rates_.emplace(Panel7);
-    QGroupBox* gbxRecRate = rates_->gbxRecRate;
-    vedH = rates_->vedH;
-    vedM = rates_->vedM;
-    vedS = rates_->vedS;
-    vedH2 = rates_->vedH2;
-    vedM2 = rates_->vedM2;
-    vedS2 = rates_->vedS2;
-    Label14 = rates_->Label14;
+    QGroupBox* gbxRecRate = MakeRateGroup(Panel7);
 
-    control_.emplace(Panel7, TRecordControl::TRules{});
-    QGroupBox* gbxRecControl = control_->gbxRecControl;
-    rbnRecStart0 = control_->rbnRecStart0;
-    rbnRecStart1 = control_->rbnRecStart1;
-    rbnRecStart2 = control_->rbnRecStart2;
-    rbnRecStart3 = control_->rbnRecStart3;
-    DateTimePicker1 = control_->DateTimePicker1;
-    DateTimePicker2 = control_->DateTimePicker2;
-    chkStopTime = control_->chkStopTime;
-    DateTimePicker3 = control_->DateTimePicker3;
-    DateTimePicker4 = control_->DateTimePicker4;
-    chkOnlyStart = control_->chkOnlyStart;
-    cbxRecLevel = control_->cbxRecLevel;
+    QGroupBox* gbxRecControl = MakeRecordControl(Panel7, TRecordControl::TRules{});
 
     btnRecStart = Button(Panel7, "btnRecStart", LoadLangString(text::WriteBasicSettings));
     btnRecStop = Button(Panel7, "btnRecStop", LoadLangString(text::StopRecord));
@@ -311,31 +291,6 @@ void TBasePage::SaveDefaults()
         s.Limit_Value[n] = r.L1;
         s.Limit_ValueH[n] = r.L2;
     }
-}
-
-int TBasePage::RateTicks(int rate) const
-{
-    return rates_->RateTicks(rate);
-}
-
-void TBasePage::SetRate(int rate, uint32_t ticks)
-{
-    rates_->SetRate(rate, ticks);
-}
-
-void TBasePage::SetStartMode(int index)
-{
-    control_->SetStartMode(index);
-}
-
-int TBasePage::StartModeIndex() const
-{
-    return control_->StartModeIndex();
-}
-
-void TBasePage::UpdateStopTimeControls()
-{
-    control_->UpdateStopTimeControls();
 }
 
 bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)

@@ -4,15 +4,13 @@
 
 #include "loggers/axo880/uAXO880.h"
 #include "programs/setup/uForecast.h"
-#include "programs/setup/uRateGroup.h"
-#include "programs/setup/uRecordControl.h"
+#include "programs/setup/uRecordPageBase.h"
 #include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -32,8 +30,8 @@ inline constexpr int kRecordGroups = 5;  // cbx0 .. cbx4 edit the groups 0, 1, 2
 
 class TLimitsPage;
 
-// The recording set-up.
-class TBasePage : public QWidget {
+// The recording set-up; the rates and the recording control are the set-up programs' shared groups.
+class TBasePage : public TRecordPageBase {
 public:
     TBasePage(QWidget* parent, TLimitsPage* limits);
     QWidget* Panel7 = nullptr;
@@ -49,24 +47,6 @@ public:
     QPushButton* btnForecast = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
-    TValidateEdit* vedH = nullptr;
-    TValidateEdit* vedM = nullptr;
-    TValidateEdit* vedS = nullptr;
-    TValidateEdit* vedH2 = nullptr;
-    TValidateEdit* vedM2 = nullptr;
-    TValidateEdit* vedS2 = nullptr;
-    QLabel* Label14 = nullptr;
-    QRadioButton* rbnRecStart0 = nullptr;
-    QRadioButton* rbnRecStart1 = nullptr;
-    QRadioButton* rbnRecStart2 = nullptr;
-    QRadioButton* rbnRecStart3 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QTimeEdit* DateTimePicker2 = nullptr;
-    QCheckBox* chkStopTime = nullptr;
-    QDateEdit* DateTimePicker3 = nullptr;
-    QTimeEdit* DateTimePicker4 = nullptr;
-    QCheckBox* chkOnlyStart = nullptr;
-    QComboBox* cbxRecLevel = nullptr;
     QCheckBox* chkLimitEn = nullptr;
     QPushButton* btnRecStart = nullptr;
     QPushButton* btnRecStop = nullptr;
@@ -93,21 +73,11 @@ public:
     bool CollectLimits(axo880::TAXO& rec);
     TForecastInput ForecastInput() const;
 
-    int RateTicks(int rate) const;
-    void SetRate(int rate, uint32_t ticks);
-    void SetStartMode(int index);
-    int StartModeIndex() const;
-    void UpdateStopTimeControls();
-
 private:
     void ShowLoggerSettings(const axo880::TAXO& rec);
     void LoadDefaults();
 
     TLimitsPage* limits_;
-    // The rate and recording-control groups, whose controls the names above point to; made in the
-    // order of the page's groups, which is the order of the focus.
-    std::optional<TRateGroup> rates_;
-    std::optional<TRecordControl> control_;
     // The channels present at the last ShowGroups.
     std::array<bool, kChannelCount> present_{};
     // What the page showed of the logger's own set-up, written back until the user acts on its control.

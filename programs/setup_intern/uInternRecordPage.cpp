@@ -63,7 +63,7 @@ uint8_t LimitCode(TLimitKind kind, int code)
     return 0;
 }
 
-TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
+TRecordPage::TRecordPage(QWidget* parent) : setup::TRecordPageBase(parent)
 {
     setObjectName("tsBase");
     Panel7 = MakeNamed<QWidget>(this, "Panel7");
@@ -115,30 +115,10 @@ TRecordPage::TRecordPage(QWidget* parent) : QWidget(parent)
             v->addWidget(w);
     }
 
-    rates_.emplace(Panel7);
-    QGroupBox* gbxRecRate = rates_->gbxRecRate;
-    vedH = rates_->vedH;
-    vedM = rates_->vedM;
-    vedS = rates_->vedS;
-    vedH2 = rates_->vedH2;
-    vedM2 = rates_->vedM2;
-    vedS2 = rates_->vedS2;
-    Label14 = rates_->Label14;
+    QGroupBox* gbxRecRate = MakeRateGroup(Panel7);
 
-    control_.emplace(Panel7,
-                     setup::TRecordControl::TRules{.StopPickersWhileBoxEnabled = true, .OnlyStartWhenOffered = true});
-    QGroupBox* gbxRecControl = control_->gbxRecControl;
-    rbnRecStart0 = control_->rbnRecStart0;
-    rbnRecStart1 = control_->rbnRecStart1;
-    rbnRecStart2 = control_->rbnRecStart2;
-    rbnRecStart3 = control_->rbnRecStart3;
-    DateTimePicker1 = control_->DateTimePicker1;
-    DateTimePicker2 = control_->DateTimePicker2;
-    chkStopTime = control_->chkStopTime;
-    DateTimePicker3 = control_->DateTimePicker3;
-    DateTimePicker4 = control_->DateTimePicker4;
-    chkOnlyStart = control_->chkOnlyStart;
-    cbxRecLevel = control_->cbxRecLevel;
+    QGroupBox* gbxRecControl = MakeRecordControl(
+        Panel7, setup::TRecordControl::TRules{.StopPickersWhileBoxEnabled = true, .OnlyStartWhenOffered = true});
     control_->OnPushButtonStart = [this] {
         chkMarker->setChecked(false);
         UpdateMarkerAlarm();
@@ -363,31 +343,6 @@ void TRecordPage::chkLimitEnClick()
 {
     UpdateLimitControls(false);
     UpdateMarkerAlarm();
-}
-
-int TRecordPage::RateTicks(int which) const
-{
-    return rates_->RateTicks(which);
-}
-
-void TRecordPage::SetRate(int which, uint32_t ticks)
-{
-    rates_->SetRate(which, ticks);
-}
-
-void TRecordPage::SetStartMode(int m)
-{
-    control_->SetStartMode(m);
-}
-
-int TRecordPage::StartModeIndex() const
-{
-    return control_->StartModeIndex();
-}
-
-void TRecordPage::UpdateStopTimeControls()
-{
-    control_->UpdateStopTimeControls();
 }
 
 void TRecordPage::rbnRecStart2Click()

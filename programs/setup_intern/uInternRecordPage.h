@@ -5,15 +5,13 @@
 
 #include "loggers/axo42/uAXO42.h"
 #include "programs/setup/uForecast.h"
-#include "programs/setup/uRateGroup.h"
-#include "programs/setup/uRecordControl.h"
+#include "programs/setup/uRecordPageBase.h"
 #include "programs/setup/uSetupRecordShared.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -46,8 +44,9 @@ struct TInternLimitRow {
 };
 using TInternLimitRows = std::array<TInternLimitRow, kChannelCount>;
 
-// The recording set-up on the logger's eight timers.
-class TRecordPage : public QWidget {
+// The recording set-up on the logger's eight timers; the rates and the recording control are the
+// set-up programs' shared groups.
+class TRecordPage : public setup::TRecordPageBase {
 public:
     explicit TRecordPage(QWidget* parent);
     QWidget* Panel7 = nullptr;  // the part the freeze box fixes
@@ -61,24 +60,6 @@ public:
     QCheckBox* CheckBox2 = nullptr;
     QCheckBox* chkMarker = nullptr;
     QCheckBox* chkMarkerAlarm = nullptr;
-    TValidateEdit* vedH = nullptr;
-    TValidateEdit* vedM = nullptr;
-    TValidateEdit* vedS = nullptr;
-    TValidateEdit* vedH2 = nullptr;
-    TValidateEdit* vedM2 = nullptr;
-    TValidateEdit* vedS2 = nullptr;
-    QLabel* Label14 = nullptr;  // "not available", in place of the t2 edits
-    QRadioButton* rbnRecStart0 = nullptr;
-    QRadioButton* rbnRecStart1 = nullptr;
-    QRadioButton* rbnRecStart2 = nullptr;
-    QRadioButton* rbnRecStart3 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QTimeEdit* DateTimePicker2 = nullptr;
-    QCheckBox* chkStopTime = nullptr;
-    QDateEdit* DateTimePicker3 = nullptr;
-    QTimeEdit* DateTimePicker4 = nullptr;
-    QCheckBox* chkOnlyStart = nullptr;
-    QComboBox* cbxRecLevel = nullptr;
     QCheckBox* chkLimitEn = nullptr;
     QPushButton* btnShock = nullptr;
     QPushButton* btnRecStart = nullptr;
@@ -111,12 +92,6 @@ public:
     void LoadDefaults();
     void SaveDefaults() const;
 
-    int RateTicks(int which) const;
-    void SetRate(int which, uint32_t ticks);
-    void SetStartMode(int m);
-    int StartModeIndex() const;
-    void UpdateStopTimeControls();
-
     void rbnRecStart2Click();
     void chkMarkerClick();
     void chk1PeakClick();
@@ -135,10 +110,6 @@ private:
 
     int form_ = 0;
     std::array<bool, kChannelCount> present_{};
-    // The rate and recording-control groups, whose controls the names above point to; made in the
-    // order of the page's groups, which is the order of the focus.
-    std::optional<setup::TRateGroup> rates_;
-    std::optional<setup::TRecordControl> control_;
     // What the page showed of the logger's own set-up, written back until the user acts on its control.
     std::array<TKeptValue<uint8_t>, 4> keptTimer_{};
     TKeptValue<uint8_t> keptAnalogTimer_;  // group 5, whose combo is always off
