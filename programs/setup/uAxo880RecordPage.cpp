@@ -105,9 +105,9 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : TRecordPageBase(par
     }
     connect(chkLimitEn, &QCheckBox::clicked, this, [this] { UpdateLimitControls(false); });
 
-    QGroupBox* gbxRecRate = MakeRateGroup(Panel7);
+    MakeRateGroup(Panel7);
 
-    QGroupBox* gbxRecControl = MakeRecordControl(Panel7, TRecordControl::TRules{});
+    MakeRecordControl(Panel7, TRecordControl::TRules{});
 
     btnRecStart = Button(Panel7, "btnRecStart", LoadLangString(text::WriteBasicSettings));
     btnRecStop = Button(Panel7, "btnRecStop", LoadLangString(text::StopRecord));
@@ -194,7 +194,7 @@ void TBasePage::ShowRecordSettings(const axo880::TAXO& rec)
 
 void TBasePage::ShowLoggerSettings(const axo880::TAXO& rec)
 {
-    control_->Show({rec.StartTime, rec.StopTime, rec.StartMode, rec.StopMode, (rec.Options & 2) != 0});
+    control_->Show(ModesOf(rec));
     CheckBox2->setChecked((rec.Options & 1) == 0);
     for (size_t k = 0; k < cbx.size(); ++k) {
         cbx[k]->setCurrentIndex(0);
@@ -302,10 +302,7 @@ bool TBasePage::CollectRecordConfig(axo880::TAXO& rec)
 
     TRecordModes modes;
     const bool timesValid = control_->Collect(modes);
-    rec.StartTime = modes.StartTime;
-    rec.StopTime = modes.StopTime;
-    rec.StartMode = modes.StartMode;
-    rec.StopMode = modes.StopMode;
+    PutModes(modes, rec);
     rec.Options = static_cast<uint8_t>(keptOptions_ | (CheckBox2->isChecked() ? 0 : 1) | (modes.LevelHigh ? 2 : 0));
     if (!timesValid)
         return false;

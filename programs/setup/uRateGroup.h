@@ -16,12 +16,8 @@ class TValidateEdit;
 
 namespace axo::setup {
 
-class TRateGroup {
-public:
-    explicit TRateGroup(QWidget* parent);
-    TRateGroup(const TRateGroup&) = delete;
-    TRateGroup& operator=(const TRateGroup&) = delete;
-
+// The group's controls under their names; a page holds them, the group fills them.
+struct TRateControls {
     QGroupBox* gbxRecRate = nullptr;
     TValidateEdit* vedH = nullptr;
     TValidateEdit* vedM = nullptr;
@@ -30,6 +26,14 @@ public:
     TValidateEdit* vedM2 = nullptr;
     TValidateEdit* vedS2 = nullptr;
     QLabel* Label14 = nullptr;  // "not available", in place of the t2 edits
+};
+
+class TRateGroup {
+public:
+    // The group's controls are made under parent into controls, which must outlive the group.
+    TRateGroup(QWidget* parent, TRateControls& controls);
+    TRateGroup(const TRateGroup&) = delete;
+    TRateGroup& operator=(const TRateGroup&) = delete;
 
     // which: 1 for t1, 2 for t2; in 1/512 s.
     int RateTicks(int which) const;
@@ -40,6 +44,7 @@ public:
     bool CollectRate(int which, uint32_t& ticks) const;
 
 private:
+    TRateControls& c_;
     TRateEdits rate1_, rate2_;
 };
 

@@ -30,21 +30,24 @@ struct TRecordModes {
     bool LevelHigh = false;  // the control input starts on a high level (option bit 1)
 };
 
-class TRecordControl {
-public:
-    // Where the families differ in the stop-time rules.
-    struct TRules {
-        // The stop pickers follow the stop-time box while the box is enabled; otherwise while the
-        // start at time is chosen.
-        bool StopPickersWhileBoxEnabled = false;
-        // "only start" counts only while its box is shown and enabled.
-        bool OnlyStartWhenOffered = false;
-    };
+// The modes of a logger record of either family, and back into it (the level bit is the caller's
+// to put into its options).
+template <class TRecord>
+TRecordModes ModesOf(const TRecord& rec)
+{
+    return {rec.StartTime, rec.StopTime, rec.StartMode, rec.StopMode, (rec.Options & 2) != 0};
+}
+template <class TRecord>
+void PutModes(const TRecordModes& modes, TRecord& rec)
+{
+    rec.StartTime = modes.StartTime;
+    rec.StopTime = modes.StopTime;
+    rec.StartMode = modes.StartMode;
+    rec.StopMode = modes.StopMode;
+}
 
-    TRecordControl(QWidget* parent, TRules rules);
-    TRecordControl(const TRecordControl&) = delete;
-    TRecordControl& operator=(const TRecordControl&) = delete;
-
+// The group's controls under their names; a page holds them, the group fills them.
+struct TRecordControls {
     QGroupBox* gbxRecControl = nullptr;
     // The group's grid: rows 0 to 4 hold the controls below, a page may add rows after them.
     QGridLayout* Grid = nullptr;
@@ -59,6 +62,23 @@ public:
     QTimeEdit* DateTimePicker4 = nullptr;
     QCheckBox* chkOnlyStart = nullptr;
     QComboBox* cbxRecLevel = nullptr;
+};
+
+class TRecordControl {
+public:
+    // Where the families differ in the stop-time rules.
+    struct TRules {
+        // The stop pickers follow the stop-time box while the box is enabled; otherwise while the
+        // start at time is chosen.
+        bool StopPickersWhileBoxEnabled = false;
+        // "only start" counts only while its box is shown and enabled.
+        bool OnlyStartWhenOffered = false;
+    };
+
+    // The group's controls are made under parent into controls, which must outlive the group.
+    TRecordControl(QWidget* parent, TRecordControls& controls, TRules rules);
+    TRecordControl(const TRecordControl&) = delete;
+    TRecordControl& operator=(const TRecordControl&) = delete;
 
     // The page's own step before the push-button start is chosen.
     std::function<void()> OnPushButtonStart;
@@ -82,6 +102,7 @@ private:
     // The start buttons and the two stop boxes as one number.
     int StartStopState() const;
 
+    TRecordControls& c_;
     TRules rules_;
     TKeptValue<uint8_t> keptStartMode_;
     TKeptValue<uint8_t> keptStopMode_;

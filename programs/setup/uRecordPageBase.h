@@ -25,27 +25,8 @@ class TValidateEdit;
 
 namespace axo::setup {
 
-class TRecordPageBase : public QWidget {
+class TRecordPageBase : public QWidget, public TRateControls, public TRecordControls {
 public:
-    TValidateEdit* vedH = nullptr;
-    TValidateEdit* vedM = nullptr;
-    TValidateEdit* vedS = nullptr;
-    TValidateEdit* vedH2 = nullptr;
-    TValidateEdit* vedM2 = nullptr;
-    TValidateEdit* vedS2 = nullptr;
-    QLabel* Label14 = nullptr;  // "not available", in place of the t2 edits
-    QRadioButton* rbnRecStart0 = nullptr;
-    QRadioButton* rbnRecStart1 = nullptr;
-    QRadioButton* rbnRecStart2 = nullptr;
-    QRadioButton* rbnRecStart3 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QTimeEdit* DateTimePicker2 = nullptr;
-    QCheckBox* chkStopTime = nullptr;
-    QDateEdit* DateTimePicker3 = nullptr;
-    QTimeEdit* DateTimePicker4 = nullptr;
-    QCheckBox* chkOnlyStart = nullptr;
-    QComboBox* cbxRecLevel = nullptr;
-
     // which: 1 for t1, 2 for t2; in 1/512 s.
     int RateTicks(int which) const;
     void SetRate(int which, uint32_t ticks);
@@ -57,8 +38,8 @@ protected:
     explicit TRecordPageBase(QWidget* parent);
     // Each once, where the page builds the group: the order the groups are made in is the order
     // of the focus.
-    QGroupBox* MakeRateGroup(QWidget* panel);
-    QGroupBox* MakeRecordControl(QWidget* panel, TRecordControl::TRules rules);
+    void MakeRateGroup(QWidget* panel);
+    void MakeRecordControl(QWidget* panel, TRecordControl::TRules rules);
 
     std::optional<TRateGroup> rates_;
     std::optional<TRecordControl> control_;

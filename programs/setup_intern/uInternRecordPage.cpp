@@ -115,18 +115,18 @@ TRecordPage::TRecordPage(QWidget* parent) : setup::TRecordPageBase(parent)
             v->addWidget(w);
     }
 
-    QGroupBox* gbxRecRate = MakeRateGroup(Panel7);
+    MakeRateGroup(Panel7);
 
-    QGroupBox* gbxRecControl = MakeRecordControl(
-        Panel7, setup::TRecordControl::TRules{.StopPickersWhileBoxEnabled = true, .OnlyStartWhenOffered = true});
+    MakeRecordControl(Panel7,
+                      setup::TRecordControl::TRules{.StopPickersWhileBoxEnabled = true, .OnlyStartWhenOffered = true});
     control_->OnPushButtonStart = [this] {
         chkMarker->setChecked(false);
         UpdateMarkerAlarm();
     };
     chkLimitEn = MakeNamed<QCheckBox>(gbxRecControl, "chkLimitEn", L(st::LimitsActive));
     btnShock = Button(gbxRecControl, "btnShock", L(text::ShockMeasurement));
-    control_->Grid->addWidget(chkLimitEn, 5, 0);
-    control_->Grid->addWidget(btnShock, 5, 1);
+    Grid->addWidget(chkLimitEn, 5, 0);
+    Grid->addWidget(btnShock, 5, 1);
 
     btnRecStart = Button(this, "btnRecStart", L(st::WriteBasicSettings));
     btnRecStop = Button(this, "btnRecStop", L(st::StopRecord));
@@ -214,7 +214,7 @@ void TRecordPage::ShowRecordSettings(const axo42::TAXO& rec)
 
 void TRecordPage::ShowLoggerSettings(const axo42::TAXO& rec)
 {
-    control_->Show({rec.StartTime, rec.StopTime, rec.StartMode, rec.StopMode, (rec.Options & 2) != 0});
+    control_->Show(setup::ModesOf(rec));
     CheckBox2->setChecked((rec.Options & 1) == 0);
     for (int k = 0; k < 4; ++k) {
         QComboBox* c = cbx[static_cast<size_t>(k)];
@@ -394,10 +394,7 @@ bool TRecordPage::CollectRecordConfig(axo42::TAXO& rec)
     rec.TimerInterval[4] = kTicksPerSecond;
     setup::TRecordModes modes;
     const bool timesValid = control_->Collect(modes);
-    rec.StartTime = modes.StartTime;
-    rec.StopTime = modes.StopTime;
-    rec.StartMode = modes.StartMode;
-    rec.StopMode = modes.StopMode;
+    setup::PutModes(modes, rec);
     rec.Options = keptOptions_;
     if (!CheckBox2->isChecked())
         rec.Options |= 1;

@@ -35,12 +35,13 @@ TEST(RecordControl, OnlyStartByFamilyRule)
     };
     for (const TCase& c : cases) {
         QWidget page;
-        TRecordControl control(&page, c.rules);
+        TRecordControls controls;
+        TRecordControl control(&page, controls, c.rules);
         if (c.shown)
             page.show();
-        control.rbnRecStart2->click();
-        ASSERT_TRUE(control.chkOnlyStart->isEnabled()) << c.name;
-        control.chkOnlyStart->setChecked(c.onlyStart);
+        controls.rbnRecStart2->click();
+        ASSERT_TRUE(controls.chkOnlyStart->isEnabled()) << c.name;
+        controls.chkOnlyStart->setChecked(c.onlyStart);
         TRecordModes modes;
         ASSERT_TRUE(control.Collect(modes)) << c.name;
         EXPECT_EQ(modes.StartMode, 3) << c.name;
@@ -51,16 +52,17 @@ TEST(RecordControl, OnlyStartByFamilyRule)
 TEST(RecordControl, ModesNoButtonShowsStayUntilTheUserActs)
 {
     QWidget page;
-    TRecordControl control(&page, kAxo880Rules);
+    TRecordControls controls;
+    TRecordControl control(&page, controls, kAxo880Rules);
     // Start mode 0 and stop mode 7 have no button: shown as immediate start.
     control.Show({0, 0, 0, 7, false});
-    EXPECT_TRUE(control.rbnRecStart0->isChecked());
+    EXPECT_TRUE(controls.rbnRecStart0->isChecked());
     TRecordModes modes;
     ASSERT_TRUE(control.Collect(modes));
     EXPECT_EQ(modes.StartMode, 0);
     EXPECT_EQ(modes.StopMode, 7);
     // A click on the button already checked writes what the buttons say.
-    control.rbnRecStart0->click();
+    controls.rbnRecStart0->click();
     ASSERT_TRUE(control.Collect(modes));
     EXPECT_EQ(modes.StartMode, 1);
     EXPECT_EQ(modes.StopMode, 0);
