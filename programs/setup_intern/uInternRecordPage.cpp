@@ -31,11 +31,8 @@ namespace axo::intern {
 namespace {
 
 using setup::CheckSilently;
-using setup::PickedTime;
-using setup::SetPickedTime;
 namespace st = setup::text;
 using setup::Button;
-using setup::Edit;
 using setup::Items;
 using setup::Refuse;
 

@@ -33,9 +33,6 @@
 namespace axo::intern {
 namespace {
 
-using setup::CheckSilently;
-using setup::PickedTime;
-using setup::SetPickedTime;
 namespace st = setup::text;
 using setup::Button;
 using setup::Edit;
