@@ -10,6 +10,8 @@ namespace axo::setup {
 namespace text {
 // "%s": the channel number and name.
 extern TTextRef LimitOutOfRange;
+// Shown on the user-settings and display pages until they were read (not translated).
+inline constexpr const char* kPleaseRead = "Bitte Konfigurationsdaten einlesen..";
 }  // namespace text
 
 const TLanguageTable& Axo880SetupLanguageTable();

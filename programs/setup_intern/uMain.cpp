@@ -19,7 +19,10 @@
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uInternJob.h"
-#include "programs/setup_intern/uInternPages.h"
+#include "programs/setup_intern/uInternFormatPage.h"
+#include "programs/setup_intern/uInternLimitPage.h"
+#include "programs/setup_intern/uInternRecordPage.h"
+#include "programs/setup_intern/uInternSettingsPages.h"
 #include "programs/setup_intern/uOnline.h"
 
 #include <QAbstractButton>

@@ -6,7 +6,10 @@
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uCal.h"
-#include "programs/setup_intern/uInternPages.h"
+#include "programs/setup_intern/uInternFormatPage.h"
+#include "programs/setup_intern/uInternLimitPage.h"
+#include "programs/setup_intern/uInternRecordPage.h"
+#include "programs/setup_intern/uInternSettingsPages.h"
 #include "programs/setup_intern/uMain.h"
 #include "programs/setup_intern/uShock.h"
 

@@ -5,6 +5,7 @@
 #include "programs/tools/axo7_comptest/uKModuls.h"
 
 #include <algorithm>
+#include <span>
 
 namespace axo::comptest {
 namespace {
@@ -24,6 +25,54 @@ constexpr uint8_t kValveFlagsRegister = 21;
 // Type 2: register 21 holding 1 halves the interval the device keeps.
 constexpr uint8_t kHalfIntervalRegister = 21;
 constexpr int kHalvingType = 2;
+
+// One setting of a module as its registers hold it: a byte, or a word high byte first.
+enum class TWidth { Byte, Word, SignedWord };
+struct TRegisterField {
+    uint8_t Register;
+    TWidth Width;
+    int32_t TAxoData::*Field;
+    // Read with the request of the field before (its registers lie in that answer) instead of one
+    // of its own.
+    bool WithPrevious = false;
+};
+
+constexpr TRegisterField kHumidityFields[] = {
+    {50, TWidth::Byte, &TAxoData::RhTrigger},          {51, TWidth::Byte, &TAxoData::TTrigger, true},
+    {52, TWidth::SignedWord, &TAxoData::RhThreshold1}, {54, TWidth::SignedWord, &TAxoData::RhThreshold2},
+    {56, TWidth::SignedWord, &TAxoData::TThreshold1},  {58, TWidth::SignedWord, &TAxoData::TThreshold2},
+};
+constexpr TRegisterField kValveFields[] = {
+    {81, TWidth::Byte, &TAxoData::Variant},
+    {82, TWidth::Byte, &TAxoData::TriggerConfig, true},
+    {83, TWidth::Byte, &TAxoData::WorkOutputEdge, true},
+    {84, TWidth::Word, &TAxoData::LimitTime},
+    {87, TWidth::Byte, &TAxoData::ThresholdPercent},
+    {88, TWidth::Word, &TAxoData::LowPressure, true},
+    {90, TWidth::Word, &TAxoData::HighPressure},
+    {111, TWidth::Byte, &TAxoData::Timeout},
+};
+constexpr TRegisterField kDigitalAnalogFields[] = {
+    {96, TWidth::Byte, &TAxoData::DEnable},
+    {97, TWidth::Byte, &TAxoData::DLevel, true},
+    {98, TWidth::Byte, &TAxoData::A1Trigger},
+    {99, TWidth::Byte, &TAxoData::A2Trigger, true},
+    {100, TWidth::SignedWord, &TAxoData::A1Threshold1},
+    {102, TWidth::SignedWord, &TAxoData::A1Threshold2},
+    {104, TWidth::SignedWord, &TAxoData::A2Threshold1},
+    {106, TWidth::SignedWord, &TAxoData::A2Threshold2},
+};
+
+// The settings a module type has beyond its interval and flags; none for the other types.
+std::span<const TRegisterField> FieldsOfType(int type)
+{
+    switch (type) {
+    case kTypeHumidity: return kHumidityFields;
+    case kTypeValve: return kValveFields;
+    case kTypeDigitalAnalog: return kDigitalAnalogFields;
+    default: return {};
+    }
+}
 
 }  // namespace
 
@@ -135,30 +184,6 @@ void TComptestCommThread::ReadModule(uint8_t n, int type, TAxoData& d)
         d.TUnit = Trimmed(unit);
         ReadRegisters(n, 177);
         d.TDivisor = DecimalDivisor(B(3));
-        ReadRegisters(n, 50);
-        d.RhTrigger = B(3);
-        d.TTrigger = B(4);
-        int32_t* thresholds[] = {&d.RhThreshold1, &d.RhThreshold2, &d.TThreshold1, &d.TThreshold2};
-        uint8_t a = 52;
-        for (int32_t* t : thresholds) {
-            ReadRegisters(n, a);
-            *t = SignedW(3);
-            a = static_cast<uint8_t>(a + 2);
-        }
-    } else if (type == kTypeValve) {
-        ReadRegisters(n, 81);
-        d.Variant = B(3);
-        d.TriggerConfig = B(4);
-        d.WorkOutputEdge = B(5);
-        ReadRegisters(n, 84);
-        d.LimitTime = AnswerWord(3);
-        ReadRegisters(n, 87);
-        d.ThresholdPercent = B(3);
-        d.LowPressure = AnswerWord(4);
-        ReadRegisters(n, 90);
-        d.HighPressure = AnswerWord(3);
-        ReadRegisters(n, 111);
-        d.Timeout = B(3);
     } else if (type == kTypeDigitalAnalog) {
         // The five D names: twenty characters of the registers 160..179.
         std::string names;
@@ -177,18 +202,20 @@ void TComptestCommThread::ReadModule(uint8_t n, int type, TAxoData& d)
         d.A2Name = ReadText(n, 144);
         d.A2Unit = ReadText(n, 196);
         d.A2Divisor = DecimalDivisor(B(5));  // register 201
-        ReadRegisters(n, 96);
-        d.DEnable = B(3);
-        d.DLevel = B(4);
-        ReadRegisters(n, 98);
-        d.A1Trigger = B(3);
-        d.A2Trigger = B(4);
-        int32_t* thresholds[] = {&d.A1Threshold1, &d.A1Threshold2, &d.A2Threshold1, &d.A2Threshold2};
-        uint8_t a = 100;
-        for (int32_t* t : thresholds) {
-            ReadRegisters(n, a);
-            *t = SignedW(3);
-            a = static_cast<uint8_t>(a + 2);
+    }
+    // The settings after the texts; a field read with the one before comes from its answer.
+    uint8_t read = 0;
+    for (const TRegisterField& f : FieldsOfType(type)) {
+        if (!f.WithPrevious) {
+            ReadRegisters(n, f.Register);
+            read = f.Register;
+        }
+        // Answer byte 3 holds the register read.
+        const auto k = static_cast<uint16_t>(3 + f.Register - read);
+        switch (f.Width) {
+        case TWidth::Byte: d.*f.Field = B(k); break;
+        case TWidth::Word: d.*f.Field = AnswerWord(k); break;
+        case TWidth::SignedWord: d.*f.Field = SignedW(k); break;
         }
     }
 }
@@ -217,31 +244,11 @@ void TComptestCommThread::WriteModule(uint8_t n, int type, const TAxoData& d)
         WriteByte(n, flagsRegister, (held & ~kFlagMemoryFullBit) | bit);
     }
 
-    if (type == kTypeHumidity) {
-        WriteByte(n, 50, d.RhTrigger);
-        WriteByte(n, 51, d.TTrigger);
-        WriteWord(n, 52, d.RhThreshold1);
-        WriteWord(n, 54, d.RhThreshold2);
-        WriteWord(n, 56, d.TThreshold1);
-        WriteWord(n, 58, d.TThreshold2);
-    } else if (type == kTypeValve) {
-        WriteByte(n, 81, d.Variant);
-        WriteByte(n, 82, d.TriggerConfig);
-        WriteByte(n, 83, d.WorkOutputEdge);
-        WriteWord(n, 84, d.LimitTime);
-        WriteByte(n, 87, d.ThresholdPercent);
-        WriteWord(n, 88, d.LowPressure);
-        WriteWord(n, 90, d.HighPressure);
-        WriteByte(n, 111, d.Timeout);
-    } else if (type == kTypeDigitalAnalog) {
-        WriteByte(n, 96, d.DEnable);
-        WriteByte(n, 97, d.DLevel);
-        WriteByte(n, 98, d.A1Trigger);
-        WriteByte(n, 99, d.A2Trigger);
-        WriteWord(n, 100, d.A1Threshold1);
-        WriteWord(n, 102, d.A1Threshold2);
-        WriteWord(n, 104, d.A2Threshold1);
-        WriteWord(n, 106, d.A2Threshold2);
+    for (const TRegisterField& f : FieldsOfType(type)) {
+        if (f.Width == TWidth::Byte)
+            WriteByte(n, f.Register, d.*f.Field);
+        else
+            WriteWord(n, f.Register, d.*f.Field);
     }
 }
 

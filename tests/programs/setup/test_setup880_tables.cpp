@@ -3,7 +3,11 @@
 // read of the logger's bytes shows. Every expected value is the set-up's own table, copied here.
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "programs/setup/uAxo880SetupMain.h"
-#include "programs/setup/uAxo880SetupPages.h"
+#include "programs/setup/uAxo880DisplayPage.h"
+#include "programs/setup/uAxo880LimitsPage.h"
+#include "programs/setup/uAxo880RecordPage.h"
+#include "programs/setup/uAxo880SettingsPages.h"
+#include "programs/setup/uFormatPage.h"
 #include "sim/uSimLoggerAXO880.h"
 #include "tests/programs/setup/support_setup880.h"
 #include "tests/support/support_setup_tables.h"

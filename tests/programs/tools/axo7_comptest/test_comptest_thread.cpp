@@ -143,6 +143,27 @@ TEST_F(Comptest, ReadFindsTheFiveModulesAndFillsEverySetting)
     EXPECT_TRUE(device->Writes().empty());
 }
 
+TEST_F(Comptest, ReadAsksEachModuleForItsRegistersInOrder)
+{
+    // One read request per line of the module type's reading, several settings from one answer.
+    const std::vector<uint8_t> expected[] = {
+        {16, 21, 32},
+        {16, 32},
+        {16, 32, 128, 131, 144, 147, 149, 156, 159, 172, 174, 177, 50, 52, 54, 56, 58},
+        {16, 21, 81, 84, 87, 90, 111},
+        {16,  32,  160, 163, 166, 169, 172, 175, 178, 208, 211, 128, 131,
+         184, 187, 144, 147, 196, 199, 96,  98,  100, 102, 104, 106},
+    };
+    peer.ClearLog();
+    ASSERT_EQ(Run(kAxo7ModeRead).back().first, evJobDone);
+    std::vector<uint8_t> reads[5];
+    for (const auto& r : peer.Requests())
+        if (r.Command == kModuleCommand && r.Params[1] == kRegisterRead && r.Params[0] >= 1 && r.Params[0] <= 5)
+            reads[r.Params[0] - 1].push_back(static_cast<uint8_t>(r.Params[3]));
+    for (size_t m = 0; m < 5; ++m)
+        EXPECT_EQ(reads[m], expected[m]) << "module " << m + 1;
+}
+
 TEST_F(Comptest, EnumerationsThatAreNoValveTesterAreRefused)
 {
     struct Case {
