@@ -33,6 +33,12 @@ demo_scratch() {  # demo_scratch <tag> [documents]: a scratch registry (and docu
   SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/axo-$1.XXXXXX")
   export AXO_REGISTRY_DIR="$SCRATCH/registry"
   mkdir -p "$AXO_REGISTRY_DIR"
+  if [ "$HEADLESS" = 1 ]; then
+    # A headless run is its own instance: a window of the same program open elsewhere neither
+    # refuses it nor is brought to the front by it.
+    export XDG_RUNTIME_DIR="$SCRATCH/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  fi
   if [ "${2:-}" = documents ]; then
     export XDG_DOCUMENTS_DIR="$SCRATCH/Documents"
     mkdir -p "$XDG_DOCUMENTS_DIR"
