@@ -45,6 +45,11 @@ void TWindowJob::Begin(int job, TJobHandle handle)
     handle_ = std::move(handle);
     writeWatch_.JobStarts();
     boundReported_ = false;
+    ParkFocus();
+}
+
+void TWindowJob::ParkFocus()
+{
     // A button the job disables would hand the focus on to the next one, the exit or cancel
     // button, and a second Return would press it.
     QWidget* focus = window_->focusWidget();
@@ -77,6 +82,8 @@ void TWindowJob::FocusAfterJob(QAbstractButton* pageRead)
 
 TCloseDecision TWindowJob::CloseRequested()
 {
+    const bool again = closeAsked_;
+    closeAsked_ = true;
     if (stopDelayPassed_)
         return TCloseDecision::Close;
     if (job_) {
@@ -89,6 +96,8 @@ TCloseDecision TWindowJob::CloseRequested()
     }
     if (stopping_)
         return rules_.SecondCloseGoes ? TCloseDecision::Close : TCloseDecision::Stopping;
+    if (again && rules_.LaterCloseRefused)
+        return TCloseDecision::Refused;
     if (!rules_.StopDelayMs || !handle_.Running())
         return TCloseDecision::Close;
     try {

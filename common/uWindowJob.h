@@ -36,6 +36,7 @@ enum class TCloseDecision {
     Close,     // no job, or one that the close may cut short: the window closes
     Wait,      // a write or a format runs: refused until its end or its bound
     Stopping,  // the job was told to stop: refused; the window closes from its timer
+    Refused,   // a close already went ahead once: a later one is refused (see LaterCloseRefused)
 };
 
 struct TWindowJobRules {
@@ -46,6 +47,9 @@ struct TWindowJobRules {
     std::optional<int64_t> StopDelayMs = std::nullopt;
     // While the stop delay runs, a further close goes ahead at once (else it is refused).
     bool SecondCloseGoes = false;
+    // Once a close was asked for, every later close is refused until the stop delay has passed,
+    // even when the first one went ahead without a job.
+    bool LaterCloseRefused = false;
     // The interrupted-write line: the unit it names and its language.
     TWrittenUnit Unit = TWrittenUnit::Axo;
     TLineLanguage Language = TLineLanguage::Chosen;
@@ -68,6 +72,9 @@ public:
     // A job starts: nothing of it written yet; call before the window disables its controls.
     void Begin(int job, TJobHandle handle = {});
     void SetHandle(TJobHandle handle) { handle_ = std::move(handle); }
+    // The focus leaves a button (or a disabled control) for the job's time; Begin does this, and a
+    // window calls it again when it shows a job's page after the job began.
+    void ParkFocus();
     TJobHandle& Handle() { return handle_; }
     const TJobHandle& Handle() const { return handle_; }
     // A job whose end the window has not handled yet.
@@ -98,6 +105,8 @@ public:
     bool CloseWaiting() const { return closeWait_.Waiting(); }
     // A close was asked for and is under way (waiting for the job, or for the stop delay).
     bool Closing() const { return closing_; }
+    // A close was asked for, whatever it decided: the window starts no further job.
+    bool CloseAsked() const { return closeAsked_; }
     // A close's bound passed during the job and the window said so: the job's own failure message
     // need not say it again.
     bool BoundPassedReported() const { return boundReported_; }
@@ -124,6 +133,7 @@ private:
     QAbstractButton* readButton_ = nullptr;
     QWidget* parking_ = nullptr;
     bool closing_ = false;
+    bool closeAsked_ = false;
     bool stopping_ = false;
     bool stopDelayPassed_ = false;
     bool boundReported_ = false;

@@ -47,6 +47,9 @@ constexpr std::chrono::milliseconds kThreadEndBound{5000};
 
 enum TTextChannel : int { kReportText = 0, kResultText = 1 };
 
+// The save job, beside the reader's jobs.
+constexpr int kJobSaveFiles = 100;
+
 int HorizontalMargins(const QWidget* page)
 {
     const QMargins m = page->layout() ? page->layout()->contentsMargins() : QMargins();
@@ -76,7 +79,10 @@ void KeepAliveUntilExit(std::shared_ptr<void> object)
 
 TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidget* parent)
     : QMainWindow(parent), config_(config), services_(std::move(services)), loggers_(std::make_shared<TModuls>()),
-      files_(std::make_shared<TFiles>())
+      files_(std::make_shared<TFiles>()),
+      // A close during a read or a save asks the thread to stop and closes a second later; once a
+      // close was asked for, no later one goes before that.
+      job_(this, {.StopDelayMs = kCloseTimerMs, .LaterCloseRefused = true})
 {
     setObjectName("frmMain");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -105,12 +111,19 @@ int TfrmMain::PageIndex() const
 
 bool TfrmMain::ReaderRunning() const
 {
-    return !readerJob_.Empty() && readerJob_.State() != TJobState::Finished;
+    return job_.Job() && *job_.Job() != kJobSaveFiles && job_.Handle().State() != TJobState::Finished;
 }
 
 bool TfrmMain::SaverRunning() const
 {
-    return !saveJob_.Empty() && saveJob_.State() != TJobState::Finished;
+    return job_.Job() == kJobSaveFiles && job_.Handle().State() != TJobState::Finished;
+}
+
+int TfrmMain::CloseState() const
+{
+    if (job_.StopDelayPassed())
+        return kCloseNow;
+    return job_.CloseAsked() ? kCloseAsked : kCloseNone;
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -132,10 +145,6 @@ void TfrmMain::BuildPages()
     pgReport = add(new TReportPage(Notebook));
     pgSave = add(new TSavePage(Notebook));
     pgNext = add(new TNextPage(Notebook));
-
-    CloseTimer = new QTimer(this);
-    CloseTimer->setObjectName("CloseTimer");
-    CloseTimer->setSingleShot(true);
 }
 
 void TfrmMain::ConnectHandlers()
@@ -161,7 +170,6 @@ void TfrmMain::ConnectHandlers()
     on(pgNext->sbnInterfaceRefresh2, &TfrmMain::sbnInterfaceRefreshClick);
     connect(pgStart->cbxPort, &QComboBox::activated, this,
             [this](int) { RegMain().Comport = pgStart->cbxPort->currentText().toStdString(); });
-    connect(CloseTimer, &QTimer::timeout, this, [this] { Guarded([&] { CloseTimerTimer(); }); });
 }
 
 void TfrmMain::FormCreate()
@@ -275,6 +283,15 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
         defaultButton_->click();
         return;
     }
+    if (event->key() == Qt::Key_Escape) {
+        QPushButton* cancel = PageIndex() == pgProgressIndex ? pgProgress->btnProgressCancel
+                              : PageIndex() == pgSaveIndex   ? pgSave->btnSaveCancel
+                                                             : nullptr;
+        if (cancel && cancel->isEnabled()) {
+            cancel->click();
+            return;
+        }
+    }
     QMainWindow::keyPressEvent(event);
 }
 
@@ -332,21 +349,24 @@ void TfrmMain::ShowPage(int page)
         SetBusyCursor(true);
         pgProgress->btnProgressCancel->setEnabled(true);
         pgProgress->omeProgress->setValue(0);
-        focus = pgProgress->btnProgressCancel;
         break;
     case pgReportIndex: focus = pgReport->btnReportOK; break;
     case pgSaveIndex:
         SetBusyCursor(true);
         pgSave->btnSaveCancel->setEnabled(true);
         pgSave->omeSave->setValue(0);
-        focus = pgSave->btnSaveCancel;
         break;
     case pgNextIndex: SetBusyCursor(false); break;
     default: return;
     }
     Notebook->setCurrentIndex(page);
     SetDefaultButton(focus);
-    SetFocusIfPossible(focus);
+    // On a job's page neither Return nor Space presses the cancel button: the focus waits off the
+    // buttons, and a cancel is a click or Escape.
+    if (page == pgProgressIndex || page == pgSaveIndex)
+        job_.ParkFocus();
+    else
+        SetFocusIfPossible(focus);
     if (page == pgInfoIndex)
         WidenFor(pgInfo, pgInfo->ListContentWidth());
     else if (page == pgFinishIndex)
@@ -371,7 +391,7 @@ bool TfrmMain::SeveralLoggerMode() const
 
 void TfrmMain::StartReader(const std::string& portName, const std::string& portText)
 {
-    if (ReaderRunning() || closeState_ != kCloseNone)
+    if (ReaderRunning() || SaverRunning() || Closing())
         return;
     if (loggers_->Count() == 0)
         ClearLoggerRecords(config_.Family);
@@ -383,9 +403,10 @@ void TfrmMain::StartReader(const std::string& portName, const std::string& portT
 
 void TfrmMain::StartJob(int job)
 {
-    if (ReaderRunning() || closeState_ != kCloseNone || !services_.StartReadJob)
+    if (ReaderRunning() || SaverRunning() || Closing() || !services_.StartReadJob)
         return;
-    readerJob_ = services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_);
+    job_.Begin(job);
+    job_.SetHandle(services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_));
 }
 
 TTextCallback TfrmMain::TextCallback(int channel) const
@@ -412,9 +433,9 @@ void TfrmMain::WMReader(const TMessage& m)
         break;
     case evSerialNumber: break;
     case evJobDone:
-        readerJob_.Reset();
+        job_.Ended();
         OperationDone();
-        if (closeState_ != kCloseNone)
+        if (Closing())
             break;
         if (m.LParam == kJobReadInfo) {
             if (config_.RecordChoice) {
@@ -441,10 +462,10 @@ void TfrmMain::WMReader(const TMessage& m)
         }
         break;
     case evJobError: {
-        readerJob_.Reset();
+        job_.Ended();
         OperationDone();
         const int code = static_cast<int>(m.LParam);
-        if (code != err::kCancelled && closeState_ == kCloseNone)
+        if (code != err::kCancelled && !Closing())
             AxoDlg().ShowError(ErrorText(code));
         const bool several = SeveralLoggerMode();
         if (several)
@@ -591,13 +612,15 @@ void TfrmMain::btnInfoCancelClick()
 void TfrmMain::btnProgressCancelClick()
 {
     pgProgress->btnProgressCancel->setEnabled(false);
-    readerJob_.Terminate();
+    if (ReaderRunning())
+        job_.Handle().Terminate();
 }
 
 void TfrmMain::btnSaveCancelClick()
 {
     pgSave->btnSaveCancel->setEnabled(false);
-    saveJob_.Terminate();
+    if (SaverRunning())
+        job_.Handle().Terminate();
 }
 
 void TfrmMain::btnFinishOkClick()
@@ -670,7 +693,7 @@ void TfrmMain::ProcessMessages()
 
 void TfrmMain::StartSave()
 {
-    if (SaverRunning() || closeState_ != kCloseNone)
+    if (SaverRunning() || ReaderRunning() || Closing())
         return;
     ShowPage(pgSaveIndex);
     try {
@@ -686,15 +709,17 @@ void TfrmMain::StartSave()
         throw;
     }
     // The window was closed while the files were collected or named: nothing is saved.
-    if (closeState_ != kCloseNone) {
+    if (Closing()) {
         reservations_.RemoveUnwritten();
         files_->Clear();
         SetBusyCursor(false);
         return;
     }
     pgFinish->oedResult->clear();
-    if (services_.StartSaveJob)
-        saveJob_ = services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_);
+    if (services_.StartSaveJob) {
+        job_.Begin(kJobSaveFiles);
+        job_.SetHandle(services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_));
+    }
 }
 
 void TfrmMain::CollectFiles()
@@ -750,20 +775,20 @@ void TfrmMain::WMSaver(const TMessage& m)
         SetApplicationTitle(std::to_string(m.LParam) + " %");
         break;
     case svDone:
-        saveJob_.Reset();
+        job_.Ended();
         OperationDone();
         reservations_.Forget();
-        if (closeState_ == kCloseNone)
+        if (!Closing())
             StartFollowUpPrograms();
         ShowPage(pgFinishIndex);
         break;
     case svFailed: {
-        saveJob_.Reset();
+        job_.Ended();
         OperationDone();
         // Names taken for files that were not written go again.
         reservations_.RemoveUnwritten();
         const int code = static_cast<int>(m.LParam);
-        if (code != err::kCancelled && code != err::kNamingCancelled && closeState_ == kCloseNone)
+        if (code != err::kCancelled && code != err::kNamingCancelled && !Closing())
             AxoDlg().ShowError(ErrorText(code));
         ShowPage(pgStartIndex);
         break;
@@ -837,30 +862,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::FormCloseQuery(bool& canClose)
 {
     pgStart->btnExit->setEnabled(false);
-    if (closeState_ == kCloseNone) {
-        closeState_ = kCloseAsked;
-        const bool reading = ReaderRunning();
-        const bool saving = SaverRunning();
-        if (reading || saving) {
-            canClose = false;
-            readerJob_.Terminate();
-            saveJob_.Terminate();
-            CloseTimer->start(static_cast<int>(std::max<int64_t>(
-                1,
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(kCloseTimerMs)).count())));
-        } else {
-            canClose = true;
-        }
-        return;
-    }
-    canClose = closeState_ == kCloseNow;
-}
-
-void TfrmMain::CloseTimerTimer()
-{
-    CloseTimer->stop();
-    closeState_ = kCloseNow;
-    close();
+    canClose = job_.CloseRequested() == TCloseDecision::Close;
 }
 
 void TfrmMain::FormDestroy()
@@ -874,8 +876,7 @@ void TfrmMain::FormDestroy()
     SetBusyCursor(false);
 
     if (ReaderRunning() || SaverRunning()) {
-        readerJob_.Terminate();
-        saveJob_.Terminate();
+        job_.Handle().Terminate();
         // Also lets a pending question of the reader thread give up, so the wait cannot deadlock.
         JoinAllJobs(kThreadEndBound);
     }

@@ -8,6 +8,7 @@
 #include "datafiles/uMemoryFile.h"
 #include "datafiles/uMemoryModul.h"
 #include "common/uAppException.h"
+#include "common/uWindowJob.h"
 #include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -26,7 +27,6 @@
 
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 
 namespace axo::reader {
 
@@ -72,7 +72,7 @@ public:
     TWindowHandle Handle() const;
     const TReaderConfig& Config() const { return config_; }
     int PageIndex() const;
-    int CloseState() const { return closeState_; }
+    int CloseState() const;
     const TModuls& Loggers() const { return *loggers_; }
     const TFiles& Files() const { return *files_; }
     bool ReaderRunning() const;
@@ -125,7 +125,6 @@ private:
     void SetupListColumns();
     void ApplicationEvents1Idle();
     void FormCloseQuery(bool& canClose);
-    void CloseTimerTimer();
     void FormDestroy();
 
     void Dispatch(const TMessage& m);
@@ -137,6 +136,7 @@ private:
 
     void Job1Decision();
     void StartJob(int job);
+    bool Closing() const { return job_.CloseAsked(); }
     bool SeveralLoggerMode() const;
     void SelectFirstRecords();
     void SetBusyCursor(bool busy);
@@ -162,11 +162,11 @@ private:
     std::shared_ptr<TTextRelay> texts_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;
 
-    TJobHandle readerJob_;
-    TJobHandle saveJob_;
     // Shared with the thread that works on them, so they outlive a window closed under it.
     std::shared_ptr<TModuls> loggers_;
     std::shared_ptr<TFiles> files_;
+    // The read or the save, whichever runs (one at a time).
+    TWindowJob job_;
     TNameReservations reservations_;
     std::optional<std::string> askFolder_;
 
@@ -174,7 +174,6 @@ private:
     std::string caption_;
     std::string applicationTitle_;
     std::string readPort_;
-    int closeState_ = kCloseNone;
     int switchCount_ = 0;
     bool dropList_ = false;
     bool idleArmed_ = false;
@@ -189,7 +188,6 @@ private:
     TSavePage* pgSave = nullptr;
     TNextPage* pgNext = nullptr;
 
-    QTimer* CloseTimer = nullptr;
     QPushButton* defaultButton_ = nullptr;
 };
 

@@ -254,6 +254,18 @@ TEST(WindowJob, CloseRulesOtherThanTheStopDelay)
         EXPECT_TRUE(w.close());
         EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Stopping, D::Close}));
     }
+    {
+        // Once a close was asked for, a later one is refused, even when the first went without a job.
+        TJobWindow w({.Bounds = kBounds, .StopDelayMs = 1000, .LaterCloseRefused = true});
+        w.show();
+        EXPECT_FALSE(w.job.CloseAsked());
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(w.job.CloseAsked());
+        EXPECT_FALSE(w.job.Closing());
+        w.show();
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Close, D::Refused}));
+    }
 }
 
 // Return and Space during a job press nothing, however the focus stood when the job began; the

@@ -13,6 +13,7 @@
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderTexts.h"
+#include "tests/support/support_keys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -502,6 +503,13 @@ TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
         {"finish page as it shows", pgFinishIndex, nullptr, Qt::Key_Return, "btnFinishOk"},
         {"in the list of files", pgFinishIndex, "oedResult", Qt::Key_Enter, "btnFinishOk"},
         {"the next-logger page has no default", pgNextIndex, "oedNext", Qt::Key_Return, nullptr},
+        // A job's page: Return presses nothing, a cancel is Escape or a click.
+        {"reading: Return presses nothing", pgProgressIndex, nullptr, Qt::Key_Return, nullptr},
+        {"reading: Space presses nothing", pgProgressIndex, nullptr, Qt::Key_Space, nullptr},
+        {"reading: Escape cancels", pgProgressIndex, nullptr, Qt::Key_Escape, "btnProgressCancel"},
+        {"saving: Return presses nothing", pgSaveIndex, nullptr, Qt::Key_Return, nullptr},
+        {"saving: Escape cancels", pgSaveIndex, nullptr, Qt::Key_Escape, "btnSaveCancel"},
+        {"Escape on the first page presses nothing", pgStartIndex, nullptr, Qt::Key_Escape, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -525,6 +533,42 @@ TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
         EXPECT_EQ(pressed, c.pressed ? std::vector<std::string>{c.pressed} : std::vector<std::string>{});
         CloseWindow();
     }
+}
+
+// Return pressed twice, as a habit, while the header and then the recordings are read presses
+// nothing: the read runs to its end and is saved; after it Return presses the finish page's button.
+TEST_F(ReaderWizard, ReturnTwiceDuringAReadPressesNothing)
+{
+    TSimRig rig(TReaderFamily::Axo880, 4101);
+    rig.AddRecording(kStart, 4);
+    rig.Register();
+    MakeWindow(TReaderFamily::Axo880);
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
+    ASSERT_TRUE(WaitForPorts(1));
+    std::vector<std::string> pressed;
+    for (QAbstractButton* b : Window().findChildren<QAbstractButton*>())
+        QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
+    Button("btnStart")->setFocus(Qt::OtherFocusReason);
+
+    Click("btnStart");
+    pressed.clear();
+    ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(Window()));
+    ASSERT_TRUE(WaitForPage(pgInfoIndex));
+    EXPECT_EQ(pressed, std::vector<std::string>{});
+    EXPECT_EQ(Window().Loggers().Count(), 1);
+
+    Click("btnInfoOK");
+    pressed.clear();
+    ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(Window()));
+    ASSERT_TRUE(WaitForPage(pgFinishIndex));
+    EXPECT_EQ(pressed, std::vector<std::string>{});
+    EXPECT_EQ(DataFiles().size(), 1u);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Window().isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(pressed, std::vector<std::string>{"btnFinishOk"});
+    EXPECT_EQ(Window().PageIndex(), pgStartIndex);
 }
 
 TEST_F(ReaderWizard, TitlesAreTheCaptionsAndTheProgressWhileAJobRuns)
