@@ -8,7 +8,7 @@
 #   AT_ONCE     instances of each program (default 8)      SUITE=0  skip the whole-suite run
 #   ONLY        a regex of program test names for the second run (default: all of them)
 set -u
-BUILD=${1:-build/test}
+BUILD=$(cd "${1:-build/test}" && pwd)  # absolute: the tests name files below it
 LOOPS=${LOAD_LOOPS:-$((2 * $(nproc)))}
 JOBS=${JOBS:-$(nproc)}
 AT_ONCE=${AT_ONCE:-8}
