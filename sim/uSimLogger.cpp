@@ -205,6 +205,46 @@ void TSimLogger<TState>::Restart()
 }
 
 template <class TState>
+TReply TSimLogger<TState>::OpenInternalBlock(const TSimRequest& r, device::Guard guard)
+{
+    if (!r.Guard(2, guard))
+        return Refused();
+    OpenBlock(kInternalBlock);
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::StoreInternalBlock(const TSimRequest& r, device::Guard guard)
+{
+    return r.Guard(2, guard) && StoreBlock(kInternalBlock) ? TAnswer8().Finish() : Refused();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteNewSerial(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TState& t) { t.SerialNumber = wire::Long(r.p, 2); });
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadLimitMask(const TSimRequest&)
+{
+    return TAnswer8().Word(3, live_.LimitMask).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadLimits(const TSimRequest& r)
+{
+    if (r.p[1] >= 15)
+        return Refused();
+    const TSimLimit& l = live_.Limits[r.p[1]];
+    return TAnswer8()
+        .Byte(1, l.Code)
+        .Word(3, static_cast<uint16_t>(l.Raw1))
+        .Word(5, static_cast<uint16_t>(l.Raw2))
+        .Finish();
+}
+
+template <class TState>
 double TSimLogger<TState>::LoggerTime() const
 {
     return now_() + live_.ClockOffsetSeconds / kSecondsPerDay;

@@ -122,6 +122,25 @@ protected:
     void Restart();
     double LoggerTime() const;
 
+    // A write into the registers Target(block, direct) names, refused when there are none.
+    template <class TSet>
+    TReply WriteInto(int block, bool direct, TSet&& set)
+    {
+        TState* t = Target(block, direct);
+        if (!t)
+            return Refused();
+        set(*t);
+        return TAnswer8().Finish();
+    }
+    // The internal block each family opens and stores with guard bytes of its own, and the serial
+    // number written into it.
+    TReply OpenInternalBlock(const TSimRequest& r, device::Guard guard);
+    TReply StoreInternalBlock(const TSimRequest& r, device::Guard guard);
+    TReply WriteNewSerial(const TSimRequest& r);
+    // The limit registers, read alike by every family.
+    TReply ReadLimitMask(const TSimRequest& r);
+    TReply ReadLimits(const TSimRequest& r);
+
 private:
     TReply Dispatch(const TSimRequest& r);
     void RouteCommon();

@@ -134,11 +134,7 @@ TReply TSimAXO4x::ReadBatteryCapacity(const TSimRequest&)
 
 TReply TSimAXO4x::WriteBatteryCapacity(const TSimRequest& r)
 {
-    TSimAxo4xState* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->BatteryCapacity = r.Word(2);
-    return Ok();
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.BatteryCapacity = r.Word(2); });
 }
 
 TReply TSimAXO4x::OpenSetupBlock(const TSimRequest& r)
@@ -156,33 +152,17 @@ TReply TSimAXO4x::StoreSetupBlock(const TSimRequest& r)
 
 TReply TSimAXO4x::OpenInternal(const TSimRequest& r)
 {
-    if (!r.Guard(2, device::kOpenInternalGuardAxo4x))
-        return Refused();
-    OpenBlock(kInternalBlock);
-    return Ok();
+    return OpenInternalBlock(r, device::kOpenInternalGuardAxo4x);
 }
 
 TReply TSimAXO4x::StoreInternal(const TSimRequest& r)
 {
-    return r.Guard(2, device::kStoreInternalGuardAxo4x) && StoreBlock(kInternalBlock) ? Ok() : Refused();
-}
-
-TReply TSimAXO4x::WriteNewSerial(const TSimRequest& r)
-{
-    TSimAxo4xState* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->SerialNumber = wire::Long(r.p, 2);
-    return Ok();
+    return StoreInternalBlock(r, device::kStoreInternalGuardAxo4x);
 }
 
 TReply TSimAXO4x::WriteVariant(const TSimRequest& r)
 {
-    TSimAxo4xState* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->Variant = r.Word(2);
-    return Ok();
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.Variant = r.Word(2); });
 }
 
 TReply TSimAXO4x::ReadPresence(const TSimRequest& r)
@@ -226,23 +206,6 @@ TReply TSimAXO4x::ReadMarker(const TSimRequest&)
     return TAnswer8().Byte(2, Live().MarkerMode).Byte(3, Live().AlarmAcknowledge).Finish();
 }
 
-TReply TSimAXO4x::ReadLimitMask(const TSimRequest&)
-{
-    return TAnswer8().Word(3, Live().LimitMask).Finish();
-}
-
-TReply TSimAXO4x::ReadLimits(const TSimRequest& r)
-{
-    if (r.p[1] >= 15)
-        return Refused();
-    const TSimLimit& l = Live().Limits[r.p[1]];
-    return TAnswer8()
-        .Byte(1, l.Code)
-        .Word(3, static_cast<uint16_t>(l.Raw1))
-        .Word(5, static_cast<uint16_t>(l.Raw2))
-        .Finish();
-}
-
 bool TSimAXO4x::AdjustableChannel(const TSimRequest& r) const
 {
     return family_ == TFamily::Axo42 && (r.p[1] == kHumidityChannel || r.p[1] == kTemperatureChannel);
@@ -260,20 +223,12 @@ TReply TSimAXO4x::ReadAdjustPoint(const TSimRequest& r)
 
 TReply TSimAXO4x::WriteSensorMasks(const TSimRequest& r)
 {
-    TSimAxo4xState* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->SensorMask = {r.Word(2), r.Word(4)};
-    return Ok();
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.SensorMask = {r.Word(2), r.Word(4)}; });
 }
 
 TReply TSimAXO4x::WriteHardwareFlags(const TSimRequest& r)
 {
-    TSimAxo4xState* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->HardwareFlags = r.p[2] & 0x7F;
-    return Ok();
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.HardwareFlags = r.p[2] & 0x7F; });
 }
 
 TReply TSimAXO4x::WriteCalEntry(const TSimRequest& r)

@@ -33,15 +33,12 @@ private:
     TReply StoreSetupBlock(const TSimRequest& r);
     TReply OpenInternal(const TSimRequest& r);
     TReply StoreInternal(const TSimRequest& r);
-    TReply WriteNewSerial(const TSimRequest& r);
     TReply WriteVariant(const TSimRequest& r);
     TReply ReadPresence(const TSimRequest& r);
     TReply ReadSensorMasks(const TSimRequest& r);
     TReply ReadHardwareFlags(const TSimRequest& r);
     TReply ReadCalPair(const TSimRequest& r);
     TReply ReadMarker(const TSimRequest& r);
-    TReply ReadLimitMask(const TSimRequest& r);
-    TReply ReadLimits(const TSimRequest& r);
     TReply ReadAdjustPoint(const TSimRequest& r);
     TReply WriteSensorMasks(const TSimRequest& r);
     TReply WriteHardwareFlags(const TSimRequest& r);

@@ -241,13 +241,11 @@ TReply TSimAXO880::ReadAnalog(const TSimRequest&)
 
 TReply TSimAXO880::WriteDisplay(const TSimRequest& r)
 {
-    TSimAxo880State* t = Target(kDisplayBlock, false);
-    if (!t)
-        return Refused();
-    t->DisplayMode = r.p[2];
-    t->DisplayView = r.p[3];
-    t->DisplayChannel = r.p[4];
-    return Ok();
+    return WriteInto(kDisplayBlock, false, [&](TSimAxo880State& t) {
+        t.DisplayMode = r.p[2];
+        t.DisplayView = r.p[3];
+        t.DisplayChannel = r.p[4];
+    });
 }
 
 TReply TSimAXO880::WriteDisplaySlots(const TSimRequest& r)
@@ -305,23 +303,6 @@ TReply TSimAXO880::ReadChannelMasks(const TSimRequest&)
 {
     const TSimAxo880State& s = Live();
     return TAnswer8().Word(1, s.PresentMask).Word(3, s.UserFormatMask).Word(5, s.UserCalMask).Finish();
-}
-
-TReply TSimAXO880::ReadLimitMask(const TSimRequest&)
-{
-    return WordsAnswer(Live().LimitMask, 0);
-}
-
-TReply TSimAXO880::ReadLimits(const TSimRequest& r)
-{
-    if (r.p[1] >= 15)
-        return Refused();
-    const TSimLimit& l = Live().Limits[r.p[1]];
-    return TAnswer8()
-        .Byte(1, l.Code)
-        .Word(3, static_cast<uint16_t>(l.Raw1))
-        .Word(5, static_cast<uint16_t>(l.Raw2))
-        .Finish();
 }
 
 TReply TSimAXO880::ClearLimits(const TSimRequest&)
@@ -415,44 +396,28 @@ TReply TSimAXO880::ReadInternalSettings(const TSimRequest&)
 
 TReply TSimAXO880::OpenInternal(const TSimRequest& r)
 {
-    if (!r.Guard(2, device::kOpenInternalGuardAxo880))
-        return Refused();
-    OpenBlock(kInternalBlock);
-    return Ok();
+    return OpenInternalBlock(r, device::kOpenInternalGuardAxo880);
 }
 
 TReply TSimAXO880::StoreInternal(const TSimRequest& r)
 {
-    return r.Guard(2, device::kStoreInternalGuardAxo880) && StoreBlock(kInternalBlock) ? Ok() : Refused();
+    return StoreInternalBlock(r, device::kStoreInternalGuardAxo880);
 }
 
 TReply TSimAXO880::WriteInternalChannels(const TSimRequest& r)
 {
-    TSimAxo880State* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->HardwareChannels = r.Word(2);
-    t->ActiveChannels = r.Word(4);
-    return Ok();
+    return WriteInto(kInternalBlock, false, [&](TSimAxo880State& t) {
+        t.HardwareChannels = r.Word(2);
+        t.ActiveChannels = r.Word(4);
+    });
 }
 
 TReply TSimAXO880::WriteInternalSettings(const TSimRequest& r)
 {
-    TSimAxo880State* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->InternalFlags = r.Word(2);
-    t->BatteryCapacity = r.Word(4);
-    return Ok();
-}
-
-TReply TSimAXO880::WriteNewSerial(const TSimRequest& r)
-{
-    TSimAxo880State* t = Target(kInternalBlock, false);
-    if (!t)
-        return Refused();
-    t->SerialNumber = wire::Long(r.p, 2);
-    return Ok();
+    return WriteInto(kInternalBlock, false, [&](TSimAxo880State& t) {
+        t.InternalFlags = r.Word(2);
+        t.BatteryCapacity = r.Word(4);
+    });
 }
 
 }  // namespace axo::sim

@@ -44,8 +44,6 @@ private:
     TReply StoreSetupBlock(const TSimRequest& r);
     TReply OpenSetupBlock(const TSimRequest& r);
     TReply ReadChannelMasks(const TSimRequest& r);
-    TReply ReadLimitMask(const TSimRequest& r);
-    TReply ReadLimits(const TSimRequest& r);
     TReply ClearLimits(const TSimRequest& r);
     TReply WriteLimit(const TSimRequest& r);
     TReply WriteUserMasks(TSimAxo880State& t, const TSimRequest& r);
@@ -60,7 +58,6 @@ private:
     TReply StoreInternal(const TSimRequest& r);
     TReply WriteInternalChannels(const TSimRequest& r);
     TReply WriteInternalSettings(const TSimRequest& r);
-    TReply WriteNewSerial(const TSimRequest& r);
 };
 
 }  // namespace axo::sim
