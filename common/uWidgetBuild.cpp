@@ -22,6 +22,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name)
     return b;
 }
 
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = MakeButton(parent, name);
+    b->setText(text);
+    return b;
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name)
 {
     return MakeNamed<QLabel>(parent, name);

@@ -25,6 +25,23 @@ W* MakeNamed(QWidget* parent, const char* name)
     return w;
 }
 
+// The same with a name made at run time.
+template <class W>
+W* MakeNamed(QWidget* parent, const QString& name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// A control made elsewhere, given its object name.
+template <class W>
+W* Named(W* w, const char* name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
 // The same with its text: a label's, a button's or a box's.
 template <class W>
 W* MakeNamed(QWidget* parent, const char* name, const QString& text)
@@ -36,6 +53,7 @@ W* MakeNamed(QWidget* parent, const char* name, const QString& text)
 
 // A push button that Enter presses while it has the focus, as in a dialog.
 QPushButton* MakeButton(QWidget* parent, const char* name);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text);
 QLabel* MakeLabel(QWidget* parent, const char* name);
 // A text editor without line wrap: its lines are read from the left.
 QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace axo::sim {
 namespace {
@@ -81,6 +83,7 @@ TFrame RequestFrame(const cmd::TRequest& r)
 template <class TState>
 TSimLogger<TState>::TSimLogger(const TState& initial) : live_(initial), now_(NowDateTime)
 {
+    RouteCommon();
 }
 
 template <class TState>
@@ -95,7 +98,7 @@ TReply TSimLogger<TState>::Handle(const TFrame& frame)
     std::copy(frame.begin() + 1, frame.begin() + 7, r.p.begin());
     previous_ = current_;
     current_ = r;
-    return HandleCommon(r);
+    return Dispatch(r);
 }
 
 template <class TState>
@@ -202,204 +205,357 @@ void TSimLogger<TState>::Restart()
 }
 
 template <class TState>
+TReply TSimLogger<TState>::OpenInternalBlock(const TSimRequest& r, device::Guard guard)
+{
+    if (!r.Guard(2, guard))
+        return Refused();
+    OpenBlock(kInternalBlock);
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::StoreInternalBlock(const TSimRequest& r, device::Guard guard)
+{
+    return r.Guard(2, guard) && StoreBlock(kInternalBlock) ? TAnswer8().Finish() : Refused();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteNewSerial(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TState& t) { t.SerialNumber = wire::Long(r.p, 2); });
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadLimitMask(const TSimRequest&)
+{
+    return TAnswer8().Word(3, live_.LimitMask).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadLimits(const TSimRequest& r)
+{
+    if (r.p[1] >= 15)
+        return Refused();
+    const TSimLimit& l = live_.Limits[r.p[1]];
+    return TAnswer8()
+        .Byte(1, l.Code)
+        .Word(3, static_cast<uint16_t>(l.Raw1))
+        .Word(5, static_cast<uint16_t>(l.Raw2))
+        .Finish();
+}
+
+template <class TState>
 double TSimLogger<TState>::LoggerTime() const
 {
     return now_() + live_.ClockOffsetSeconds / kSecondsPerDay;
 }
 
 template <class TState>
-TReply TSimLogger<TState>::HandleCommon(const TSimRequest& r)
+void TSimLogger<TState>::Route(uint8_t command, int sub, THandler handler)
 {
-    TState& s = live_;
-    switch (r.command) {
-    case code::kHello: {
-        const auto& probe = device::kHelloProbe;
-        if (!std::equal(probe.begin(), probe.end(), r.p.begin()))
-            return Refused();
-        return TAnswer8().Byte(2, device::kHelloAnswerR2).Byte(3, device::kHelloAnswerR3).Finish();
-    }
-    case code::kIdentify:
-        switch (r.sub()) {
-        case sub::identify::kIdentify:
-        case sub::identify::kProbeIdentify:
-            return TAnswer8()
-                .Byte(1, cmd::Hi(s.Structure))
-                .Byte(6, cmd::Lo(s.Structure))
-                .Byte(2, cmd::Hi(s.DeviceClass))
-                .Byte(3, cmd::Lo(s.DeviceClass))
-                .Byte(4, cmd::Hi(s.FirmwareVersion))
-                .Byte(5, cmd::Lo(s.FirmwareVersion))
-                .Finish();
-        case sub::identify::kReadVariant: return TAnswer8().Word(1, s.Variant).Byte(3, s.MaxBaudIndex).Finish();
-        case sub::identify::kReadSerial:
-            return TAnswer8()
-                .Word(1, static_cast<uint16_t>(s.SerialNumber & 0xFFFF))
-                .Word(3, static_cast<uint16_t>(s.SerialNumber >> 16))
-                .Finish();
-        }
-        break;
-    case code::kState:
-        switch (r.sub()) {
-        case sub::state::kReadMemoryState: return TAnswer8().Byte(6, s.MemoryState).Finish();
-        case sub::state::kReadStatus:
-            return TAnswer8().Byte(1, s.Status).Word(3, s.ActualPage).Word(5, s.RamWords).Finish();
-        case sub::state::kReadValues: {
-            if (s.Measuring && Clock()->NowMs() >= s.MeasuredAt) {
-                s.RawValue = *s.Measuring;
-                s.Measuring.reset();
-            }
-            TAnswer8 a;
-            for (std::size_t i = 0; i < 3; ++i) {
-                const uint8_t ch = r.p[1 + i];
-                a.Word(1 + 2 * i, ch < 15 ? static_cast<uint16_t>(s.RawValue[ch]) : uint16_t{0});
-            }
-            return a.Finish();
-        }
-        case sub::state::kReadMemoryBounds: return TAnswer8().Word(1, s.MemoryWord).Word(3, s.LimitPage).Finish();
-        }
-        break;
-    case code::kReadConfig:
-        switch (r.sub()) {
-        case sub::readconfig::kReadGroupMask:
-            if (r.p[1] > 7)
-                return Refused();
-            return TAnswer8().Word(5, s.GroupMask[r.p[1]]).Finish();
-        case sub::readconfig::kReadTimerInterval:
-            if (r.p[1] > 7)
-                return Refused();
-            return TAnswer8()
-                .Word(3, static_cast<uint16_t>(s.Interval[r.p[1]] & 0xFFFF))
-                .Word(5, static_cast<uint16_t>(s.Interval[r.p[1]] >> 16))
-                .Finish();
-        case sub::readconfig::kReadModes:
-            return TAnswer8().Byte(2, s.StartMode).Byte(3, s.StopMode).Byte(4, s.Options).Finish();
-        case sub::readconfig::kReadInfoPiece: {
-            if (r.p[1] > 3)
-                return Refused();
-            return TAnswer8().Bytes(1, std::span(s.Info).subspan(r.p[1] * wire::kInfoReadPiece, 6)).Finish();
-        }
-        }
-        break;
-    case code::kWriteConfig:
-        switch (r.sub()) {
-        case sub::writeconfig::kWriteGroupMask:
-        case sub::writeconfig::kWriteTimerInterval:
-        case sub::writeconfig::kWriteModes: {
-            TState* t = Target(RecordingBlock(), true);
-            if (r.sub() != sub::writeconfig::kWriteModes && r.p[1] > 7)
-                return Refused();
-            if (r.sub() == sub::writeconfig::kWriteGroupMask) {
-                t->GroupFlag[r.p[1]] = r.p[2];
-                t->GroupMask[r.p[1]] = r.Word(4);
-            } else if (r.sub() == sub::writeconfig::kWriteTimerInterval) {
-                t->Interval[r.p[1]] = wire::Long(r.p, 2);
-            } else {
-                t->StartMode = r.p[1];
-                t->StopMode = r.p[2];
-                t->Options = r.p[3];
-            }
-            return TAnswer8().Finish();
-        }
-        case sub::writeconfig::kWriteInfoPiece: {
-            TState* t = Target(kSettingsBlock, false);
-            if (!t || r.p[1] > 5)
-                return Refused();
-            std::copy(r.p.begin() + 2, r.p.end(), t->Info.begin() + r.p[1] * wire::kInfoWritePiece);
-            return TAnswer8().Finish();
-        }
-        }
-        break;
-    case code::kSystem:
-        if (r.sub() == sub::system::kSwitchBaud) {
-            s.BaudIndex = r.p[1];
-            return NoAnswer();
-        }
-        if (r.sub() == sub::system::kRestart) {
-            if (!r.Guard(2, RestartGuard()))
-                return Refused();
-            Restart();
-            return NoAnswer();
-        }
-        break;
-    case code::kRecording:
-        switch (r.sub()) {
-        case sub::recording::kStartRecording:
-            s.Status = static_cast<uint8_t>((s.Status & ~3) | (s.StartMode == 1 ? 2 : 1));
-            s.MemoryState &= static_cast<uint8_t>(~1);
-            ++s.Starts;
-            return TAnswer8().Finish();
-        case sub::recording::kStopRecording:
-            s.Status &= static_cast<uint8_t>(~3);
-            ++s.Stops;
-            return TAnswer8().Finish();
-        case sub::recording::kMeasureNow:
-            s.LastMeasureMask = r.Word(2);
-            // A measurement still running finishes; the new one is read once it has taken its time.
-            if (s.Measuring)
-                s.RawValue = *s.Measuring;
-            s.Measuring.reset();
-            const auto moving = [](const TSimLiveValue& l) { return l.Wave != TSimWave::Still; };
-            if (std::any_of(s.Live.begin(), s.Live.end(), moving)) {
-                std::array<int16_t, 15> next = s.RawValue;
-                for (std::size_t ch = 0; ch < s.Live.size(); ++ch)
-                    if (s.Live[ch].Wave != TSimWave::Still)
-                        next[ch] = LiveRaw(s.Live[ch], s.Measures);
-                s.Measuring = next;
-                s.MeasuredAt = Clock()->NowMs() + s.MeasureMs;
-            }
-            ++s.Measures;
-            return TAnswer8().Finish();
-        }
-        break;
-    case code::kFormat: return HandleFormat(r);
-    case code::kReadMemory: return HandleMemory(r);
-    case code::kReadClock:
-    case code::kWriteClock: return HandleClock(r);
-    default: break;
-    }
-    return HandleFamily(r);
+    if (!routes_.emplace(std::pair{command, sub}, std::move(handler)).second)
+        throw std::logic_error("simulated logger: request " + std::to_string(command) + ":" + std::to_string(sub) +
+                               " routed twice");
 }
 
 template <class TState>
-TReply TSimLogger<TState>::HandleFormat(const TSimRequest& r)
+TReply TSimLogger<TState>::Dispatch(const TSimRequest& r)
 {
-    TState& s = live_;
-    switch (r.sub()) {
-    case sub::format::kFormatBegin: s.Formatting = true; return TAnswer8().Finish();
-    case sub::format::kEraseBlock: {
-        const uint16_t block = r.Word(2);
-        if (!s.Formatting || block >= cmd::kEraseBlocks || !r.Guard(4, device::kEraseBlockGuard))
-            return Refused();
-        if (memory_)
-            memory_->EraseBlock(block);
-        ++s.ErasedBlocks;
-        erasePollsLeft_ = s.ErasePollsNeeded;
-        return TAnswer8().Finish();
-    }
-    case sub::format::kFormatPoll: {
-        const bool finished = erasePollsLeft_ <= 0;
-        if (!finished)
-            --erasePollsLeft_;
-        return TAnswer8().Byte(1, finished ? 0x80 : 0x00).Finish();
-    }
-    case sub::format::kFormatEnd:
-        if (!s.Formatting)
-            return Refused();
-        s.Formatting = false;
-        s.MemoryState |= 1;
-        return TAnswer8().Finish();
-    }
-    return Refused();
+    auto it = routes_.find({r.command, r.sub()});
+    if (it == routes_.end())
+        it = routes_.find({r.command, kAnySub});
+    return it == routes_.end() ? Refused() : it->second(r);
 }
 
 template <class TState>
-TReply TSimLogger<TState>::HandleMemory(const TSimRequest& r)
+void TSimLogger<TState>::RouteCommon()
+{
+    using L = TSimLogger;
+    Route(code::kHello, kAnySub, &L::Hello);
+    Route(code::kIdentify, sub::identify::kIdentify, &L::ReadIdentity);
+    Route(code::kIdentify, sub::identify::kProbeIdentify, &L::ReadIdentity);
+    Route(code::kIdentify, sub::identify::kReadVariant, &L::ReadVariant);
+    Route(code::kIdentify, sub::identify::kReadSerial, &L::ReadSerial);
+    Route(code::kState, sub::state::kReadMemoryState, &L::ReadMemoryState);
+    Route(code::kState, sub::state::kReadStatus, &L::ReadStatus);
+    Route(code::kState, sub::state::kReadValues, &L::ReadValues);
+    Route(code::kState, sub::state::kReadMemoryBounds, &L::ReadMemoryBounds);
+    Route(code::kReadConfig, sub::readconfig::kReadGroupMask, &L::ReadGroupMask);
+    Route(code::kReadConfig, sub::readconfig::kReadTimerInterval, &L::ReadTimerInterval);
+    Route(code::kReadConfig, sub::readconfig::kReadModes, &L::ReadModes);
+    Route(code::kReadConfig, sub::readconfig::kReadInfoPiece, &L::ReadInfoPiece);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteGroupMask, &L::WriteGroupMask);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteTimerInterval, &L::WriteTimerInterval);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteModes, &L::WriteModes);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteInfoPiece, &L::WriteInfoPiece);
+    Route(code::kSystem, sub::system::kSwitchBaud, &L::SwitchBaud);
+    Route(code::kSystem, sub::system::kRestart, &L::RestartRequest);
+    Route(code::kRecording, sub::recording::kStartRecording, &L::StartRecording);
+    Route(code::kRecording, sub::recording::kStopRecording, &L::StopRecording);
+    Route(code::kRecording, sub::recording::kMeasureNow, &L::MeasureNow);
+    Route(code::kFormat, sub::format::kFormatBegin, &L::FormatBegin);
+    Route(code::kFormat, sub::format::kEraseBlock, &L::EraseBlock);
+    Route(code::kFormat, sub::format::kFormatPoll, &L::FormatPoll);
+    Route(code::kFormat, sub::format::kFormatEnd, &L::FormatEnd);
+    Route(code::kReadMemory, sub::readmemory::kReadMemory, &L::ReadMemory);
+    Route(code::kReadClock, sub::readclock::kReadClock, &L::ReadClock);
+    Route(code::kReadClock, sub::readclock::kReadStartTime, &L::ReadSetupTime);
+    Route(code::kReadClock, sub::readclock::kReadStopTime, &L::ReadSetupTime);
+    Route(code::kWriteClock, sub::writeclock::kWriteClock, &L::WriteClock);
+    Route(code::kWriteClock, sub::writeclock::kWriteStartTime, &L::WriteSetupTime);
+    Route(code::kWriteClock, sub::writeclock::kWriteStopTime, &L::WriteSetupTime);
+}
+
+template <class TState>
+TReply TSimLogger<TState>::Hello(const TSimRequest& r)
+{
+    const auto& probe = device::kHelloProbe;
+    if (!std::equal(probe.begin(), probe.end(), r.p.begin()))
+        return Refused();
+    return TAnswer8().Byte(2, device::kHelloAnswerR2).Byte(3, device::kHelloAnswerR3).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadIdentity(const TSimRequest&)
+{
+    const TState& s = live_;
+    return TAnswer8()
+        .Byte(1, cmd::Hi(s.Structure))
+        .Byte(6, cmd::Lo(s.Structure))
+        .Byte(2, cmd::Hi(s.DeviceClass))
+        .Byte(3, cmd::Lo(s.DeviceClass))
+        .Byte(4, cmd::Hi(s.FirmwareVersion))
+        .Byte(5, cmd::Lo(s.FirmwareVersion))
+        .Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadVariant(const TSimRequest&)
+{
+    return TAnswer8().Word(1, live_.Variant).Byte(3, live_.MaxBaudIndex).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadSerial(const TSimRequest&)
+{
+    return TAnswer8()
+        .Word(1, static_cast<uint16_t>(live_.SerialNumber & 0xFFFF))
+        .Word(3, static_cast<uint16_t>(live_.SerialNumber >> 16))
+        .Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadMemoryState(const TSimRequest&)
+{
+    return TAnswer8().Byte(6, live_.MemoryState).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadStatus(const TSimRequest&)
+{
+    return TAnswer8().Byte(1, live_.Status).Word(3, live_.ActualPage).Word(5, live_.RamWords).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadValues(const TSimRequest& r)
+{
+    TState& s = live_;
+    if (s.Measuring && Clock()->NowMs() >= s.MeasuredAt) {
+        s.RawValue = *s.Measuring;
+        s.Measuring.reset();
+    }
+    TAnswer8 a;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const uint8_t ch = r.p[1 + i];
+        a.Word(1 + 2 * i, ch < 15 ? static_cast<uint16_t>(s.RawValue[ch]) : uint16_t{0});
+    }
+    return a.Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadMemoryBounds(const TSimRequest&)
+{
+    return TAnswer8().Word(1, live_.MemoryWord).Word(3, live_.LimitPage).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadGroupMask(const TSimRequest& r)
+{
+    if (r.p[1] > 7)
+        return Refused();
+    return TAnswer8().Word(5, live_.GroupMask[r.p[1]]).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadTimerInterval(const TSimRequest& r)
+{
+    if (r.p[1] > 7)
+        return Refused();
+    const uint32_t interval = live_.Interval[r.p[1]];
+    return TAnswer8()
+        .Word(3, static_cast<uint16_t>(interval & 0xFFFF))
+        .Word(5, static_cast<uint16_t>(interval >> 16))
+        .Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadModes(const TSimRequest&)
+{
+    return TAnswer8().Byte(2, live_.StartMode).Byte(3, live_.StopMode).Byte(4, live_.Options).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadInfoPiece(const TSimRequest& r)
+{
+    if (r.p[1] > 3)
+        return Refused();
+    return TAnswer8().Bytes(1, std::span(live_.Info).subspan(r.p[1] * wire::kInfoReadPiece, 6)).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteGroupMask(const TSimRequest& r)
+{
+    if (r.p[1] > 7)
+        return Refused();
+    TState* t = Target(RecordingBlock(), true);
+    t->GroupFlag[r.p[1]] = r.p[2];
+    t->GroupMask[r.p[1]] = r.Word(4);
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteTimerInterval(const TSimRequest& r)
+{
+    if (r.p[1] > 7)
+        return Refused();
+    Target(RecordingBlock(), true)->Interval[r.p[1]] = wire::Long(r.p, 2);
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteModes(const TSimRequest& r)
+{
+    TState* t = Target(RecordingBlock(), true);
+    t->StartMode = r.p[1];
+    t->StopMode = r.p[2];
+    t->Options = r.p[3];
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteInfoPiece(const TSimRequest& r)
+{
+    TState* t = Target(kSettingsBlock, false);
+    if (!t || r.p[1] > 5)
+        return Refused();
+    std::copy(r.p.begin() + 2, r.p.end(), t->Info.begin() + r.p[1] * wire::kInfoWritePiece);
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::SwitchBaud(const TSimRequest& r)
+{
+    live_.BaudIndex = r.p[1];
+    return NoAnswer();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::RestartRequest(const TSimRequest& r)
+{
+    if (!r.Guard(2, RestartGuard()))
+        return Refused();
+    Restart();
+    return NoAnswer();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::StartRecording(const TSimRequest&)
+{
+    TState& s = live_;
+    s.Status = static_cast<uint8_t>((s.Status & ~3) | (s.StartMode == 1 ? 2 : 1));
+    s.MemoryState &= static_cast<uint8_t>(~1);
+    ++s.Starts;
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::StopRecording(const TSimRequest&)
+{
+    live_.Status &= static_cast<uint8_t>(~3);
+    ++live_.Stops;
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::MeasureNow(const TSimRequest& r)
+{
+    TState& s = live_;
+    s.LastMeasureMask = r.Word(2);
+    // A measurement still running finishes; the new one is read once it has taken its time.
+    if (s.Measuring)
+        s.RawValue = *s.Measuring;
+    s.Measuring.reset();
+    const auto moving = [](const TSimLiveValue& l) { return l.Wave != TSimWave::Still; };
+    if (std::any_of(s.Live.begin(), s.Live.end(), moving)) {
+        std::array<int16_t, 15> next = s.RawValue;
+        for (std::size_t ch = 0; ch < s.Live.size(); ++ch)
+            if (s.Live[ch].Wave != TSimWave::Still)
+                next[ch] = LiveRaw(s.Live[ch], s.Measures);
+        s.Measuring = next;
+        s.MeasuredAt = Clock()->NowMs() + s.MeasureMs;
+    }
+    ++s.Measures;
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::FormatBegin(const TSimRequest&)
+{
+    live_.Formatting = true;
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::EraseBlock(const TSimRequest& r)
+{
+    TState& s = live_;
+    const uint16_t block = r.Word(2);
+    if (!s.Formatting || block >= cmd::kEraseBlocks || !r.Guard(4, device::kEraseBlockGuard))
+        return Refused();
+    if (memory_)
+        memory_->EraseBlock(block);
+    ++s.ErasedBlocks;
+    erasePollsLeft_ = s.ErasePollsNeeded;
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::FormatPoll(const TSimRequest&)
+{
+    const bool finished = erasePollsLeft_ <= 0;
+    if (!finished)
+        --erasePollsLeft_;
+    return TAnswer8().Byte(1, finished ? 0x80 : 0x00).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::FormatEnd(const TSimRequest&)
+{
+    TState& s = live_;
+    if (!s.Formatting)
+        return Refused();
+    s.Formatting = false;
+    s.MemoryState |= 1;
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadMemory(const TSimRequest& r)
 {
     const uint8_t source = r.p[1];
     const uint16_t page = r.Word(2);
     const uint16_t length = r.Word(4);
-    if (r.sub() != sub::readmemory::kReadMemory || source > 1 || (source == 0 && page >= kPageCount) ||
-        (source == 1 && page != 0) || length > cmd::kMaxMemoryRead)
+    if (source > 1 || (source == 0 && page >= kPageCount) || (source == 1 && page != 0) || length > cmd::kMaxMemoryRead)
         return Refused();
     std::vector<uint8_t> data;
     if (memory_)
@@ -414,39 +570,39 @@ TReply TSimLogger<TState>::HandleMemory(const TSimRequest& r)
 }
 
 template <class TState>
-TReply TSimLogger<TState>::HandleClock(const TSimRequest& r)
+TReply TSimLogger<TState>::ReadClock(const TSimRequest&)
 {
-    TState& s = live_;
-    if (r.command == code::kReadClock) {
-        if (r.sub() == sub::readclock::kReadClock) {
-            if (s.ClockBytesOverride)
-                return TAnswer8().Bytes(1, *s.ClockBytesOverride).Finish();
-            const wire::TClockBytes c = wire::ClockBytesOf(LoggerTime());
-            return TAnswer8()
-                .Bytes(1, std::array<uint8_t, 6>{c.Second, c.Minute, c.Hour, c.Day, c.Month, c.Year})
-                .Finish();
-        }
-        if (r.sub() == sub::readclock::kReadStartTime || r.sub() == sub::readclock::kReadStopTime) {
-            const wire::TClockBytes& c = r.sub() == sub::readclock::kReadStartTime ? s.StartTime : s.StopTime;
-            return TAnswer8().Bytes(2, std::array<uint8_t, 5>{c.Minute, c.Hour, c.Day, c.Month, c.Year}).Finish();
-        }
+    if (live_.ClockBytesOverride)
+        return TAnswer8().Bytes(1, *live_.ClockBytesOverride).Finish();
+    const wire::TClockBytes c = wire::ClockBytesOf(LoggerTime());
+    return TAnswer8().Bytes(1, std::array<uint8_t, 6>{c.Second, c.Minute, c.Hour, c.Day, c.Month, c.Year}).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::ReadSetupTime(const TSimRequest& r)
+{
+    const wire::TClockBytes& c = r.sub() == sub::readclock::kReadStartTime ? live_.StartTime : live_.StopTime;
+    return TAnswer8().Bytes(2, std::array<uint8_t, 5>{c.Minute, c.Hour, c.Day, c.Month, c.Year}).Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteClock(const TSimRequest& r)
+{
+    const wire::TClockBytes c = wire::UnpackClockWrite({r.p[1], r.p[2], r.p[3], r.p[4], r.p[5]});
+    const auto t = wire::DateTimeOf(c);
+    if (!t)
         return Refused();
-    }
-    if (r.sub() == sub::writeclock::kWriteClock) {
-        const wire::TClockBytes c = wire::UnpackClockWrite({r.p[1], r.p[2], r.p[3], r.p[4], r.p[5]});
-        const auto t = wire::DateTimeOf(c);
-        if (!t)
-            return Refused();
-        s.ClockOffsetSeconds = std::round((*t - now_()) * kSecondsPerDay);
-        return TAnswer8().Finish();
-    }
-    if (r.sub() == sub::writeclock::kWriteStartTime || r.sub() == sub::writeclock::kWriteStopTime) {
-        TState* t = Target(RecordingBlock(), true);
-        wire::TClockBytes& c = r.sub() == sub::writeclock::kWriteStartTime ? t->StartTime : t->StopTime;
-        c = wire::TClockBytes{0, r.p[1], r.p[2], r.p[3], r.p[4], r.p[5]};
-        return TAnswer8().Finish();
-    }
-    return Refused();
+    live_.ClockOffsetSeconds = std::round((*t - now_()) * kSecondsPerDay);
+    return TAnswer8().Finish();
+}
+
+template <class TState>
+TReply TSimLogger<TState>::WriteSetupTime(const TSimRequest& r)
+{
+    TState* t = Target(RecordingBlock(), true);
+    wire::TClockBytes& c = r.sub() == sub::writeclock::kWriteStartTime ? t->StartTime : t->StopTime;
+    c = wire::TClockBytes{0, r.p[1], r.p[2], r.p[3], r.p[4], r.p[5]};
+    return TAnswer8().Finish();
 }
 
 }  // namespace axo::sim

@@ -9,6 +9,7 @@
 #include "sim/uSimLoggerState.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     // Erases block `block` (pages 8 x block to 8 x block + 7).
     virtual void EraseBlock(uint16_t /*block*/) {}
 };
+
+// Sub-command of a route that takes every sub-command of its command.
+inline constexpr int kAnySub = -1;
 
 // The whole answer, or no value when the logger does not answer.
 using TReply = std::optional<std::vector<uint8_t>>;
@@ -88,8 +92,17 @@ protected:
     static constexpr int kSettingsBlock = 0;
     static constexpr int kInternalBlock = 2;
 
-    // The family's requests; called with the lock held.
-    virtual TReply HandleFamily(const TSimRequest& r) = 0;
+    // One handler per request, called with the lock held. A route for (command, sub) wins over
+    // (command, kAnySub); a request without a route is refused. A request has one route only:
+    // routing it twice is a programming error.
+    using THandler = std::function<TReply(const TSimRequest&)>;
+    void Route(uint8_t command, int sub, THandler handler);
+    template <class TDevice>
+    void Route(uint8_t command, int sub, TReply (TDevice::*handler)(const TSimRequest&))
+    {
+        Route(command, sub,
+              [this, handler](const TSimRequest& r) { return (static_cast<TDevice*>(this)->*handler)(r); });
+    }
     // Copies what block `block` holds from the staged registers into the live ones.
     virtual void CommitBlock(const TState& from, TState& to, int block) = 0;
     // The block the recording set-up belongs to, or -1 when it is always written directly.
@@ -109,11 +122,61 @@ protected:
     void Restart();
     double LoggerTime() const;
 
+    // A write into the registers Target(block, direct) names, refused when there are none.
+    template <class TSet>
+    TReply WriteInto(int block, bool direct, TSet&& set)
+    {
+        TState* t = Target(block, direct);
+        if (!t)
+            return Refused();
+        set(*t);
+        return TAnswer8().Finish();
+    }
+    // The internal block each family opens and stores with guard bytes of its own, and the serial
+    // number written into it.
+    TReply OpenInternalBlock(const TSimRequest& r, device::Guard guard);
+    TReply StoreInternalBlock(const TSimRequest& r, device::Guard guard);
+    TReply WriteNewSerial(const TSimRequest& r);
+    // The limit registers, read alike by every family.
+    TReply ReadLimitMask(const TSimRequest& r);
+    TReply ReadLimits(const TSimRequest& r);
+
 private:
-    TReply HandleCommon(const TSimRequest& r);
-    TReply HandleMemory(const TSimRequest& r);
-    TReply HandleFormat(const TSimRequest& r);
-    TReply HandleClock(const TSimRequest& r);
+    TReply Dispatch(const TSimRequest& r);
+    void RouteCommon();
+    // The requests every family answers alike.
+    TReply Hello(const TSimRequest& r);
+    TReply ReadIdentity(const TSimRequest& r);
+    TReply ReadVariant(const TSimRequest& r);
+    TReply ReadSerial(const TSimRequest& r);
+    TReply ReadMemoryState(const TSimRequest& r);
+    TReply ReadStatus(const TSimRequest& r);
+    TReply ReadValues(const TSimRequest& r);
+    TReply ReadMemoryBounds(const TSimRequest& r);
+    TReply ReadGroupMask(const TSimRequest& r);
+    TReply ReadTimerInterval(const TSimRequest& r);
+    TReply ReadModes(const TSimRequest& r);
+    TReply ReadInfoPiece(const TSimRequest& r);
+    TReply WriteGroupMask(const TSimRequest& r);
+    TReply WriteTimerInterval(const TSimRequest& r);
+    TReply WriteModes(const TSimRequest& r);
+    TReply WriteInfoPiece(const TSimRequest& r);
+    TReply SwitchBaud(const TSimRequest& r);
+    TReply RestartRequest(const TSimRequest& r);
+    TReply StartRecording(const TSimRequest& r);
+    TReply StopRecording(const TSimRequest& r);
+    TReply MeasureNow(const TSimRequest& r);
+    TReply FormatBegin(const TSimRequest& r);
+    TReply EraseBlock(const TSimRequest& r);
+    TReply FormatPoll(const TSimRequest& r);
+    TReply FormatEnd(const TSimRequest& r);
+    TReply ReadMemory(const TSimRequest& r);
+    TReply ReadClock(const TSimRequest& r);
+    TReply ReadSetupTime(const TSimRequest& r);
+    TReply WriteClock(const TSimRequest& r);
+    TReply WriteSetupTime(const TSimRequest& r);
+
+    std::map<std::pair<uint8_t, int>, THandler> routes_;
 
     mutable std::mutex mutex_;
     TState live_;

@@ -24,7 +24,10 @@ TReply Ok()
 
 TSimAXO4x::TSimAXO4x(TFamily family) : TSimAXO4x(family, DefaultState(family)) {}
 
-TSimAXO4x::TSimAXO4x(TFamily family, const TSimAxo4xState& initial) : TSimLogger(initial), family_(family) {}
+TSimAXO4x::TSimAXO4x(TFamily family, const TSimAxo4xState& initial) : TSimLogger(initial), family_(family)
+{
+    RouteFamily();
+}
 
 TSimAxo4xState TSimAXO4x::DefaultState(TFamily family)
 {
@@ -93,152 +96,147 @@ void TSimAXO4x::OnRestart(TSimAxo4xState& live, const TSimRequest& previous)
     live.MemoryState &= static_cast<uint8_t>(~1);
 }
 
-TReply TSimAXO4x::HandleFamily(const TSimRequest& r)
+void TSimAXO4x::RouteFamily()
 {
-    TSimAxo4xState& s = Live();
-    switch (r.command) {
-    case code::kReadConfig:
-        if (r.sub() == sub::readconfig::kReadBatteryCapacity)
-            return TAnswer8().Word(3, s.BatteryCapacity).Finish();
-        break;
-    case code::kWriteConfig:
-        if (r.sub() == sub::writeconfig::kWriteBatteryCapacity) {
-            TSimAxo4xState* t = Target(kInternalBlock, false);
-            if (!t)
-                return Refused();
-            t->BatteryCapacity = r.Word(2);
-            return Ok();
-        }
-        break;
-    case code::kSystem:
-        switch (r.sub()) {
-        case sub::system::kOpenBlock:
-            if (r.p[1] > 1)
-                return Refused();
-            OpenBlock(r.p[1]);
-            return Ok();
-        case sub::system::kStoreBlock: return r.p[1] <= 1 && StoreBlock(r.p[1]) ? Ok() : Refused();
-        case sub::system::kOpenInternal:
-            if (!r.Guard(2, device::kOpenInternalGuardAxo4x))
-                return Refused();
-            OpenBlock(kInternalBlock);
-            return Ok();
-        case sub::system::kStoreInternal:
-            return r.Guard(2, device::kStoreInternalGuardAxo4x) && StoreBlock(kInternalBlock) ? Ok() : Refused();
-        case sub::system::kWriteNewSerial:
-        case sub::system::kWriteVariant: {
-            TSimAxo4xState* t = Target(kInternalBlock, false);
-            if (!t)
-                return Refused();
-            if (r.sub() == sub::system::kWriteNewSerial)
-                t->SerialNumber = wire::Long(r.p, 2);
-            else
-                t->Variant = r.Word(2);
-            return Ok();
-        }
-        }
-        break;
-    case code::kChannels:
-        if (r.sub() == sub::channels::kReadPresence) {
-            TAnswer8 a;
-            for (std::size_t i = 0; i < 5; ++i) {
-                const uint8_t ch = r.p[1 + i];
-                a.Byte(2 + i, ch < 15 ? s.Presence[ch] : uint8_t{0xFF});
-            }
-            return a.Finish();
-        }
-        break;
-    case code::kReadHardware:
-        switch (r.sub()) {
-        case sub::readhardware::kReadSensorMasks:
-            return TAnswer8().Word(3, s.SensorMask[0]).Word(5, s.SensorMask[1]).Finish();
-        case sub::readhardware::kReadHardwareFlags: return TAnswer8().Byte(3, s.HardwareFlags).Finish();
-        case sub::readhardware::kReadCalPair: return HandleCalibration(r);
-        case sub::readhardware::kReadMarker:
-            return TAnswer8().Byte(2, s.MarkerMode).Byte(3, s.AlarmAcknowledge).Finish();
-        case sub::readhardware::kReadLimitMask: return TAnswer8().Word(3, s.LimitMask).Finish();
-        case sub::readhardware::kReadLimits: {
-            if (r.p[1] >= 15)
-                return Refused();
-            const TSimLimit& l = s.Limits[r.p[1]];
-            return TAnswer8()
-                .Byte(1, l.Code)
-                .Word(3, static_cast<uint16_t>(l.Raw1))
-                .Word(5, static_cast<uint16_t>(l.Raw2))
-                .Finish();
-        }
-        case sub::readhardware::kReadAdjustPoint1:
-        case sub::readhardware::kReadAdjustPoint2: return HandleAdjustment(r);
-        }
-        break;
-    case code::kWriteHardware:
-        switch (r.sub()) {
-        case sub::writehardware::kWriteSensorMasks:
-        case sub::writehardware::kWriteHardwareFlags: {
-            TSimAxo4xState* t = Target(kInternalBlock, false);
-            if (!t)
-                return Refused();
-            if (r.sub() == sub::writehardware::kWriteSensorMasks)
-                t->SensorMask = {r.Word(2), r.Word(4)};
-            else
-                t->HardwareFlags = r.p[2] & 0x7F;
-            return Ok();
-        }
-        case sub::writehardware::kWriteCalEntry: return HandleCalibration(r);
-        case sub::writehardware::kWriteMarker:
-        case sub::writehardware::kClearLimits:
-        case sub::writehardware::kWriteLimit1:
-        case sub::writehardware::kWriteLimit2: {
-            TSimAxo4xState* t = Target(kRecordingBlock, true);
-            if (r.sub() == sub::writehardware::kWriteMarker) {
-                t->MarkerMode = r.p[1];
-                t->AlarmAcknowledge = r.p[2];
-            } else if (r.sub() == sub::writehardware::kClearLimits) {
-                t->Limits = {};
-                t->LimitMask = 0;
-            } else {
-                if (r.p[1] >= 15)
-                    return Refused();
-                TSimLimit& l = t->Limits[r.p[1]];
-                if (r.sub() == sub::writehardware::kWriteLimit1) {
-                    l.Code = r.p[2];
-                    l.Raw1 = static_cast<int16_t>(r.Word(4));
-                } else {
-                    l.Raw2 = static_cast<int16_t>(r.Word(4));
-                }
-                t->LimitMask = static_cast<uint16_t>(t->LimitMask | (1u << r.p[1]));
-            }
-            return Ok();
-        }
-        case sub::writehardware::kWriteAdjustPoint1:
-        case sub::writehardware::kWriteAdjustPoint2: return HandleAdjustment(r);
-        }
-        break;
-    default: break;
-    }
-    return Refused();
+    using L = TSimAXO4x;
+    Route(code::kReadConfig, sub::readconfig::kReadBatteryCapacity, &L::ReadBatteryCapacity);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteBatteryCapacity, &L::WriteBatteryCapacity);
+    Route(code::kSystem, sub::system::kOpenBlock, &L::OpenSetupBlock);
+    Route(code::kSystem, sub::system::kStoreBlock, &L::StoreSetupBlock);
+    Route(code::kSystem, sub::system::kOpenInternal, &L::OpenInternal);
+    Route(code::kSystem, sub::system::kStoreInternal, &L::StoreInternal);
+    Route(code::kSystem, sub::system::kWriteNewSerial, &L::WriteNewSerial);
+    Route(code::kSystem, sub::system::kWriteVariant, &L::WriteVariant);
+    Route(code::kChannels, sub::channels::kReadPresence, &L::ReadPresence);
+    Route(code::kReadHardware, sub::readhardware::kReadSensorMasks, &L::ReadSensorMasks);
+    Route(code::kReadHardware, sub::readhardware::kReadHardwareFlags, &L::ReadHardwareFlags);
+    Route(code::kReadHardware, sub::readhardware::kReadCalPair, &L::ReadCalPair);
+    Route(code::kReadHardware, sub::readhardware::kReadMarker, &L::ReadMarker);
+    Route(code::kReadHardware, sub::readhardware::kReadLimitMask, &L::ReadLimitMask);
+    Route(code::kReadHardware, sub::readhardware::kReadLimits, &L::ReadLimits);
+    Route(code::kReadHardware, sub::readhardware::kReadAdjustPoint1, &L::ReadAdjustPoint);
+    Route(code::kReadHardware, sub::readhardware::kReadAdjustPoint2, &L::ReadAdjustPoint);
+    Route(code::kWriteHardware, sub::writehardware::kWriteSensorMasks, &L::WriteSensorMasks);
+    Route(code::kWriteHardware, sub::writehardware::kWriteHardwareFlags, &L::WriteHardwareFlags);
+    Route(code::kWriteHardware, sub::writehardware::kWriteCalEntry, &L::WriteCalEntry);
+    Route(code::kWriteHardware, sub::writehardware::kWriteMarker, &L::WriteMarker);
+    Route(code::kWriteHardware, sub::writehardware::kClearLimits, &L::ClearLimits);
+    Route(code::kWriteHardware, sub::writehardware::kWriteLimit1, &L::WriteLimit);
+    Route(code::kWriteHardware, sub::writehardware::kWriteLimit2, &L::WriteLimit);
+    Route(code::kWriteHardware, sub::writehardware::kWriteAdjustPoint1, &L::WriteAdjustPoint);
+    Route(code::kWriteHardware, sub::writehardware::kWriteAdjustPoint2, &L::WriteAdjustPoint);
 }
 
-TReply TSimAXO4x::HandleCalibration(const TSimRequest& r)
+TReply TSimAXO4x::ReadBatteryCapacity(const TSimRequest&)
 {
-    TSimAxo4xState& s = Live();
-    const uint8_t n = r.p[1];
-    if (r.command == code::kReadHardware) {
-        if (n == 0)
-            return TAnswer8().Byte(3, static_cast<uint8_t>((s.AccSetB ? 1 : 0) | (s.PeakOption ? 2 : 0))).Finish();
-        if (n % 2 != 0 || n < cmd::f4x::kFirstUserCal || n > kLastEntry - 1)
-            return Refused();
-        const auto& cal = n < kFirstFactory ? s.UserCal : s.FactoryCal;
-        const std::size_t e = n < kFirstFactory ? n - cmd::f4x::kFirstUserCal : n - kFirstFactory;
-        TAnswer8 a;
-        std::array<uint8_t, 6> b{};
-        wire::PutSingle3(b, 0, cal[e]);
-        wire::PutSingle3(b, 3, cal[e + 1]);
-        return a.Bytes(1, b).Finish();
+    return TAnswer8().Word(3, Live().BatteryCapacity).Finish();
+}
+
+TReply TSimAXO4x::WriteBatteryCapacity(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.BatteryCapacity = r.Word(2); });
+}
+
+TReply TSimAXO4x::OpenSetupBlock(const TSimRequest& r)
+{
+    if (r.p[1] > 1)
+        return Refused();
+    OpenBlock(r.p[1]);
+    return Ok();
+}
+
+TReply TSimAXO4x::StoreSetupBlock(const TSimRequest& r)
+{
+    return r.p[1] <= 1 && StoreBlock(r.p[1]) ? Ok() : Refused();
+}
+
+TReply TSimAXO4x::OpenInternal(const TSimRequest& r)
+{
+    return OpenInternalBlock(r, device::kOpenInternalGuardAxo4x);
+}
+
+TReply TSimAXO4x::StoreInternal(const TSimRequest& r)
+{
+    return StoreInternalBlock(r, device::kStoreInternalGuardAxo4x);
+}
+
+TReply TSimAXO4x::WriteVariant(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.Variant = r.Word(2); });
+}
+
+TReply TSimAXO4x::ReadPresence(const TSimRequest& r)
+{
+    TAnswer8 a;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const uint8_t ch = r.p[1 + i];
+        a.Byte(2 + i, ch < 15 ? Live().Presence[ch] : uint8_t{0xFF});
     }
+    return a.Finish();
+}
+
+TReply TSimAXO4x::ReadSensorMasks(const TSimRequest&)
+{
+    return TAnswer8().Word(3, Live().SensorMask[0]).Word(5, Live().SensorMask[1]).Finish();
+}
+
+TReply TSimAXO4x::ReadHardwareFlags(const TSimRequest&)
+{
+    return TAnswer8().Byte(3, Live().HardwareFlags).Finish();
+}
+
+TReply TSimAXO4x::ReadCalPair(const TSimRequest& r)
+{
+    const TSimAxo4xState& s = Live();
+    const uint8_t n = r.p[1];
+    if (n == 0)
+        return TAnswer8().Byte(3, static_cast<uint8_t>((s.AccSetB ? 1 : 0) | (s.PeakOption ? 2 : 0))).Finish();
+    if (n % 2 != 0 || n < cmd::f4x::kFirstUserCal || n > kLastEntry - 1)
+        return Refused();
+    const auto& cal = n < kFirstFactory ? s.UserCal : s.FactoryCal;
+    const std::size_t e = n < kFirstFactory ? n - cmd::f4x::kFirstUserCal : n - kFirstFactory;
+    std::array<uint8_t, 6> b{};
+    wire::PutSingle3(b, 0, cal[e]);
+    wire::PutSingle3(b, 3, cal[e + 1]);
+    return TAnswer8().Bytes(1, b).Finish();
+}
+
+TReply TSimAXO4x::ReadMarker(const TSimRequest&)
+{
+    return TAnswer8().Byte(2, Live().MarkerMode).Byte(3, Live().AlarmAcknowledge).Finish();
+}
+
+bool TSimAXO4x::AdjustableChannel(const TSimRequest& r) const
+{
+    return family_ == TFamily::Axo42 && (r.p[1] == kHumidityChannel || r.p[1] == kTemperatureChannel);
+}
+
+TReply TSimAXO4x::ReadAdjustPoint(const TSimRequest& r)
+{
+    if (!AdjustableChannel(r))
+        return Refused();
+    const TSimAxo4xState& s = Live();
+    const std::size_t point = r.sub() == sub::readhardware::kReadAdjustPoint1 ? 0 : 1;
+    const TSimAdjustPoint& p = (r.p[1] == kHumidityChannel ? s.HumidityPoints : s.TemperaturePoints)[point];
+    return TAnswer8().Word(3, static_cast<uint16_t>(p.Reference)).Word(5, static_cast<uint16_t>(p.Measured)).Finish();
+}
+
+TReply TSimAXO4x::WriteSensorMasks(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.SensorMask = {r.Word(2), r.Word(4)}; });
+}
+
+TReply TSimAXO4x::WriteHardwareFlags(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TSimAxo4xState& t) { t.HardwareFlags = r.p[2] & 0x7F; });
+}
+
+TReply TSimAXO4x::WriteCalEntry(const TSimRequest& r)
+{
+    const uint8_t n = r.p[1];
     if (n == 0) {
         if (r.p[2] == 0) {
-            s.AccSetB = r.p[3] == 1;  // the calibration measurement switches it without a block
+            Live().AccSetB = r.p[3] == 1;  // the calibration measurement switches it without a block
             return Ok();
         }
         if (r.p[2] == 1) {
@@ -260,26 +258,47 @@ TReply TSimAXO4x::HandleCalibration(const TSimRequest& r)
     return Ok();
 }
 
-TReply TSimAXO4x::HandleAdjustment(const TSimRequest& r)
+TReply TSimAXO4x::WriteMarker(const TSimRequest& r)
 {
-    const uint8_t ch = r.p[1];
-    if (family_ != TFamily::Axo42 || (ch != kHumidityChannel && ch != kTemperatureChannel))
+    TSimAxo4xState* t = Target(kRecordingBlock, true);
+    t->MarkerMode = r.p[1];
+    t->AlarmAcknowledge = r.p[2];
+    return Ok();
+}
+
+TReply TSimAXO4x::ClearLimits(const TSimRequest&)
+{
+    TSimAxo4xState* t = Target(kRecordingBlock, true);
+    t->Limits = {};
+    t->LimitMask = 0;
+    return Ok();
+}
+
+TReply TSimAXO4x::WriteLimit(const TSimRequest& r)
+{
+    if (r.p[1] >= 15)
         return Refused();
-    const bool read = r.command == code::kReadHardware;
-    const uint8_t first = read ? sub::readhardware::kReadAdjustPoint1 : sub::writehardware::kWriteAdjustPoint1;
-    const std::size_t point = r.sub() == first ? 0 : 1;
-    if (read) {
-        const TSimAxo4xState& s = Live();
-        const TSimAdjustPoint& p = (ch == kHumidityChannel ? s.HumidityPoints : s.TemperaturePoints)[point];
-        return TAnswer8()
-            .Word(3, static_cast<uint16_t>(p.Reference))
-            .Word(5, static_cast<uint16_t>(p.Measured))
-            .Finish();
+    TSimAxo4xState* t = Target(kRecordingBlock, true);
+    TSimLimit& l = t->Limits[r.p[1]];
+    if (r.sub() == sub::writehardware::kWriteLimit1) {
+        l.Code = r.p[2];
+        l.Raw1 = static_cast<int16_t>(r.Word(4));
+    } else {
+        l.Raw2 = static_cast<int16_t>(r.Word(4));
     }
+    t->LimitMask = static_cast<uint16_t>(t->LimitMask | (1u << r.p[1]));
+    return Ok();
+}
+
+TReply TSimAXO4x::WriteAdjustPoint(const TSimRequest& r)
+{
+    if (!AdjustableChannel(r))
+        return Refused();
     TSimAxo4xState* t = Target(kSettingsBlock, false);
     if (!t)
         return Refused();
-    TSimAdjustPoint& p = (ch == kHumidityChannel ? t->HumidityPoints : t->TemperaturePoints)[point];
+    const std::size_t point = r.sub() == sub::writehardware::kWriteAdjustPoint1 ? 0 : 1;
+    TSimAdjustPoint& p = (r.p[1] == kHumidityChannel ? t->HumidityPoints : t->TemperaturePoints)[point];
     p.Reference = static_cast<int16_t>(r.Word(2));
     p.Measured = static_cast<int16_t>(r.Word(4));
     return Ok();

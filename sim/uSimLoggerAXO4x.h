@@ -18,7 +18,6 @@ public:
     static constexpr int kRecordingBlock = 1;
 
 protected:
-    TReply HandleFamily(const TSimRequest& r) override;
     void CommitBlock(const TSimAxo4xState& from, TSimAxo4xState& to, int block) override;
     int RecordingBlock() const override { return kRecordingBlock; }
     device::Guard RestartGuard() const override { return device::kRestartGuardAxo4x; }
@@ -26,8 +25,30 @@ protected:
     void OnRestart(TSimAxo4xState& live, const TSimRequest& previous) override;
 
 private:
-    TReply HandleCalibration(const TSimRequest& r);
-    TReply HandleAdjustment(const TSimRequest& r);
+    void RouteFamily();
+    // A handler per request of the family's own.
+    TReply ReadBatteryCapacity(const TSimRequest& r);
+    TReply WriteBatteryCapacity(const TSimRequest& r);
+    TReply OpenSetupBlock(const TSimRequest& r);
+    TReply StoreSetupBlock(const TSimRequest& r);
+    TReply OpenInternal(const TSimRequest& r);
+    TReply StoreInternal(const TSimRequest& r);
+    TReply WriteVariant(const TSimRequest& r);
+    TReply ReadPresence(const TSimRequest& r);
+    TReply ReadSensorMasks(const TSimRequest& r);
+    TReply ReadHardwareFlags(const TSimRequest& r);
+    TReply ReadCalPair(const TSimRequest& r);
+    TReply ReadMarker(const TSimRequest& r);
+    TReply ReadAdjustPoint(const TSimRequest& r);
+    TReply WriteSensorMasks(const TSimRequest& r);
+    TReply WriteHardwareFlags(const TSimRequest& r);
+    TReply WriteCalEntry(const TSimRequest& r);
+    TReply WriteMarker(const TSimRequest& r);
+    TReply ClearLimits(const TSimRequest& r);
+    TReply WriteLimit(const TSimRequest& r);
+    TReply WriteAdjustPoint(const TSimRequest& r);
+    // Whether the request names a channel with adjustment points (AXO42 humidity, temperature).
+    bool AdjustableChannel(const TSimRequest& r) const;
 
     TFamily family_;
 };

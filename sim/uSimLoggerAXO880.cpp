@@ -47,7 +47,10 @@ bool Bit(uint16_t mask, int i)
 
 TSimAXO880::TSimAXO880() : TSimAXO880(DefaultState()) {}
 
-TSimAXO880::TSimAXO880(const TSimAxo880State& initial) : TSimLogger(initial) {}
+TSimAXO880::TSimAXO880(const TSimAxo880State& initial) : TSimLogger(initial)
+{
+    RouteFamily();
+}
 
 TSimAxo880State TSimAXO880::DefaultState()
 {
@@ -109,239 +112,312 @@ void TSimAXO880::CommitBlock(const TSimAxo880State& from, TSimAxo880State& to, i
     }
 }
 
-TReply TSimAXO880::HandleFamily(const TSimRequest& r)
+void TSimAXO880::RouteFamily()
 {
-    TSimAxo880State& s = Live();
-    switch (r.command) {
-    case code::kIdentify:
-        if (r.sub() == sub::identify::kReadHardwareInfo)
-            return TAnswer8().Word(1, s.HardwareInfo).Finish();
-        break;
-    case code::kReadConfig:
-        switch (r.sub()) {
-        case sub::readconfig::kReadDisplay:
-            return TAnswer8()
-                .Byte(1, s.DisplayPresent ? 1 : 0)
-                .Byte(3, s.DisplayMode)
-                .Byte(4, s.DisplayView)
-                .Byte(5, s.DisplayChannel)
-                .Finish();
-        case sub::readconfig::kReadDisplaySlots:
-            if (r.p[1] > 3)
-                return Refused();
-            return TAnswer8().Bytes(3, std::span(s.DisplaySlots).subspan(r.p[1] * 4u, 4)).Finish();
-        case sub::readconfig::kReadFastPeak:
-            return TAnswer8().Byte(1, s.FastPeakPresent ? 1 : 0).Byte(2, s.FastPeakMode).Finish();
-        case sub::readconfig::kReadAnalog:
-            return TAnswer8()
-                .Byte(1, s.AnalogPresent ? 1 : 0)
-                .Byte(2, s.AnalogEnabled ? 1 : 0)
-                .Word(3, s.AnalogValue)
-                .Word(5, s.AnalogPreValue)
-                .Finish();
-        }
-        break;
-    case code::kWriteConfig:
-        switch (r.sub()) {
-        case sub::writeconfig::kWriteDisplay:
-        case sub::writeconfig::kWriteDisplaySlots: {
-            TSimAxo880State* t = Target(kDisplayBlock, false);
-            if (!t || (r.sub() == sub::writeconfig::kWriteDisplaySlots && r.p[1] > 3))
-                return Refused();
-            if (r.sub() == sub::writeconfig::kWriteDisplay) {
-                t->DisplayMode = r.p[2];
-                t->DisplayView = r.p[3];
-                t->DisplayChannel = r.p[4];
-            } else {
-                std::copy(r.p.begin() + 2, r.p.end(), t->DisplaySlots.begin() + r.p[1] * 4);
-            }
-            return Ok();
-        }
-        case sub::writeconfig::kWriteFastPeakMode: s.FastPeakMode = r.p[2]; return Ok();
-        case sub::writeconfig::kWriteAnalog:
-            if (r.p[1] == 0) {
-                s.AnalogValue = r.Word(2);
-                s.AnalogEnabled = s.AnalogValue != 0;
-                return Ok();
-            }
-            if (r.p[1] == 1) {
-                TSimAxo880State* t = Target(kSettingsBlock, false);
-                if (!t)
-                    return Refused();
-                t->AnalogPreValue = r.Word(2);
-                return Ok();
-            }
-            return Refused();
-        case sub::writeconfig::kWriteRateFlag: s.RateFlag = r.p[2] != 0; return Ok();
-        }
-        break;
-    case code::kSystem:
-        switch (r.sub()) {
-        case sub::system::kStoreBlock:
-            return r.Guard(2, device::kStoreBlockGuardAxo880) && StoreBlock(r.p[1]) ? Ok() : Refused();
-        case sub::system::kOpenBlock:
-            if (r.p[1] > 1 || !r.Guard(2, device::kOpenBlockGuardAxo880))
-                return Refused();
-            OpenBlock(r.p[1]);
-            return Ok();
-        }
-        break;
-    case code::kChannels: return HandleChannelRead(r);
-    case code::kReadHardware:
-        switch (r.sub()) {
-        case sub::readhardware::kReadChannelMasks:
-            return TAnswer8().Word(1, s.PresentMask).Word(3, s.UserFormatMask).Word(5, s.UserCalMask).Finish();
-        case sub::readhardware::kReadLimitMask: return WordsAnswer(s.LimitMask, 0);
-        default: return HandleChannelRead(r);
-        }
-    case code::kWriteHardware:
-        if (r.sub() == sub::writehardware::kClearLimits) {
-            s.Limits = {};
-            return Ok();
-        }
-        if (r.sub() == sub::writehardware::kWriteLimit) {
-            if (r.p[1] >= 15 || r.p[2] > 1)
-                return Refused();
-            TSimLimit& l = s.Limits[r.p[1]];
-            if (r.p[2] == 0) {
-                l.Code = r.p[3];
-                l.Raw1 = static_cast<int16_t>(r.Word(4));
-            } else {
-                l.Raw2 = static_cast<int16_t>(r.Word(4));
-            }
-            return Ok();
-        }
-        return HandleUserWrite(r);
-    case code::kInternal: return HandleInternal(r);
-    default: break;
-    }
-    return Refused();
-}
+    using L = TSimAXO880;
+    Route(code::kIdentify, sub::identify::kReadHardwareInfo, &L::ReadHardwareInfo);
+    Route(code::kReadConfig, sub::readconfig::kReadDisplay, &L::ReadDisplay);
+    Route(code::kReadConfig, sub::readconfig::kReadDisplaySlots, &L::ReadDisplaySlots);
+    Route(code::kReadConfig, sub::readconfig::kReadFastPeak, &L::ReadFastPeak);
+    Route(code::kReadConfig, sub::readconfig::kReadAnalog, &L::ReadAnalog);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteDisplay, &L::WriteDisplay);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteDisplaySlots, &L::WriteDisplaySlots);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteFastPeakMode, &L::WriteFastPeakMode);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteAnalog, &L::WriteAnalog);
+    Route(code::kWriteConfig, sub::writeconfig::kWriteRateFlag, &L::WriteRateFlag);
+    Route(code::kSystem, sub::system::kStoreBlock, &L::StoreSetupBlock);
+    Route(code::kSystem, sub::system::kOpenBlock, &L::OpenSetupBlock);
 
-TReply TSimAXO880::HandleChannelRead(const TSimRequest& r)
-{
-    const uint8_t ch = r.p[1];
-    if (ch >= 15)
-        return Refused();
-    const TSimAxo880State& s = Live();
-    const TSimChannel& c = s.Channels[ch];
-    if (r.command == code::kChannels) {
-        switch (r.sub()) {
-        case sub::channels::kReadInput: return TAnswer8().Byte(2, c.InputNumber).Byte(3, c.InputByte).Finish();
-        case sub::channels::kReadName: return NameAnswer(c.Decimals, c.Name);
-        case sub::channels::kReadUnit: return UnitAnswer(c.Unit);
-        case sub::channels::kReadGain: return SingleAnswer(c.Gain);
-        case sub::channels::kReadOffset: return SingleAnswer(c.Offset);
-        case sub::channels::kReadBaseName: return NameAnswer(c.BaseDecimals, c.BaseName);
-        case sub::channels::kReadBaseUnit: return UnitAnswer(c.BaseUnit);
-        case sub::channels::kReadBaseGain: return SingleAnswer(c.BaseGain);
-        case sub::channels::kReadBaseOffset: return SingleAnswer(c.BaseOffset);
-        }
-        return Refused();
-    }
-    switch (r.sub()) {
-    case sub::readhardware::kReadUserName: return NameAnswer(c.UserDecimals, c.UserName);
-    case sub::readhardware::kReadUserUnit: return UnitAnswer(c.UserUnit);
-    case sub::readhardware::kReadCalPointLow:
+    namespace ch = sub::channels;
+    RouteChannelRead(code::kChannels, ch::kReadInput, [](const TSimChannel& c) -> TReply {
+        return TAnswer8().Byte(2, c.InputNumber).Byte(3, c.InputByte).Finish();
+    });
+    RouteChannelRead(code::kChannels, ch::kReadName,
+                     [](const TSimChannel& c) { return NameAnswer(c.Decimals, c.Name); });
+    RouteChannelRead(code::kChannels, ch::kReadUnit, [](const TSimChannel& c) { return UnitAnswer(c.Unit); });
+    RouteChannelRead(code::kChannels, ch::kReadGain, [](const TSimChannel& c) { return SingleAnswer(c.Gain); });
+    RouteChannelRead(code::kChannels, ch::kReadOffset, [](const TSimChannel& c) { return SingleAnswer(c.Offset); });
+    RouteChannelRead(code::kChannels, ch::kReadBaseName,
+                     [](const TSimChannel& c) { return NameAnswer(c.BaseDecimals, c.BaseName); });
+    RouteChannelRead(code::kChannels, ch::kReadBaseUnit, [](const TSimChannel& c) { return UnitAnswer(c.BaseUnit); });
+    RouteChannelRead(code::kChannels, ch::kReadBaseGain, [](const TSimChannel& c) { return SingleAnswer(c.BaseGain); });
+    RouteChannelRead(code::kChannels, ch::kReadBaseOffset,
+                     [](const TSimChannel& c) { return SingleAnswer(c.BaseOffset); });
+
+    namespace rh = sub::readhardware;
+    Route(code::kReadHardware, rh::kReadChannelMasks, &L::ReadChannelMasks);
+    Route(code::kReadHardware, rh::kReadLimitMask, &L::ReadLimitMask);
+    Route(code::kReadHardware, rh::kReadLimits, &L::ReadLimits);
+    RouteChannelRead(code::kReadHardware, rh::kReadUserName,
+                     [](const TSimChannel& c) { return NameAnswer(c.UserDecimals, c.UserName); });
+    RouteChannelRead(code::kReadHardware, rh::kReadUserUnit,
+                     [](const TSimChannel& c) { return UnitAnswer(c.UserUnit); });
+    RouteChannelRead(code::kReadHardware, rh::kReadCalPointLow, [](const TSimChannel& c) {
         return WordsAnswer(static_cast<uint16_t>(c.CalLowOut), static_cast<uint16_t>(c.CalLowAdc));
-    case sub::readhardware::kReadCalPointHigh:
+    });
+    RouteChannelRead(code::kReadHardware, rh::kReadCalPointHigh, [](const TSimChannel& c) {
         return WordsAnswer(static_cast<uint16_t>(c.CalHighOut), static_cast<uint16_t>(c.CalHighAdc));
-    case sub::readhardware::kReadLimits: {
-        const TSimLimit& l = s.Limits[ch];
-        return TAnswer8()
-            .Byte(1, l.Code)
-            .Word(3, static_cast<uint16_t>(l.Raw1))
-            .Word(5, static_cast<uint16_t>(l.Raw2))
-            .Finish();
-    }
-    }
-    return Refused();
+    });
+
+    namespace wh = sub::writehardware;
+    Route(code::kWriteHardware, wh::kClearLimits, &L::ClearLimits);
+    Route(code::kWriteHardware, wh::kWriteLimit, &L::WriteLimit);
+    RouteUserWrite(wh::kWriteUserMasks, &L::WriteUserMasks);
+    RouteUserWrite(wh::kWriteUserName, &L::WriteUserName);
+    RouteUserWrite(wh::kWriteUserDecimals, &L::WriteUserDecimals);
+    RouteUserWrite(wh::kWriteUserUnit, &L::WriteUserUnit);
+    RouteUserWrite(wh::kWriteCalPointLow, &L::WriteCalPoint);
+    RouteUserWrite(wh::kWriteCalPointHigh, &L::WriteCalPoint);
+
+    namespace in = sub::internal;
+    Route(code::kInternal, in::kUnlockInternal, &L::UnlockInternal);
+    RouteInternal(in::kReadInternalChannels, &L::ReadInternalChannels);
+    RouteInternal(in::kReadInternalSettings, &L::ReadInternalSettings);
+    RouteInternal(in::kOpenInternal, &L::OpenInternal);
+    RouteInternal(in::kStoreInternal, &L::StoreInternal);
+    RouteInternal(in::kWriteInternalChannels, &L::WriteInternalChannels);
+    RouteInternal(in::kWriteInternalSettings, &L::WriteInternalSettings);
+    RouteInternal(in::kWriteNewSerial, &L::WriteNewSerial);
 }
 
-TReply TSimAXO880::HandleUserWrite(const TSimRequest& r)
+void TSimAXO880::RouteChannelRead(uint8_t command, uint8_t sub, TReply (*answer)(const TSimChannel& c))
 {
-    TSimAxo880State* t = Target(kSettingsBlock, false);
-    if (!t || r.sub() > sub::writehardware::kWriteCalPointHigh)
+    Route(command, sub,
+          [this, answer](const TSimRequest& r) { return r.p[1] < 15 ? answer(Live().Channels[r.p[1]]) : Refused(); });
+}
+
+void TSimAXO880::RouteUserWrite(uint8_t sub, TReply (TSimAXO880::*handler)(TSimAxo880State& t, const TSimRequest& r))
+{
+    Route(code::kWriteHardware, sub, [this, handler](const TSimRequest& r) {
+        TSimAxo880State* t = Target(kSettingsBlock, false);
+        return t ? (this->*handler)(*t, r) : Refused();
+    });
+}
+
+void TSimAXO880::RouteInternal(uint8_t sub, TReply (TSimAXO880::*handler)(const TSimRequest& r))
+{
+    Route(code::kInternal, sub,
+          [this, handler](const TSimRequest& r) { return Live().InternalUnlocked ? (this->*handler)(r) : Refused(); });
+}
+
+TReply TSimAXO880::ReadHardwareInfo(const TSimRequest&)
+{
+    return TAnswer8().Word(1, Live().HardwareInfo).Finish();
+}
+
+TReply TSimAXO880::ReadDisplay(const TSimRequest&)
+{
+    const TSimAxo880State& s = Live();
+    return TAnswer8()
+        .Byte(1, s.DisplayPresent ? 1 : 0)
+        .Byte(3, s.DisplayMode)
+        .Byte(4, s.DisplayView)
+        .Byte(5, s.DisplayChannel)
+        .Finish();
+}
+
+TReply TSimAXO880::ReadDisplaySlots(const TSimRequest& r)
+{
+    if (r.p[1] > 3)
         return Refused();
-    if (r.sub() == sub::writehardware::kWriteUserMasks) {
-        t->UserFormatMask = r.Word(2);
-        t->UserCalMask = r.Word(4);
+    return TAnswer8().Bytes(3, std::span(Live().DisplaySlots).subspan(r.p[1] * 4u, 4)).Finish();
+}
+
+TReply TSimAXO880::ReadFastPeak(const TSimRequest&)
+{
+    return TAnswer8().Byte(1, Live().FastPeakPresent ? 1 : 0).Byte(2, Live().FastPeakMode).Finish();
+}
+
+TReply TSimAXO880::ReadAnalog(const TSimRequest&)
+{
+    const TSimAxo880State& s = Live();
+    return TAnswer8()
+        .Byte(1, s.AnalogPresent ? 1 : 0)
+        .Byte(2, s.AnalogEnabled ? 1 : 0)
+        .Word(3, s.AnalogValue)
+        .Word(5, s.AnalogPreValue)
+        .Finish();
+}
+
+TReply TSimAXO880::WriteDisplay(const TSimRequest& r)
+{
+    return WriteInto(kDisplayBlock, false, [&](TSimAxo880State& t) {
+        t.DisplayMode = r.p[2];
+        t.DisplayView = r.p[3];
+        t.DisplayChannel = r.p[4];
+    });
+}
+
+TReply TSimAXO880::WriteDisplaySlots(const TSimRequest& r)
+{
+    TSimAxo880State* t = Target(kDisplayBlock, false);
+    if (!t || r.p[1] > 3)
+        return Refused();
+    std::copy(r.p.begin() + 2, r.p.end(), t->DisplaySlots.begin() + r.p[1] * 4);
+    return Ok();
+}
+
+TReply TSimAXO880::WriteFastPeakMode(const TSimRequest& r)
+{
+    Live().FastPeakMode = r.p[2];
+    return Ok();
+}
+
+TReply TSimAXO880::WriteAnalog(const TSimRequest& r)
+{
+    if (r.p[1] == 0) {
+        Live().AnalogValue = r.Word(2);
+        Live().AnalogEnabled = Live().AnalogValue != 0;
         return Ok();
     }
-    const uint8_t ch = r.p[1];
-    if (ch >= 15)
-        return Refused();
-    TSimChannel& c = t->Channels[ch];
-    const std::span<const uint8_t> p(r.p);
-    switch (r.sub()) {
-    case sub::writehardware::kWriteUserName: c.UserName = wire::TextFromWire(p.subspan(2, 4)); break;
-    case sub::writehardware::kWriteUserDecimals: c.UserDecimals = r.p[2]; break;
-    case sub::writehardware::kWriteUserUnit: {
-        if (r.p[2] > 1)
+    if (r.p[1] == 1) {
+        TSimAxo880State* t = Target(kSettingsBlock, false);
+        if (!t)
             return Refused();
-        // The unit comes in two halves of three characters.
-        std::vector<uint8_t> unit = wire::TextToWire(c.UserUnit, 6);
-        std::copy(p.begin() + 3, p.end(), unit.begin() + r.p[2] * 3);
-        c.UserUnit = wire::TextFromWire(unit);
-        break;
+        t->AnalogPreValue = r.Word(2);
+        return Ok();
     }
-    case sub::writehardware::kWriteCalPointLow:
-    case sub::writehardware::kWriteCalPointHigh: {
-        const auto out = static_cast<int16_t>(r.Word(2));
-        const auto adc = static_cast<int16_t>(r.Word(4));
-        (r.sub() == sub::writehardware::kWriteCalPointLow ? c.CalLowOut : c.CalHighOut) = out;
-        (r.sub() == sub::writehardware::kWriteCalPointLow ? c.CalLowAdc : c.CalHighAdc) = adc;
-        break;
-    }
+    return Refused();
+}
+
+TReply TSimAXO880::WriteRateFlag(const TSimRequest& r)
+{
+    Live().RateFlag = r.p[2] != 0;
+    return Ok();
+}
+
+TReply TSimAXO880::StoreSetupBlock(const TSimRequest& r)
+{
+    return r.Guard(2, device::kStoreBlockGuardAxo880) && StoreBlock(r.p[1]) ? Ok() : Refused();
+}
+
+TReply TSimAXO880::OpenSetupBlock(const TSimRequest& r)
+{
+    if (r.p[1] > 1 || !r.Guard(2, device::kOpenBlockGuardAxo880))
+        return Refused();
+    OpenBlock(r.p[1]);
+    return Ok();
+}
+
+TReply TSimAXO880::ReadChannelMasks(const TSimRequest&)
+{
+    const TSimAxo880State& s = Live();
+    return TAnswer8().Word(1, s.PresentMask).Word(3, s.UserFormatMask).Word(5, s.UserCalMask).Finish();
+}
+
+TReply TSimAXO880::ClearLimits(const TSimRequest&)
+{
+    Live().Limits = {};
+    return Ok();
+}
+
+TReply TSimAXO880::WriteLimit(const TSimRequest& r)
+{
+    if (r.p[1] >= 15 || r.p[2] > 1)
+        return Refused();
+    TSimLimit& l = Live().Limits[r.p[1]];
+    if (r.p[2] == 0) {
+        l.Code = r.p[3];
+        l.Raw1 = static_cast<int16_t>(r.Word(4));
+    } else {
+        l.Raw2 = static_cast<int16_t>(r.Word(4));
     }
     return Ok();
 }
 
-TReply TSimAXO880::HandleInternal(const TSimRequest& r)
+TReply TSimAXO880::WriteUserMasks(TSimAxo880State& t, const TSimRequest& r)
 {
-    TSimAxo880State& s = Live();
-    if (r.sub() == sub::internal::kUnlockInternal) {
-        if (r.Guard(2, device::kUnlockInternalGuardAxo880)) {
-            s.InternalUnlocked = true;
-            return Ok();
-        }
-        if (r.p[2] == 0 && r.p[3] == 0) {
-            s.InternalUnlocked = false;
-            return Ok();
-        }
+    t.UserFormatMask = r.Word(2);
+    t.UserCalMask = r.Word(4);
+    return Ok();
+}
+
+TReply TSimAXO880::WriteUserName(TSimAxo880State& t, const TSimRequest& r)
+{
+    if (r.p[1] >= 15)
         return Refused();
-    }
-    if (!s.InternalUnlocked)
+    t.Channels[r.p[1]].UserName = wire::TextFromWire(std::span<const uint8_t>(r.p).subspan(2, 4));
+    return Ok();
+}
+
+TReply TSimAXO880::WriteUserDecimals(TSimAxo880State& t, const TSimRequest& r)
+{
+    if (r.p[1] >= 15)
         return Refused();
-    switch (r.sub()) {
-    case sub::internal::kReadInternalChannels: return WordsAnswer(s.HardwareChannels, s.ActiveChannels);
-    case sub::internal::kReadInternalSettings: return WordsAnswer(s.InternalFlags, s.BatteryCapacity);
-    case sub::internal::kOpenInternal:
-        if (!r.Guard(2, device::kOpenInternalGuardAxo880))
-            return Refused();
-        OpenBlock(kInternalBlock);
-        return Ok();
-    case sub::internal::kStoreInternal:
-        return r.Guard(2, device::kStoreInternalGuardAxo880) && StoreBlock(kInternalBlock) ? Ok() : Refused();
-    case sub::internal::kWriteInternalChannels:
-    case sub::internal::kWriteInternalSettings:
-    case sub::internal::kWriteNewSerial: {
-        TSimAxo880State* t = Target(kInternalBlock, false);
-        if (!t)
-            return Refused();
-        if (r.sub() == sub::internal::kWriteInternalChannels) {
-            t->HardwareChannels = r.Word(2);
-            t->ActiveChannels = r.Word(4);
-        } else if (r.sub() == sub::internal::kWriteInternalSettings) {
-            t->InternalFlags = r.Word(2);
-            t->BatteryCapacity = r.Word(4);
-        } else {
-            t->SerialNumber = wire::Long(r.p, 2);
-        }
+    t.Channels[r.p[1]].UserDecimals = r.p[2];
+    return Ok();
+}
+
+TReply TSimAXO880::WriteUserUnit(TSimAxo880State& t, const TSimRequest& r)
+{
+    if (r.p[1] >= 15 || r.p[2] > 1)
+        return Refused();
+    TSimChannel& c = t.Channels[r.p[1]];
+    // The unit comes in two halves of three characters.
+    std::vector<uint8_t> unit = wire::TextToWire(c.UserUnit, 6);
+    std::copy(r.p.begin() + 3, r.p.end(), unit.begin() + r.p[2] * 3);
+    c.UserUnit = wire::TextFromWire(unit);
+    return Ok();
+}
+
+TReply TSimAXO880::WriteCalPoint(TSimAxo880State& t, const TSimRequest& r)
+{
+    if (r.p[1] >= 15)
+        return Refused();
+    TSimChannel& c = t.Channels[r.p[1]];
+    const bool low = r.sub() == sub::writehardware::kWriteCalPointLow;
+    (low ? c.CalLowOut : c.CalHighOut) = static_cast<int16_t>(r.Word(2));
+    (low ? c.CalLowAdc : c.CalHighAdc) = static_cast<int16_t>(r.Word(4));
+    return Ok();
+}
+
+TReply TSimAXO880::UnlockInternal(const TSimRequest& r)
+{
+    if (r.Guard(2, device::kUnlockInternalGuardAxo880)) {
+        Live().InternalUnlocked = true;
         return Ok();
     }
+    if (r.p[2] == 0 && r.p[3] == 0) {
+        Live().InternalUnlocked = false;
+        return Ok();
     }
     return Refused();
+}
+
+TReply TSimAXO880::ReadInternalChannels(const TSimRequest&)
+{
+    return WordsAnswer(Live().HardwareChannels, Live().ActiveChannels);
+}
+
+TReply TSimAXO880::ReadInternalSettings(const TSimRequest&)
+{
+    return WordsAnswer(Live().InternalFlags, Live().BatteryCapacity);
+}
+
+TReply TSimAXO880::OpenInternal(const TSimRequest& r)
+{
+    return OpenInternalBlock(r, device::kOpenInternalGuardAxo880);
+}
+
+TReply TSimAXO880::StoreInternal(const TSimRequest& r)
+{
+    return StoreInternalBlock(r, device::kStoreInternalGuardAxo880);
+}
+
+TReply TSimAXO880::WriteInternalChannels(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TSimAxo880State& t) {
+        t.HardwareChannels = r.Word(2);
+        t.ActiveChannels = r.Word(4);
+    });
+}
+
+TReply TSimAXO880::WriteInternalSettings(const TSimRequest& r)
+{
+    return WriteInto(kInternalBlock, false, [&](TSimAxo880State& t) {
+        t.InternalFlags = r.Word(2);
+        t.BatteryCapacity = r.Word(4);
+    });
 }
 
 }  // namespace axo::sim

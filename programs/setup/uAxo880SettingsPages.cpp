@@ -6,6 +6,7 @@
 #include "common/uLangText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "common/uTextParse.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWidgetBuild.h"
 #include "programs/setup/uAxo880SetupTexts.h"
@@ -29,7 +30,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -41,16 +41,6 @@ constexpr const char* kSerialRange = "Seriennummer außerhalb 0..2147483647 !";
 constexpr const char* kCapacityRange = "Akku-Kapazität außerhalb 0..65535 mAh !";
 constexpr const char* kSensorsMissing = "Nicht vorhandene Sensoren können nicht aktiviert werden !";
 constexpr int64_t kMaxSerial = 2147483647;
-
-std::optional<int64_t> WholeNumber(const std::string& text)
-{
-    int64_t v = 0;
-    const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || p != end)
-        return std::nullopt;
-    return v;
-}
 
 }  // namespace
 

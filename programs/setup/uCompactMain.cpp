@@ -229,12 +229,9 @@ void TForm4::BuildAxo42(QWidget* central)
     CheckBox1 = new QCheckBox;
     CheckBox1->setObjectName("CheckBox1");
     const auto makePickers = [](QDateEdit*& date, QTimeEdit*& time, const char* dateName, const char* timeName) {
-        date = new QDateEdit;
-        date->setObjectName(dateName);
+        date = MakeNamed<QDateEdit>(nullptr, dateName);
         date->setCalendarPopup(true);
-        time = new QTimeEdit;
-        time->setObjectName(timeName);
-        time->setDisplayFormat("HH:mm");
+        time = MakeTimePicker(nullptr, timeName);
     };
     makePickers(DateTimePicker1, DateTimePicker2, "DateTimePicker1", "DateTimePicker2");
     makePickers(DateTimePicker3, DateTimePicker4, "DateTimePicker3", "DateTimePicker4");
@@ -264,11 +261,7 @@ void TForm4::BuildAxo40(QWidget* central)
     layout->addLayout(portRow);
 
     auto* grid = new QGridLayout;
-    const auto label = [](QLabel*& l, const char* name) {
-        l = new QLabel;
-        l->setObjectName(name);
-        return l;
-    };
+    const auto label = [](QLabel*& l, const char* name) { return l = MakeLabel(nullptr, name); };
     grid->addWidget(label(lblStateTitle, "lblStateTitle"), 0, 0);
     grid->addWidget(label(lblRecordState, "lblRecordState"), 0, 1);
     grid->addWidget(label(lblStartMode, "lblStartMode"), 0, 2);

@@ -5,6 +5,7 @@
 #include "common/uQtText.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "link/uConvert1V0.h"
 #include "link/uJobEvents.h"
 #include "programs/setup/uSetupShared.h"
@@ -30,17 +31,9 @@ constexpr const char* kFormats[kAnalogFormats] = {"0.0E+00", "0", "0.0", "0.00",
 constexpr int kFullScale = 4095;
 constexpr double kFullScaleTarget = 3;  // 3.0 V at full scale
 
-template <class W>
-W* Make(QWidget* parent, const QString& name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 TValidateEdit* Edit(QWidget* parent, const QString& name, TValidateMode mode)
 {
-    auto* e = Make<TValidateEdit>(parent, name);
+    auto* e = MakeNamed<TValidateEdit>(parent, name);
     e->SetMode(mode);
     return e;
 }
@@ -67,7 +60,7 @@ TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameR
     auto* g = new QGridLayout;
     int row = 0;
     const auto rowLabel = [&](const char* name, int r) {
-        auto* l = Make<QLabel>(this, name);
+        auto* l = MakeNamed<QLabel>(this, name);
         g->addWidget(l, r, 0);
         return l;
     };
@@ -98,33 +91,33 @@ TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameR
         const QString n = QString::number(k + 1);
         const int col = static_cast<int>(k) + 1;
         TColumn c;
-        c.Heading = Make<QLabel>(this, headings[k].Name);
+        c.Heading = MakeNamed<QLabel>(this, headings[k].Name);
         c.Heading->setText(headings[k].Text);
         QFont bold = c.Heading->font();
         bold.setBold(true);
         c.Heading->setFont(bold);
         g->addWidget(c.Heading, headingRow, col);
         if (nameRow) {
-            c.edtName = Make<QLineEdit>(this, "edtA" + n + "_name");
+            c.edtName = MakeNamed<QLineEdit>(this, "edtA" + n + "_name");
             c.edtName->setMaxLength(4);
             g->addWidget(c.edtName, nameRowIndex, col);
         }
         c.vedLOut = Edit(this, "vedA" + n + "L_out", TValidateMode::vmFloat);
         c.vedLAdc = Edit(this, "vedA" + n + "L_adc", TValidateMode::vmUnsigned);
-        c.btnMeasureL = Make<QPushButton>(this, "btnMeasureL" + n);
+        c.btnMeasureL = MakeNamed<QPushButton>(this, "btnMeasureL" + n);
         c.vedHOut = Edit(this, "vedA" + n + "H_out", TValidateMode::vmFloat);
         c.vedHAdc = Edit(this, "vedA" + n + "H_adc", TValidateMode::vmUnsigned);
-        c.btnMeasureH = Make<QPushButton>(this, "btnMeasureH" + n);
-        c.edtUnit = Make<QLineEdit>(this, "edtA" + n + "_unit");
+        c.btnMeasureH = MakeNamed<QPushButton>(this, "btnMeasureH" + n);
+        c.edtUnit = MakeNamed<QLineEdit>(this, "edtA" + n + "_unit");
         c.edtUnit->setMaxLength(4);
-        c.cbxFmt = Make<QComboBox>(this, "cbxA" + n + "_fmt");
+        c.cbxFmt = MakeNamed<QComboBox>(this, "cbxA" + n + "_fmt");
         for (const char* f : kFormats)
             c.cbxFmt->addItem(f);
         c.vedOfs = Edit(this, "vedA" + n + "_ofs", TValidateMode::vmFloat);
         c.vedOfs->setText("0");
         c.vedGain = Edit(this, "vedA" + n + "_gain", TValidateMode::vmFloat);
         c.vedGain->setText("1");
-        c.btnCal = Make<QPushButton>(this, "btnCalA" + n);
+        c.btnCal = MakeNamed<QPushButton>(this, "btnCalA" + n);
         g->addWidget(c.vedLOut, lowOut, col);
         g->addWidget(c.vedLAdc, lowAdc, col);
         g->addWidget(c.btnMeasureL, lowMeasure, col);
@@ -144,8 +137,8 @@ TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameR
     }
     Inputs.resize(columns_.size());
 
-    btnOK = Make<QPushButton>(this, "btnOK");
-    btnCancel = Make<QPushButton>(this, "btnCancel");
+    btnOK = MakeNamed<QPushButton>(this, "btnOK");
+    btnCancel = MakeNamed<QPushButton>(this, "btnCancel");
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     auto* buttons = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "common/uQtText.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "common/uTextParse.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWidgetBuild.h"
 #include "programs/setup/uSetupPageBuild.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -45,15 +45,10 @@ bool HundredthsFit(float v)
     return r >= std::numeric_limits<int16_t>::min() && r <= std::numeric_limits<int16_t>::max();
 }
 
-// A whole decimal number up to max; no value for anything else.
-std::optional<uint64_t> WholeNumber(const QString& text, uint64_t max)
+// A whole decimal number from 0 to max, blanks around it allowed; no value for anything else.
+std::optional<int64_t> WholeNumber(const QString& text, int64_t max)
 {
-    const std::string s = text.trimmed().toStdString();
-    uint64_t v = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v > max)
-        return std::nullopt;
-    return v;
+    return axo::WholeNumber(text.trimmed().toStdString(), 0, max);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/uQtText.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "programs/tools/axo2awd/uAwdTexts.h"
 #include "programs/tools/axo2awd/uConvertThread.h"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr int kExitTimerMs = 1000;
 constexpr int kStatusWidth = 460;
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(true);  // Enter presses the focused button
-    return b;
-}
 
 }  // namespace
 
@@ -83,9 +76,9 @@ void TForm1::BuildControls()
     list_->setObjectName("ListBox1");
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setMinimumSize(320, 200);
-    auto* add = Button(panel1_, "Button1", text::Add);
-    auto* del = Button(panel1_, "Button2", text::Delete);
-    auto* delAll = Button(panel1_, "Button3", text::DeleteAll);
+    auto* add = MakeButton(panel1_, "Button1", QString::fromUtf8(text::Add));
+    auto* del = MakeButton(panel1_, "Button2", QString::fromUtf8(text::Delete));
+    auto* delAll = MakeButton(panel1_, "Button3", QString::fromUtf8(text::DeleteAll));
     connect(add, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(del, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(delAll, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -117,8 +110,8 @@ void TForm1::BuildControls()
     auto* edits = new QFormLayout;
     edits->addRow(QString::fromUtf8(text::Limit), edLimit_);
     edits->addRow(QString::fromUtf8(text::Gain), edGain_);
-    auto* start = Button(panel1_, "btnStart", text::Start);
-    auto* exit = Button(panel1_, "btnExit", text::Exit);
+    auto* start = MakeButton(panel1_, "btnStart", QString::fromUtf8(text::Start));
+    auto* exit = MakeButton(panel1_, "btnExit", QString::fromUtf8(text::Exit));
     connect(start, &QPushButton::clicked, this, [this] { btnStartClick(); });
     connect(exit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     auto* right = new QVBoxLayout;
@@ -165,10 +158,10 @@ void TForm1::StartConversion(const std::string& input, const std::string& output
     QPointer<TForm1> self(this);
     job_.Begin(0);
     job_.SetHandle(TConvertThread::Start({input, output, Choice(), RegAwd().Limit, RegAwd().Gain},
-                                    [self](int status, const std::string& text) {
-                                        if (self)
-                                            self->ConversionDone(status, text);
-                                    }));
+                                         [self](int status, const std::string& text) {
+                                             if (self)
+                                                 self->ConversionDone(status, text);
+                                         }));
 }
 
 void TForm1::StartEntry()

@@ -1,5 +1,6 @@
 #include "programs/tools/axo7_comptest/uComptestCommThread.h"
 
+#include "common/uTextParse.h"
 #include "link/uExceptions1V0.h"
 #include "link/uVersion.h"
 #include "programs/tools/axo7_comptest/uKModuls.h"
@@ -10,12 +11,10 @@
 namespace axo::comptest {
 namespace {
 
-std::string Trimmed(const std::string& s)
+// The module pads its texts with spaces.
+std::string TrimmedText(const std::string& s)
 {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return Trimmed(s, " ");
 }
 
 // Register addresses of the interval and the flags.
@@ -139,7 +138,7 @@ std::string TComptestCommThread::ReadText(uint8_t n, uint8_t a)
     std::string s{AnswerChar(3), AnswerChar(4), AnswerChar(5)};
     ReadRegisters(n, static_cast<uint8_t>(a + 3));
     s += AnswerChar(3);
-    return Trimmed(s);
+    return TrimmedText(s);
 }
 
 void TComptestCommThread::WriteByte(uint8_t n, uint8_t a, int32_t value)
@@ -181,7 +180,7 @@ void TComptestCommThread::ReadModule(uint8_t n, int type, TAxoData& d)
         ReadRegisters(n, 174);
         unit += AnswerChar(3);
         unit += AnswerChar(4);
-        d.TUnit = Trimmed(unit);
+        d.TUnit = TrimmedText(unit);
         ReadRegisters(n, 177);
         d.TDivisor = DecimalDivisor(B(3));
     } else if (type == kTypeDigitalAnalog) {
@@ -194,7 +193,7 @@ void TComptestCommThread::ReadModule(uint8_t n, int type, TAxoData& d)
         ReadRegisters(n, 178);
         names += {AnswerChar(3), AnswerChar(4)};
         for (size_t k = 0; k < d.DName.size(); ++k)
-            d.DName[k] = Trimmed(names.substr(k * 4, 4));
+            d.DName[k] = TrimmedText(names.substr(k * 4, 4));
         d.Unused = ReadText(n, 208);
         d.A1Name = ReadText(n, 128);
         d.A1Unit = ReadText(n, 184);

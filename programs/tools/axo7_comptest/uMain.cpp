@@ -8,6 +8,7 @@
 #include "common/uSettingsValues.h"
 #include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWinTools1V4Window.h"
 #include "link/uCommThread1V0.h"
@@ -51,13 +52,6 @@ constexpr int32_t kEdgeBit = 0x01;
 QString QAnsi(const std::string& s)
 {
     return Q(Win1252ToUtf8(s));
-}
-
-template <class T>
-T* Named(T* w, const char* name)
-{
-    w->setObjectName(name);
-    return w;
 }
 
 TValidateEdit* MakeEdit(QWidget* parent, const char* name, TValidateMode mode)
@@ -124,13 +118,12 @@ QString ApplicationTitle()
 }
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent),
-      job_(this, {.Bounds = kCloseBounds,
-                  .StopDelayMs = kCloseDelayMs,
-                  .Unit = TWrittenUnit::Device,
-                  // The tool's texts are fixed German ones.
-                  .Language = TLineLanguage::German,
-                  .StoppedText = [] { return Axo7ErrorText(err::kCancelled); }}),
+    : QMainWindow(parent), job_(this, {.Bounds = kCloseBounds,
+                                       .StopDelayMs = kCloseDelayMs,
+                                       .Unit = TWrittenUnit::Device,
+                                       // The tool's texts are fixed German ones.
+                                       .Language = TLineLanguage::German,
+                                       .StoppedText = [] { return Axo7ErrorText(err::kCancelled); }}),
       appException_(Axo7ErrorText, {err::kCancelled, err::kNamingCancelled})
 {
     setObjectName("frmMain");

@@ -6,6 +6,7 @@
 #include "common/uSettingsValues.h"
 #include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uExceptions1V0.h"
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
@@ -37,8 +38,7 @@ constexpr uint32_t kMaxFileNumber = 65535;
 
 QDateEdit* MakePicker(QWidget* parent, const char* name)
 {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(name);
+    auto* p = MakeNamed<QDateEdit>(parent, name);
     p->setCalendarPopup(true);
     p->setDateRange(kFirstDate, kLastDate);
     p->setDisplayFormat("dd.MM.yyyy");
@@ -271,7 +271,8 @@ void TForm1::WMCommThread(const TMessage& message)
     if (message.WParam == evJobError) {
         state = vsAborted;
         if (message.LParam == err::kPortOpen)
-            portFailure_ = ConvertLineBreaks(PortFailureText(LastPortFailure(), LoadLangString(errtext::PortGroup)), "\n");
+            portFailure_ =
+                ConvertLineBreaks(PortFailureText(LastPortFailure(), LoadLangString(errtext::PortGroup)), "\n");
     } else if (message.LParam == kAxo7ModeRead) {
         const TVentrioRecord& r = *record_;
         edFileNumber_->SetAsInteger(r.FileNumber);
