@@ -129,20 +129,32 @@ int RunProgramWindows(const TProgramStart& start)
     int rc = 0;
     int signalsSeen = 0;
     {
+        // The signals are caught before any window is made: a window may start its work as it is
+        // made (the converter's command-line run), and a signal then must end that work the way the
+        // close button does, not end the process with the default action.
+        TProgramWindow* toClose = nullptr;
+        bool closeAsked = false;
+        TCloseOnSignal closeOnSignal([&toClose, &closeAsked] {
+            if (toClose)
+                toClose->Close();
+            else
+                closeAsked = true;
+        });
+        Step(TProgramStep::Signals);
         const std::unique_ptr<TProgramWindow> windows = start.Window();
         QWidget& main = windows->Main();
         AxoDlg().SetMainWindow(&main);
+        toClose = windows.get();
         Step(TProgramStep::Window);
-        {
-            TCloseOnSignal closeOnSignal([&windows] { windows->Close(); });
-            Step(TProgramStep::Signals);
-            main.show();
-            windows->Shown();
-            QTimer::singleShot(0, &main, [] { Step(TProgramStep::Loop); });
-            const int loopCode = QApplication::exec();
-            signalsSeen = TCloseOnSignal::Received();
-            rc = windows->ExitCode(loopCode);
-        }
+        main.show();
+        windows->Shown();
+        QTimer::singleShot(0, &main, [] { Step(TProgramStep::Loop); });
+        if (closeAsked)
+            QTimer::singleShot(0, &main, [&windows] { windows->Close(); });
+        const int loopCode = QApplication::exec();
+        toClose = nullptr;
+        signalsSeen = TCloseOnSignal::Received();
+        rc = windows->ExitCode(loopCode);
         AxoDlg().SetMainWindow(nullptr);
     }
     Step(TProgramStep::Closed);

@@ -8,7 +8,7 @@
 //   the instance check, for programs that refuse a second instance unless the settings allow it;
 //   the application (and the regional formats of program start, and the command line it leaves);
 //   the settings and the language, for programs that load the settings after the application;
-//   the windows, the dialogs' owner, the close on SIGTERM, SIGINT and SIGHUP, the message loop;
+//   the close on SIGTERM, SIGINT and SIGHUP, the windows, the dialogs' owner, the message loop;
 //   at the end the port search and the jobs, within the program's exit bound.
 // A signal closes the windows the way their close button does: a write holds the close up to its
 // bound, the window saves its settings as it goes, and the exit code is the program's own.

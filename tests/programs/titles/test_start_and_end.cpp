@@ -31,15 +31,15 @@ struct TProgramEnd {
 
 // The loggers' programs: the settings, the texts of the chosen language, then the application; at the
 // end the port search and the jobs.
-const Steps kLoggerStart = {"modules", "settings", "language", "application", "window", "signals", "loop"};
+const Steps kLoggerStart = {"modules", "settings", "language", "application", "signals", "window", "loop"};
 // The two set-up programs that refuse a second instance do so once the language is chosen.
-const Steps kRuleStart = {"modules", "settings", "language", "instance", "application", "window", "signals", "loop"};
+const Steps kRuleStart = {"modules", "settings", "language", "instance", "application", "signals", "window", "loop"};
 const Steps kLoggerEnd = {"closed", "search", "jobs"};
 // The AXO7 tools check for a second instance before anything else and load their settings after
 // the application; the converter loads them after the application too; the placeholder loads none.
-const Steps kAxo7Start = {"instance", "modules", "application", "settings", "language", "window", "signals", "loop"};
-const Steps kAwdStart = {"modules", "application", "settings", "language", "window", "signals", "loop"};
-const Steps kOutputStart = {"modules", "application", "language", "window", "signals", "loop"};
+const Steps kAxo7Start = {"instance", "modules", "application", "settings", "language", "signals", "window", "loop"};
+const Steps kAwdStart = {"modules", "application", "settings", "language", "signals", "window", "loop"};
+const Steps kOutputStart = {"modules", "application", "language", "signals", "window", "loop"};
 const Steps kToolEnd = {"closed", "jobs"};
 
 const std::map<std::string, TProgramEnd> kPrograms = {
