@@ -11,13 +11,6 @@ namespace {
 constexpr uint8_t kNoSuchFunction = 2;
 constexpr uint8_t kWrongParameters = 5;
 
-// Commands that take time: acknowledged at once, their result comes with the poll.
-bool IsExecuted(uint8_t command)
-{
-    constexpr uint8_t kExecuted[] = {32, 33, 39, 40, 42, 43, 44, 47};
-    return std::find(std::begin(kExecuted), std::end(kExecuted), command) != std::end(kExecuted);
-}
-
 std::vector<uint8_t> Plain(uint8_t command, uint8_t b1 = 0, uint8_t b2 = 0, uint8_t b3 = 0, uint8_t b4 = 0,
                            uint8_t b5 = 0)
 {
@@ -184,58 +177,106 @@ std::optional<uint8_t> TSimAxo7::TakeException(uint8_t command, bool inPoll)
     return std::nullopt;
 }
 
-std::vector<uint8_t> TSimAxo7::Result(const TAxo7Request& r)
+// The device's requests: the command, whether it is executed (acknowledged at once, its result
+// delivered by the poll), and its handler.
+struct TSimAxo7::TRoute {
+    uint8_t Command;
+    bool Executed;
+    std::vector<uint8_t> (TSimAxo7::*Handler)(const TAxo7Request&);
+};
+
+const TSimAxo7::TRoute* TSimAxo7::FindRoute(uint8_t command)
+{
+    using D = TSimAxo7;
+    static constexpr TRoute kRoutes[] = {
+        {0, false, &D::InterfaceEcho},  {1, false, &D::InterfaceIdentity}, {11, false, &D::Acknowledge},
+        {16, false, &D::Acknowledge},   {32, true, &D::BaseEcho},          {33, true, &D::BaseIdentity},
+        {39, true, &D::ReadMemory},     {40, true, &D::WriteMemory},       {42, true, &D::ModuleCount},
+        {43, true, &D::RecordingState}, {44, true, &D::Acknowledge},       {47, true, &D::ModuleRequest},
+    };
+    const auto it = std::find_if(std::begin(kRoutes), std::end(kRoutes),
+                                 [command](const TRoute& r) { return r.Command == command; });
+    return it == std::end(kRoutes) ? nullptr : it;
+}
+
+std::vector<uint8_t> TSimAxo7::Acknowledge(const TAxo7Request& r)
+{
+    return Plain(r.Command);
+}
+
+std::vector<uint8_t> TSimAxo7::InterfaceEcho(const TAxo7Request& r)
+{
+    return Echo(r.Command, state_.InterfaceEcho, r);
+}
+
+std::vector<uint8_t> TSimAxo7::InterfaceIdentity(const TAxo7Request& r)
+{
+    return Identity(r.Command, state_.InterfaceType, state_.InterfaceVersion);
+}
+
+std::vector<uint8_t> TSimAxo7::BaseEcho(const TAxo7Request& r)
+{
+    return Echo(r.Command, state_.BaseEcho, r);
+}
+
+std::vector<uint8_t> TSimAxo7::BaseIdentity(const TAxo7Request& r)
+{
+    return Identity(r.Command, state_.BaseType, state_.BaseVersion);
+}
+
+std::vector<uint8_t> TSimAxo7::RecordingState(const TAxo7Request& r)
+{
+    return Plain(r.Command, 0, 0, 0, 0, state_.RecordingState);
+}
+
+std::vector<uint8_t> TSimAxo7::ReadMemory(const TAxo7Request& r)
+{
+    const auto& m = state_.Memory;
+    const uint8_t a = r.Params[1];
+    return Plain(r.Command, 0, m[a], m[uint8_t(a + 1)], m[uint8_t(a + 2)]);
+}
+
+std::vector<uint8_t> TSimAxo7::WriteMemory(const TAxo7Request& r)
+{
+    return Write(r.Command, 0, state_.Memory, r.Params[1], r.Params[4]);
+}
+
+std::vector<uint8_t> TSimAxo7::ModuleCount(const TAxo7Request& r)
+{
+    const size_t count = state_.Modules.size();
+    const size_t inByte4 = std::min<size_t>(state_.ModuleCountInByte4, count);
+    return Plain(r.Command, 0, 0, 0, static_cast<uint8_t>(inByte4),
+                 static_cast<uint8_t>(std::min<size_t>(count - inByte4, 255)));
+}
+
+// A module's own requests: parameter 0 the module (1..n), 1 the request, 3 the register, 4 the value.
+std::vector<uint8_t> TSimAxo7::ModuleRequest(const TAxo7Request& r)
 {
     const uint8_t c = r.Command;
     const auto& p = r.Params;
-    switch (c) {
-    case 0: return Echo(c, state_.InterfaceEcho, r);
-    case 1: return Identity(c, state_.InterfaceType, state_.InterfaceVersion);
-    case 11:
-    case 16:
-    case 44: return Plain(c);
-    case 32: return Echo(c, state_.BaseEcho, r);
-    case 33: return Identity(c, state_.BaseType, state_.BaseVersion);
-    case 43: return Plain(c, 0, 0, 0, 0, state_.RecordingState);
-    case 39: {
-        const auto& m = state_.Memory;
-        const uint8_t a = p[1];
-        return Plain(c, 0, m[a], m[uint8_t(a + 1)], m[uint8_t(a + 2)]);
+    if (p[0] == 0 || p[0] > state_.Modules.size())
+        return Exception(c, kWrongParameters);
+    TSimAxo7Module& module = state_.Modules[p[0] - 1];
+    const uint8_t a = p[3];
+    switch (p[1]) {
+    case 1: return Identity(c, module.Type, module.Version);
+    case 22: {
+        const auto& g = module.Registers;
+        return Plain(c, 0, 0, g[a], g[uint8_t(a + 1)], g[uint8_t(a + 2)]);
     }
-    case 40:
-        if (writesToFail_ > 0 && --writesToFail_ == 0)
-            return Exception(c, writeFailCode_);
-        state_.Memory[p[1]] = p[4];
-        writes_.push_back({0, p[1], p[4]});
-        return Plain(c);
-    case 42: {
-        const size_t count = state_.Modules.size();
-        const size_t inByte4 = std::min<size_t>(state_.ModuleCountInByte4, count);
-        return Plain(c, 0, 0, 0, static_cast<uint8_t>(inByte4),
-                     static_cast<uint8_t>(std::min<size_t>(count - inByte4, 255)));
+    case 23: return Write(c, p[0], module.Registers, a, p[4]);
+    default: return Exception(c, kWrongParameters);
     }
-    case 47: {
-        if (p[0] == 0 || p[0] > state_.Modules.size())
-            return Exception(c, kWrongParameters);
-        TSimAxo7Module& module = state_.Modules[p[0] - 1];
-        const uint8_t a = p[3];
-        switch (p[1]) {
-        case 1: return Identity(c, module.Type, module.Version);
-        case 22: {
-            const auto& g = module.Registers;
-            return Plain(c, 0, 0, g[a], g[uint8_t(a + 1)], g[uint8_t(a + 2)]);
-        }
-        case 23:
-            if (writesToFail_ > 0 && --writesToFail_ == 0)
-                return Exception(c, writeFailCode_);
-            module.Registers[a] = p[4];
-            writes_.push_back({p[0], a, p[4]});
-            return Plain(c);
-        default: return Exception(c, kWrongParameters);
-        }
-    }
-    default: return Exception(c, kNoSuchFunction);
-    }
+}
+
+std::vector<uint8_t> TSimAxo7::Write(uint8_t command, uint8_t module, std::array<uint8_t, 256>& to, uint8_t address,
+                                     uint8_t value)
+{
+    if (writesToFail_ > 0 && --writesToFail_ == 0)
+        return Exception(command, writeFailCode_);
+    to[address] = value;
+    writes_.push_back({module, address, value});
+    return Plain(command);
 }
 
 std::optional<std::vector<uint8_t>> TSimAxo7::Handle(const TAxo7Request& request)
@@ -252,8 +293,11 @@ std::optional<std::vector<uint8_t>> TSimAxo7::Handle(const TAxo7Request& request
     if (const auto code = TakeException(c, false))
         return Exception(c, *code);
     pending_.reset();
-    auto result = Result(request);
-    if (!IsExecuted(c) || IsAxo7ExceptionStatus(result[0]))
+    const TRoute* route = FindRoute(c);
+    if (!route)
+        return Exception(c, kNoSuchFunction);
+    auto result = (this->*route->Handler)(request);
+    if (!route->Executed || IsAxo7ExceptionStatus(result[0]))
         return result;
     // The poll answers as the command would: status of the poll, the command's data.
     result[0] = kAxo7PollCommand;

@@ -83,7 +83,22 @@ public:
 
 private:
     std::optional<uint8_t> TakeException(uint8_t command, bool inPoll);
-    std::vector<uint8_t> Result(const TAxo7Request& r);
+    // A handler per request; each answers bytes 0 to 5 of the command's result.
+    struct TRoute;
+    static const TRoute* FindRoute(uint8_t command);
+    std::vector<uint8_t> Acknowledge(const TAxo7Request& r);
+    std::vector<uint8_t> InterfaceEcho(const TAxo7Request& r);
+    std::vector<uint8_t> InterfaceIdentity(const TAxo7Request& r);
+    std::vector<uint8_t> BaseEcho(const TAxo7Request& r);
+    std::vector<uint8_t> BaseIdentity(const TAxo7Request& r);
+    std::vector<uint8_t> RecordingState(const TAxo7Request& r);
+    std::vector<uint8_t> ReadMemory(const TAxo7Request& r);
+    std::vector<uint8_t> WriteMemory(const TAxo7Request& r);
+    std::vector<uint8_t> ModuleCount(const TAxo7Request& r);
+    std::vector<uint8_t> ModuleRequest(const TAxo7Request& r);
+    // A write to the memory (module 0) or a module's registers, unless it is the one to refuse.
+    std::vector<uint8_t> Write(uint8_t command, uint8_t module, std::array<uint8_t, 256>& to, uint8_t address,
+                               uint8_t value);
 
     mutable std::mutex mutex_;
     TSimAxo7State state_;
