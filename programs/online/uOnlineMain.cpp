@@ -49,14 +49,6 @@ constexpr int kFirstPollMs = 1000;
 constexpr int kMinimumRate = 1000;
 constexpr int kChannels = 15;
 
-// Local date-time now on the clock's time base, so tests with a fast clock see nominal seconds.
-TDateTime ClockNow()
-{
-    static const TDateTime epoch = DateTimeNow();
-    static const int64_t epochMs = Clock()->NowMs();
-    return epoch + static_cast<double>(Clock()->NowMs() - epochMs) / 86400000.0;
-}
-
 }  // namespace
 
 TForm1::TForm1(const TOnlineConfig& config, TMakeDeviceNotify deviceNotify, QWidget* parent)
@@ -76,29 +68,9 @@ TForm1::~TForm1()
     FormDestroy();
 }
 
-TWindowHandle TForm1::Handle() const
-{
-    return messages_ ? messages_->Handle() : TWindowHandle::None;
-}
-
 int TForm1::PageIndex() const
 {
     return OvcNotebook1->currentIndex();
-}
-
-int TForm1::TimerInterval() const
-{
-    return Timer1->interval();
-}
-
-bool TForm1::JobRunning() const
-{
-    return !job_.Empty() && job_.State() != TJobState::Finished;
-}
-
-void TForm1::AppException(std::exception_ptr e)
-{
-    appException_.Handle(e);
 }
 
 // ---- Building ----------------------------------------------------------------------------------
@@ -210,22 +182,17 @@ void TForm1::BuildCfgPage(QWidget* page)
 
 void TForm1::BuildMonitorPage(QWidget* page)
 {
-    monitor_ = std::make_unique<TOnlineMonitorPage>(*page, *this,
-                                                    [this](QPainter& canvas, const QRect& rect, int column, int row) {
-                                                        Guarded([&] { StringGrid1DrawCell(canvas, rect, column, row); });
-                                                    });
+    monitor_ = std::make_unique<TOnlineMonitorPage>(
+        *page, *this, [this](QPainter& canvas, const QRect& rect, int column, int row) {
+            Guarded([&] { StringGrid1DrawCell(canvas, rect, column, row); });
+        });
     On(monitor_->IdleTimer(), &QTimer::timeout, &TForm1::ApplicationEvents1Idle);
 }
 
 void TForm1::BuildTimers()
 {
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    tick_ = new QTimer(this);
-    tick_->setObjectName("Timer1Tick");
-    On(tick_, &QTimer::timeout, &TForm1::Timer);
-    // The chart settings change the interval directly; the running timer follows.
-    intervalNotifier_ = Timer1->bindableInterval().addNotifier([this] { RestartRealTimer(); });
+    pollTimer_ = std::make_unique<TPollTimer>(*this);
+    On(pollTimer_->Tick(), &QTimer::timeout, &TForm1::Timer);
     stoppedPollBound_ = new QTimer(this);
     stoppedPollBound_->setObjectName("StoppedPollBound");
     stoppedPollBound_->setSingleShot(true);
@@ -236,14 +203,23 @@ void TForm1::BuildMenus()
 {
     menus_ = std::make_unique<TOnlineMenus>(*this);
     const TOnlineMenus& m = *menus_;
-    On(m.meGraphClear, &QAction::triggered, &TForm1::btnClearClick);
-    On(m.meGraphProperties, &QAction::triggered, &TForm1::btnPropertiesClick);
-    On(m.meViewGraph, &QAction::triggered, &TForm1::meViewGraphClick);
-    On(m.meViewMonitor, &QAction::triggered, &TForm1::meViewMonitorClick);
-    On(m.meFileSaveAs, &QAction::triggered, &TForm1::meFileSaveAsClick);
-    On(m.meFileTemplateUse, &QAction::triggered, &TForm1::meFileTemplateUseClick);
-    On(m.meFileTemplateSaveAs, &QAction::triggered, &TForm1::meFileTemplateSaveAsClick);
-    On(m.meMonitorFont, &QAction::triggered, &TForm1::meMonitorFontClick);
+    const std::pair<QAction*, void (TForm1::*)()> items[] = {
+        {m.meGraphClear, &TForm1::btnClearClick},
+        {m.meGraphProperties, &TForm1::btnPropertiesClick},
+        {m.meViewGraph, &TForm1::meViewGraphClick},
+        {m.meViewMonitor, &TForm1::meViewMonitorClick},
+        {m.meFileSaveAs, &TForm1::meFileSaveAsClick},
+        {m.meFileTemplateUse, &TForm1::meFileTemplateUseClick},
+        {m.meFileTemplateSaveAs, &TForm1::meFileTemplateSaveAsClick},
+        {m.meMonitorFont, &TForm1::meMonitorFontClick},
+        // the Graph menu's toggles
+        {m.meGraphGridLeft, &TForm1::meGraphGridLeftClick},
+        {m.meGraphGridRight, &TForm1::meGraphGridRightClick},
+        {m.meGraphLegend, &TForm1::meGraphLegendClick},
+        {m.meGraphStarttime, &TForm1::meGraphStarttimeClick},
+    };
+    for (const auto& [item, handler] : items)
+        On(item, &QAction::triggered, handler);
     On(m.meView, &QMenu::aboutToShow, &TForm1::meViewClick);
     On(m.meGraphRate, &QMenu::aboutToShow, &TForm1::meGraphRateClick);
     On(m.meGraphDisptime, &QMenu::aboutToShow, &TForm1::meGraphDisptimeClick);
@@ -252,11 +228,6 @@ void TForm1::BuildMenus()
         if (a != menus_->meDTManual)  // "manuell" is only ever checked by the menu's opening
             Guarded([&] { meDTClick(a); });
     });
-    // The Graph menu's toggles.
-    On(m.meGraphGridLeft, &QAction::triggered, &TForm1::meGraphGridLeftClick);
-    On(m.meGraphGridRight, &QAction::triggered, &TForm1::meGraphGridRightClick);
-    On(m.meGraphLegend, &QAction::triggered, &TForm1::meGraphLegendClick);
-    On(m.meGraphStarttime, &QAction::triggered, &TForm1::meGraphStarttimeClick);
     connect(m.meGraph, &QMenu::aboutToShow, this, [this] { meGraphClick(); });
     connect(m.meGraphGrid, &QMenu::aboutToShow, this, [this] { meGraphGridClick(); });
 }
@@ -286,15 +257,14 @@ void TForm1::FormCreate()
     QApplication::setApplicationName(config_.ApplicationTitle);
 
     SetMonitorRefresh(2);
-    settings_ = std::make_unique<TSettings>(Chart1->Adapter(), *Timer1, selected_);
+    settings_ = std::make_unique<TSettings>(Chart1->Adapter(), pollTimer_->Timer1(), selected_);
     chartSetup_->SetSettings(settings_.get());
     settings_->OnlineRate.Value = std::max(RegOnline().Rate, kMinimumRate);
 
     ListView1->setColumnCount(4);
-    ListView1->header()->resizeSection(0, 100);
-    ListView1->header()->resizeSection(1, 200);
-    ListView1->header()->resizeSection(2, 100);
-    ListView1->header()->resizeSection(3, 100);
+    int column = 0;
+    for (const int width : {100, 200, 100, 100})
+        ListView1->header()->resizeSection(column++, width);
     SetPage(pgSearch, 0);
     SetSelectAll(-1);
 
@@ -422,10 +392,7 @@ void TForm1::SetPage(int page, int state)
         }
         break;
     case pgCfg: EnterCfgPage(); break;
-    case pgSave:
-        saving_->Page().Reset();
-        saving_->Page().btnCancel->setFocus();  // the one command the page offers
-        break;
+    case pgSave: saving_->EnterPage(); break;
     case pgMonitor: EnterMonitorPage(); break;
     default: break;
     }
@@ -441,11 +408,6 @@ void TForm1::ShowPollLock()
     // A late result must not reach the chart while the save thread copies it.
     if (page_ != pgSearch && btnStartStopTag_ == 0)
         menus_->meFileSaveAs->setEnabled(free);
-}
-
-void TForm1::EnterMonitorPage()
-{
-    monitor_->Enter(selected_, Chart1->Adapter());
 }
 
 // ---- Channel list ------------------------------------------------------------------------------
@@ -583,18 +545,7 @@ void TForm1::ScanDone()
         const std::string channelName = logger_->ChannelName(i);
         if (channelName.empty() || !logger_->ChannelPresent(i))
             continue;
-        auto ch = std::make_unique<TChannel>();
-        ch->Number = i;
-        ch->Name = channelName;
-        ch->Unit = logger_->ChannelUnit(i);
-        ch->ModulName = TChannel::ModuleLabel(logger_->SerialNumber(), logger_->LoggerName());
-        ch->Title = TChannel::MakeTitle(ch->ModulName, ch->Name);
-        ch->Active = true;
-        ch->Cursor = 0;
-        ch->SerialNumber = static_cast<int32_t>(logger_->SerialNumber());
-        ch->DeviceClass = logger_->DeviceClass();
-        ch->FirmwareVersion = logger_->FirmwareVersion();
-        allChannels_.Add(std::move(ch));
+        allChannels_.Add(MakeChannel(*logger_, i));
         std::vector<std::string> title{"AXO" + std::to_string(logger_->SerialNumber())};
         if (!name.empty())
             title.push_back(name);
@@ -698,14 +649,7 @@ void TForm1::PollDone()
         if (btnStartStopTag_ == 0)  // the poll of a stop before the first result: there is something to continue
             btnStartStop->setText(L(Continue));
     }
-    const TTextRef* state = &Inactive;
-    if ((logger_->MemoryState() & 1) == 0) {
-        if (logger_->Status() & 2)
-            state = &Active;
-        else if (logger_->Status() & 1)
-            state = &InPreparation;
-    }
-    SetStatus(LoadLangString(RecordStatus) + " " + LoadLangString(*state));
+    SetStatus(LoadLangString(RecordStatus) + " " + LoadLangString(RecordState(*logger_)));
 
     const double x = (pollTime_ - settings_->StartTime) * 86400.0;
     for (int i = 0; i < selected_.Count(); ++i) {
@@ -752,51 +696,12 @@ void TForm1::btnCfgOKClick()
         SetPage(pgOnline, 2);
 }
 
-// ---- Timer -------------------------------------------------------------------------------------
-
-void TForm1::EnableTimer(bool on)
-{
-    timerEnabled_ = on;
-    RestartRealTimer();
-}
-
-void TForm1::SetTimerInterval(int ms)
-{
-    if (Timer1->interval() == ms)
-        RestartRealTimer();  // a VCL timer starts its countdown anew with every interval it is given
-    else
-        Timer1->setInterval(ms);  // the notifier restarts the countdown
-}
-
-void TForm1::RestartRealTimer()
-{
-    if (!tick_)
-        return;
-    if (!timerEnabled_) {
-        tick_->stop();
-        return;
-    }
-    const auto real =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(std::max(Timer1->interval(), 1)));
-    tick_->start(static_cast<int>(std::max<int64_t>(1, real.count())));
-}
-
 // ---- Menus -------------------------------------------------------------------------------------
 
 void TForm1::meRateClick(QAction* item)
 {
     menus_->RateClick(item, *settings_);
     SetTimerInterval(kFirstPollMs);
-}
-
-void TForm1::meGraphDisptimeClick()
-{
-    menus_->TimeWindowOpens(*settings_, Chart1->Adapter());
-}
-
-void TForm1::meDTClick(QAction* item)
-{
-    menus_->TimeWindowClick(item, *settings_, Chart1->Adapter());
 }
 
 // ---- Job messages ------------------------------------------------------------------------------

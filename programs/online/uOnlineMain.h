@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datafiles/uChannelSettings.h"
+#include "datafiles/uQtLiveChart.h"
 #include "link/uStartupRead.h"
 #include "platform/uDeviceNotify.h"
 #include "common/uAppException.h"
@@ -18,10 +19,10 @@
 #include "programs/online/uOnlineMenus.h"
 #include "programs/online/uOnlineMonitorGrid.h"
 #include "programs/online/uOnlinePages.h"
+#include "programs/online/uOnlinePollTimer.h"
 #include "programs/online/uOnlineSaving.h"
 
 #include <QMainWindow>
-#include <QProperty>
 
 #include <exception>
 #include <functional>
@@ -35,14 +36,9 @@ class QPainter;
 class QPushButton;
 class QRect;
 class QStackedWidget;
-class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
-
-namespace axo {
-class TQtLiveChart;
-}  // namespace axo
 
 namespace axo::online {
 
@@ -56,7 +52,7 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    TWindowHandle Handle() const;
+    TWindowHandle Handle() const { return messages_ ? messages_->Handle() : TWindowHandle::None; }
     const TOnlineConfig& Config() const { return config_; }
     int PageIndex() const;
     TQtLiveChart& Chart() const { return *Chart1; }
@@ -65,11 +61,11 @@ public:
     const TChannelList& SelectedChannels() const { return selected_; }
     const std::string& BaseCaption() const { return baseCaption_; }
     // The poll timer as the window sees it: on or off, interval in nominal milliseconds.
-    bool TimerEnabled() const { return timerEnabled_; }
-    int TimerInterval() const;
+    bool TimerEnabled() const { return pollTimer_->Enabled(); }
+    int TimerInterval() const { return pollTimer_->Interval(); }
     // The busy flag of the poll cycle: 1 while a poll job runs.
     int PollBusy() const { return timerTag_; }
-    bool JobRunning() const;
+    bool JobRunning() const { return !job_.Empty() && job_.State() != TJobState::Finished; }
     int JobsStarted() const { return jobsStarted_; }
     // The jobs whose end (done, failed or cancelled) the window has handled.
     int JobsEnded() const { return jobsEnded_; }
@@ -137,8 +133,8 @@ private:
     void sbnInterfaceRefreshClick();
     void meRateClick(QAction* item);
     void meGraphRateClick() { menus_->CheckRate(settings_->ValidRate()); }
-    void meDTClick(QAction* item);
-    void meGraphDisptimeClick();
+    void meDTClick(QAction* item) { menus_->TimeWindowClick(item, *settings_, Chart1->Adapter()); }
+    void meGraphDisptimeClick() { menus_->TimeWindowOpens(*settings_, Chart1->Adapter()); }
     void meViewClick() { menus_->CheckView(page_); }
     void meViewGraphClick() { SetPage(pgOnline, 2); }
     void meViewMonitorClick() { SetPage(pgMonitor, 0); }
@@ -179,7 +175,7 @@ private:
     void meFileTemplateUseClick() { saving_->UseTemplate(page_, *settings_, selected_, allChannels_, *ListView1); }
     void meFileTemplateSaveAsClick() { saving_->SaveTemplateAs(*settings_); }
     // ---- Monitor page ----
-    void EnterMonitorPage();
+    void EnterMonitorPage() { monitor_->Enter(selected_, Chart1->Adapter()); }
     void StringGrid1DrawCell(QPainter& canvas, const QRect& rect, int column, int row)
     {
         monitor_->DrawCell(canvas, rect, column, row);
@@ -195,11 +191,10 @@ private:
     void StoppedPollOverdue();
     // The controls that wait while a poll's end is still to come: scan, show and "save as".
     void ShowPollLock();
-    void EnableTimer(bool on);
-    void SetTimerInterval(int ms);
-    void RestartRealTimer();
+    void EnableTimer(bool on) { pollTimer_->Enable(on); }
+    void SetTimerInterval(int ms) { pollTimer_->SetInterval(ms); }
     void StopRunningJob();
-    void AppException(std::exception_ptr e);
+    void AppException(std::exception_ptr e) { appException_.Handle(e); }
     template <class F>
     void Guarded(F&& f)
     {
@@ -233,7 +228,6 @@ private:
     std::unique_ptr<TSettings> settings_;
     double pollTime_ = 0;
     int timerTag_ = 0;
-    bool timerEnabled_ = false;
     int jobsStarted_ = 0;
     int jobsEnded_ = 0;
     int page_ = 0;
@@ -256,10 +250,7 @@ private:
     int btnStartStopTag_ = 0;
     int searchState_ = 0;  // the Search page's last state: 2 lets "Weiter" show the chart
 
-    // Timer1 keeps the interval in nominal milliseconds; tick_ runs it on the clock's time base.
-    QTimer* Timer1 = nullptr;
-    QTimer* tick_ = nullptr;
-    QPropertyNotifier intervalNotifier_;
+    std::unique_ptr<TPollTimer> pollTimer_;  // Timer1
     // Single shot on the clock's time base: the bound of the poll that was running at a stop.
     QTimer* stoppedPollBound_ = nullptr;
     int boundPoll_ = 0;  // JobsStarted() of that poll

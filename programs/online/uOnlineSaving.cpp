@@ -12,6 +12,7 @@
 #include "programs/online/uOnlineTexts.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -24,6 +25,12 @@ TOnlineSaving::TOnlineSaving(QWidget& page, std::function<void(int page)> showPa
 }
 
 TOnlineSaving::~TOnlineSaving() = default;
+
+void TOnlineSaving::EnterPage()
+{
+    page_->Reset();
+    page_->btnCancel->setFocus();  // the one command the page offers
+}
 
 bool TOnlineSaving::Running() const
 {

@@ -34,6 +34,8 @@ public:
     TOnlineSaving& operator=(const TOnlineSaving&) = delete;
 
     TOnlineSavePage& Page() const { return *page_; }
+    // The page as it opens: no progress yet, the focus on its one command.
+    void EnterPage();
     bool Running() const;
     int Progress() const;
     // The saves whose end (done, failed or cancelled) the window has handled.
@@ -56,8 +58,7 @@ public:
     bool ApplyTemplate(TSettings& settings, bool activeOnly) const;
     // Asks for a template and applies it to the page shown: ticks on the Search page, curves and
     // axes on the Online page.
-    void UseTemplate(int page, TSettings& settings, TChannelList& selected, const TChannelList& all,
-                     QTreeWidget& list);
+    void UseTemplate(int page, TSettings& settings, TChannelList& selected, const TChannelList& all, QTreeWidget& list);
     void SaveTemplateAs(TSettings& settings) const;
     // Ticks the channels the template holds as active; the selection stays empty.
     void PreselectFromTemplate(TSettings& settings, TChannelList& selected, const TChannelList& all,
