@@ -3,6 +3,8 @@
 // channels, and the window polls the logger's live values once per refresh interval on a job
 // thread and draws them as curves and as numbers in the monitor grid. Driven by its buttons, its
 // poll timer and the events of the job thread (WM_USER) and the port search (WM_USER+2).
+// The menus, the Cfg page's side of the chart set-up, saving with templates and the monitor page
+// are objects of their own; the form keeps their handlers by name and hands each on in a line.
 #pragma once
 
 #include "datafiles/uChannelSettings.h"
