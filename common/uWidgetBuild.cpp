@@ -2,10 +2,12 @@
 
 #include "common/uAxoDateTime.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +29,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
     auto* b = MakeButton(parent, name);
     b->setText(text);
     return b;
+}
+
+QAction* MakeAction(QMenu* menu, const char* name, bool checkable)
+{
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    return a;
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name)

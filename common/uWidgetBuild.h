@@ -6,9 +6,11 @@
 
 #include <initializer_list>
 
+class QAction;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -55,6 +57,8 @@ W* MakeNamed(QWidget* parent, const char* name, const QString& text)
 QPushButton* MakeButton(QWidget* parent, const char* name);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text);
 QLabel* MakeLabel(QWidget* parent, const char* name);
+// A menu item at the end of the menu, without text until the window gives it its caption.
+QAction* MakeAction(QMenu* menu, const char* name, bool checkable = false);
 // A text editor without line wrap: its lines are read from the left.
 QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly);
 // A date picker in the regional short date format (date-time kind 4), with a calendar to drop down.

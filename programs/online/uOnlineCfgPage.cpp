@@ -90,17 +90,9 @@ constexpr int kColumnWidths[colCfgCount] = {60, 150, 70, 70, 70};
 // Axis ends come from values measured at single precision: more digits would show only its rounding.
 constexpr int kAxisDigits = 7;
 
-template <class T>
-T* Make(QWidget* parent, const std::string& name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(Q(name));
-    return w;
-}
-
 TAxisEdit* FloatEdit(QWidget* parent, const std::string& name)
 {
-    auto* e = Make<TAxisEdit>(parent, name);
+    auto* e = MakeNamed<TAxisEdit>(parent, Q(name));
     e->SetMode(TValidateMode::vmFloat);
     return e;
 }
@@ -125,7 +117,7 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
     setObjectName("CfgPage");
     widthItems_ = CommaTextItems(kLineWidths);
 
-    otbCurveCfg = Make<TCurveTable>(this, "otbCurveCfg");
+    otbCurveCfg = MakeNamed<TCurveTable>(this, "otbCurveCfg");
     otbCurveCfg->setColumnCount(colCfgCount);
     otbCurveCfg->horizontalHeader()->setObjectName("othCfgCurve");
     otbCurveCfg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -156,7 +148,7 @@ TOnlineCfgPage::TOnlineCfgPage(QWidget* parent) : QWidget(parent)
             otbCurveCfg->edit(otbCurveCfg->model()->index(r, c));
     });
 
-    PageControl1 = Make<QTabWidget>(this, "PageControl1");
+    PageControl1 = MakeNamed<QTabWidget>(this, "PageControl1");
     BuildAxisTab(tabAxisBottom, "Bottom");
     BuildAxisTab(tabAxisLeft, "Left");
     BuildAxisTab(tabAxisRight, "Right");
@@ -205,17 +197,17 @@ void TOnlineCfgPage::BuildAxisTab(int tab, const char* axisName)
     TCfgAxisControls& a = axes_[static_cast<std::size_t>(tab)];
     const std::string n = axisName;
     a.Kind = kinds[tab];
-    a.TabSheet = Make<QWidget>(PageControl1, "TabSheet" + std::to_string(tab + 1));
+    a.TabSheet = MakeNamed<QWidget>(PageControl1, Q("TabSheet" + std::to_string(tab + 1)));
     QWidget* p = a.TabSheet;
-    a.lblMin = Make<QLabel>(p, "lblCfgAxis" + n + "Min");
+    a.lblMin = MakeNamed<QLabel>(p, Q("lblCfgAxis" + n + "Min"));
     a.vedMin = FloatEdit(p, "vedCfgAxis" + n + "Min");
-    a.lblMax = Make<QLabel>(p, "lblCfgAxis" + n + "Max");
+    a.lblMax = MakeNamed<QLabel>(p, Q("lblCfgAxis" + n + "Max"));
     a.vedMax = FloatEdit(p, "vedCfgAxis" + n + "Max");
-    a.chkAuto = Make<QCheckBox>(p, "chkCfgAxis" + n + "Auto");
-    a.lblInc = Make<QLabel>(p, "lblCfgAxis" + n + "Inc");
+    a.chkAuto = MakeNamed<QCheckBox>(p, Q("chkCfgAxis" + n + "Auto"));
+    a.lblInc = MakeNamed<QLabel>(p, Q("lblCfgAxis" + n + "Inc"));
     a.vedInc = FloatEdit(p, "vedCfgAxis" + n + "Inc");
-    a.lblFormat = Make<QLabel>(p, "lblCfgAxis" + n + "Format");
-    a.cbxFormat = Make<QComboBox>(p, "cbxCfgAxis" + n + "Format");
+    a.lblFormat = MakeNamed<QLabel>(p, Q("lblCfgAxis" + n + "Format"));
+    a.cbxFormat = MakeNamed<QComboBox>(p, Q("cbxCfgAxis" + n + "Format"));
     a.cbxFormat->setEditable(true);
     a.cbxFormat->setInsertPolicy(QComboBox::NoInsert);
     a.lblMin->setBuddy(a.vedMin);

@@ -1,7 +1,9 @@
 #include "programs/online/uOnlineConfig.h"
 
+#include "datafiles/uChannelSettings.h"
 #include "loggers/axo40/uSetupCommThreadAXO40.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
+#include "programs/online/uOnlineTexts.h"
 
 namespace axo::online {
 namespace {
@@ -124,6 +126,33 @@ std::unique_ptr<IOnlineLogger> MakeOnlineLogger(TOnlineFamily family)
     if (family == TOnlineFamily::Axo880)
         return std::make_unique<TOnlineLoggerOf<axo880::TAXO, TSetupCommThread_AXO880>>();
     return std::make_unique<TOnlineLoggerOf<axo40::TAXO, TSetupCommThread_AXO40>>();
+}
+
+std::unique_ptr<TChannel> MakeChannel(const IOnlineLogger& logger, int channel)
+{
+    auto ch = std::make_unique<TChannel>();
+    ch->Number = channel;
+    ch->Name = logger.ChannelName(channel);
+    ch->Unit = logger.ChannelUnit(channel);
+    ch->ModulName = TChannel::ModuleLabel(logger.SerialNumber(), logger.LoggerName());
+    ch->Title = TChannel::MakeTitle(ch->ModulName, ch->Name);
+    ch->Active = true;
+    ch->Cursor = 0;
+    ch->SerialNumber = static_cast<int32_t>(logger.SerialNumber());
+    ch->DeviceClass = logger.DeviceClass();
+    ch->FirmwareVersion = logger.FirmwareVersion();
+    return ch;
+}
+
+const TTextRef& RecordState(const IOnlineLogger& logger)
+{
+    if ((logger.MemoryState() & 1) != 0)
+        return text::Inactive;
+    if (logger.Status() & 2)
+        return text::Active;
+    if (logger.Status() & 1)
+        return text::InPreparation;
+    return text::Inactive;
 }
 
 }  // namespace axo::online

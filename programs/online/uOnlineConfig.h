@@ -10,6 +10,11 @@
 #include <memory>
 #include <string>
 
+namespace axo {
+struct TChannel;
+class TTextRef;
+}  // namespace axo
+
 namespace axo::online {
 
 enum class TOnlineFamily { Axo40, Axo880 };
@@ -57,5 +62,10 @@ public:
 };
 
 std::unique_ptr<IOnlineLogger> MakeOnlineLogger(TOnlineFamily family);
+
+// The identified logger's channel as the viewer lists it: active, named after the logger's module.
+std::unique_ptr<TChannel> MakeChannel(const IOnlineLogger& logger, int channel);
+// The logger's recording as the status line names it: active, in preparation or inactive.
+const TTextRef& RecordState(const IOnlineLogger& logger);
 
 }  // namespace axo::online

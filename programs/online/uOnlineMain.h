@@ -3,19 +3,28 @@
 // channels, and the window polls the logger's live values once per refresh interval on a job
 // thread and draws them as curves and as numbers in the monitor grid. Driven by its buttons, its
 // poll timer and the events of the job thread (WM_USER) and the port search (WM_USER+2).
+// The menus, the Cfg page's side of the chart set-up, saving with templates and the monitor page
+// are objects of their own; the form keeps their handlers by name and hands each on in a line.
 #pragma once
 
 #include "datafiles/uChannelSettings.h"
+#include "datafiles/uQtLiveChart.h"
 #include "link/uStartupRead.h"
 #include "platform/uDeviceNotify.h"
 #include "common/uAppException.h"
 #include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
+#include "programs/online/uOnlineCfgPage.h"
+#include "programs/online/uOnlineChartSetup.h"
 #include "programs/online/uOnlineConfig.h"
+#include "programs/online/uOnlineMenus.h"
+#include "programs/online/uOnlineMonitorGrid.h"
+#include "programs/online/uOnlinePages.h"
+#include "programs/online/uOnlinePollTimer.h"
+#include "programs/online/uOnlineSaving.h"
 
 #include <QMainWindow>
-#include <QProperty>
 
 #include <exception>
 #include <functional>
@@ -23,32 +32,17 @@
 #include <string>
 
 class QAction;
-class QActionGroup;
 class QComboBox;
 class QKeyEvent;
-class QMenu;
 class QPainter;
 class QPushButton;
 class QRect;
 class QStackedWidget;
-class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
-
-namespace axo {
-class TQtLiveChart;
-struct TSaveFailure;
-}  // namespace axo
 
 namespace axo::online {
-
-class TOnlineCfgPage;
-struct TCurveCellData;
-class TOnlineSavePage;
-
-enum TOnlinePage : int { pgSearch = 0, pgOnline = 1, pgSave = 2, pgCfg = 3, pgMonitor = 4 };
 
 using TMakeDeviceNotify = std::function<std::unique_ptr<TDeviceNotify>(TWindowHandle window)>;
 
@@ -60,7 +54,7 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    TWindowHandle Handle() const;
+    TWindowHandle Handle() const { return messages_ ? messages_->Handle() : TWindowHandle::None; }
     const TOnlineConfig& Config() const { return config_; }
     int PageIndex() const;
     TQtLiveChart& Chart() const { return *Chart1; }
@@ -69,11 +63,11 @@ public:
     const TChannelList& SelectedChannels() const { return selected_; }
     const std::string& BaseCaption() const { return baseCaption_; }
     // The poll timer as the window sees it: on or off, interval in nominal milliseconds.
-    bool TimerEnabled() const { return timerEnabled_; }
-    int TimerInterval() const;
+    bool TimerEnabled() const { return pollTimer_->Enabled(); }
+    int TimerInterval() const { return pollTimer_->Interval(); }
     // The busy flag of the poll cycle: 1 while a poll job runs.
     int PollBusy() const { return timerTag_; }
-    bool JobRunning() const;
+    bool JobRunning() const { return !job_.Empty() && job_.State() != TJobState::Finished; }
     int JobsStarted() const { return jobsStarted_; }
     // The jobs whose end (done, failed or cancelled) the window has handled.
     int JobsEnded() const { return jobsEnded_; }
@@ -94,28 +88,36 @@ public:
     // ---- Cfg page: curve table, axis tabs ----
     TOnlineCfgPage& CfgPage() const { return *cfgPage_; }
     // row counts from 1 (row 0 is the table's header).
-    bool Cfg_OnGetCellData(int row, int col, TCurveCellData& data);
-    void Cfg_OnDoneEdit(int row, int col, const TCurveCellData& data);
-    void Cfg_OnGetColorEvent(QObject* sender, TColor& color);
-    void Cfg_OnKeyDown(QKeyEvent& key, bool& handled);
-    void PageControl1Changing(bool& allowChange);
+    bool Cfg_OnGetCellData(int row, int col, TCurveCellData& data) { return chartSetup_->GetCellData(row, col, data); }
+    void Cfg_OnDoneEdit(int row, int col, const TCurveCellData& data) { chartSetup_->DoneEdit(row, col, data); }
+    void Cfg_OnGetColorEvent(QObject*, TColor& color) { chartSetup_->GetColor(color); }
+    void Cfg_OnKeyDown(QKeyEvent& key, bool& handled) { chartSetup_->KeyDown(key, handled); }
+    void PageControl1Changing(bool& allowChange) { chartSetup_->Changing(allowChange); }
     // ---- Saving and templates ----
-    bool SaveRunning() const;
-    int SaveProgress() const;
+    bool SaveRunning() const { return saving_->Running(); }
+    int SaveProgress() const { return saving_->Progress(); }
     // The saves whose end (done, failed or cancelled) the window has handled.
-    int SavesEnded() const { return savesEnded_; }
-    const std::string& DataFileName() const { return dataFileName_; }
-    const std::string& TemplateFileName() const { return templateFileName_; }
+    int SavesEnded() const { return saving_->Ended(); }
+    const std::string& DataFileName() const { return saving_->DataFileName(); }
+    const std::string& TemplateFileName() const { return saving_->TemplateFileName(); }
     // ---- Monitor page ----
     // 0 nothing to do, 1 repaint the grid, 2 refit the columns to the first row and repaint.
-    int MonitorRefresh() const { return monitorRefresh_; }
+    int MonitorRefresh() const { return monitor_->Refresh(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildWindow();
+    QWidget* AddPage(const char* name);
+    void BuildSearchPage(QWidget* page);
+    void BuildOnlinePage(QWidget* page);
+    void BuildSavePage(QWidget* page);
+    void BuildCfgPage(QWidget* page);
+    void BuildMonitorPage(QWidget* page);
+    void BuildTimers();
     void BuildMenus();
+    void ConnectButtons();
     void FormCreate();
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
@@ -123,37 +125,36 @@ private:
     void btnScanStopClick();
     void btnSelectClick();
     void btnShowClick();
-    void btnExitClick();
+    void btnExitClick() { close(); }
     void btnBackClick();
     void btnStartStopClick();
     void btnClearClick();
-    void btnPropertiesClick();
+    void btnPropertiesClick() { SetPage(pgCfg, 0); }
     void ListViewChange();
     void PortChange() {}
     void sbnInterfaceRefreshClick();
     void meRateClick(QAction* item);
-    void meGraphRateClick();
-    void meDTClick(QAction* item);
-    void meGraphDisptimeClick();
-    void meViewClick();
-    void meViewGraphClick();
-    void meViewMonitorClick();
+    void meGraphRateClick() { menus_->CheckRate(settings_->ValidRate()); }
+    void meDTClick(QAction* item) { menus_->TimeWindowClick(item, *settings_, Chart1->Adapter()); }
+    void meGraphDisptimeClick() { menus_->TimeWindowOpens(*settings_, Chart1->Adapter()); }
+    void meViewClick() { menus_->CheckView(page_); }
+    void meViewGraphClick() { SetPage(pgOnline, 2); }
+    void meViewMonitorClick() { SetPage(pgMonitor, 0); }
 
     // ---- Cfg page and the Graph menu's toggles ----
-    void BuildCfgPage(QWidget* page);
-    void ConnectGraphToggles();
-    void EnterCfgPage();
-    void chkCfgAxisBottomAutoClick();
-    void chkCfgAxisLeftAutoClick();
-    void chkCfgAxisRightAutoClick();
+    void EnterCfgPage() { chartSetup_->Enter(); }
+    void chkCfgAxisBottomAutoClick() { chartSetup_->AutoClick(tabAxisBottom); }
+    void chkCfgAxisLeftAutoClick() { chartSetup_->AutoClick(tabAxisLeft); }
+    void chkCfgAxisRightAutoClick() { chartSetup_->AutoClick(tabAxisRight); }
     void btnCfgOKClick();
-    void meGraphGridClick();
-    void meGraphGridLeftClick();
-    void meGraphGridRightClick();
-    void meGraphClick();
-    void meGraphLegendClick();
-    void meGraphStarttimeClick();
-    void Chart1ClickLegend();
+    void meGraphGridClick() { chartSetup_->GridMenuOpens(); }
+    // A checkable item has already switched its check when it reports the click.
+    void meGraphGridLeftClick() { chartSetup_->GridLeftClick(); }
+    void meGraphGridRightClick() { chartSetup_->GridRightClick(); }
+    void meGraphClick() { chartSetup_->GraphMenuOpens(); }
+    void meGraphLegendClick() { chartSetup_->LegendClick(); }
+    void meGraphStarttimeClick() { chartSetup_->StarttimeClick(); }
+    void Chart1ClickLegend() { chartSetup_->LegendClicked(); }
 
     void Dispatch(const TMessage& m);
     void WMCommThread(const TMessage& m);
@@ -163,25 +164,28 @@ private:
     void ScanDone();
     void PollDone();
     void JobFailed(int code);
-    void EnterMonitorPage();
 
     // ---- Saving and templates ----
-    void meFileSaveAsClick();
-    void WMSaveThread(const TMessage& m);
-    void btnCancelClick();
-    void meFileTemplateUseClick();
-    void meFileTemplateSaveAsClick();
-    void PreselectFromTemplate();
-    // Applies the template; after a read error the error is shown, nothing changed, false.
-    bool ApplyTemplate(const std::string& fileName, bool activeOnly);
-    // The error box of a file that a save could not create or write.
-    void ShowFileNotWritten(const std::string& fileName, const std::string& reason);
+    // A late result must not reach the chart while the save thread copies it.
+    void meFileSaveAsClick()
+    {
+        if (!pollJob_)
+            saving_->SaveAs(Handle(), *settings_, *logger_);
+    }
+    void WMSaveThread(const TMessage& m) { saving_->Message(m); }
+    void btnCancelClick() { saving_->Cancel(); }
+    void meFileTemplateUseClick() { saving_->UseTemplate(page_, *settings_, selected_, allChannels_, *ListView1); }
+    void meFileTemplateSaveAsClick() { saving_->SaveTemplateAs(*settings_); }
     // ---- Monitor page ----
-    void StringGrid1DrawCell(QPainter& canvas, const QRect& rect, int column, int row);
-    void ApplicationEvents1Idle();
-    void meMonitorFontClick();
+    void EnterMonitorPage() { monitor_->Enter(selected_, Chart1->Adapter()); }
+    void StringGrid1DrawCell(QPainter& canvas, const QRect& rect, int column, int row)
+    {
+        monitor_->DrawCell(canvas, rect, column, row);
+    }
+    void ApplicationEvents1Idle() { monitor_->Idle(); }
+    void meMonitorFontClick() { monitor_->ChooseFont(); }
     // Sets the monitor refresh state; a state that asks for work runs the idle handler soon.
-    void SetMonitorRefresh(int state);
+    void SetMonitorRefresh(int state) { monitor_->SetRefresh(state); }
 
     void StartJob(int job);
     // A poll still running at a stop or back ends by itself; past the family's bound it is told to end.
@@ -189,15 +193,20 @@ private:
     void StoppedPollOverdue();
     // The controls that wait while a poll's end is still to come: scan, show and "save as".
     void ShowPollLock();
-    void EnableTimer(bool on);
-    void SetTimerInterval(int ms);
-    void RestartRealTimer();
+    void EnableTimer(bool on) { pollTimer_->Enable(on); }
+    void SetTimerInterval(int ms) { pollTimer_->SetInterval(ms); }
     void StopRunningJob();
-    void AppException(std::exception_ptr e);
+    void AppException(std::exception_ptr e) { appException_.Handle(e); }
     template <class F>
     void Guarded(F&& f)
     {
         appException_.Guard(std::forward<F>(f));
+    }
+    // Connects a signal to a handler of the window, run under the exception guard.
+    template <class S, class Signal>
+    void On(S* source, Signal signal, void (TForm1::*handler)())
+    {
+        connect(source, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     }
     TAppException appException_{ErrorText, {err::kCancelled}};
     std::string SerialText() const;
@@ -219,12 +228,8 @@ private:
     // A start-up scan that waits for the port search when no port is remembered.
     TStartupRead startupScan_;
     std::unique_ptr<TSettings> settings_;
-    std::string dataFileName_;
-    std::string templateFileName_;
     double pollTime_ = 0;
-    int monitorRefresh_ = 2;
     int timerTag_ = 0;
-    bool timerEnabled_ = false;
     int jobsStarted_ = 0;
     int jobsEnded_ = 0;
     int page_ = 0;
@@ -241,51 +246,21 @@ private:
     QPushButton* btnBack = nullptr;
     QPushButton* btnStartStop = nullptr;
     QPushButton* btnExit = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
     TOnlineCfgPage* cfgPage_ = nullptr;  // the Cfg page's curve table and axis tabs
     int btnScanStopTag_ = 0;
     int btnSelectTag_ = 0;
     int btnStartStopTag_ = 0;
     int searchState_ = 0;  // the Search page's last state: 2 lets "Weiter" show the chart
 
-    // Timer1 keeps the interval in nominal milliseconds; tick_ runs it on the clock's time base.
-    QTimer* Timer1 = nullptr;
-    QTimer* tick_ = nullptr;
-    QPropertyNotifier intervalNotifier_;
+    std::unique_ptr<TPollTimer> pollTimer_;  // Timer1
     // Single shot on the clock's time base: the bound of the poll that was running at a stop.
     QTimer* stoppedPollBound_ = nullptr;
     int boundPoll_ = 0;  // JobsStarted() of that poll
 
-    QMenu* meFile = nullptr;
-    QAction* meFileTemplateUse = nullptr;
-    QAction* meFileTemplateSaveAs = nullptr;
-    QAction* meFileSaveAs = nullptr;
-    QMenu* meView = nullptr;
-    QAction* meViewGraph = nullptr;
-    QAction* meViewMonitor = nullptr;
-    QMenu* meGraph = nullptr;
-    QAction* meGraphClear = nullptr;
-    QAction* meGraphProperties = nullptr;
-    QMenu* meGraphGrid = nullptr;
-    QAction* meGraphGridLeft = nullptr;
-    QAction* meGraphGridRight = nullptr;
-    QAction* meGraphLegend = nullptr;
-    QAction* meGraphStarttime = nullptr;
-    QMenu* meGraphRate = nullptr;
-    QMenu* meGraphDisptime = nullptr;
-    QAction* meDTAutomatic = nullptr;
-    QAction* meDTManual = nullptr;
-    QMenu* meMonitor = nullptr;
-    QAction* meMonitorFont = nullptr;
-
-    // ---- Saving and templates ----
-    TJobHandle saveJob_;
-    std::shared_ptr<TSaveFailure> saveFailure_;  // shared with the running save thread
-    std::unique_ptr<TOnlineSavePage> savePage_;
-    int savesEnded_ = 0;
-    // ---- Monitor page ----
-    // Zero-time single shot: runs ApplicationEvents1Idle once the queued events are done.
-    QTimer* ApplicationEvents1 = nullptr;
+    std::unique_ptr<TOnlineMenus> menus_;
+    std::unique_ptr<TOnlineChartSetup> chartSetup_;  // the Cfg page's and the Graph menu's side
+    std::unique_ptr<TOnlineSaving> saving_;          // the save job, its page, the template in use
+    std::unique_ptr<TOnlineMonitorPage> monitor_;    // StringGrid1 and its idle pass
 };
 
 }  // namespace axo::online
