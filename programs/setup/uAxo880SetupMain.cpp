@@ -45,9 +45,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-#include <iostream>
-
 namespace axo::setup {
 namespace {
 
@@ -56,8 +53,6 @@ constexpr const char* kTitle = "AXO880 Setup ";
 const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
 // Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4.
 constexpr int kForecastGroups[] = {0, 1, 2, 3, 5};
-
-bool g_demoMode = false;
 
 void SetFrozenLook(QWidget* w, bool frozen)
 {
@@ -69,16 +64,6 @@ void SetFrozenLook(QWidget* w, bool frozen)
 }
 
 }  // namespace
-
-bool DemoMode()
-{
-    return g_demoMode;
-}
-
-void SetDemoMode(bool on)
-{
-    g_demoMode = on;
-}
 
 TSetupServices DefaultSetupServices()
 {
@@ -241,22 +226,16 @@ void TfrmMain::RunStartupAction()
 
 void TfrmMain::StartDemo()
 {
-    SetDemoMode(true);
-    SetupPages->setTabVisible(pgIntern, false);
-    title_ += " [" + LoadLangString(text::DemoMode) + "]";
-    setWindowTitle(Q(title_));
     axo880::FillDemo(Record());
-    PostMessage(Handle(), kMsgJob, evJobDone, TSetupCommThread_AXO880::jobRead);
+    EnterDemoMode(pgIntern, TSetupCommThread_AXO880::jobRead);
 }
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(text::DemoRefused), TMsgDlgType::mtInformation);
+    if (RefusedInDemoMode())
         return;
-    }
     // One job at a time; the job controls are disabled while one runs.
     if (JobRunning() || !services_.StartJob)
         return;
@@ -292,14 +271,9 @@ std::string TfrmMain::JobResultText(int job)
     }
 }
 
-void TfrmMain::WMCommThread(const TMessage& m)
+QProgressBar* TfrmMain::FormatMeter() const
 {
-    switch (m.WParam) {
-    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
-    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
-    case evProgress: pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
-    default: break;
-    }
+    return pageFormat->pgbFormat;
 }
 
 void TfrmMain::JobEnded()
@@ -331,16 +305,7 @@ void TfrmMain::JobDone(int job)
         }
         if (job == 1 && readAndFormat_)
             SetupPages->setCurrentIndex(pgFormat);
-        if (std::getenv("AXO_SETUP_TRACE")) {
-            std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
-                      << "\nstate: " << lblState->text().toStdString()
-                      << "\nfree: " << lblFreeMemory->text().toStdString() << "\n";
-            for (size_t i = 0; i < lblCH.size(); ++i)
-                if (!lblCHName[i]->text().isEmpty())
-                    std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString()
-                              << "\n";
-            std::cout.flush();
-        }
+        TraceInfo();
         break;
     case 4:
         pageSettings->gbxSettingsAnalog->setVisible(rec.AnalogPresent);
@@ -540,9 +505,7 @@ void TfrmMain::btnCancelClick()
 
 void TfrmMain::btnFormatClick()
 {
-    const TModalResult answer = AxoDlg().MessageDlg(LoadLangString(text::FormatQuestion), TMsgDlgType::mtWarning,
-                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
-    if (answer == TModalResult::mrYes)
+    if (FormatConfirmed())
         StartJob(LoadLangString(text::Formatting), kJobFormat);
 }
 

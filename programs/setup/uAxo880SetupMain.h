@@ -53,10 +53,6 @@ struct TSetupServices {
 // The AXO880 set-up thread and the libudev notifier.
 TSetupServices DefaultSetupServices();
 
-// Set only by the start-up action "d"; lasts for the program's life.
-bool DemoMode();
-void SetDemoMode(bool on);  // tests
-
 class TfrmMain : public TSetupFrame {
 public:
     TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent = nullptr);
@@ -72,7 +68,6 @@ public:
     void StartJob(const std::string& statusText, int job);
     void SetBusy(bool busy);
     static std::string JobResultText(int job);
-    void WMCommThread(const TMessage& m) override;
 
     void ShowRecord();
     void ShowInfo();
@@ -103,14 +98,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
     void StartDemo() override;
+    void JobDone(int job) override;
+    void JobFailed(int code) override;
+    QProgressBar* FormatMeter() const override;
 
 private:
     void BuildWindow();
     void FormCreate();
     void SetTexts();
     void FormClose();
-    void JobDone(int job);
-    void JobFailed(int code);
     void JobEnded();
     void SetupPagesPageChanged(int index);
     std::string LimitFailureText() const;

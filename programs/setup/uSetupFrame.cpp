@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -307,6 +309,38 @@ void TSetupFrame::Dispatch(const TMessage& m)
     case WM_DEVICECHANGE: WMDeviceChange(m); break;
     default: break;
     }
+}
+
+void TSetupFrame::WMCommThread(const TMessage& m)
+{
+    switch (m.WParam) {
+    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
+    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
+    case evProgress: FormatMeter()->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
+    default: break;
+    }
+}
+
+void TSetupFrame::EnterDemoMode(int internPage, int readJob)
+{
+    SetDemoMode(true);
+    SetupPages->setTabVisible(internPage, false);
+    title_ += " [" + LoadLangString(text::DemoMode) + "]";
+    setWindowTitle(Q(title_));
+    PostMessage(Handle(), kMsgJob, evJobDone, readJob);
+}
+
+void TSetupFrame::TraceInfo() const
+{
+    if (!std::getenv("AXO_SETUP_TRACE"))
+        return;
+    std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
+              << "\nstate: " << lblState->text().toStdString() << "\nfree: " << lblFreeMemory->text().toStdString()
+              << "\n";
+    for (size_t i = 0; i < lblCH.size(); ++i)
+        if (!lblCHName[i]->text().isEmpty())
+            std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString() << "\n";
+    std::cout.flush();
 }
 
 void TSetupFrame::RunFirstIdle()

@@ -1,8 +1,9 @@
 // The frame that the AXO880 set-up window and the internal set-up window share: the general group
 // (port box, logger type and name), the command group, the info group with the logger state and
 // the 15 channel label pairs, the status bar and the notebook's place; the messages of the job
-// thread, the port search and the device changes; the busy state and the start-up read's wait
-// for the port search. Each window builds its own pages and handles its own jobs.
+// thread, the port search and the device changes; the busy state, the start-up read's wait for
+// the port search and the demo mode's start. Each window builds its own pages and handles its own
+// jobs.
 #pragma once
 
 #include "common/uWindowJob.h"
@@ -26,6 +27,7 @@ class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -102,7 +104,8 @@ public:
     // The label of pair 0..14; any other pair number changes nothing.
     void SetChannelNameLabel(int pair, const std::string& text);
     void SetChannelValueLabel(int pair, const std::string& text);
-    virtual void WMCommThread(const TMessage& m) = 0;
+    // The job thread's messages: its done and failed events, and the progress of a format.
+    void WMCommThread(const TMessage& m);
     void sbnInterfaceRefreshClick();
 
 protected:
@@ -135,6 +138,17 @@ protected:
     // The start-up action "s", "f" or "o" (startupAction_), once the port for it is known.
     virtual void RunStartupAction() = 0;
     virtual void StartDemo() = 0;
+    // The demo mode's start: the internal page hidden, the title marked, and the family's demo
+    // record, filled by the window, shown as if readJob had read it.
+    void EnterDemoMode(int internPage, int readJob);
+
+    // The window's handling of a job's end and the meter a format's progress shows on.
+    virtual void JobDone(int job) = 0;
+    virtual void JobFailed(int code) = 0;
+    virtual QProgressBar* FormatMeter() const = 0;
+    // With AXO_SETUP_TRACE set, the logger's type, serial number, state, free capacity and the
+    // channel pairs shown go to stdout, for runs without a display.
+    void TraceInfo() const;
 
     void WMPortList();
     void WMDeviceChange(const TMessage& m);

@@ -45,8 +45,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
 
 namespace axo::intern {
 namespace {
@@ -185,22 +183,16 @@ void TfrmMain::ApplicationEvents1Idle()
 
 void TfrmMain::StartDemo()
 {
-    SetDemoMode(true);
-    SetupPages->setTabVisible(pgIntern, false);
-    title_ += " [" + LoadLangString(st::DemoMode) + "]";
-    setWindowTitle(Q(title_));
     axo42::FillDemo(Record());
-    PostMessage(Handle(), kMsgJob, evJobDone, TJob::jobReadAll);
+    EnterDemoMode(pgIntern, TJob::jobReadAll);
 }
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(st::DemoRefused), TMsgDlgType::mtInformation);
+    if (setup::RefusedInDemoMode())
         return;
-    }
     if (JobRunning())
         return;
     JobStarts(job);
@@ -234,14 +226,9 @@ std::string TfrmMain::JobResultText(int job)
     }
 }
 
-void TfrmMain::WMCommThread(const TMessage& m)
+QProgressBar* TfrmMain::FormatMeter() const
 {
-    switch (m.WParam) {
-    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
-    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
-    case evProgress: pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
-    default: break;
-    }
+    return pageFormat->pgbFormat;
 }
 
 void TfrmMain::JobDone(int job)
@@ -310,19 +297,6 @@ QAbstractButton* TfrmMain::PageReadButton(int job) const
     if (job == TJob::jobSerialCheck || job == TJob::jobWriteInternal)
         return pageIntern->btnInternRead;
     return nullptr;
-}
-
-void TfrmMain::TraceInfo() const
-{
-    if (!std::getenv("AXO_SETUP_TRACE"))
-        return;
-    std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
-              << "\nstate: " << lblState->text().toStdString() << "\nfree: " << lblFreeMemory->text().toStdString()
-              << "\n";
-    for (size_t i = 0; i < lblCH.size(); ++i)
-        if (!lblCHName[i]->text().isEmpty())
-            std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString() << "\n";
-    std::cout.flush();
 }
 
 // ---- Showing the record ------------------------------------------------------------------------
@@ -415,9 +389,7 @@ void TfrmMain::btnRecStopClick()
 
 void TfrmMain::btnFormatClick()
 {
-    const TModalResult answer = AxoDlg().MessageDlg(LoadLangString(st::FormatQuestion), TMsgDlgType::mtWarning,
-                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
-    if (answer == TModalResult::mrYes)
+    if (setup::FormatConfirmed())
         StartJob(LoadLangString(st::Formatting), TJob::jobFormat);
 }
 
