@@ -13,16 +13,6 @@
 #include <memory>
 #include <string>
 
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QToolButton;
-
 namespace axo::setup {
 
 class TfrmForecast;

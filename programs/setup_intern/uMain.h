@@ -14,16 +14,6 @@
 #include <optional>
 #include <string>
 
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QToolButton;
-
 namespace axo::setup {
 class TfrmForecast;
 }
