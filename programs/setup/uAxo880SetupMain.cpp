@@ -341,18 +341,11 @@ void TfrmMain::JobFailed(int code)
     readAndFormat_ = false;
     const int job = RunningJob();
     JobEnded();
-    QApplication::beep();
+    // The job refused a limit before writing anything: say which one.
+    const bool limitRefused = code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart;
     // The internal page's texts are fixed German ones.
-    const TLineLanguage language =
-        job == TSetupCommThread_AXO880::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
-    if (code == err::kCancelled) {
-        ReportJobFailure(LoadLangString(text::Cancelled), false, language);
-    } else if (code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart) {
-        // The job refused a limit before writing anything: say which one.
-        ReportJobFailure(LimitFailureText(), true, language);
-    } else {
-        ReportJobFailure(FailedJobText(code), true, language);
-    }
+    ReportFailedJob(code, limitRefused ? LimitFailureText() : FailedJobText(code),
+                    job == TSetupCommThread_AXO880::jobWriteInternal);
     SetBusy(false);
     AfterJob(PageReadButton(job));
 }
@@ -497,10 +490,7 @@ void TfrmMain::btnCancelClick()
     // A running format is never interrupted.
     if (!JobRunning() || RunningJob() == kJobFormat)
         return;
-    try {
-        CommThread().Terminate();
-    } catch (...) {
-    }
+    StopRunningJob();
 }
 
 void TfrmMain::btnFormatClick()

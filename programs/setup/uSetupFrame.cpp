@@ -8,6 +8,7 @@
 #include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
+#include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "loggers/uLoggerCommon.h"
 #include "programs/setup/uSetupTexts.h"
@@ -404,6 +405,24 @@ void TSetupFrame::ReportJobFailure(const std::string& text, bool withBox, TLineL
     SetStatusText(job_.Watch().StatusText(text, line));
     if (withBox)
         AxoDlg().ShowError(job_.Watch().BoxText(text, line));
+}
+
+void TSetupFrame::ReportFailedJob(int code, const std::string& failureText, bool germanTexts)
+{
+    QApplication::beep();
+    const TLineLanguage language = germanTexts ? TLineLanguage::German : TLineLanguage::Chosen;
+    if (code == err::kCancelled)
+        ReportJobFailure(LoadLangString(text::Cancelled), false, language);
+    else
+        ReportJobFailure(failureText, true, language);
+}
+
+void TSetupFrame::StopRunningJob()
+{
+    try {
+        CommThread().Terminate();
+    } catch (...) {
+    }
 }
 
 bool TSetupFrame::HoldCloseForJob(QCloseEvent* event)

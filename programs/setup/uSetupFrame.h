@@ -161,6 +161,12 @@ protected:
     // A failed or cancelled job: the status text and, unless withBox is false, the error box; once
     // the job had begun writing, both tell that the logger may hold part of the new settings.
     void ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language);
+    // A job that ended in failure, after a beep: a cancel shows the status text alone, any other
+    // failure failureText in the status bar and the box; germanTexts for a job whose page has fixed
+    // German texts.
+    void ReportFailedJob(int code, const std::string& failureText, bool germanTexts);
+    // Asks the running job to stop; a failing request is ignored.
+    void StopRunningJob();
     // After a job the focus goes to the read button of the page that started it, else to the
     // window's, never to a button that ends the program or changes the logger; a close that
     // waited for the job goes ahead.

@@ -280,14 +280,8 @@ void TfrmMain::JobFailed(int code)
         Record() = *recordAtStart_;
     recordAtStart_.reset();
     JobEnds();
-    QApplication::beep();
     // The internal page's texts are fixed German ones.
-    const TLineLanguage language = job == TJob::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
-    if (code == err::kCancelled) {
-        ReportJobFailure(LoadLangString(st::Cancelled), false, language);
-    } else {
-        ReportJobFailure(setup::FailedJobText(code), true, language);
-    }
+    ReportFailedJob(code, setup::FailedJobText(code), job == TJob::jobWriteInternal);
     SetBusy(false);
     AfterJob(PageReadButton(job));
 }
@@ -362,10 +356,7 @@ void TfrmMain::btnCancelClick()
 {
     if (!JobRunning())
         return;
-    try {
-        CommThread().Terminate();
-    } catch (...) {
-    }
+    StopRunningJob();
 }
 
 void TfrmMain::btnExitClick()
@@ -448,10 +439,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     // A read, or a job past its bound: told to stop, and given the moment to end before the records go.
     if (JobRunning()) {
-        try {
-            CommThread().Terminate();
-        } catch (...) {
-        }
+        StopRunningJob();
         CommThread().WaitFinished(kCloseBound);
     }
     FormClose();
