@@ -234,17 +234,12 @@ void TfrmMain::StartDemo()
 
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
-    if (RefusedInDemoMode())
-        return;
-    // One job at a time; the job controls are disabled while one runs.
-    if (JobRunning() || !services_.StartJob)
-        return;
-    JobStarts(job);
-    SetBusy(true);
-    SetStatusText(statusText);
-    std::string port;
-    GetSelectedPortName(cbxInterfacePort, port);
-    CommThread() = services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
+    TStartOnPort start;
+    if (services_.StartJob)
+        start = [this, job](const std::string& port) {
+            return services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
+        };
+    StartJobOnPort(statusText, job, start);
 }
 
 void TfrmMain::SetBusy(bool busy)

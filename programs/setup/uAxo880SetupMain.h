@@ -56,7 +56,7 @@ public:
     axo880::TAXO& Record() const;
 
     void StartJob(const std::string& statusText, int job);
-    void SetBusy(bool busy);
+    void SetBusy(bool busy) override;
     static std::string JobResultText(int job);
 
     void ShowRecord();

@@ -407,6 +407,21 @@ void TSetupFrame::ReportJobFailure(const std::string& text, bool withBox, TLineL
         AxoDlg().ShowError(job_.Watch().BoxText(text, line));
 }
 
+void TSetupFrame::StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start)
+{
+    if (RefusedInDemoMode())
+        return;
+    // One job at a time; the job controls are disabled while one runs.
+    if (JobRunning() || !start)
+        return;
+    JobStarts(job);
+    SetBusy(true);
+    SetStatusText(statusText);
+    std::string port;
+    GetSelectedPortName(cbxInterfacePort, port);
+    CommThread() = start(port);
+}
+
 void TSetupFrame::ReportFailedJob(int code, const std::string& failureText, bool germanTexts)
 {
     QApplication::beep();

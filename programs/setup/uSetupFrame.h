@@ -153,6 +153,13 @@ protected:
     void WMPortList();
     void WMDeviceChange(const TMessage& m);
 
+    // The window's busy state: the frame's part (SetFrameBusy) and the window's own controls.
+    virtual void SetBusy(bool busy) = 0;
+    // Starts the job's thread on the selected port and gives back its handle.
+    using TStartOnPort = std::function<TJobHandle(const std::string& port)>;
+    // A job of the window, one at a time: refused in the demo mode, while a job runs or without a
+    // start; otherwise the job begins, the window is busy with statusText and start runs.
+    void StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start);
     // A job starts on the port: nothing of it written yet; call before the controls go.
     void JobStarts(int job) { job_.Begin(job); }
     // The job's done or failed message: the window forgets the job.

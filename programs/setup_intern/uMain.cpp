@@ -191,18 +191,11 @@ void TfrmMain::StartDemo()
 
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
-    if (setup::RefusedInDemoMode())
-        return;
-    if (JobRunning())
-        return;
-    JobStarts(job);
-    // A failed read must not leave the record half of one logger and half of another.
-    recordAtStart_ = Record();
-    SetBusy(true);
-    SetStatusText(statusText);
-    std::string port;
-    GetSelectedPortName(cbxInterfacePort, port);
-    CommThread() = StartAxo42Job(Handle(), port, job);
+    StartJobOnPort(statusText, job, [this, job](const std::string& port) {
+        // A failed read must not leave the record half of one logger and half of another.
+        recordAtStart_ = Record();
+        return StartAxo42Job(Handle(), port, job);
+    });
 }
 
 void TfrmMain::SetBusy(bool busy)

@@ -49,7 +49,7 @@ public:
     void SetDialogs(TfrmCal* cal, TfrmShock* shock);
 
     void StartJob(const std::string& statusText, int job);
-    void SetBusy(bool busy);
+    void SetBusy(bool busy) override;
     static std::string JobResultText(int job);
 
     void ShowInfo();
