@@ -207,9 +207,7 @@ void TfrmMain::SetTexts()
     SetupPages->setTabText(pgDisplay, "Anzeige");
     SetupPages->setTabText(pgFormat, L(text::FormatMemory));
     SetupPages->setTabText(pgIntern, "Intern");
-    title_ = std::string(kTitle) + "V" + GetFileVersionText3(ProgramFileName());
-    setWindowTitle(Q(title_));
-    QCoreApplication::setApplicationName(kTitle);
+    SetProgramTitle(kTitle, GetFileVersionText3(ProgramFileName()));
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------

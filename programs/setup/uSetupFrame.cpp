@@ -322,6 +322,13 @@ void TSetupFrame::WMCommThread(const TMessage& m)
     }
 }
 
+void TSetupFrame::SetProgramTitle(const char* prefix, const std::string& version)
+{
+    title_ = std::string(prefix) + "V" + version;
+    setWindowTitle(Q(title_));
+    QCoreApplication::setApplicationName(prefix);
+}
+
 void TSetupFrame::EnterDemoMode(int internPage, int readJob)
 {
     SetDemoMode(true);

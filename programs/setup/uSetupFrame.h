@@ -122,6 +122,9 @@ protected:
     void SetFrameBusy(bool busy);
     // The captions of the general, command and information groups in the chosen language.
     void SetFrameTexts();
+    // The window title: the program's prefix, "V" and the version text; the prefix also names the
+    // application.
+    void SetProgramTitle(const char* prefix, const std::string& version);
     // Channels 0..lastListed that are present take the next free pair in channel order, the
     // battery (channel 14) pair 14; each pair shows the channel's name and "?".
     void MapLabelPairs(int lastListed, const std::function<bool(int)>& present,

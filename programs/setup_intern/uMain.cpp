@@ -169,9 +169,7 @@ void TfrmMain::SetTexts()
     SetupPages->setTabText(pgSettings, L(st::UserSettings));
     SetupPages->setTabText(pgFormat, L(st::FormatMemory));
     SetupPages->setTabText(pgIntern, "Intern");
-    title_ = std::string(kTitle) + "V" + GetFileVersionText(ProgramFileName());
-    setWindowTitle(Q(title_));
-    QCoreApplication::setApplicationName(kTitle);
+    SetProgramTitle(kTitle, GetFileVersionText(ProgramFileName()));
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------
