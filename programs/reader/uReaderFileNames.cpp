@@ -95,6 +95,14 @@ void TNameReservations::RemoveUnwritten()
     names_.clear();
 }
 
+std::vector<std::string> FileNamesOf(const TFiles& files)
+{
+    std::vector<std::string> names;
+    for (const auto& f : files)
+        names.push_back(f ? f->FileName : std::string());
+    return names;
+}
+
 std::string MakeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule,
                          TNameReservations& reservations)
 {

@@ -41,6 +41,9 @@ private:
     std::vector<std::string> names_;
 };
 
+// The names of the files in list order; empty for a file that has none.
+std::vector<std::string> FileNamesOf(const TFiles& files);
+
 // folder + stem + ".axo", or with "_1", "_2", ...: the first name not on disk, taken at once (an
 // empty file is made and recorded in reservations). Where nothing can be made (no folder, no
 // rights) the first free name is returned untaken, so that the save reports the failure.

@@ -5,11 +5,20 @@
 #include "readout/uReaderCommThreadB.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace axo::reader {
 namespace {
 
 std::atomic<bool> g_lowBaudOnly{false};
+
+std::mutex g_keepAliveMutex;
+std::vector<std::shared_ptr<void>>& KeptAlive()
+{
+    static auto* kept = new std::vector<std::shared_ptr<void>>;  // lives to the end of the program
+    return *kept;
+}
 
 template <class TThreadClass>
 TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, TTextCallback log, int job,
@@ -52,6 +61,12 @@ bool AskStopRecording()
 void SetLowBaudOnly(bool on)
 {
     g_lowBaudOnly = on;
+}
+
+void KeepAliveUntilExit(std::shared_ptr<void> object)
+{
+    const std::lock_guard lock(g_keepAliveMutex);
+    KeptAlive().push_back(std::move(object));
 }
 
 TReaderServices DefaultReaderServices(const TReaderConfig& config)

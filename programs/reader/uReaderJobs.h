@@ -1,6 +1,7 @@
 // The threads and services the read-out window uses: the family's reader thread, the reader save
 // thread, the launcher of the follow-up programs and the device-change notifier. The window gets
-// them as one record, so that tests can put their own in place.
+// them as one record, so that tests can put their own in place. What a thread still works on when
+// its window goes is kept alive here until the program ends.
 #pragma once
 
 #include "datafiles/uMemoryFile.h"
@@ -48,5 +49,8 @@ bool AskStopRecording();
 
 // "b:l": every read stays at 9600 baud.
 void SetLowBaudOnly(bool on);
+
+// Keeps objects that a thread still uses alive until the program ends.
+void KeepAliveUntilExit(std::shared_ptr<void> object);
 
 }  // namespace axo::reader

@@ -16,6 +16,7 @@
 #include "platform/uClock.h"
 #include "programs/reader/uReaderLoggers.h"
 #include "programs/reader/uReaderPages.h"
+#include "programs/reader/uReaderRecords.h"
 #include "programs/reader/uReaderTexts.h"
 
 #include <QApplication>
@@ -36,8 +37,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <mutex>
 
 namespace axo::reader {
 namespace {
@@ -62,20 +61,7 @@ void SetFocusIfPossible(QWidget* w)
         w->setFocus(Qt::OtherFocusReason);
 }
 
-std::mutex g_keepAliveMutex;
-std::vector<std::shared_ptr<void>>& KeptAlive()
-{
-    static auto* kept = new std::vector<std::shared_ptr<void>>;  // lives to the end of the program
-    return *kept;
-}
-
 }  // namespace
-
-void KeepAliveUntilExit(std::shared_ptr<void> object)
-{
-    const std::lock_guard lock(g_keepAliveMutex);
-    KeptAlive().push_back(std::move(object));
-}
 
 TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidget* parent)
     : QMainWindow(parent), config_(config), services_(std::move(services)), loggers_(std::make_shared<TModuls>()),
@@ -441,21 +427,12 @@ void TfrmMain::WMReader(const TMessage& m)
             if (config_.RecordChoice) {
                 Job1Decision();
             } else {
-                if (loggers_->Count() > 0)
-                    for (const auto& r : *loggers_->GetModul(0))
-                        if (r)
-                            r->Selected = true;
+                SelectAllOfFirstLogger(*loggers_);
                 StartJob(kJobReadData);
             }
         } else if (SeveralLoggerMode()) {
-            if (loggers_->Count() > 0) {
-                const TModul* last = loggers_->GetModul(loggers_->Count() - 1);
-                std::string line = "SN" + std::to_string(LoggerSerial(last->Logger));
-                const std::string name = LoggerName(last->Logger);
-                if (!name.empty())
-                    line += ", " + name;
-                AppendLine(pgNext->oedNext, line);
-            }
+            if (loggers_->Count() > 0)
+                AppendLine(pgNext->oedNext, ReadLoggerLine(*loggers_->GetModul(loggers_->Count() - 1)));
             ShowPage(pgNextIndex);
         } else {
             StartSave();
@@ -469,8 +446,7 @@ void TfrmMain::WMReader(const TMessage& m)
             AxoDlg().ShowError(ErrorText(code));
         const bool several = SeveralLoggerMode();
         if (several)
-            while (loggers_->Count() > std::max(0, loggers_->CountBeforeRead))
-                RemoveModul(*loggers_, loggers_->Count() - 1);
+            RemoveLoggersOfRead(*loggers_);
         ShowPage(several && loggers_->Count() > 0 ? pgNextIndex : pgStartIndex);
         break;
     }
@@ -478,41 +454,15 @@ void TfrmMain::WMReader(const TMessage& m)
     }
 }
 
-void TfrmMain::SelectFirstRecords()
-{
-    for (const auto& m : *loggers_)
-        if (m && m->Count() > 0 && m->GetRecord(0))
-            m->GetRecord(0)->Selected = true;
-}
-
 void TfrmMain::Job1Decision()
 {
     if (SeveralLoggerMode() && loggers_->Count() > 1) {
-        const int lastIndex = loggers_->Count() - 1;
-        TModul& last = *loggers_->GetModul(lastIndex);
-        const uint32_t serial = LoggerSerial(last.Logger);
-        bool known = false;
-        for (int i = 0; i < lastIndex; ++i)
-            known = known || (loggers_->GetModul(i) && LoggerSerial(loggers_->GetModul(i)->Logger) == serial);
-        if (known) {
-            AxoDlg().ShowError(LoadLangString(text::AlreadyRead));
-        } else {
-            double t0 = -1;
-            for (const auto& r : *loggers_->GetModul(0))
-                if (r && r->Selected) {
-                    t0 = r->StartTimeDays();
-                    break;
-                }
-            for (const auto& r : last) {
-                if (r && std::fabs(r->StartTimeDays() - t0) < kStartTimeMatchDays) {
-                    r->Selected = true;
-                    StartJob(kJobReadData);
-                    return;
-                }
-            }
-            AxoDlg().ShowError(LoadLangString(text::NoRecordWithStartTime));
+        switch (MatchFurtherLogger(*loggers_)) {
+        case TFurtherLogger::Matched: StartJob(kJobReadData); return;
+        case TFurtherLogger::AlreadyRead: AxoDlg().ShowError(LoadLangString(text::AlreadyRead)); break;
+        case TFurtherLogger::NoMatchingRecord: AxoDlg().ShowError(LoadLangString(text::NoRecordWithStartTime)); break;
         }
-        RemoveModul(*loggers_, lastIndex);
+        RemoveModul(*loggers_, loggers_->Count() - 1);
         ShowPage(pgNextIndex);
         return;
     }
@@ -527,7 +477,7 @@ void TfrmMain::Job1Decision()
         ShowPage(pgInfoIndex);
         return;
     }
-    SelectFirstRecords();
+    SelectFirstRecords(*loggers_);
     StartJob(kJobReadData);
 }
 
@@ -590,16 +540,7 @@ void TfrmMain::btnInfoOKClick()
         return;
     }
     pgInfo->SetButtonsEnabled(false);
-    int records = 0;
-    for (const auto& m : *loggers_)
-        records = std::max(records, m ? m->Count() : 0);
-    for (int i = 0; i < records; ++i) {
-        if (pgInfo->IsChecked(i))
-            continue;
-        for (const auto& m : *loggers_)
-            if (m && i < m->Count() && m->GetRecord(i))
-                m->GetRecord(i)->Selected = false;
-    }
+    DeselectUnchecked(*loggers_, [this](int row) { return pgInfo->IsChecked(row); });
     StartJob(kJobReadData);
 }
 
@@ -724,35 +665,7 @@ void TfrmMain::StartSave()
 
 void TfrmMain::CollectFiles()
 {
-    const bool several = SeveralLoggerMode();
-    int records = 0;
-    for (const auto& m : *loggers_)
-        records = std::max(records, m ? m->Count() : 0);
-    if (several)
-        files_->Add(std::make_unique<TFile>());
-    for (int i = 0; i < records; ++i) {
-        bool first = true;
-        for (const auto& m : *loggers_) {
-            if (!m || i >= m->Count() || !m->GetRecord(i) || !m->GetRecord(i)->Selected)
-                continue;
-            ProcessMessages();
-            if (!several && first)
-                files_->Add(std::make_unique<TFile>());
-            first = false;
-            m->BindChannels(i);
-            TFile& target = *files_->GetFile(files_->Count() - 1);
-            TRecord& r = *m->GetRecord(i);
-            for (int c = 0; c < r.Count(); ++c)
-                if (auto ch = r.DetachChannel(c))
-                    target.Add(std::move(ch));
-        }
-    }
-    loggers_->Clear();
-    // A file without channels would be a data file without data.
-    if (several && files_->Count() == 1 && files_->GetFile(0)->Count() == 0)
-        files_->Clear();
-    if (files_->Count() == 0)
-        throw EAxo(err::kNoRecords);
+    reader::CollectFiles(*loggers_, *files_, SeveralLoggerMode(), [this] { ProcessMessages(); });
 }
 
 void TfrmMain::NameFilesAuto()
@@ -801,10 +714,7 @@ void TfrmMain::StartFollowUpPrograms()
 {
     if (!services_.Launcher)
         return;
-    std::vector<std::string> names;
-    for (const auto& f : *files_)
-        names.push_back(f ? f->FileName : std::string());
-    reader::StartFollowUpPrograms(names, RegReader().OutputMode, ProgramDir(), *services_.Launcher,
+    reader::StartFollowUpPrograms(FileNamesOf(*files_), RegReader().OutputMode, ProgramDir(), *services_.Launcher,
                                   [this] { ProcessMessages(); });
 }
 
@@ -813,11 +723,7 @@ void TfrmMain::StartFollowUpPrograms()
 void TfrmMain::WMPortSearch()
 {
     FillPortCombo(pgStart->cbxPort);
-    pgNext->cbxPort2->clear();
-    for (int i = 0; i < pgStart->cbxPort->count(); ++i)
-        pgNext->cbxPort2->addItem(pgStart->cbxPort->itemText(i), pgStart->cbxPort->itemData(i));
-    if (pgNext->cbxPort2->count() > 0)
-        pgNext->cbxPort2->setCurrentIndex(0);
+    pgNext->TakePorts(pgStart->cbxPort);
     if (dropList_ && isVisible()) {
         if (PageIndex() == pgStartIndex)
             pgStart->cbxPort->showPopup();

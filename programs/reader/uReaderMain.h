@@ -57,8 +57,6 @@ inline constexpr int kCloseNow = 10;
 // The texts of the worker threads' callbacks reach the window as this message.
 inline constexpr uint32_t kMsgReaderText = WM_USER + 50;
 
-// Two start times within this many days count as equal (5 minutes).
-inline constexpr double kStartTimeMatchDays = 0.00347222;
 // The close timer, nominal milliseconds.
 inline constexpr int kCloseTimerMs = 1000;
 
@@ -138,7 +136,6 @@ private:
     void StartJob(int job);
     bool Closing() const { return job_.CloseAsked(); }
     bool SeveralLoggerMode() const;
-    void SelectFirstRecords();
     void SetBusyCursor(bool busy);
     void SetApplicationTitle(const std::string& text);
     void ShowTitle();
@@ -190,8 +187,5 @@ private:
 
     QPushButton* defaultButton_ = nullptr;
 };
-
-// Keeps objects that a thread still uses alive until the program ends.
-void KeepAliveUntilExit(std::shared_ptr<void> object);
 
 }  // namespace axo::reader

@@ -335,4 +335,13 @@ void TNextPage::SetTexts()
     btnNextCancel->setText(L(text::Cancel));
 }
 
+void TNextPage::TakePorts(const QComboBox* ports)
+{
+    cbxPort2->clear();
+    for (int i = 0; i < ports->count(); ++i)
+        cbxPort2->addItem(ports->itemText(i), ports->itemData(i));
+    if (cbxPort2->count() > 0)
+        cbxPort2->setCurrentIndex(0);
+}
+
 }  // namespace axo::reader

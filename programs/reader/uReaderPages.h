@@ -116,6 +116,8 @@ class TNextPage final : public QWidget {
 public:
     explicit TNextPage(QWidget* parent);
     void SetTexts();
+    // The second port box gets the items of the first and selects the first item.
+    void TakePorts(const QComboBox* ports);
 
     QLabel* const lblNext;
     QPlainTextEdit* const oedNext;

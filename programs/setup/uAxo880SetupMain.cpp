@@ -45,9 +45,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-#include <iostream>
-
 namespace axo::setup {
 namespace {
 
@@ -56,8 +53,6 @@ constexpr const char* kTitle = "AXO880 Setup ";
 const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
 // Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4.
 constexpr int kForecastGroups[] = {0, 1, 2, 3, 5};
-
-bool g_demoMode = false;
 
 void SetFrozenLook(QWidget* w, bool frozen)
 {
@@ -69,16 +64,6 @@ void SetFrozenLook(QWidget* w, bool frozen)
 }
 
 }  // namespace
-
-bool DemoMode()
-{
-    return g_demoMode;
-}
-
-void SetDemoMode(bool on)
-{
-    g_demoMode = on;
-}
 
 TSetupServices DefaultSetupServices()
 {
@@ -222,9 +207,7 @@ void TfrmMain::SetTexts()
     SetupPages->setTabText(pgDisplay, "Anzeige");
     SetupPages->setTabText(pgFormat, L(text::FormatMemory));
     SetupPages->setTabText(pgIntern, "Intern");
-    title_ = std::string(kTitle) + "V" + GetFileVersionText3(ProgramFileName());
-    setWindowTitle(Q(title_));
-    QCoreApplication::setApplicationName(kTitle);
+    SetProgramTitle(kTitle, GetFileVersionText3(ProgramFileName()));
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------
@@ -241,31 +224,20 @@ void TfrmMain::RunStartupAction()
 
 void TfrmMain::StartDemo()
 {
-    SetDemoMode(true);
-    SetupPages->setTabVisible(pgIntern, false);
-    title_ += " [" + LoadLangString(text::DemoMode) + "]";
-    setWindowTitle(Q(title_));
     axo880::FillDemo(Record());
-    PostMessage(Handle(), kMsgJob, evJobDone, TSetupCommThread_AXO880::jobRead);
+    EnterDemoMode(pgIntern, TSetupCommThread_AXO880::jobRead);
 }
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(text::DemoRefused), TMsgDlgType::mtInformation);
-        return;
-    }
-    // One job at a time; the job controls are disabled while one runs.
-    if (JobRunning() || !services_.StartJob)
-        return;
-    JobStarts(job);
-    SetBusy(true);
-    SetStatusText(statusText);
-    std::string port;
-    GetSelectedPortName(cbxInterfacePort, port);
-    CommThread() = services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
+    TStartOnPort start;
+    if (services_.StartJob)
+        start = [this, job](const std::string& port) {
+            return services_.StartJob(Handle(), port, chkFreeze->isChecked(), job);
+        };
+    StartJobOnPort(statusText, job, start);
 }
 
 void TfrmMain::SetBusy(bool busy)
@@ -292,14 +264,9 @@ std::string TfrmMain::JobResultText(int job)
     }
 }
 
-void TfrmMain::WMCommThread(const TMessage& m)
+QProgressBar* TfrmMain::FormatMeter() const
 {
-    switch (m.WParam) {
-    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
-    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
-    case evProgress: pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
-    default: break;
-    }
+    return pageFormat->pgbFormat;
 }
 
 void TfrmMain::JobEnded()
@@ -331,16 +298,7 @@ void TfrmMain::JobDone(int job)
         }
         if (job == 1 && readAndFormat_)
             SetupPages->setCurrentIndex(pgFormat);
-        if (std::getenv("AXO_SETUP_TRACE")) {
-            std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
-                      << "\nstate: " << lblState->text().toStdString()
-                      << "\nfree: " << lblFreeMemory->text().toStdString() << "\n";
-            for (size_t i = 0; i < lblCH.size(); ++i)
-                if (!lblCHName[i]->text().isEmpty())
-                    std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString()
-                              << "\n";
-            std::cout.flush();
-        }
+        TraceInfo();
         break;
     case 4:
         pageSettings->gbxSettingsAnalog->setVisible(rec.AnalogPresent);
@@ -376,18 +334,11 @@ void TfrmMain::JobFailed(int code)
     readAndFormat_ = false;
     const int job = RunningJob();
     JobEnded();
-    QApplication::beep();
+    // The job refused a limit before writing anything: say which one.
+    const bool limitRefused = code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart;
     // The internal page's texts are fixed German ones.
-    const TLineLanguage language =
-        job == TSetupCommThread_AXO880::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
-    if (code == err::kCancelled) {
-        ReportJobFailure(LoadLangString(text::Cancelled), false, language);
-    } else if (code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart) {
-        // The job refused a limit before writing anything: say which one.
-        ReportJobFailure(LimitFailureText(), true, language);
-    } else {
-        ReportJobFailure(FailedJobText(code), true, language);
-    }
+    ReportFailedJob(code, limitRefused ? LimitFailureText() : FailedJobText(code),
+                    job == TSetupCommThread_AXO880::jobWriteInternal);
     SetBusy(false);
     AfterJob(PageReadButton(job));
 }
@@ -532,17 +483,12 @@ void TfrmMain::btnCancelClick()
     // A running format is never interrupted.
     if (!JobRunning() || RunningJob() == kJobFormat)
         return;
-    try {
-        CommThread().Terminate();
-    } catch (...) {
-    }
+    StopRunningJob();
 }
 
 void TfrmMain::btnFormatClick()
 {
-    const TModalResult answer = AxoDlg().MessageDlg(LoadLangString(text::FormatQuestion), TMsgDlgType::mtWarning,
-                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
-    if (answer == TModalResult::mrYes)
+    if (FormatConfirmed())
         StartJob(LoadLangString(text::Formatting), kJobFormat);
 }
 

@@ -13,16 +13,6 @@
 #include <memory>
 #include <string>
 
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QToolButton;
-
 namespace axo::setup {
 
 class TfrmForecast;
@@ -53,10 +43,6 @@ struct TSetupServices {
 // The AXO880 set-up thread and the libudev notifier.
 TSetupServices DefaultSetupServices();
 
-// Set only by the start-up action "d"; lasts for the program's life.
-bool DemoMode();
-void SetDemoMode(bool on);  // tests
-
 class TfrmMain : public TSetupFrame {
 public:
     TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent = nullptr);
@@ -70,9 +56,8 @@ public:
     axo880::TAXO& Record() const;
 
     void StartJob(const std::string& statusText, int job);
-    void SetBusy(bool busy);
+    void SetBusy(bool busy) override;
     static std::string JobResultText(int job);
-    void WMCommThread(const TMessage& m) override;
 
     void ShowRecord();
     void ShowInfo();
@@ -103,14 +88,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
     void StartDemo() override;
+    void JobDone(int job) override;
+    void JobFailed(int code) override;
+    QProgressBar* FormatMeter() const override;
 
 private:
     void BuildWindow();
     void FormCreate();
     void SetTexts();
     void FormClose();
-    void JobDone(int job);
-    void JobFailed(int code);
     void JobEnded();
     void SetupPagesPageChanged(int index);
     std::string LimitFailureText() const;

@@ -218,10 +218,8 @@ void TfrmChannelCal::SetMeasuring(bool on)
 
 void TfrmChannelCal::btnMeasureClick(bool pointOne)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(text::DemoRefused), TMsgDlgType::mtInformation);
+    if (RefusedInDemoMode())
         return;
-    }
     if (measuring_ || !startMeasure_)
         return;
     SetMeasuring(true);

@@ -8,6 +8,7 @@
 #include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
+#include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "loggers/uLoggerCommon.h"
 #include "programs/setup/uSetupTexts.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -28,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -309,6 +312,45 @@ void TSetupFrame::Dispatch(const TMessage& m)
     }
 }
 
+void TSetupFrame::WMCommThread(const TMessage& m)
+{
+    switch (m.WParam) {
+    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
+    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
+    case evProgress: FormatMeter()->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
+    default: break;
+    }
+}
+
+void TSetupFrame::SetProgramTitle(const char* prefix, const std::string& version)
+{
+    title_ = std::string(prefix) + "V" + version;
+    setWindowTitle(Q(title_));
+    QCoreApplication::setApplicationName(prefix);
+}
+
+void TSetupFrame::EnterDemoMode(int internPage, int readJob)
+{
+    SetDemoMode(true);
+    SetupPages->setTabVisible(internPage, false);
+    title_ += " [" + LoadLangString(text::DemoMode) + "]";
+    setWindowTitle(Q(title_));
+    PostMessage(Handle(), kMsgJob, evJobDone, readJob);
+}
+
+void TSetupFrame::TraceInfo() const
+{
+    if (!std::getenv("AXO_SETUP_TRACE"))
+        return;
+    std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
+              << "\nstate: " << lblState->text().toStdString() << "\nfree: " << lblFreeMemory->text().toStdString()
+              << "\n";
+    for (size_t i = 0; i < lblCH.size(); ++i)
+        if (!lblCHName[i]->text().isEmpty())
+            std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString() << "\n";
+    std::cout.flush();
+}
+
 void TSetupFrame::RunFirstIdle()
 {
     if (idleHandled_)
@@ -370,6 +412,39 @@ void TSetupFrame::ReportJobFailure(const std::string& text, bool withBox, TLineL
     SetStatusText(job_.Watch().StatusText(text, line));
     if (withBox)
         AxoDlg().ShowError(job_.Watch().BoxText(text, line));
+}
+
+void TSetupFrame::StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start)
+{
+    if (RefusedInDemoMode())
+        return;
+    // One job at a time; the job controls are disabled while one runs.
+    if (JobRunning() || !start)
+        return;
+    JobStarts(job);
+    SetBusy(true);
+    SetStatusText(statusText);
+    std::string port;
+    GetSelectedPortName(cbxInterfacePort, port);
+    CommThread() = start(port);
+}
+
+void TSetupFrame::ReportFailedJob(int code, const std::string& failureText, bool germanTexts)
+{
+    QApplication::beep();
+    const TLineLanguage language = germanTexts ? TLineLanguage::German : TLineLanguage::Chosen;
+    if (code == err::kCancelled)
+        ReportJobFailure(LoadLangString(text::Cancelled), false, language);
+    else
+        ReportJobFailure(failureText, true, language);
+}
+
+void TSetupFrame::StopRunningJob()
+{
+    try {
+        CommThread().Terminate();
+    } catch (...) {
+    }
 }
 
 bool TSetupFrame::HoldCloseForJob(QCloseEvent* event)

@@ -1,8 +1,9 @@
 // The frame that the AXO880 set-up window and the internal set-up window share: the general group
 // (port box, logger type and name), the command group, the info group with the logger state and
 // the 15 channel label pairs, the status bar and the notebook's place; the messages of the job
-// thread, the port search and the device changes; the busy state and the start-up read's wait
-// for the port search. Each window builds its own pages and handles its own jobs.
+// thread, the port search and the device changes; the busy state, the start-up read's wait for
+// the port search and the demo mode's start. Each window builds its own pages and handles its own
+// jobs.
 #pragma once
 
 #include "common/uWindowJob.h"
@@ -26,6 +27,7 @@ class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -102,7 +104,8 @@ public:
     // The label of pair 0..14; any other pair number changes nothing.
     void SetChannelNameLabel(int pair, const std::string& text);
     void SetChannelValueLabel(int pair, const std::string& text);
-    virtual void WMCommThread(const TMessage& m) = 0;
+    // The job thread's messages: its done and failed events, and the progress of a format.
+    void WMCommThread(const TMessage& m);
     void sbnInterfaceRefreshClick();
 
 protected:
@@ -119,6 +122,9 @@ protected:
     void SetFrameBusy(bool busy);
     // The captions of the general, command and information groups in the chosen language.
     void SetFrameTexts();
+    // The window title: the program's prefix, "V" and the version text; the prefix also names the
+    // application.
+    void SetProgramTitle(const char* prefix, const std::string& version);
     // Channels 0..lastListed that are present take the next free pair in channel order, the
     // battery (channel 14) pair 14; each pair shows the channel's name and "?".
     void MapLabelPairs(int lastListed, const std::function<bool(int)>& present,
@@ -135,10 +141,28 @@ protected:
     // The start-up action "s", "f" or "o" (startupAction_), once the port for it is known.
     virtual void RunStartupAction() = 0;
     virtual void StartDemo() = 0;
+    // The demo mode's start: the internal page hidden, the title marked, and the family's demo
+    // record, filled by the window, shown as if readJob had read it.
+    void EnterDemoMode(int internPage, int readJob);
+
+    // The window's handling of a job's end and the meter a format's progress shows on.
+    virtual void JobDone(int job) = 0;
+    virtual void JobFailed(int code) = 0;
+    virtual QProgressBar* FormatMeter() const = 0;
+    // With AXO_SETUP_TRACE set, the logger's type, serial number, state, free capacity and the
+    // channel pairs shown go to stdout, for runs without a display.
+    void TraceInfo() const;
 
     void WMPortList();
     void WMDeviceChange(const TMessage& m);
 
+    // The window's busy state: the frame's part (SetFrameBusy) and the window's own controls.
+    virtual void SetBusy(bool busy) = 0;
+    // Starts the job's thread on the selected port and gives back its handle.
+    using TStartOnPort = std::function<TJobHandle(const std::string& port)>;
+    // A job of the window, one at a time: refused in the demo mode, while a job runs or without a
+    // start; otherwise the job begins, the window is busy with statusText and start runs.
+    void StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start);
     // A job starts on the port: nothing of it written yet; call before the controls go.
     void JobStarts(int job) { job_.Begin(job); }
     // The job's done or failed message: the window forgets the job.
@@ -147,6 +171,12 @@ protected:
     // A failed or cancelled job: the status text and, unless withBox is false, the error box; once
     // the job had begun writing, both tell that the logger may hold part of the new settings.
     void ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language);
+    // A job that ended in failure, after a beep: a cancel shows the status text alone, any other
+    // failure failureText in the status bar and the box; germanTexts for a job whose page has fixed
+    // German texts.
+    void ReportFailedJob(int code, const std::string& failureText, bool germanTexts);
+    // Asks the running job to stop; a failing request is ignored.
+    void StopRunningJob();
     // After a job the focus goes to the read button of the page that started it, else to the
     // window's, never to a button that ends the program or changes the logger; a close that
     // waited for the job goes ahead.

@@ -1,5 +1,6 @@
 #include "programs/setup/uSetupShared.h"
 
+#include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
 #include "link/uExceptions1V0.h"
 #include "programs/setup/uSetupTexts.h"
@@ -75,6 +76,34 @@ int FreePages(uint16_t first, uint16_t second)
     if (first < second)
         return second - first;
     return second - first + kPagesInRing;
+}
+
+namespace {
+bool g_demoMode = false;
+}  // namespace
+
+bool DemoMode()
+{
+    return g_demoMode;
+}
+
+void SetDemoMode(bool on)
+{
+    g_demoMode = on;
+}
+
+bool RefusedInDemoMode()
+{
+    if (!g_demoMode)
+        return false;
+    AxoDlg().ShowMsg(LoadLangString(text::DemoRefused), TMsgDlgType::mtInformation);
+    return true;
+}
+
+bool FormatConfirmed()
+{
+    return AxoDlg().MessageDlg(LoadLangString(text::FormatQuestion), TMsgDlgType::mtWarning,
+                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel) == TModalResult::mrYes;
 }
 
 void btnReadClick(QWidget* forecast, const TStartJob& startJob)

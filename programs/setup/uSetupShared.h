@@ -43,6 +43,15 @@ inline constexpr int kPagesInRing = 8192;
 // Pages from first to second in the ring of 8192 pages; equal pointers give the whole ring.
 int FreePages(uint16_t first, uint16_t second);
 
+// Set only by the start-up action "d"; lasts for the program's life.
+bool DemoMode();
+void SetDemoMode(bool on);  // tests
+// In the demo mode nothing talks to a logger: a box says so, and the caller starts nothing (true).
+bool RefusedInDemoMode();
+
+// The question before a format, Cancel the default: true for Yes.
+bool FormatConfirmed();
+
 using TStartJob = std::function<void(const std::string& statusText, int job)>;
 // The read button: the forecast window closes, then job 1 starts with the reading text.
 void btnReadClick(QWidget* forecast, const TStartJob& startJob);

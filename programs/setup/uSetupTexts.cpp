@@ -319,7 +319,7 @@ const TLanguageRes kRows[] = {
     {&ByControlInput, "by control input", "durch Steuereingang", "via entrée de commande"},
     {&RecordActive, "Record active", "Aufzeichnung aktiv", "L’enregistrement de données est actif"},
     {&Inactive, "inactive", "inaktiv", "inactif"},
-    {&DemoMode, "Demo mode", "Demo-Modus", "Mode démo"},
+    {&text::DemoMode, "Demo mode", "Demo-Modus", "Mode démo"},
     {&DemoRefused, "Aborted because this is only the demo mode!", "Abbruch, da Demo-Modus !",
      "Annulation car mode démo seul !"},
     {&ForecastCaption, "Prediction", "Vorhersage", "Prévision"},

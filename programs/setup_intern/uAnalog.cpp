@@ -217,10 +217,8 @@ int TfrmAnalogBase::RunModal()
 
 void TfrmAnalogBase::btnMeasureClick(int point)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(setup::text::DemoRefused), TMsgDlgType::mtInformation);
+    if (setup::RefusedInDemoMode())
         return;
-    }
     // No job of this family reads an analog input: the point is remembered and its ADC value is typed in.
     measuredPoint_ = point;
 }

@@ -181,10 +181,8 @@ void TfrmCal::SetColumnEnabled(int range, bool enabled)
 
 void TfrmCal::ButtonCalClick(int position)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(setup::text::DemoRefused), TMsgDlgType::mtInformation);
+    if (setup::RefusedInDemoMode())
         return;
-    }
     if (Measuring() || position < 1 || position > kCalPositions)
         return;
     Working().AccRangeWanted = static_cast<uint8_t>(position);

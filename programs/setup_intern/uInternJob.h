@@ -3,6 +3,7 @@
 
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
+#include "programs/setup/uSetupShared.h"
 
 #include <string>
 
@@ -10,8 +11,8 @@ namespace axo::intern {
 
 TJobHandle StartAxo42Job(TWindowHandle window, const std::string& portName, int job);
 
-// Set only by the start-up action "d"; lasts for the program's life.
-bool DemoMode();
-void SetDemoMode(bool on);
+// The set-up programs' one demo-mode flag.
+using setup::DemoMode;
+using setup::SetDemoMode;
 
 }  // namespace axo::intern

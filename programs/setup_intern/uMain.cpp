@@ -45,8 +45,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
 
 namespace axo::intern {
 namespace {
@@ -171,9 +169,7 @@ void TfrmMain::SetTexts()
     SetupPages->setTabText(pgSettings, L(st::UserSettings));
     SetupPages->setTabText(pgFormat, L(st::FormatMemory));
     SetupPages->setTabText(pgIntern, "Intern");
-    title_ = std::string(kTitle) + "V" + GetFileVersionText(ProgramFileName());
-    setWindowTitle(Q(title_));
-    QCoreApplication::setApplicationName(kTitle);
+    SetProgramTitle(kTitle, GetFileVersionText(ProgramFileName()));
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------
@@ -185,32 +181,19 @@ void TfrmMain::ApplicationEvents1Idle()
 
 void TfrmMain::StartDemo()
 {
-    SetDemoMode(true);
-    SetupPages->setTabVisible(pgIntern, false);
-    title_ += " [" + LoadLangString(st::DemoMode) + "]";
-    setWindowTitle(Q(title_));
     axo42::FillDemo(Record());
-    PostMessage(Handle(), kMsgJob, evJobDone, TJob::jobReadAll);
+    EnterDemoMode(pgIntern, TJob::jobReadAll);
 }
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
 void TfrmMain::StartJob(const std::string& statusText, int job)
 {
-    if (DemoMode()) {
-        AxoDlg().ShowMsg(LoadLangString(st::DemoRefused), TMsgDlgType::mtInformation);
-        return;
-    }
-    if (JobRunning())
-        return;
-    JobStarts(job);
-    // A failed read must not leave the record half of one logger and half of another.
-    recordAtStart_ = Record();
-    SetBusy(true);
-    SetStatusText(statusText);
-    std::string port;
-    GetSelectedPortName(cbxInterfacePort, port);
-    CommThread() = StartAxo42Job(Handle(), port, job);
+    StartJobOnPort(statusText, job, [this, job](const std::string& port) {
+        // A failed read must not leave the record half of one logger and half of another.
+        recordAtStart_ = Record();
+        return StartAxo42Job(Handle(), port, job);
+    });
 }
 
 void TfrmMain::SetBusy(bool busy)
@@ -234,14 +217,9 @@ std::string TfrmMain::JobResultText(int job)
     }
 }
 
-void TfrmMain::WMCommThread(const TMessage& m)
+QProgressBar* TfrmMain::FormatMeter() const
 {
-    switch (m.WParam) {
-    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
-    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
-    case evProgress: pageFormat->pgbFormat->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
-    default: break;
-    }
+    return pageFormat->pgbFormat;
 }
 
 void TfrmMain::JobDone(int job)
@@ -293,14 +271,8 @@ void TfrmMain::JobFailed(int code)
         Record() = *recordAtStart_;
     recordAtStart_.reset();
     JobEnds();
-    QApplication::beep();
     // The internal page's texts are fixed German ones.
-    const TLineLanguage language = job == TJob::jobWriteInternal ? TLineLanguage::German : TLineLanguage::Chosen;
-    if (code == err::kCancelled) {
-        ReportJobFailure(LoadLangString(st::Cancelled), false, language);
-    } else {
-        ReportJobFailure(setup::FailedJobText(code), true, language);
-    }
+    ReportFailedJob(code, setup::FailedJobText(code), job == TJob::jobWriteInternal);
     SetBusy(false);
     AfterJob(PageReadButton(job));
 }
@@ -310,19 +282,6 @@ QAbstractButton* TfrmMain::PageReadButton(int job) const
     if (job == TJob::jobSerialCheck || job == TJob::jobWriteInternal)
         return pageIntern->btnInternRead;
     return nullptr;
-}
-
-void TfrmMain::TraceInfo() const
-{
-    if (!std::getenv("AXO_SETUP_TRACE"))
-        return;
-    std::cout << "type: " << lblType->text().toStdString() << "\nSN: " << lblSN->text().toStdString()
-              << "\nstate: " << lblState->text().toStdString() << "\nfree: " << lblFreeMemory->text().toStdString()
-              << "\n";
-    for (size_t i = 0; i < lblCH.size(); ++i)
-        if (!lblCHName[i]->text().isEmpty())
-            std::cout << "  " << lblCHName[i]->text().toStdString() << " " << lblCH[i]->text().toStdString() << "\n";
-    std::cout.flush();
 }
 
 // ---- Showing the record ------------------------------------------------------------------------
@@ -388,10 +347,7 @@ void TfrmMain::btnCancelClick()
 {
     if (!JobRunning())
         return;
-    try {
-        CommThread().Terminate();
-    } catch (...) {
-    }
+    StopRunningJob();
 }
 
 void TfrmMain::btnExitClick()
@@ -415,9 +371,7 @@ void TfrmMain::btnRecStopClick()
 
 void TfrmMain::btnFormatClick()
 {
-    const TModalResult answer = AxoDlg().MessageDlg(LoadLangString(st::FormatQuestion), TMsgDlgType::mtWarning,
-                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel);
-    if (answer == TModalResult::mrYes)
+    if (setup::FormatConfirmed())
         StartJob(LoadLangString(st::Formatting), TJob::jobFormat);
 }
 
@@ -476,10 +430,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     // A read, or a job past its bound: told to stop, and given the moment to end before the records go.
     if (JobRunning()) {
-        try {
-            CommThread().Terminate();
-        } catch (...) {
-        }
+        StopRunningJob();
         CommThread().WaitFinished(kCloseBound);
     }
     FormClose();

@@ -14,16 +14,6 @@
 #include <optional>
 #include <string>
 
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QToolButton;
-
 namespace axo::setup {
 class TfrmForecast;
 }
@@ -59,9 +49,8 @@ public:
     void SetDialogs(TfrmCal* cal, TfrmShock* shock);
 
     void StartJob(const std::string& statusText, int job);
-    void SetBusy(bool busy);
+    void SetBusy(bool busy) override;
     static std::string JobResultText(int job);
-    void WMCommThread(const TMessage& m) override;
 
     void ShowInfo();
     void MapChannelLabels();
@@ -93,18 +82,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
     void StartDemo() override;
+    void JobDone(int job) override;
+    void JobFailed(int code) override;
+    QProgressBar* FormatMeter() const override;
 
 private:
     void BuildWindow();
     void FormCreate();
     void SetTexts();
     void FormClose();
-    void JobDone(int job);
-    void JobFailed(int code);
     void FullRefresh();
     // The limit boxes and the marker alarm box as the limit rows and the recording choices say.
     void RefreshLimitControls();
-    void TraceInfo() const;
     // The read button of the page whose job this is; none for the jobs of the window's own.
     QAbstractButton* PageReadButton(int job) const;
     void WirePages();
