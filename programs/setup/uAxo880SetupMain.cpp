@@ -49,19 +49,8 @@ namespace axo::setup {
 namespace {
 
 constexpr const char* kTitle = "AXO880 Setup ";
-// The colour of the frozen controls (RGB 0x8E, 0xD2, 0xF0).
-const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
 // Groups 0, 1, 2, 3 and 5 feed the forecast's intervals i0 to i4.
 constexpr int kForecastGroups[] = {0, 1, 2, 3, 5};
-
-void SetFrozenLook(QWidget* w, bool frozen)
-{
-    w->setAutoFillBackground(frozen);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, frozen ? kFrozenColour : QApplication::palette().color(QPalette::Window));
-    w->setPalette(p);
-    w->setEnabled(!frozen);
-}
 
 }  // namespace
 

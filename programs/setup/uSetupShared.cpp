@@ -5,9 +5,11 @@
 #include "link/uExceptions1V0.h"
 #include "programs/setup/uSetupTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -118,6 +120,16 @@ std::string FailedJobText(int code)
     const bool shown =
         std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) != std::end(kShownDeviceErrors);
     return shown ? ErrorText(code) : LoadLangString(text::InvalidAnswer);
+}
+
+void SetFrozenLook(QWidget* w, bool frozen)
+{
+    static const QColor frozenColour(0x8E, 0xD2, 0xF0);
+    w->setAutoFillBackground(frozen);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, frozen ? frozenColour : QApplication::palette().color(QPalette::Window));
+    w->setPalette(p);
+    w->setEnabled(!frozen);
 }
 
 }  // namespace axo::setup

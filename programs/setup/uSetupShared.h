@@ -36,6 +36,10 @@ void FitPortCombo(QComboBox* box);
 void KeepRoomWhenHidden(QWidget* notebook);
 // Sets the state without a click event (the box's signals are blocked for that moment).
 void CheckSilently(QCheckBox* box, bool checked);
+
+// The frozen look of the controls the freeze check box holds: light blue (RGB 0x8E, 0xD2, 0xF0) and
+// disabled; unfrozen, the face colour of a panel again and enabled.
+void SetFrozenLook(QWidget* w, bool frozen);
 // The label of pair 0..14; any other pair number changes nothing.
 void SetChannelNameLabel(const TLabelRow& names, int pair, const std::string& text);
 void SetChannelValueLabel(const TLabelRow& values, int pair, const std::string& text);

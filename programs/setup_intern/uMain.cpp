@@ -55,7 +55,6 @@ namespace st = setup::text;
 
 constexpr const char* kTitle = "AXO42 Setup ";
 constexpr int kLastListedChannel = 11;
-const QColor kFrozenColour(0x8E, 0xD2, 0xF0);
 // How long closing waits for a job that was asked to stop (real time).
 constexpr std::chrono::milliseconds kCloseBound{5000};
 
@@ -385,12 +384,7 @@ void TfrmMain::chkFreezeClick()
     const bool frozen = chkFreeze->isChecked();
     if (frozen)
         SetupPages->setCurrentIndex(pgRecord);
-    QWidget* panel = pageRecord->Panel7;
-    panel->setAutoFillBackground(frozen);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, frozen ? kFrozenColour : QApplication::palette().color(QPalette::Button));
-    panel->setPalette(p);
-    panel->setEnabled(!frozen);
+    setup::SetFrozenLook(pageRecord->Panel7, frozen);
     if (!frozen)
         RefreshLimitControls();
 }
