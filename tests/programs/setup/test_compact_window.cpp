@@ -24,6 +24,7 @@
 #include "tests/support/support_keys.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +69,7 @@ std::string CodeBox(TCompactFamily family, int code, const std::string& port)
     return box + "Comport: " + port;
 }
 
-class CompactWindow : public ::testing::Test {
+class CompactWindow : public axo::test::TWindowTest {
 protected:
     void SetUp() override
     {
@@ -84,10 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        CloseWindow();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
+        EndWindowTest();
         registration.reset();
         SetTtyFolders({}, {});
         SetCmdLineArgs({});
@@ -117,41 +115,18 @@ protected:
         }
     }
 
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
-    }
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
-        return WaitUntil(condition, wrong);
-    }
+    QWidget* TestWindow() const override { return window.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return Idle(); }
+    void ReleaseWindow() override { window.reset(); }
 
-    // The jobs first, then the window: no job outlives the window it reports to.
-    void CloseWindow()
-    {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
-    }
-
-    template <class T>
-    T* Find(const char* name) const
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     std::string Text(const char* label) const { return Find<QLabel>(label)->text().toStdString(); }
     bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
     // Presses the button and waits until the job and its follow-up read have ended.
     void Press(const char* button)
     {
         Find<QPushButton>(button)->click();
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
     }
     std::vector<std::string> Boxes()
     {
@@ -211,7 +186,7 @@ TEST_F(CompactWindow, EnterPressesTheFocusedButton)
         auto* read = Find<QPushButton>("btnRead");
         read->setFocus();
         QTest::keyClick(read, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_GT(Identifies(), before) << "key " << key;
     }
 }
@@ -501,9 +476,7 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     peer->InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     Find<QPushButton>("btnStart")->click();
     const auto begun = [&] { return window->WriteBegun(); };
-    ASSERT_TRUE(WaitDuringJob(
-        begun, "its write began",
-        {axo::test::SilencedBefore([&] { return peer->SilencedCount() - silenced; }, begun, "its write began")}));
+    ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer->SilencedCount() - silenced; }, "its write began"));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ClosePending());
@@ -543,7 +516,7 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [&] { EXPECT_TRUE(window->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(TCompactFamily::Axo42, 3, peer->SlavePath()) +
                                                 "\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
@@ -575,7 +548,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
                 window->activateWindow();
                 Find<QPushButton>(button)->setFocus();
                 QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
-                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                ASSERT_TRUE(WaitIdle());
                 if (fails) {
                     EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(family, 14, peer->SlavePath())});
                 }
@@ -586,7 +559,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
                 const auto starts = logger->State().Starts;
                 const auto stops = logger->State().Stops;
                 QTest::keyClick(focus, Qt::Key_Return);
-                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                ASSERT_TRUE(WaitIdle());
                 EXPECT_TRUE(window->isVisible());
                 EXPECT_EQ(Identifies(), before + 1) << "one read";
                 EXPECT_EQ(logger->State().Starts, starts);
@@ -907,7 +880,7 @@ TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
             EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
             ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
             EXPECT_TRUE(window->isVisible());
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            ASSERT_TRUE(WaitIdle());
             // Nothing but the job itself: no start or stop besides its own.
             if (std::string(button) != "btnStart") {
                 EXPECT_EQ(logger->State().Starts, starts);
@@ -919,7 +892,7 @@ TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
             const auto stopsAfter = logger->State().Stops;
             const int before = Identifies();
             QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            ASSERT_TRUE(WaitIdle());
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(Identifies(), before + 1) << "one read";
             EXPECT_EQ(logger->State().Starts, startsAfter);

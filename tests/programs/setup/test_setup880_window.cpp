@@ -795,9 +795,7 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         Window().StartJob("läuft..", c.job);
         const auto begun = [&] { return Window().WriteBegun(); };
-        ASSERT_TRUE(WaitDuringJob(
-            begun, "its write began", std::chrono::seconds(60),
-            {axo::test::SilencedBefore([&] { return peer_.SilencedCount() - silenced; }, begun, "its write began")}));
+        ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer_.SilencedCount() - silenced; }, "its write began"));
         // A write that goes on gets its bound in real time: the job, whose exchanges keep their real
         // deadlines, ends before it however busy the machine is. The silent one runs into it.
         std::optional<TScopedClock> realBound;
@@ -906,7 +904,7 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().ClosePending());
     dialogs_->PressEnter();
-    ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed", std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
     EXPECT_FALSE(Window().JobRunning());
     EXPECT_EQ(Messages().back(), "Formatierung erfolgreich beendet !");
     EXPECT_EQ(device_->BusyPollsAnswered(), 3);

@@ -520,9 +520,7 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
         window_->StartJob("AXO wird beschrieben..", c.job);
         const auto begun = [&] { return window_->WriteBegun(); };
-        ASSERT_TRUE(WaitDuringJob(
-            begun, "its write began", axo::test::kHangBound,
-            {axo::test::SilencedBefore([&] { return peer_.SilencedCount() - silenced; }, begun, "its write began")}));
+        ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer_.SilencedCount() - silenced; }, "its write began"));
         // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
         // before it however busy the machine is.
         const TScopedClock realBound(1.0);
@@ -589,7 +587,7 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(window_->close());
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(window_->ClosePending());
-    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed", std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
     EXPECT_FALSE(window_->JobRunning());
     ASSERT_EQ(dialogs_->Calls().size(), 2u);
     EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");

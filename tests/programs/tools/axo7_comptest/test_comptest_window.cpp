@@ -19,6 +19,7 @@
 #include "tests/support/support_roundtrip.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,8 +49,6 @@ using axo::sim::TSimAxo7;
 using axo::sim::TSimAxo7State;
 
 namespace {
-
-using axo::test::WaitUntil;
 
 std::string Dec(const std::string& text)
 {
@@ -123,7 +122,7 @@ struct TPut {
     std::vector<uint8_t> bytes;
 };
 
-class ComptestWindow : public ::testing::Test {
+class ComptestWindow : public axo::test::TWindowTest {
 protected:
     void SetUp() override
     {
@@ -135,37 +134,20 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
-    }
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
     }
     // The window has handled the end of its job.
     bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
-        return WaitUntil(condition, wrong);
-    }
-    template <class T>
-    T* Find(const char* name) const
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    QWidget* TestWindow() const override { return window.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return Idle(); }
+    void ReleaseWindow() override { window.reset(); }
     // Presses the button and waits for the job's end (the idle state).
     void Run(const char* button)
     {
         Find<QPushButton>(button)->click();
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
     }
     void Change(const std::function<void(TSimAxo7State&)>& change)
     {
@@ -205,7 +187,7 @@ TEST_F(ComptestWindow, ReadShowsEverySetting)
     Find<QPushButton>("btnRead")->click();
     EXPECT_EQ(Text("btnStop"), "&Abbrechen");
     EXPECT_FALSE(Find<QWidget>("SettingsArea")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(dialogs->Calls().empty());
     EXPECT_EQ(ApplicationTitle().toStdString(), "AXO7 Comptest ");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 100);
@@ -842,7 +824,7 @@ TEST_F(ComptestWindow, CancelLeavesTheStopButtonReadyAndShowsNothing)
     Find<QPushButton>("btnRead")->click();
     ASSERT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(30)));
     Find<QPushButton>("btnStop")->click();
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Text("btnStop"), "Be&enden");
     EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
     EXPECT_TRUE(dialogs->Calls().empty());
@@ -937,7 +919,7 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
                 "its request was tried again"));
             Find<QPushButton>("btnStop")->click();
         }
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         std::vector<std::string> boxes;
         for (const auto& call : dialogs->Calls())
             boxes.push_back(call.Message.Text);
@@ -963,9 +945,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
     Find<QPushButton>("btnWrite")->click();
     const auto begun = [&] { return window->WriteBegun(); };
-    ASSERT_TRUE(WaitDuringJob(
-        begun, "its write began",
-        {axo::test::SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun, "its write began")}));
+    ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer.SilencedCount() - silenced; }, "its write began"));
     // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
     // before it however busy the machine is.
     const TScopedClock realBound(1.0);
@@ -1002,7 +982,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     dialogs->PressEnter();
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [] {}, [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
     ASSERT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(dialogs->Last().Message.Text, "Abbruch durch Anwender\r\n" + kLine);
@@ -1039,7 +1019,7 @@ TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
             device->ClearWrites();
             QTest::keyClick(focus, Qt::Key_Return);
             EXPECT_TRUE(window->JobRunning());
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            ASSERT_TRUE(WaitIdle());
             EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(device->Writes().empty());
             EXPECT_EQ(dialogs->Calls().size(), boxes.size()) << "the read after it shows nothing";
@@ -1071,13 +1051,13 @@ TEST_F(ComptestWindow, ReturnDuringAJobPressesNothing)
         ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->CloseState(), csNone);
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Find<QLabel>("edStatus")->text().isEmpty());
         EXPECT_EQ(device->Writes().empty(), !write);
         device->ClearWrites();
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(device->Writes().empty());
         EXPECT_TRUE(dialogs->Calls().empty());

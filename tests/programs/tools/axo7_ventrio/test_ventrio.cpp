@@ -11,6 +11,7 @@
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,9 +38,7 @@ using Writes = std::vector<TSimAxo7Write>;
 
 namespace {
 
-using axo::test::WaitUntil;
-
-class Ventrio : public ::testing::Test {
+class Ventrio : public axo::test::TWindowTest {
 protected:
     void SetUp() override
     {
@@ -50,34 +49,17 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
         TTextRef::ResetAll();
     }
-    // Serves the event loop until the condition holds; fails at once on a dialog (the window shows
-    // none) and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
-    }
     // The window has handled the end of its job.
     bool Idle() const { return window->State() != vsReading && window->State() != vsWriting; }
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
-        return WaitUntil(condition, wrong);
-    }
+    QWidget* TestWindow() const override { return window.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return Idle(); }
+    void ReleaseWindow() override { window.reset(); }
 
-    template <class T>
-    T* Find(const char* name) const
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void SetDevice(const std::function<void(TSimAxo7State&)>& change)
     {
         auto state = TSimAxo7::VentrioState();
@@ -88,7 +70,7 @@ protected:
     int Run(const char* button)
     {
         Find<QPushButton>(button)->click();
-        EXPECT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_TRUE(WaitIdle());
         return window->State();
     }
     QDate Date(const char* picker) const { return Find<QDateEdit>(picker)->date(); }
@@ -391,9 +373,7 @@ TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 40});
     Find<QPushButton>("btnWrite")->click();
     const auto begun = [&] { return window->WriteBegun(); };
-    ASSERT_TRUE(WaitDuringJob(
-        begun, "its write began",
-        {axo::test::SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun, "its write began")}));
+    ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer.SilencedCount() - silenced; }, "its write began"));
     // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
     // before it however busy the machine is.
     const TScopedClock realBound(1.0);
@@ -534,13 +514,13 @@ TEST_F(Ventrio, ReturnDuringAJobPressesNothing)
         ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->Closing());
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(window->State(), vsDone);
         EXPECT_EQ(device->Writes().size(), write ? 8u : 0u);
         device->ClearWrites();
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         EXPECT_EQ(window->State(), vsReading);
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(window->State(), vsDone);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(device->Writes().empty());
