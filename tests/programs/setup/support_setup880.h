@@ -16,6 +16,7 @@
 #include "sim/uSimPeer.h"
 #include "sim/uSimSetupLogger.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 #include "tests/support/support_window.h"
@@ -43,7 +44,7 @@ struct TSetup880Options {
     bool WindowAtSetUp = false;  // the window is made, and its start-up handled, in SetUp
 };
 
-class TSetup880Fixture : public axo::test::TWindowTest {
+class TSetup880Fixture : public axo::test::TInterruptedWriteTest {
 protected:
     explicit TSetup880Fixture(TSetup880Options options = {}) : options_(options) {}
     void SetUp() override;

@@ -20,6 +20,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_timer.h"
@@ -69,7 +70,7 @@ std::string CodeBox(TCompactFamily family, int code, const std::string& port)
     return box + "Comport: " + port;
 }
 
-class CompactWindow : public axo::test::TWindowTest {
+class CompactWindow : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override
     {
@@ -366,63 +367,54 @@ TEST_F(CompactWindow, Axo42PortOpenFailureAndUnexpectedEvents)
 // ---- interrupted starts, closing, Enter
 
 using sim::Holds;
-using sim::TRequestId;
 
 TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
 {
     struct Program {
         TCompactFamily family;
-        TRequestId firstWrite;  // goes out first of the start (the logger is not recording)
-        TRequestId last;        // what the whole start ends with
+        axo::test::TLoggerWriteJob start;  // the logger is not recording
         int exception;
         int portLost;
         std::string line;
     };
-    const Program programs[] = {
+    // The recording check [2:1] comes before the first write, the mode write [4:2] after it.
+    const std::vector<Program> programs = {
         // axo42_set_up: the marker write [9:8 1 0] comes first, [6:0] starts last.
         {TCompactFamily::Axo42,
-         {9, 8, 1},
-         {6, 0},
+         {0, {9, 8, 1}, 2, 4, {6, 0}},
          14,
          5,
          "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise unvollständige "
          "Einstellungen. Bitte erneut schreiben !"},
         // axo40_set_up: the open of the settings [5:6 1] comes first, the store [5:8 1] ends it.
         {TCompactFamily::Axo40,
-         {5, 6, 1},
-         {5, 8, 1},
+         {0, {5, 6, 1}, 2, 4, {5, 8, 1}},
          14,
          5,
          "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
     };
-    // The recording check [2:1] comes before the first write, the mode write [4:2] after it.
-    constexpr uint8_t kBefore = 2;
-    constexpr uint8_t kAfter = 4;
-    for (const Program& p : programs)
-        for (bool afterFirstWrite : {false, true})
-            for (bool portLost : {false, true}) {
-                SCOPED_TRACE(std::string(p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40") +
-                             (afterFirstWrite ? " after" : " before") + " the first write" +
-                             (portLost ? ", port lost" : ", exception"));
-                Start(p.family);
-                peer->ClearLog();
-                dialogs->Clear();
-                const uint8_t command = afterFirstWrite ? kAfter : kBefore;
-                sim::InjectStop(*peer, portLost ? sim::TJobStop::PortLost : sim::TJobStop::Exception, command);
-                dialogs->PressEnter();
-                Press("btnStart");
-                const std::string text = CodeBox(p.family, portLost ? p.portLost : p.exception, peer->SlavePath());
-                EXPECT_EQ(Boxes(), std::vector<std::string>{afterFirstWrite ? text + "\r\n" + p.line : text});
-                const auto journal = peer->Requests();
-                ASSERT_FALSE(journal.empty());
-                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
-                EXPECT_EQ(Holds(journal, p.firstWrite), afterFirstWrite);
-                EXPECT_FALSE(Holds(journal, p.last));
-                CloseWindow();
-                EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-                registration.reset();
-                ResetPortSearch();
-            }
+    axo::test::TInterruptedWrite<Program> rig;
+    rig.Name = [](const Program& p) { return p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40"; };
+    rig.Open = [&](const Program& p) -> std::shared_ptr<void> {
+        if (window) {
+            CloseWindow();
+            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+            registration.reset();
+            ResetPortSearch();
+        }
+        Start(p.family);
+        dialogs->Clear();
+        return nullptr;  // the fixture keeps the logger
+    };
+    rig.Inject = [&](const Program& p, const auto& c) { axo::test::InjectStop(*peer, p.start, c); };
+    rig.Start = [&](const Program&) { Find<QPushButton>("btnStart")->click(); };
+    rig.Expect = [&](const Program& p, const auto& c) {
+        const int code = c.How == sim::TJobStop::PortLost ? p.portLost : p.exception;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{axo::test::WithLine(CodeBox(p.family, code, peer->SlavePath()),
+                                                                        p.line, c, "\r\n")});
+        axo::test::ExpectStoppedJournal(*peer, p.start, c);
+    };
+    DriveInterruptedWrites(rig, programs, axo::test::WriteStopsWithoutSilence());
 }
 
 // A stop of a running recording is already the start's first change to the logger: a failure of the

@@ -625,28 +625,13 @@ TEST_F(Setup880Window, APortTheUserMayNotOpenNamesTheGroupInEachLanguage)
 
 using sim::Holds;
 using sim::TJobStop;
-using sim::TRequestId;
-
-// A logger of its own for one case: a lost port cannot be used again.
-struct TOwnLogger {
-    std::shared_ptr<sim::TSimAXO880> Logger = std::make_shared<sim::TSimAXO880>();
-    std::shared_ptr<sim::TSimSetupLogger> Device = std::make_shared<sim::TSimSetupLogger>(Logger);
-    sim::TSimPeer Peer{Device};
-};
 
 const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
                           "unvollständige Einstellungen. Bitte erneut schreiben !";
 
 TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
 {
-    struct Job {
-        int job;
-        TRequestId firstWrite;  // goes out first of the job's write routine
-        int before;             // a command the job sends before its first write
-        int after;              // one it sends from its first write on
-        TRequestId last;        // what the whole write ends with
-    };
-    const Job jobs[] = {
+    const std::vector<axo::test::TLoggerWriteJob> jobs = {
         // Base set-up and start: the first write is the clock set [13:0] (start mode 1); the
         // recording check [2:1] comes before it, the mode write [4:2] after it, [6:0] starts last.
         {2, {13, 0}, 2, 4, {6, 0}},
@@ -660,58 +645,25 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
         // [15:6] ends it.
         {12, {15, 0, 0}, 2, 15, {15, 6}},
     };
-    struct Stop {
-        TJobStop how;
-        const char* text;  // the failure's own text; a silent logger is cancelled
+    axo::test::TLoggerWrites rig;
+    rig.NewLogger = [] {
+        return std::make_shared<sim::TSimPeer>(std::make_shared<sim::TSimSetupLogger>(std::make_shared<sim::TSimAXO880>()));
     };
-    const Stop stops[] = {
-        {TJobStop::Exception, "Der AXO meldet eine Exception !"},
-        {TJobStop::PortLost, "Fehler beim Lesen/Schreiben des seriellen Ports !"},
-        {TJobStop::Silent, "Aktion abgebrochen !"},
+    rig.Open = [&](sim::TSimPeer& peer) {
+        SetCommandLine({"p:" + peer.SlavePath()}, false);
+        MakeWindow();
+        EXPECT_TRUE(WaitStartUp());
+        ReadFirst();
+        Window().Record().StartMode = 1;
+        Window().Record().StopMode = 0;
     };
-    for (const Job& j : jobs)
-        for (bool afterFirstWrite : {false, true})
-            for (const Stop& stop : stops) {
-                SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
-                             " the first write, " + stop.text);
-                TOwnLogger own;
-                const axo::test::TEndJobsOnExit endJobs;  // before the logger goes
-                ASSERT_TRUE(own.Peer.IsOpen());
-                SetCommandLine({"p:" + own.Peer.SlavePath()}, false);
-                MakeWindow();
-                ASSERT_TRUE(WaitStartUp());
-                ReadFirst();
-                Window().Record().StartMode = 1;
-                Window().Record().StopMode = 0;
-                own.Peer.ClearLog();
-                const uint8_t command = static_cast<uint8_t>(afterFirstWrite ? j.after : j.before);
-                sim::InjectStop(own.Peer, stop.how, command);
-                if (stop.how != TJobStop::Silent)
-                    dialogs_->PressEnter();
-                Window().StartJob("läuft..", j.job);
-                if (stop.how == TJobStop::Silent) {
-                    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; },
-                                              "its request was tried again"));
-                    Button("btnCancel")->click();
-                }
-                ASSERT_TRUE(WaitIdle());
-
-                const std::string status = afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text;
-                EXPECT_EQ(Status(), status);
-                ExpectStatusWhole();
-                if (stop.how == TJobStop::Silent) {
-                    EXPECT_TRUE(Messages().empty());
-                } else {
-                    const std::string box = afterFirstWrite ? std::string(stop.text) + "\r\n" + kLine : stop.text;
-                    EXPECT_EQ(Messages(), std::vector<std::string>{box});
-                }
-                const auto journal = own.Peer.Requests();
-                ASSERT_FALSE(journal.empty());
-                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
-                EXPECT_EQ(Holds(journal, j.firstWrite), afterFirstWrite);
-                EXPECT_FALSE(Holds(journal, j.last));
-                dialogs_->Clear();
-            }
+    rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
+    rig.Cancel = [&] { Button("btnCancel")->click(); };
+    rig.Expect = [&](const auto& c) {
+        axo::test::ExpectStoppedWriteTexts(Status(), Messages(), axo::test::GermanStopText(c.How), kLine, c);
+        ExpectStatusWhole();
+    };
+    DriveInterruptedWrites(rig, jobs);
 }
 
 // The internal page's texts are German in every language, and so is its line; the other pages

@@ -15,6 +15,7 @@
 #include "programs/setup_intern/uOnline.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
 #include "tests/support/support_window.h"
@@ -45,7 +46,7 @@ private:
     std::shared_ptr<sim::ISimDevice> inner_;
 };
 
-class TInternFixture : public axo::test::TWindowTest {
+class TInternFixture : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -14,6 +14,7 @@
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_roundtrip.h"
@@ -122,7 +123,7 @@ struct TPut {
     std::vector<uint8_t> bytes;
 };
 
-class ComptestWindow : public axo::test::TWindowTest {
+class ComptestWindow : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override
     {
@@ -863,76 +864,79 @@ struct TOwnTester {
 
 TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
 {
-    enum class TStop { Exception, PortLost, Cancel };
+    using axo::test::TJobStop;
     struct Case {
-        TStop how;
-        bool afterFirstWrite;
-        std::string box;  // empty: none
-        size_t written;   // distinct registers in the journal of the device's writes
+        axo::test::TWriteCase Stop;  // a silent device is cancelled
+        std::string box;             // empty: none
+        size_t written;              // distinct registers in the journal of the device's writes
     };
     // The first write is the register write [47 | 1 23 0 16 ...] of module 1's interval; the
     // module count [42] is asked before it. An exception refuses the fourth write; a lost port or
     // a silent device comes at the first one, which the device took.
     const Case cases[] = {
-        {TStop::Exception, false, kWrongParameters, 0},
-        {TStop::Exception, true, kWrongParameters + "\r\n" + kLine, 3},
-        {TStop::PortLost, false, kPortIo, 0},
-        {TStop::PortLost, true, kPortIo + "\r\n" + kLine, 1},
-        {TStop::Cancel, false, "", 0},
-        {TStop::Cancel, true, "", 1},
+        {{TJobStop::Exception, false}, kWrongParameters, 0},
+        {{TJobStop::Exception, true}, kWrongParameters + "\r\n" + kLine, 3},
+        {{TJobStop::PortLost, false}, kPortIo, 0},
+        {{TJobStop::PortLost, true}, kPortIo + "\r\n" + kLine, 1},
+        {{TJobStop::Silent, false}, "", 0},
+        {{TJobStop::Silent, true}, "", 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
-        TOwnTester own;
-        const axo::test::TEndJobsOnExit endJobs;  // before the tester goes
-        ASSERT_TRUE(own.Peer.IsOpen());
-        EXPECT_TRUE(axo::test::EndJobs());
+    const auto of = [&](const axo::test::TWriteCase& c) -> const Case& { return axo::test::RowOf(cases, c); };
+    const auto at = [](const axo::test::TWriteCase& c) {
+        return c.AfterFirstWrite ? sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 47, 23)
+                                 : sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 42);
+    };
+    std::shared_ptr<TOwnTester> own;
+    axo::test::TInterruptedWrite<axo::test::TOneWrite> rig;
+    rig.Open = [&](const axo::test::TOneWrite&) -> std::shared_ptr<void> {
+        own = std::make_shared<TOwnTester>();
+        EXPECT_TRUE(own->Peer.IsOpen());
+        CloseWindow();
         window = std::make_unique<TfrmMain>();
         window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
-        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
-        own.Device->ClearWrites();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(own->Peer.SlavePath()));
+        Run("btnRead");
+        own->Device->ClearWrites();
         dialogs->Clear();
-        const sim::TAxo7Fault at = c.afterFirstWrite ? sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 47, 23)
-                                                     : sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 42);
-        switch (c.how) {
-        case TStop::Exception:
-            if (c.afterFirstWrite)
-                own.Device->FailModuleWrite(4, 5);
+        return own;
+    };
+    rig.Inject = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        const sim::TAxo7Fault fault = at(c);
+        switch (c.How) {
+        case TJobStop::Exception:
+            if (c.AfterFirstWrite)
+                own->Device->FailModuleWrite(4, 5);
             else
-                own.Device->InjectException({42, 5, false, 1});
+                own->Device->InjectException({42, 5, false, 1});
             break;
-        case TStop::PortLost: own.Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, at.Command, at.P2}); break;
-        case TStop::Cancel: own.Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, at.Command, at.P2}); break;
+        case TJobStop::PortLost: own->Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, fault.Command, fault.P2}); break;
+        case TJobStop::Silent: own->Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, fault.Command, fault.P2}); break;
         }
-        if (!c.box.empty())
-            dialogs->PressEnter();
-        Find<QPushButton>("btnWrite")->click();
-        if (c.how == TStop::Cancel) {
-            ASSERT_TRUE(WaitDuringJob(
-                [&] {
-                    const auto r = own.Peer.Requests();
-                    return std::count_if(r.begin(), r.end(), [&](const auto& q) {
-                               return q.Command == *at.Command && (!at.P2 || q.Params[1] == *at.P2);
-                           }) >= 2;
-                },
-                "its request was tried again"));
-            Find<QPushButton>("btnStop")->click();
-        }
-        ASSERT_TRUE(WaitIdle());
+    };
+    rig.Start = [&](const axo::test::TOneWrite&) { Find<QPushButton>("btnWrite")->click(); };
+    rig.Retried = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        const sim::TAxo7Fault fault = at(c);
+        const auto r = own->Peer.Requests();
+        return std::count_if(r.begin(), r.end(), [&](const auto& q) {
+                   return q.Command == *fault.Command && (!fault.P2 || q.Params[1] == *fault.P2);
+               }) >= 2;
+    };
+    rig.Cancel = [&](const axo::test::TWriteCase&) { Find<QPushButton>("btnStop")->click(); };
+    rig.Expect = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
         std::vector<std::string> boxes;
         for (const auto& call : dialogs->Calls())
             boxes.push_back(call.Message.Text);
-        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
-        EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), c.afterFirstWrite ? kLine : "");
+        EXPECT_EQ(boxes, of(c).box.empty() ? std::vector<std::string>{} : std::vector<std::string>{of(c).box});
+        EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), c.AfterFirstWrite ? kLine : "");
         // The line is shown whole in the status box at the window's size, and as its tooltip.
         const auto cut = axo::test::CutStatusTexts(Find<QLabel>("edStatus"));
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
         std::set<std::pair<uint8_t, uint8_t>> written;
-        for (const auto& w : own.Device->Writes())
+        for (const auto& w : own->Device->Writes())
             written.insert({w.Module, w.Address});
-        EXPECT_EQ(written.size(), c.written);
-    }
+        EXPECT_EQ(written.size(), of(c).written);
+    };
+    DriveInterruptedWrites(rig);
 }
 
 // Closing during a write waits for its end: every module gets its settings, and the window closes
