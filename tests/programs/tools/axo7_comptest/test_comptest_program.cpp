@@ -69,9 +69,11 @@ TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
             ASSERT_TRUE(dialogs->Calls().empty());
             device->ClearWrites();
             // The device keeps silent from a register of the write on until the signal's close is in.
+            const size_t silenced = peer.SilencedCount();
             peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
             Click("btnWrite");
-            ASSERT_TRUE(WaitDuringJob([&] { return window->WriteBegun(); }, "its write began"));
+            ASSERT_TRUE(WaitDuringSilence([&] { return window->WriteBegun(); },
+                                          [&] { return peer.SilencedCount() - silenced; }, "its write began"));
             realBound.emplace(1.0);
             ASSERT_EQ(::raise(SIGTERM), 0);
             ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window->isVisible() && !closeCame(); },
