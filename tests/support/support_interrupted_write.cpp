@@ -1,5 +1,9 @@
 #include "tests/support/support_interrupted_write.h"
 
+#include "platform/uClock.h"
+
+#include <optional>
+
 namespace axo::test {
 
 std::vector<TWriteCase> EveryWriteStop()
@@ -105,6 +109,48 @@ void TInterruptedWriteTest::DriveInterruptedWrites(const TLoggerWrites& logger, 
         ExpectStoppedJournal(*peer, j, c);
     };
     DriveInterruptedWrites(rig, jobs);
+}
+
+void TInterruptedWriteTest::DriveClosesDuringWrites(sim::TSimPeer& peer, const TLoggerCloses& rig,
+                                                    const std::vector<TCloseDuringWrite>& cases)
+{
+    for (const TCloseDuringWrite& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(rig.Open());
+        peer.ClearLog();
+        peer.ClearFaults();
+        const size_t silenced = peer.SilencedCount();
+        peer.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.Slowed));
+        rig.Start(c.Job);
+        ASSERT_TRUE(WaitDuringSilence(rig.WriteBegun, [&] { return peer.SilencedCount() - silenced; }, "its write began"));
+        // A write that goes on gets its bound in real time: the job, whose exchanges keep their real
+        // deadlines, ends before it however busy the machine is. The silent one runs into it.
+        std::optional<TScopedClock> realBound;
+        if (c.Done)
+            realBound.emplace(1.0);
+        EXPECT_FALSE(TestWindow()->close());
+        EXPECT_TRUE(TestWindow()->isVisible());
+        EXPECT_TRUE(rig.ClosePending());
+        if (rig.WhileWaiting)
+            rig.WhileWaiting();
+        if (c.Done)
+            peer.ClearFaults();
+        else
+            Dialogs().PressEnter();  // the bound passed: the window says so before it goes
+        ASSERT_TRUE(WaitDuringJob([&] { return !TestWindow()->isVisible(); }, "the window closed"));
+        const auto journal = peer.Requests();
+        if (c.Done) {
+            EXPECT_EQ(rig.Status(), c.Done) << "closed after the job's message";
+            EXPECT_TRUE(sim::Holds(journal, c.Last)) << "the whole write went out";
+            EXPECT_TRUE(rig.Boxes().empty());
+        } else {
+            EXPECT_FALSE(sim::Holds(journal, c.Last));
+            EXPECT_TRUE(WaitIdle());
+            rig.ExpectStopped();
+        }
+        EXPECT_FALSE(rig.ClosePending());
+        peer.ClearFaults();
+    }
 }
 
 }  // namespace axo::test

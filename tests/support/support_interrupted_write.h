@@ -101,6 +101,32 @@ struct TLoggerWrites {
     std::function<void(const TWriteCase&)> Expect;
 };
 
+// A write of a logger window that a close comes during. The logger keeps silent from the write's
+// first request of `Slowed` on until the close is in, so the close comes during the write however
+// late the window gets to it; then it answers again and the close waits for the write's end.
+struct TCloseDuringWrite {
+    const char* Name;
+    int Job;
+    uint8_t Slowed;        // a command the job sends only from its first write on
+    sim::TRequestId Last;  // what the whole write ends with
+    const char* Done;      // its message; none: the logger stays silent and the close's bound passes
+};
+
+// What a set-up program's test tells the driver of its closes during a write.
+struct TLoggerCloses {
+    // A window on the fixture's logger, ready for the write.
+    std::function<void()> Open;
+    std::function<void(int job)> Start;
+    std::function<bool()> WriteBegun;
+    std::function<bool()> ClosePending;
+    std::function<std::string()> Status;
+    std::function<std::vector<std::string>()> Boxes;
+    // Checks while the close waits (may be empty).
+    std::function<void()> WhileWaiting;
+    // After a write the close's bound stopped: what the window says.
+    std::function<void()> ExpectStopped;
+};
+
 // A window test with write jobs that a device may stop halfway.
 class TInterruptedWriteTest : public TWindowTest {
 protected:
@@ -111,6 +137,10 @@ protected:
                                 const std::vector<TWriteCase>& cases = EveryWriteStop());
     // The jobs of a set-up window, each stopped in every way before and after its first write.
     void DriveInterruptedWrites(const TLoggerWrites& rig, const std::vector<TLoggerWriteJob>& jobs);
+    // A close during each write: it waits for the write's end (the whole write reaches the logger),
+    // or, for a logger that stays silent, until its bound passes and the job is told to stop.
+    void DriveClosesDuringWrites(sim::TSimPeer& peer, const TLoggerCloses& rig,
+                                 const std::vector<TCloseDuringWrite>& cases);
 };
 
 // The command the device stops the job at.

@@ -623,7 +623,6 @@ TEST_F(Setup880Window, APortTheUserMayNotOpenNamesTheGroupInEachLanguage)
 
 // ---- Interrupted writes -------------------------------------------------------------------------
 
-using sim::Holds;
 using sim::TJobStop;
 
 const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
@@ -710,14 +709,7 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 // then the job is told to stop and the window closes. Closing during a read does not wait.
 TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
 {
-    struct Case {
-        const char* name;
-        int job;
-        uint8_t slowed;        // a command the job sends only from its first write on
-        sim::TRequestId last;  // what the whole write ends with
-        const char* done;      // its message; none: the logger falls silent during the write
-    };
-    const Case cases[] = {
+    const std::vector<axo::test::TCloseDuringWrite> cases = {
         // The mode, group mask and interval writes [4:…] follow the clock write; the start [6:0] ends it.
         {"write of the recording set-up and start", 2, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
         // The open of the info block [5:5 0] comes first, its store [5:4 0] ends it.
@@ -728,8 +720,8 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         // Silent from the first name piece [4:5 0] on.
         {"logger silent during the write", 5, 4, {5, 4, 0}, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    axo::test::TLoggerCloses rig;
+    rig.Open = [&] {
         logger_->Update([](sim::TSimAxo880State& s) { s.Status = 0; });  // stopped, whatever job 2 started
         SetCommandLine({});
         MakeWindow();
@@ -738,44 +730,18 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         Window().Record().StartMode = 1;
         Window().Record().StopMode = 0;
         Window().Record().NewSerialNumber = kSerial;
-        peer_.ClearLog();
-        peer_.ClearFaults();
-        // The logger keeps silent from the write's first request of that command until the close is in,
-        // so the close comes during the write however late the window gets to it; then, but in the
-        // silent case, the job's retry goes on.
-        const size_t silenced = peer_.SilencedCount();
-        peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
-        Window().StartJob("läuft..", c.job);
-        const auto begun = [&] { return Window().WriteBegun(); };
-        ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer_.SilencedCount() - silenced; }, "its write began"));
-        // A write that goes on gets its bound in real time: the job, whose exchanges keep their real
-        // deadlines, ends before it however busy the machine is. The silent one runs into it.
-        std::optional<TScopedClock> realBound;
-        if (c.done)
-            realBound.emplace(1.0);
-        EXPECT_FALSE(Window().close());
-        EXPECT_TRUE(Window().isVisible());
-        EXPECT_TRUE(Window().ClosePending());
-        EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
-        if (c.done)
-            peer_.ClearFaults();
-        else
-            dialogs_->PressEnter();  // the bound passed: the window says so before it goes
-        ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
-        const auto journal = peer_.Requests();
-        if (c.done) {
-            EXPECT_EQ(Status(), c.done) << "closed after the job's message";
-            EXPECT_TRUE(Holds(journal, c.last)) << "the whole write went out";
-            EXPECT_TRUE(Messages().empty());
-        } else {
-            EXPECT_FALSE(Holds(journal, c.last));
-            EXPECT_TRUE(WaitIdle());
-            EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
-            EXPECT_EQ(Messages(), std::vector<std::string>{"Aktion abgebrochen !\r\n" + kLine});
-        }
-        EXPECT_FALSE(Window().ClosePending());
-        peer_.ClearFaults();
-    }
+    };
+    rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
+    rig.WriteBegun = [&] { return Window().WriteBegun(); };
+    rig.ClosePending = [&] { return Window().ClosePending(); };
+    rig.Status = [&] { return Status(); };
+    rig.Boxes = [&] { return Messages(); };
+    rig.WhileWaiting = [&] { EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end"; };
+    rig.ExpectStopped = [&] {
+        EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Aktion abgebrochen !\r\n" + kLine});
+    };
+    DriveClosesDuringWrites(peer_, rig, cases);
 
     SetCommandLine({});
     MakeWindow();

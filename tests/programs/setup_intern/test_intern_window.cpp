@@ -437,14 +437,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 // a read does not.
 TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
-    struct Case {
-        const char* name;
-        int job;
-        uint8_t slowed;        // a command the job sends only from its first write on
-        sim::TRequestId last;  // what the whole write ends with
-        const char* done;
-    };
-    const Case cases[] = {
+    const std::vector<axo::test::TCloseDuringWrite> cases = {
         // The marker write [9:8] comes first, the mode write [4:2] follows, the start [6:0] ends it.
         {"write of the recording set-up and start", TJob::jobWriteAndStart, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
         // The open [5:6 0] comes first, the store [5:8 1] ends it.
@@ -456,8 +449,8 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
          {5, 9, 0},
          "Interne AXO-Einstellungen erfolgreich geschrieben.."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    axo::test::TLoggerCloses rig;
+    rig.Open = [&] {
         logger_->Update([](sim::TSimAxo4xState& s) { s.Status = 0; });  // stopped, whatever job 3 started
         MakeWindow();
         ASSERT_TRUE(WaitStartUp());
@@ -466,28 +459,18 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         window_->Record().StopMode = 0;
         window_->Record().NewSerialNumber = kSerial;
         dialogs_->Clear();
-        peer_.ClearLog();
-        // The logger keeps silent from the write's first request until the close is in, so the close
-        // comes during the write however late the window gets to it; then the job's retry goes on.
-        const size_t silenced = peer_.SilencedCount();
-        peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
-        window_->StartJob("AXO wird beschrieben..", c.job);
-        const auto begun = [&] { return window_->WriteBegun(); };
-        ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer_.SilencedCount() - silenced; }, "its write began"));
-        // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
-        // before it however busy the machine is.
-        const TScopedClock realBound(1.0);
-        EXPECT_FALSE(window_->close());
-        EXPECT_TRUE(window_->isVisible());
-        EXPECT_TRUE(window_->ClosePending());
-        peer_.ClearFaults();
-        ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
-        EXPECT_EQ(Status(), c.done) << "closed after the job's message";
-        EXPECT_TRUE(Holds(peer_.Requests(), c.last)) << "the whole write went out";
-        EXPECT_TRUE(dialogs_->Calls().empty());
-        EXPECT_FALSE(window_->ClosePending());
-        peer_.ClearFaults();
-    }
+    };
+    rig.Start = [&](int job) { window_->StartJob("AXO wird beschrieben..", job); };
+    rig.WriteBegun = [&] { return window_->WriteBegun(); };
+    rig.ClosePending = [&] { return window_->ClosePending(); };
+    rig.Status = [&] { return Status(); };
+    rig.Boxes = [&] {
+        std::vector<std::string> boxes;
+        for (const auto& call : dialogs_->Calls())
+            boxes.push_back(call.Message.Text);
+        return boxes;
+    };
+    DriveClosesDuringWrites(peer_, rig, cases);
 
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
