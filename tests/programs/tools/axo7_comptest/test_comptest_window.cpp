@@ -129,9 +129,7 @@ protected:
     {
         ASSERT_TRUE(peer.IsOpen());
         AxoData() = TAxoData{};
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
     }
     void TearDown() override
     {
@@ -140,6 +138,14 @@ protected:
     }
     // The window has handled the end of its job.
     bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
+    // A new window on that port, shown; one made before ends with its jobs first.
+    void MakeWindow(const std::string& port)
+    {
+        CloseWindow();
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(port));
+    }
     QWidget* TestWindow() const override { return window.get(); }
     TAxoDlgFake& Dialogs() override { return *dialogs; }
     bool JobsEnded() const override { return Idle(); }
@@ -280,11 +286,7 @@ TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
         ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         c.spoil();
         dialogs->Clear();
@@ -891,10 +893,7 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
     rig.Open = [&](const axo::test::TOneWrite&) -> std::shared_ptr<void> {
         own = std::make_shared<TOwnTester>();
         EXPECT_TRUE(own->Peer.IsOpen());
-        CloseWindow();
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(own->Peer.SlavePath()));
+        MakeWindow(own->Peer.SlavePath());
         Run("btnRead");
         own->Device->ClearWrites();
         dialogs->Clear();

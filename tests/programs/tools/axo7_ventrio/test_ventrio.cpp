@@ -44,9 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.IsOpen());
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
     }
     void TearDown() override
     {
@@ -56,6 +54,14 @@ protected:
     }
     // The window has handled the end of its job.
     bool Idle() const { return window->State() != vsReading && window->State() != vsWriting; }
+    // A new window on that port, shown; one made before ends with its jobs first.
+    void MakeWindow(const std::string& port)
+    {
+        CloseWindow();
+        window = std::make_unique<TForm1>();
+        window->show();
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(port));
+    }
     QWidget* TestWindow() const override { return window.get(); }
     TAxoDlgFake& Dialogs() override { return *dialogs; }
     bool JobsEnded() const override { return Idle(); }
@@ -175,10 +181,7 @@ TEST_F(Ventrio, FileNumberBeyondSixteenBitsStartsNoJobAndSaysWhy)
         SCOPED_TRACE(c.language);
         TTextRef::ResetAll();
         ASSERT_EQ(ApplyVentrioLanguage(c.language), c.language);
-        EXPECT_TRUE(axo::test::EndJobs());
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
         auto* edit = Find<TValidateEdit>("edFileNumber");
         for (const char* text : {"65536", "4294967296", "-1"}) {
             SCOPED_TRACE(text);
@@ -304,10 +307,7 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
     rig.Open = [&](const axo::test::TOneWrite&) -> std::shared_ptr<void> {
         own = std::make_shared<TOwnDevice>();
         EXPECT_TRUE(own->Peer.IsOpen());
-        CloseWindow();
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(own->Peer.SlavePath()));
+        MakeWindow(own->Peer.SlavePath());
         return own;
     };
     rig.Inject = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
@@ -357,10 +357,7 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
     ApplyVentrioLanguage(1);
     TOwnDevice english;
     const axo::test::TEndJobsOnExit endJobs;  // before the device goes
-    EXPECT_TRUE(axo::test::EndJobs());
-    window = std::make_unique<TForm1>();
-    window->show();
-    Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(english.Peer.SlavePath()));
+    MakeWindow(english.Peer.SlavePath());
     english.Device->FailWrite(2, 5);
     EXPECT_EQ(Run("btnWrite"), vsAborted);
     EXPECT_EQ(
@@ -467,9 +464,7 @@ TEST_F(Ventrio, APortThatWillNotOpenIsNamedWithTheReason)
         window.reset();
         TTextRef::ResetAll();
         ASSERT_EQ(ApplyVentrioLanguage(language), language);
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(port));
+        MakeWindow(port);
         EXPECT_EQ(Run("btnRead"), vsAborted);
         EXPECT_EQ(Status(), status);
         // The next job that fails otherwise says nothing of the port.
