@@ -128,7 +128,8 @@ void TInterruptedWriteTest::DriveClosesDuringWrites(sim::TSimPeer& peer, const T
         std::optional<TScopedClock> realBound;
         if (c.Done)
             realBound.emplace(1.0);
-        EXPECT_FALSE(TestWindow()->close());
+        // A window that went at once would leave the job on a silent logger: the case ends here.
+        ASSERT_FALSE(TestWindow()->close()) << "the close waits for the write";
         EXPECT_TRUE(TestWindow()->isVisible());
         EXPECT_TRUE(rig.ClosePending());
         if (rig.WhileWaiting)
