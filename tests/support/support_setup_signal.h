@@ -49,10 +49,16 @@ TProgramWindowsRun RunSetupWriteUnderSignal(const TProgramStart& start, const TS
             ASSERT_EQ(window.Record().SerialNumber, serial);
             dialogs.Clear();
             peer.ClearLog();
+            const size_t silenced = peer.SilencedCount();
             peer.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.Silent));
             window.StartJob("läuft..", c.WriteJob);
             const auto begun = [&] { return window.WriteBegun(); };
-            ASSERT_TRUE(WaitUntil(begun, dialogs, {EndedBefore(idle, begun, "its write began")}));
+            // The job retries the request the logger leaves unanswered until it is cancelled: a write
+            // that never says it began fails when that request goes out, not at the wait's bound.
+            ASSERT_TRUE(WaitUntil(begun, dialogs,
+                                  {EndedBefore(idle, begun, "its write began"),
+                                   SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun,
+                                                  "its write began")}));
             realBound.emplace(1.0);
             ASSERT_EQ(::raise(SIGTERM), 0);
             ASSERT_TRUE(WaitUntil(closeCame, dialogs,

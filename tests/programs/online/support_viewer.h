@@ -25,6 +25,7 @@
 #include "tests/support/support_files.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -126,7 +127,7 @@ private:
     std::string link_;  // the listed link, empty when the pseudo-terminal is listed itself
 };
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public axo::test::TWindowTest {
 protected:
     void SetUp() override
     {
@@ -141,11 +142,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window_.reset();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+        EndWindowTest();
         SetTtyFolders({}, {});
         ResetPortSearch();
         RestoreStartSettings();
@@ -162,42 +159,12 @@ protected:
         return *window_;
     }
     TForm1& W() { return *window_; }
-    template <class T = QAbstractButton>
-    T* Find(const char* name)
-    {
-        auto* w = window_->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Click(const char* name)
-    {
-        auto* b = Find(name);
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
-        b->click();
-    }
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // (such as the error box of the port refused to a second poll started while one ran) and on the
-    // other wrong events given, so a wrong turn is reported when it happens.
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
-    {
-        return axo::test::WaitUntil(condition, *dialogs_, {}, timeout);
-    }
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(60))
-    {
-        return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), timeout);
-    }
+    QWidget* TestWindow() const override { return window_.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs_; }
     // The window has handled the end of every job it started.
-    bool JobsHandled() { return W().JobsEnded() == W().JobsStarted(); }
-    // Waits for what the window's job does; fails at once when the window has handled the job's end
-    // and the condition still does not hold.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(60))
-    {
-        return WaitUntil(condition, {axo::test::EndedBefore([this] { return JobsHandled(); }, condition, before)},
-                         timeout);
-    }
+    bool JobsEnded() const override { return window_->JobsEnded() == window_->JobsStarted(); }
+    void ReleaseWindow() override { window_.reset(); }
+    bool JobsHandled() { return JobsEnded(); }
     // A poll whose end the window has handled left the busy flag set: no tick would poll again.
     axo::test::TWrongEvent BusyFlagLeftSet()
     {
@@ -215,10 +182,9 @@ protected:
     }
     // After a stop or back: waits until the window has handled the end of the poll that was running
     // (if one was); fails at once when that end leaves the busy flag set.
-    bool WaitForTheStoppedPoll(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    bool WaitForTheStoppedPoll()
     {
-        return WaitDuringJob([&] { return !W().JobRunning() && W().PollBusy() == 0; }, "the busy flag was cleared",
-                             timeout);
+        return WaitDuringJob([&] { return !W().JobRunning() && W().PollBusy() == 0; }, "the busy flag was cleared");
     }
     // Waits on a condition without serving the event loop, so the window's queued events stay
     // queued; false only against a hang.
@@ -267,8 +233,7 @@ protected:
     // Ends the window's jobs, then closes the window, so that the next case starts afresh.
     void CloseWindow()
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window_.reset();
+        TWindowTest::CloseWindow();
         ResetPortSearch();
     }
     // Ticks the first channel and shows the chart: polling starts.

@@ -151,10 +151,7 @@ void WizardTest::Prepare()
 
 void WizardTest::Finish()
 {
-    CloseWindow();
-    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+    EndWindowTest();
     axo::test::RestoreProgramStart();
 }
 
@@ -189,30 +186,14 @@ TfrmMain& WizardTest::MakeWindow(TReaderFamily family)
     return *window_;
 }
 
-void WizardTest::CloseWindow()
+QWidget* WizardTest::TestWindow() const
 {
-    EXPECT_TRUE(axo::test::EndJobs());
-    window_.reset();
+    return window_.get();
 }
 
-QAbstractButton* WizardTest::Button(const char* name)
+bool WizardTest::JobsEnded() const
 {
-    auto* b = window_->findChild<QAbstractButton*>(name);
-    EXPECT_NE(b, nullptr) << name;
-    return b;
-}
-
-void WizardTest::Click(const char* name)
-{
-    QAbstractButton* b = Button(name);
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
-    b->click();
-}
-
-bool WizardTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard)
-{
-    return axo::test::WaitUntil(condition, *dialogs_, {}, guard);
+    return !window_->ReaderRunning() && !window_->SaverRunning();
 }
 
 bool WizardTest::Resting()

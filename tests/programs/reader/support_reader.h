@@ -15,6 +15,7 @@
 #include "sim/uSimRegistration.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ public:
 
 // The window of a family on the offscreen platform with fast time, its own data folder and no
 // real serial port probed.
-class WizardTest : public ::testing::Test {
+class WizardTest : public axo::test::TWindowTest {
 protected:
     void SetUp() override { Prepare(); }
     void TearDown() override { Finish(); }
@@ -128,17 +129,15 @@ protected:
     // A new window; one made before ends with its jobs first.
     TfrmMain& MakeWindow(TReaderFamily family);
     TfrmMain& Window() { return *window_; }
-    // The window's jobs end, then the window goes.
-    void CloseWindow();
+    QWidget* TestWindow() const override;
+    TAxoDlgFake& Dialogs() override { return *dialogs_; }
+    bool JobsEnded() const override;
+    void ReleaseWindow() override { window_.reset(); }
     // The window goes with whatever job it still runs: for the tests of what the window's own end
     // does with its jobs.
     void DropWindow() { window_.reset(); }
 
-    QAbstractButton* Button(const char* name);
-    void Click(const char* name);
-    // Runs the event loop until the condition holds; false when it never does (a hang), and at once
-    // when a dialog came that the test did not script.
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard = kHangGuard);
+    QAbstractButton* Button(const char* name) { return Find(name); }
     // Waits until the wizard shows that page or comes to rest on another; true when it is that page.
     bool WaitForPage(int page);
     // No thread of the window runs, every event it posted is handled, and no progress page shows.

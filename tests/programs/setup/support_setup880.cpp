@@ -38,10 +38,7 @@ void TSetup880Fixture::SetUp()
 
 void TSetup880Fixture::TearDown()
 {
-    CloseWindow();
-    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+    EndWindowTest();
     axo::test::RestoreProgramStart();
     SetDemoMode(false);
 }
@@ -66,40 +63,10 @@ TfrmMain& TSetup880Fixture::MakeWindow()
     return *window_;
 }
 
-void TSetup880Fixture::CloseWindow()
+void TSetup880Fixture::ReleaseWindow()
 {
-    EXPECT_TRUE(axo::test::EndJobs());
     window_.reset();
     forecast_.reset();
-}
-
-bool TSetup880Fixture::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    return axo::test::WaitUntil(condition, *dialogs_, {}, timeout);
-}
-
-bool TSetup880Fixture::WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
-                                 std::chrono::milliseconds timeout)
-{
-    return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), timeout);
-}
-
-bool TSetup880Fixture::WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                                     std::chrono::milliseconds timeout, std::vector<axo::test::TWrongEvent> wrong)
-{
-    wrong.push_back(axo::test::EndedBefore([this] { return !Window().JobRunning(); }, condition, before));
-    return WaitUntil(condition, std::move(wrong), timeout);
-}
-
-bool TSetup880Fixture::WaitIdle()
-{
-    return WaitUntil([&] { return !Window().JobRunning(); });
-}
-
-bool TSetup880Fixture::WaitStartUp()
-{
-    QCoreApplication::processEvents();
-    return WaitIdle();
 }
 
 void TSetup880Fixture::RunJob(int job, const std::string& statusText)
@@ -110,7 +77,7 @@ void TSetup880Fixture::RunJob(int job, const std::string& statusText)
 
 void TSetup880Fixture::RunJob(const char* button)
 {
-    ASSERT_NO_FATAL_FAILURE(Click(Find<QAbstractButton>(Window(), button))) << button;
+    ASSERT_NO_FATAL_FAILURE(Click(Find<QAbstractButton>(button))) << button;
     ASSERT_NE(Status().find("erfolgreich"), std::string::npos) << button << ": " << Status();
 }
 

@@ -16,8 +16,10 @@
 #include "sim/uSimPeer.h"
 #include "sim/uSimSetupLogger.h"
 #include "tests/support/support_files.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QString>
 #include <QWidget>
@@ -37,21 +39,12 @@ namespace axo::setup::test {
 
 inline constexpr uint32_t kSerial = 12345;  // the simulated logger's
 
-// The child widget of that name and type; a failure when there is none.
-template <class W>
-W* Find(QWidget& w, const char* name)
-{
-    auto* c = w.findChild<W*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
 struct TSetup880Options {
     bool InternalMode = false;   // the test build's access code is set before the window comes
     bool WindowAtSetUp = false;  // the window is made, and its start-up handled, in SetUp
 };
 
-class TSetup880Fixture : public ::testing::Test {
+class TSetup880Fixture : public axo::test::TInterruptedWriteTest {
 protected:
     explicit TSetup880Fixture(TSetup880Options options = {}) : options_(options) {}
     void SetUp() override;
@@ -61,29 +54,21 @@ protected:
     void SetCommandLine(std::vector<std::string> args, bool withPort = true);
     // A new window, shown; one made before ends with its jobs first.
     TfrmMain& MakeWindow();
-    // The window's jobs end, then the window and its forecast go.
-    void CloseWindow();
     TfrmMain& Window() { return *window_; }
     TfrmForecast& Forecast() { return *forecast_; }
 
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(60),
-                       std::vector<axo::test::TWrongEvent> wrong = {});
-    bool WaitIdle();
-    // The first idle has been handled and any job it started has ended.
-    bool WaitStartUp();
+    QWidget* TestWindow() const override { return window_.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs_; }
+    bool JobsEnded() const override { return !window_->JobRunning(); }
+    // The window and its forecast go.
+    void ReleaseWindow() override;
+
     void RunJob(int job, const std::string& statusText = "läuft..");
     // Clicks the button of a job and waits for its end, which must be a success without a message.
     void RunJob(const char* button);
     // A click that starts a job; no message comes.
     void Click(QAbstractButton* button);
+    using TWindowTest::Click;
 
     QAbstractButton* Button(const char* name);
     QString Label(const char* name);

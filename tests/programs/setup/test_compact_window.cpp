@@ -20,10 +20,12 @@
 #include "sim/uSimRegistration.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +70,7 @@ std::string CodeBox(TCompactFamily family, int code, const std::string& port)
     return box + "Comport: " + port;
 }
 
-class CompactWindow : public ::testing::Test {
+class CompactWindow : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override
     {
@@ -84,10 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        CloseWindow();
-        EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
+        EndWindowTest();
         registration.reset();
         SetTtyFolders({}, {});
         SetCmdLineArgs({});
@@ -117,41 +116,18 @@ protected:
         }
     }
 
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
-    }
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
-        return WaitUntil(condition, wrong);
-    }
+    QWidget* TestWindow() const override { return window.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return Idle(); }
+    void ReleaseWindow() override { window.reset(); }
 
-    // The jobs first, then the window: no job outlives the window it reports to.
-    void CloseWindow()
-    {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
-    }
-
-    template <class T>
-    T* Find(const char* name) const
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     std::string Text(const char* label) const { return Find<QLabel>(label)->text().toStdString(); }
     bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
     // Presses the button and waits until the job and its follow-up read have ended.
     void Press(const char* button)
     {
         Find<QPushButton>(button)->click();
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
     }
     std::vector<std::string> Boxes()
     {
@@ -211,7 +187,7 @@ TEST_F(CompactWindow, EnterPressesTheFocusedButton)
         auto* read = Find<QPushButton>("btnRead");
         read->setFocus();
         QTest::keyClick(read, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_GT(Identifies(), before) << "key " << key;
     }
 }
@@ -391,63 +367,54 @@ TEST_F(CompactWindow, Axo42PortOpenFailureAndUnexpectedEvents)
 // ---- interrupted starts, closing, Enter
 
 using sim::Holds;
-using sim::TRequestId;
 
 TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
 {
     struct Program {
         TCompactFamily family;
-        TRequestId firstWrite;  // goes out first of the start (the logger is not recording)
-        TRequestId last;        // what the whole start ends with
+        axo::test::TLoggerWriteJob start;  // the logger is not recording
         int exception;
         int portLost;
         std::string line;
     };
-    const Program programs[] = {
+    // The recording check [2:1] comes before the first write, the mode write [4:2] after it.
+    const std::vector<Program> programs = {
         // axo42_set_up: the marker write [9:8 1 0] comes first, [6:0] starts last.
         {TCompactFamily::Axo42,
-         {9, 8, 1},
-         {6, 0},
+         {0, {9, 8, 1}, 2, 4, {6, 0}},
          14,
          5,
          "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise unvollständige "
          "Einstellungen. Bitte erneut schreiben !"},
         // axo40_set_up: the open of the settings [5:6 1] comes first, the store [5:8 1] ends it.
         {TCompactFamily::Axo40,
-         {5, 6, 1},
-         {5, 8, 1},
+         {0, {5, 6, 1}, 2, 4, {5, 8, 1}},
          14,
          5,
          "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
     };
-    // The recording check [2:1] comes before the first write, the mode write [4:2] after it.
-    constexpr uint8_t kBefore = 2;
-    constexpr uint8_t kAfter = 4;
-    for (const Program& p : programs)
-        for (bool afterFirstWrite : {false, true})
-            for (bool portLost : {false, true}) {
-                SCOPED_TRACE(std::string(p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40") +
-                             (afterFirstWrite ? " after" : " before") + " the first write" +
-                             (portLost ? ", port lost" : ", exception"));
-                Start(p.family);
-                peer->ClearLog();
-                dialogs->Clear();
-                const uint8_t command = afterFirstWrite ? kAfter : kBefore;
-                sim::InjectStop(*peer, portLost ? sim::TJobStop::PortLost : sim::TJobStop::Exception, command);
-                dialogs->PressEnter();
-                Press("btnStart");
-                const std::string text = CodeBox(p.family, portLost ? p.portLost : p.exception, peer->SlavePath());
-                EXPECT_EQ(Boxes(), std::vector<std::string>{afterFirstWrite ? text + "\r\n" + p.line : text});
-                const auto journal = peer->Requests();
-                ASSERT_FALSE(journal.empty());
-                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
-                EXPECT_EQ(Holds(journal, p.firstWrite), afterFirstWrite);
-                EXPECT_FALSE(Holds(journal, p.last));
-                CloseWindow();
-                EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-                registration.reset();
-                ResetPortSearch();
-            }
+    axo::test::TInterruptedWrite<Program> rig;
+    rig.Name = [](const Program& p) { return p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40"; };
+    rig.Open = [&](const Program& p) -> std::shared_ptr<void> {
+        if (window) {
+            CloseWindow();
+            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+            registration.reset();
+            ResetPortSearch();
+        }
+        Start(p.family);
+        dialogs->Clear();
+        return nullptr;  // the fixture keeps the logger
+    };
+    rig.Inject = [&](const Program& p, const auto& c) { axo::test::InjectStop(*peer, p.start, c); };
+    rig.Start = [&](const Program&) { Find<QPushButton>("btnStart")->click(); };
+    rig.Expect = [&](const Program& p, const auto& c) {
+        const int code = c.How == sim::TJobStop::PortLost ? p.portLost : p.exception;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{axo::test::WithLine(CodeBox(p.family, code, peer->SlavePath()),
+                                                                        p.line, c, "\r\n")});
+        axo::test::ExpectStoppedJournal(*peer, p.start, c);
+    };
+    DriveInterruptedWrites(rig, programs, axo::test::WriteStopsWithoutSilence());
 }
 
 // A stop of a running recording is already the start's first change to the logger: a failure of the
@@ -501,9 +468,7 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     peer->InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 4));
     Find<QPushButton>("btnStart")->click();
     const auto begun = [&] { return window->WriteBegun(); };
-    ASSERT_TRUE(WaitDuringJob(
-        begun, "its write began",
-        {axo::test::SilencedBefore([&] { return peer->SilencedCount() - silenced; }, begun, "its write began")}));
+    ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer->SilencedCount() - silenced; }, "its write began"));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->ClosePending());
@@ -543,7 +508,7 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [&] { EXPECT_TRUE(window->ClosePending()); },
         [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(TCompactFamily::Axo42, 3, peer->SlavePath()) +
                                                 "\r\nDer Schreibvorgang wurde nicht beendet: der AXO "
                                                 "enthält jetzt möglicherweise unvollständige Einstellungen. Bitte "
@@ -575,7 +540,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
                 window->activateWindow();
                 Find<QPushButton>(button)->setFocus();
                 QTest::keyClick(Find<QPushButton>(button), Qt::Key_Return);
-                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                ASSERT_TRUE(WaitIdle());
                 if (fails) {
                     EXPECT_EQ(Boxes(), std::vector<std::string>{CodeBox(family, 14, peer->SlavePath())});
                 }
@@ -586,7 +551,7 @@ TEST_F(CompactWindow, EnterAfterAJobReadsAtMost)
                 const auto starts = logger->State().Starts;
                 const auto stops = logger->State().Stops;
                 QTest::keyClick(focus, Qt::Key_Return);
-                ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+                ASSERT_TRUE(WaitIdle());
                 EXPECT_TRUE(window->isVisible());
                 EXPECT_EQ(Identifies(), before + 1) << "one read";
                 EXPECT_EQ(logger->State().Starts, starts);
@@ -907,7 +872,7 @@ TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
             EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
             ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
             EXPECT_TRUE(window->isVisible());
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            ASSERT_TRUE(WaitIdle());
             // Nothing but the job itself: no start or stop besides its own.
             if (std::string(button) != "btnStart") {
                 EXPECT_EQ(logger->State().Starts, starts);
@@ -919,7 +884,7 @@ TEST_F(CompactWindow, ReturnDuringAJobPressesNothing)
             const auto stopsAfter = logger->State().Stops;
             const int before = Identifies();
             QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            ASSERT_TRUE(WaitIdle());
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(Identifies(), before + 1) << "one read";
             EXPECT_EQ(logger->State().Starts, startsAfter);

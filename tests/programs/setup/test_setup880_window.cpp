@@ -623,30 +623,14 @@ TEST_F(Setup880Window, APortTheUserMayNotOpenNamesTheGroupInEachLanguage)
 
 // ---- Interrupted writes -------------------------------------------------------------------------
 
-using sim::Holds;
 using sim::TJobStop;
-using sim::TRequestId;
-
-// A logger of its own for one case: a lost port cannot be used again.
-struct TOwnLogger {
-    std::shared_ptr<sim::TSimAXO880> Logger = std::make_shared<sim::TSimAXO880>();
-    std::shared_ptr<sim::TSimSetupLogger> Device = std::make_shared<sim::TSimSetupLogger>(Logger);
-    sim::TSimPeer Peer{Device};
-};
 
 const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
                           "unvollständige Einstellungen. Bitte erneut schreiben !";
 
 TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
 {
-    struct Job {
-        int job;
-        TRequestId firstWrite;  // goes out first of the job's write routine
-        int before;             // a command the job sends before its first write
-        int after;              // one it sends from its first write on
-        TRequestId last;        // what the whole write ends with
-    };
-    const Job jobs[] = {
+    const std::vector<axo::test::TLoggerWriteJob> jobs = {
         // Base set-up and start: the first write is the clock set [13:0] (start mode 1); the
         // recording check [2:1] comes before it, the mode write [4:2] after it, [6:0] starts last.
         {2, {13, 0}, 2, 4, {6, 0}},
@@ -660,58 +644,25 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
         // [15:6] ends it.
         {12, {15, 0, 0}, 2, 15, {15, 6}},
     };
-    struct Stop {
-        TJobStop how;
-        const char* text;  // the failure's own text; a silent logger is cancelled
+    axo::test::TLoggerWrites rig;
+    rig.NewLogger = [] {
+        return std::make_shared<sim::TSimPeer>(std::make_shared<sim::TSimSetupLogger>(std::make_shared<sim::TSimAXO880>()));
     };
-    const Stop stops[] = {
-        {TJobStop::Exception, "Der AXO meldet eine Exception !"},
-        {TJobStop::PortLost, "Fehler beim Lesen/Schreiben des seriellen Ports !"},
-        {TJobStop::Silent, "Aktion abgebrochen !"},
+    rig.Open = [&](sim::TSimPeer& peer) {
+        SetCommandLine({"p:" + peer.SlavePath()}, false);
+        MakeWindow();
+        EXPECT_TRUE(WaitStartUp());
+        ReadFirst();
+        Window().Record().StartMode = 1;
+        Window().Record().StopMode = 0;
     };
-    for (const Job& j : jobs)
-        for (bool afterFirstWrite : {false, true})
-            for (const Stop& stop : stops) {
-                SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
-                             " the first write, " + stop.text);
-                TOwnLogger own;
-                const axo::test::TEndJobsOnExit endJobs;  // before the logger goes
-                ASSERT_TRUE(own.Peer.IsOpen());
-                SetCommandLine({"p:" + own.Peer.SlavePath()}, false);
-                MakeWindow();
-                ASSERT_TRUE(WaitStartUp());
-                ReadFirst();
-                Window().Record().StartMode = 1;
-                Window().Record().StopMode = 0;
-                own.Peer.ClearLog();
-                const uint8_t command = static_cast<uint8_t>(afterFirstWrite ? j.after : j.before);
-                sim::InjectStop(own.Peer, stop.how, command);
-                if (stop.how != TJobStop::Silent)
-                    dialogs_->PressEnter();
-                Window().StartJob("läuft..", j.job);
-                if (stop.how == TJobStop::Silent) {
-                    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; },
-                                              "its request was tried again"));
-                    Button("btnCancel")->click();
-                }
-                ASSERT_TRUE(WaitIdle());
-
-                const std::string status = afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text;
-                EXPECT_EQ(Status(), status);
-                ExpectStatusWhole();
-                if (stop.how == TJobStop::Silent) {
-                    EXPECT_TRUE(Messages().empty());
-                } else {
-                    const std::string box = afterFirstWrite ? std::string(stop.text) + "\r\n" + kLine : stop.text;
-                    EXPECT_EQ(Messages(), std::vector<std::string>{box});
-                }
-                const auto journal = own.Peer.Requests();
-                ASSERT_FALSE(journal.empty());
-                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
-                EXPECT_EQ(Holds(journal, j.firstWrite), afterFirstWrite);
-                EXPECT_FALSE(Holds(journal, j.last));
-                dialogs_->Clear();
-            }
+    rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
+    rig.Cancel = [&] { Button("btnCancel")->click(); };
+    rig.Expect = [&](const auto& c) {
+        axo::test::ExpectStoppedWriteTexts(Status(), Messages(), axo::test::GermanStopText(c.How), kLine, c);
+        ExpectStatusWhole();
+    };
+    DriveInterruptedWrites(rig, jobs);
 }
 
 // The internal page's texts are German in every language, and so is its line; the other pages
@@ -758,14 +709,7 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 // then the job is told to stop and the window closes. Closing during a read does not wait.
 TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
 {
-    struct Case {
-        const char* name;
-        int job;
-        uint8_t slowed;        // a command the job sends only from its first write on
-        sim::TRequestId last;  // what the whole write ends with
-        const char* done;      // its message; none: the logger falls silent during the write
-    };
-    const Case cases[] = {
+    const std::vector<axo::test::TCloseDuringWrite> cases = {
         // The mode, group mask and interval writes [4:…] follow the clock write; the start [6:0] ends it.
         {"write of the recording set-up and start", 2, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
         // The open of the info block [5:5 0] comes first, its store [5:4 0] ends it.
@@ -776,8 +720,8 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         // Silent from the first name piece [4:5 0] on.
         {"logger silent during the write", 5, 4, {5, 4, 0}, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    axo::test::TLoggerCloses rig;
+    rig.Open = [&] {
         logger_->Update([](sim::TSimAxo880State& s) { s.Status = 0; });  // stopped, whatever job 2 started
         SetCommandLine({});
         MakeWindow();
@@ -786,46 +730,18 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         Window().Record().StartMode = 1;
         Window().Record().StopMode = 0;
         Window().Record().NewSerialNumber = kSerial;
-        peer_.ClearLog();
-        peer_.ClearFaults();
-        // The logger keeps silent from the write's first request of that command until the close is in,
-        // so the close comes during the write however late the window gets to it; then, but in the
-        // silent case, the job's retry goes on.
-        const size_t silenced = peer_.SilencedCount();
-        peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
-        Window().StartJob("läuft..", c.job);
-        const auto begun = [&] { return Window().WriteBegun(); };
-        ASSERT_TRUE(WaitDuringJob(
-            begun, "its write began", std::chrono::seconds(60),
-            {axo::test::SilencedBefore([&] { return peer_.SilencedCount() - silenced; }, begun, "its write began")}));
-        // A write that goes on gets its bound in real time: the job, whose exchanges keep their real
-        // deadlines, ends before it however busy the machine is. The silent one runs into it.
-        std::optional<TScopedClock> realBound;
-        if (c.done)
-            realBound.emplace(1.0);
-        EXPECT_FALSE(Window().close());
-        EXPECT_TRUE(Window().isVisible());
-        EXPECT_TRUE(Window().ClosePending());
-        EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end";
-        if (c.done)
-            peer_.ClearFaults();
-        else
-            dialogs_->PressEnter();  // the bound passed: the window says so before it goes
-        ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
-        const auto journal = peer_.Requests();
-        if (c.done) {
-            EXPECT_EQ(Status(), c.done) << "closed after the job's message";
-            EXPECT_TRUE(Holds(journal, c.last)) << "the whole write went out";
-            EXPECT_TRUE(Messages().empty());
-        } else {
-            EXPECT_FALSE(Holds(journal, c.last));
-            EXPECT_TRUE(WaitIdle());
-            EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
-            EXPECT_EQ(Messages(), std::vector<std::string>{"Aktion abgebrochen !\r\n" + kLine});
-        }
-        EXPECT_FALSE(Window().ClosePending());
-        peer_.ClearFaults();
-    }
+    };
+    rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
+    rig.WriteBegun = [&] { return Window().WriteBegun(); };
+    rig.ClosePending = [&] { return Window().ClosePending(); };
+    rig.Status = [&] { return Status(); };
+    rig.Boxes = [&] { return Messages(); };
+    rig.WhileWaiting = [&] { EXPECT_FALSE(Button("btnRead")->isEnabled()) << "busy until the job's end"; };
+    rig.ExpectStopped = [&] {
+        EXPECT_EQ(Status(), "Aktion abgebrochen ! " + kLine) << "the job was told to stop";
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Aktion abgebrochen !\r\n" + kLine});
+    };
+    DriveClosesDuringWrites(peer_, rig, cases);
 
     SetCommandLine({});
     MakeWindow();
@@ -906,7 +822,7 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().ClosePending());
     dialogs_->PressEnter();
-    ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed", std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
     EXPECT_FALSE(Window().JobRunning());
     EXPECT_EQ(Messages().back(), "Formatierung erfolgreich beendet !");
     EXPECT_EQ(device_->BusyPollsAnswered(), 3);

@@ -38,10 +38,7 @@ void TInternFixture::SetUp()
 
 void TInternFixture::TearDown()
 {
-    CloseWindow();
-    EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(dialogs_->Problems().empty()) << dialogs_->Problems().front();
+    EndWindowTest();
     axo::test::RestoreProgramStart();
     SetDemoMode(false);
 }
@@ -62,12 +59,6 @@ TfrmMain& TInternFixture::MakeWindow()
     return *window_;
 }
 
-void TInternFixture::CloseWindow()
-{
-    EXPECT_TRUE(axo::test::EndJobs());
-    window_.reset();
-}
-
 TfrmMain& TInternFixture::Window()
 {
     if (!window_) {
@@ -75,35 +66,6 @@ TfrmMain& TInternFixture::Window()
         EXPECT_TRUE(WaitStartUp());
     }
     return *window_;
-}
-
-bool TInternFixture::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
-{
-    return axo::test::WaitUntil(condition, *dialogs_, {}, bound);
-}
-
-bool TInternFixture::WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
-                               std::chrono::milliseconds bound)
-{
-    return axo::test::WaitUntil(condition, *dialogs_, std::move(wrong), bound);
-}
-
-bool TInternFixture::WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                                   std::chrono::milliseconds bound, std::vector<axo::test::TWrongEvent> wrong)
-{
-    wrong.push_back(axo::test::EndedBefore([this] { return !window_->JobRunning(); }, condition, before));
-    return WaitUntil(condition, std::move(wrong), bound);
-}
-
-bool TInternFixture::WaitIdle()
-{
-    return WaitUntil([&] { return !window_->JobRunning(); });
-}
-
-bool TInternFixture::WaitStartUp()
-{
-    QCoreApplication::processEvents();
-    return WaitIdle();
 }
 
 }  // namespace axo::intern::test

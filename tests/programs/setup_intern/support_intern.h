@@ -15,8 +15,10 @@
 #include "programs/setup_intern/uOnline.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QTemporaryDir>
 
@@ -44,7 +46,7 @@ private:
     std::shared_ptr<sim::ISimDevice> inner_;
 };
 
-class TInternFixture : public ::testing::Test {
+class TInternFixture : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -52,22 +54,12 @@ protected:
     void SetCommandLine(std::vector<std::string> args);
     // A new window, shown; one made before ends with its jobs first.
     TfrmMain& MakeWindow();
-    // The window's jobs end, then the window goes.
-    void CloseWindow();
     // The window; when there is none, a new one whose start-up has been handled.
     TfrmMain& Window();
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = axo::test::kHangBound);
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong,
-                   std::chrono::milliseconds bound = axo::test::kHangBound);
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::chrono::milliseconds bound = axo::test::kHangBound,
-                       std::vector<axo::test::TWrongEvent> wrong = {});
-    bool WaitIdle();
-    // The first idle has been handled and any job it started has ended.
-    bool WaitStartUp();
+    QWidget* TestWindow() const override { return window_.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs_; }
+    bool JobsEnded() const override { return !window_->JobRunning(); }
+    void ReleaseWindow() override { window_.reset(); }
     TRecordPage& Rec() { return *Window().RecordPage(); }
     TSettingsPage& Settings() { return *Window().SettingsPage(); }
     TInternPage& Intern() { return *Window().InternPage(); }

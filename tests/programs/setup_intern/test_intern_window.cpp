@@ -340,31 +340,13 @@ TEST_F(InternWindow, CancelOfARunningJobShowsNoBox)
 
 using sim::Holds;
 using sim::TJobStop;
-using sim::TRequestId;
-
-// A logger of its own for one case: a lost port cannot be used again.
-struct TOwnLogger {
-    TOwnLogger()
-    {
-        Logger->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
-    }
-    std::shared_ptr<sim::TSimAXO4x> Logger = std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
-    sim::TSimPeer Peer{Logger};
-};
 
 const std::string kLine = "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise "
                           "unvollständige Einstellungen. Bitte erneut schreiben !";
 
 TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
 {
-    struct Job {
-        int job;
-        TRequestId firstWrite;  // goes out first of the job's write routine
-        int before;             // a command the job sends before its first write
-        int after;              // one it sends from its first write on
-        TRequestId last;        // what the whole write ends with
-    };
-    const Job jobs[] = {
+    const std::vector<axo::test::TLoggerWriteJob> jobs = {
         // Recording set-up and start: the marker write [9:8] comes first; the recording check
         // [2:1] comes before it, the mode write [4:2] after it, the start [6:0] ends it.
         {TJob::jobWriteAndStart, {9, 8}, 2, 4, {6, 0}},
@@ -375,61 +357,32 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
         // variant and the serial number, the store [5:9 0] ends it.
         {TJob::jobWriteInternal, {5, 7, 0}, 2, 9, {5, 9, 0}},
     };
-    struct Stop {
-        TJobStop how;
-        const char* text;  // the failure's own text; a silent logger is cancelled
+    axo::test::TLoggerWrites rig;
+    rig.NewLogger = [] {
+        auto logger = std::make_shared<sim::TSimAXO4x>(sim::TSimAXO4x::TFamily::Axo42);
+        logger->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
+        return std::make_shared<sim::TSimPeer>(logger);
     };
-    const Stop stops[] = {
-        {TJobStop::Exception, "Der AXO meldet eine Exception !"},
-        {TJobStop::PortLost, "Fehler beim Lesen/Schreiben des seriellen Ports !"},
-        {TJobStop::Silent, "Aktion abgebrochen !"},
+    rig.Open = [&](sim::TSimPeer& peer) {
+        SetCmdLineArgs({"p:" + peer.SlavePath()});
+        ResetPortSearch();
+        MakeWindow();
+        EXPECT_TRUE(WaitStartUp());
+        RunJob(TJob::jobReadAll);
+        EXPECT_EQ(window_->Record().SerialNumber, kSerial);
+        window_->Record().NewSerialNumber = kSerial;
+        dialogs_->Clear();
     };
-    for (const Job& j : jobs)
-        for (bool afterFirstWrite : {false, true})
-            for (const Stop& stop : stops) {
-                SCOPED_TRACE("job " + std::to_string(j.job) + (afterFirstWrite ? " after" : " before") +
-                             " the first write, " + stop.text);
-                TOwnLogger own;
-                const axo::test::TEndJobsOnExit endJobs;  // before the logger goes
-                ASSERT_TRUE(own.Peer.IsOpen());
-                SetCmdLineArgs({"p:" + own.Peer.SlavePath()});
-                ResetPortSearch();
-                MakeWindow();
-                ASSERT_TRUE(WaitStartUp());
-                RunJob(TJob::jobReadAll);
-                ASSERT_EQ(window_->Record().SerialNumber, kSerial);
-                window_->Record().NewSerialNumber = kSerial;
-                dialogs_->Clear();
-                own.Peer.ClearLog();
-                const uint8_t command = static_cast<uint8_t>(afterFirstWrite ? j.after : j.before);
-                sim::InjectStop(own.Peer, stop.how, command);
-                if (stop.how != TJobStop::Silent)
-                    dialogs_->PressEnter();
-                window_->StartJob("läuft..", j.job);
-                if (stop.how == TJobStop::Silent) {
-                    ASSERT_TRUE(WaitDuringJob([&] { return sim::CountOf(own.Peer.Requests(), command) >= 2; },
-                                              "its request was tried again"));
-                    window_->findChild<QAbstractButton*>("btnCancel")->click();
-                }
-                ASSERT_TRUE(WaitIdle());
-
-                EXPECT_EQ(Status(), afterFirstWrite ? std::string(stop.text) + " " + kLine : stop.text);
-                ExpectStatusWhole();
-                std::vector<std::string> boxes;
-                for (const auto& c : dialogs_->Calls())
-                    boxes.push_back(c.Message.Text);
-                if (stop.how == TJobStop::Silent)
-                    EXPECT_TRUE(boxes.empty());
-                else
-                    EXPECT_EQ(boxes, std::vector<std::string>{afterFirstWrite ? std::string(stop.text) + "\r\n" + kLine
-                                                                              : stop.text});
-                const auto journal = own.Peer.Requests();
-                ASSERT_FALSE(journal.empty());
-                EXPECT_EQ(journal.back()[0] & 0x3F, command) << "nothing went out after the failing request";
-                EXPECT_EQ(Holds(journal, j.firstWrite), afterFirstWrite);
-                EXPECT_FALSE(Holds(journal, j.last));
-                dialogs_->Clear();
-            }
+    rig.Start = [&](int job) { window_->StartJob("läuft..", job); };
+    rig.Cancel = [&] { Find("btnCancel")->click(); };
+    rig.Expect = [&](const auto& c) {
+        std::vector<std::string> boxes;
+        for (const auto& call : dialogs_->Calls())
+            boxes.push_back(call.Message.Text);
+        axo::test::ExpectStoppedWriteTexts(Status(), boxes, axo::test::GermanStopText(c.How), kLine, c);
+        ExpectStatusWhole();
+    };
+    DriveInterruptedWrites(rig, jobs);
 }
 
 // The internal page's texts are German in every language, and so is its line; the recording set-up
@@ -484,14 +437,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 // a read does not.
 TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
-    struct Case {
-        const char* name;
-        int job;
-        uint8_t slowed;        // a command the job sends only from its first write on
-        sim::TRequestId last;  // what the whole write ends with
-        const char* done;
-    };
-    const Case cases[] = {
+    const std::vector<axo::test::TCloseDuringWrite> cases = {
         // The marker write [9:8] comes first, the mode write [4:2] follows, the start [6:0] ends it.
         {"write of the recording set-up and start", TJob::jobWriteAndStart, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
         // The open [5:6 0] comes first, the store [5:8 1] ends it.
@@ -503,8 +449,8 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
          {5, 9, 0},
          "Interne AXO-Einstellungen erfolgreich geschrieben.."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    axo::test::TLoggerCloses rig;
+    rig.Open = [&] {
         logger_->Update([](sim::TSimAxo4xState& s) { s.Status = 0; });  // stopped, whatever job 3 started
         MakeWindow();
         ASSERT_TRUE(WaitStartUp());
@@ -513,30 +459,18 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         window_->Record().StopMode = 0;
         window_->Record().NewSerialNumber = kSerial;
         dialogs_->Clear();
-        peer_.ClearLog();
-        // The logger keeps silent from the write's first request until the close is in, so the close
-        // comes during the write however late the window gets to it; then the job's retry goes on.
-        const size_t silenced = peer_.SilencedCount();
-        peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, c.slowed));
-        window_->StartJob("AXO wird beschrieben..", c.job);
-        const auto begun = [&] { return window_->WriteBegun(); };
-        ASSERT_TRUE(WaitDuringJob(
-            begun, "its write began", axo::test::kHangBound,
-            {axo::test::SilencedBefore([&] { return peer_.SilencedCount() - silenced; }, begun, "its write began")}));
-        // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
-        // before it however busy the machine is.
-        const TScopedClock realBound(1.0);
-        EXPECT_FALSE(window_->close());
-        EXPECT_TRUE(window_->isVisible());
-        EXPECT_TRUE(window_->ClosePending());
-        peer_.ClearFaults();
-        ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
-        EXPECT_EQ(Status(), c.done) << "closed after the job's message";
-        EXPECT_TRUE(Holds(peer_.Requests(), c.last)) << "the whole write went out";
-        EXPECT_TRUE(dialogs_->Calls().empty());
-        EXPECT_FALSE(window_->ClosePending());
-        peer_.ClearFaults();
-    }
+    };
+    rig.Start = [&](int job) { window_->StartJob("AXO wird beschrieben..", job); };
+    rig.WriteBegun = [&] { return window_->WriteBegun(); };
+    rig.ClosePending = [&] { return window_->ClosePending(); };
+    rig.Status = [&] { return Status(); };
+    rig.Boxes = [&] {
+        std::vector<std::string> boxes;
+        for (const auto& call : dialogs_->Calls())
+            boxes.push_back(call.Message.Text);
+        return boxes;
+    };
+    DriveClosesDuringWrites(peer_, rig, cases);
 
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
@@ -589,7 +523,7 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(window_->close());
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(window_->ClosePending());
-    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed", std::chrono::seconds(120)));
+    ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
     EXPECT_FALSE(window_->JobRunning());
     ASSERT_EQ(dialogs_->Calls().size(), 2u);
     EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");

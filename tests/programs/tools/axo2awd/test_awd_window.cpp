@@ -11,6 +11,7 @@
 #include "tests/support/support_fit.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -28,7 +30,7 @@ namespace {
 
 using awd::TForm1;
 
-class AwdWindow : public ::testing::Test {
+class AwdWindow : public TWindowTest {
 protected:
     void SetUp() override { RegAwd() = {}; }
     void TearDown() override
@@ -44,17 +46,15 @@ protected:
         return *forms.back();
     }
     // The conversions end, then the forms go (each saves the settings as it goes).
-    void CloseForms()
+    void CloseForms() { CloseWindow(); }
+    // The form made last.
+    QWidget* TestWindow() const override { return forms.empty() ? nullptr : forms.back().get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override
     {
-        EXPECT_TRUE(EndJobs());
-        forms.clear();
+        return std::none_of(forms.begin(), forms.end(), [](const auto& f) { return f->Converting(); });
     }
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
-    }
+    void ReleaseWindow() override { forms.clear(); }
 
     std::string Write(const std::string& name, const Bytes& bytes)
     {
@@ -64,11 +64,6 @@ protected:
     std::string SmallFile(const std::string& name)
     {
         return Write(name, DataFile({Strings(6, {"ACC dx"}), Data({Row(0, {20}), Row(1, {30})})}));
-    }
-    template <class W>
-    static W* Find(QWidget& form, const char* name)
-    {
-        return form.findChild<W*>(name);
     }
     static std::string Status(QWidget& form) { return Find<QLabel>(form, "StatusLine")->text().toStdString(); }
     static QListWidget* List(QWidget& form) { return Find<QListWidget>(form, "ListBox1"); }

@@ -10,6 +10,7 @@
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_program_run.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +28,7 @@ namespace {
 
 using axo::sim::TSimAxo7;
 
-class ComptestProgram : public ::testing::Test {
+class ComptestProgram : public axo::test::TWindowTest {
 protected:
     void SetUp() override
     {
@@ -36,18 +37,21 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
+        CloseWindow();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
     }
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
-    }
+    // The program's main window, while the program runs it.
+    QWidget* TestWindow() const override { return window; }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
+    // The program has closed it.
+    void ReleaseWindow() override { window = nullptr; }
 
     TScopedClock clock{0.1};
     TScopedDialogFake dialogs;
     std::shared_ptr<TSimAxo7> device = std::make_shared<TSimAxo7>(TSimAxo7::ValveTesterState());
     sim::TSimAxo7Peer peer{device};
+    TfrmMain* window = nullptr;
 };
 
 TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
@@ -58,26 +62,24 @@ TEST_F(ComptestProgram, SignalDuringAWriteClosesAfterTheWholeWrite)
     const auto run = axo::test::RunProgramWindowsScripted(
         Axo7ComptestStart(),
         [&](QWidget& main, const std::function<bool()>& closeCame) {
-            auto& window = dynamic_cast<TfrmMain&>(main);
-            auto* read = window.findChild<QPushButton*>("btnRead");
-            const auto idle = [&] { return !window.JobRunning() && read->isEnabled(); };
-            window.findChild<QComboBox*>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
-            read->click();
-            ASSERT_TRUE(WaitUntil(idle)) << "the read";
+            window = &dynamic_cast<TfrmMain&>(main);
+            Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+            Click("btnRead");
+            ASSERT_TRUE(WaitIdle()) << "the read";
             ASSERT_TRUE(dialogs->Calls().empty());
             device->ClearWrites();
             // The device keeps silent from a register of the write on until the signal's close is in.
+            const size_t silenced = peer.SilencedCount();
             peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
-            window.findChild<QPushButton*>("btnWrite")->click();
-            ASSERT_TRUE(WaitUntil([&] { return window.WriteBegun(); },
-                                  {axo::test::EndedBefore(
-                                      idle, [&] { return window.WriteBegun(); }, "its write began")}));
+            Click("btnWrite");
+            ASSERT_TRUE(WaitDuringSilence([&] { return window->WriteBegun(); },
+                                          [&] { return peer.SilencedCount() - silenced; }, "its write began"));
             realBound.emplace(1.0);
             ASSERT_EQ(::raise(SIGTERM), 0);
-            ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window.isVisible() && !closeCame(); },
+            ASSERT_TRUE(WaitUntil(closeCame, {axo::test::WrongWhen([&] { return !window->isVisible() && !closeCame(); },
                                                                    "the window went without a close request")}))
                 << "the signal's close request";
-            EXPECT_TRUE(window.isVisible()) << "held for the write";
+            EXPECT_TRUE(window->isVisible()) << "held for the write";
             peer.ClearFaults();
         },
         [](QWidget& main) {

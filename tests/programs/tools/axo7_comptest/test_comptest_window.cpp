@@ -14,11 +14,13 @@
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_roundtrip.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,8 +50,6 @@ using axo::sim::TSimAxo7;
 using axo::sim::TSimAxo7State;
 
 namespace {
-
-using axo::test::WaitUntil;
 
 std::string Dec(const std::string& text)
 {
@@ -123,49 +123,38 @@ struct TPut {
     std::vector<uint8_t> bytes;
 };
 
-class ComptestWindow : public ::testing::Test {
+class ComptestWindow : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.IsOpen());
         AxoData() = TAxoData{};
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
-    }
-    // Serves the event loop until the condition holds; fails at once on a dialog no test scripted
-    // and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
     }
     // The window has handled the end of its job.
     bool Idle() const { return !window->JobRunning() && Find<QPushButton>("btnRead")->isEnabled(); }
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::vector<axo::test::TWrongEvent> wrong = {})
+    // A new window on that port, shown; one made before ends with its jobs first.
+    void MakeWindow(const std::string& port)
     {
-        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
-        return WaitUntil(condition, wrong);
+        CloseWindow();
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(port));
     }
-    template <class T>
-    T* Find(const char* name) const
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    QWidget* TestWindow() const override { return window.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return Idle(); }
+    void ReleaseWindow() override { window.reset(); }
     // Presses the button and waits for the job's end (the idle state).
     void Run(const char* button)
     {
         Find<QPushButton>(button)->click();
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
     }
     void Change(const std::function<void(TSimAxo7State&)>& change)
     {
@@ -205,7 +194,7 @@ TEST_F(ComptestWindow, ReadShowsEverySetting)
     Find<QPushButton>("btnRead")->click();
     EXPECT_EQ(Text("btnStop"), "&Abbrechen");
     EXPECT_FALSE(Find<QWidget>("SettingsArea")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(dialogs->Calls().empty());
     EXPECT_EQ(ApplicationTitle().toStdString(), "AXO7 Comptest ");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 100);
@@ -297,11 +286,7 @@ TEST_F(ComptestWindow, InputChecksRefuseBadValuesWithTheirNotice)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
         ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
         c.spoil();
         dialogs->Clear();
@@ -842,7 +827,7 @@ TEST_F(ComptestWindow, CancelLeavesTheStopButtonReadyAndShowsNothing)
     Find<QPushButton>("btnRead")->click();
     ASSERT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(30)));
     Find<QPushButton>("btnStop")->click();
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Text("btnStop"), "Be&enden");
     EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
     EXPECT_TRUE(dialogs->Calls().empty());
@@ -881,76 +866,76 @@ struct TOwnTester {
 
 TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
 {
-    enum class TStop { Exception, PortLost, Cancel };
+    using axo::test::TJobStop;
     struct Case {
-        TStop how;
-        bool afterFirstWrite;
-        std::string box;  // empty: none
-        size_t written;   // distinct registers in the journal of the device's writes
+        axo::test::TWriteCase Stop;  // a silent device is cancelled
+        std::string box;             // empty: none
+        size_t written;              // distinct registers in the journal of the device's writes
     };
     // The first write is the register write [47 | 1 23 0 16 ...] of module 1's interval; the
     // module count [42] is asked before it. An exception refuses the fourth write; a lost port or
     // a silent device comes at the first one, which the device took.
     const Case cases[] = {
-        {TStop::Exception, false, kWrongParameters, 0},
-        {TStop::Exception, true, kWrongParameters + "\r\n" + kLine, 3},
-        {TStop::PortLost, false, kPortIo, 0},
-        {TStop::PortLost, true, kPortIo + "\r\n" + kLine, 1},
-        {TStop::Cancel, false, "", 0},
-        {TStop::Cancel, true, "", 1},
+        {{TJobStop::Exception, false}, kWrongParameters, 0},
+        {{TJobStop::Exception, true}, kWrongParameters + "\r\n" + kLine, 3},
+        {{TJobStop::PortLost, false}, kPortIo, 0},
+        {{TJobStop::PortLost, true}, kPortIo + "\r\n" + kLine, 1},
+        {{TJobStop::Silent, false}, "", 0},
+        {{TJobStop::Silent, true}, "", 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
-        TOwnTester own;
-        const axo::test::TEndJobsOnExit endJobs;  // before the tester goes
-        ASSERT_TRUE(own.Peer.IsOpen());
-        EXPECT_TRUE(axo::test::EndJobs());
-        window = std::make_unique<TfrmMain>();
-        window->show();
-        Find<QComboBox>("cbxPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
-        ASSERT_NO_FATAL_FAILURE(Run("btnRead"));
-        own.Device->ClearWrites();
+    const auto of = [&](const axo::test::TWriteCase& c) -> const Case& { return axo::test::RowOf(cases, c); };
+    const auto at = [](const axo::test::TWriteCase& c) {
+        return c.AfterFirstWrite ? sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 47, 23)
+                                 : sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 42);
+    };
+    std::shared_ptr<TOwnTester> own;
+    axo::test::TInterruptedWrite<axo::test::TOneWrite> rig;
+    rig.Open = [&](const axo::test::TOneWrite&) -> std::shared_ptr<void> {
+        own = std::make_shared<TOwnTester>();
+        EXPECT_TRUE(own->Peer.IsOpen());
+        MakeWindow(own->Peer.SlavePath());
+        Run("btnRead");
+        own->Device->ClearWrites();
         dialogs->Clear();
-        const sim::TAxo7Fault at = c.afterFirstWrite ? sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 47, 23)
-                                                     : sim::TAxo7Fault(sim::TAxo7FaultKind::Silence, 1, 42);
-        switch (c.how) {
-        case TStop::Exception:
-            if (c.afterFirstWrite)
-                own.Device->FailModuleWrite(4, 5);
+        return own;
+    };
+    rig.Inject = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        const sim::TAxo7Fault fault = at(c);
+        switch (c.How) {
+        case TJobStop::Exception:
+            if (c.AfterFirstWrite)
+                own->Device->FailModuleWrite(4, 5);
             else
-                own.Device->InjectException({42, 5, false, 1});
+                own->Device->InjectException({42, 5, false, 1});
             break;
-        case TStop::PortLost: own.Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, at.Command, at.P2}); break;
-        case TStop::Cancel: own.Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, at.Command, at.P2}); break;
+        case TJobStop::PortLost: own->Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, fault.Command, fault.P2}); break;
+        case TJobStop::Silent: own->Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, fault.Command, fault.P2}); break;
         }
-        if (!c.box.empty())
-            dialogs->PressEnter();
-        Find<QPushButton>("btnWrite")->click();
-        if (c.how == TStop::Cancel) {
-            ASSERT_TRUE(WaitDuringJob(
-                [&] {
-                    const auto r = own.Peer.Requests();
-                    return std::count_if(r.begin(), r.end(), [&](const auto& q) {
-                               return q.Command == *at.Command && (!at.P2 || q.Params[1] == *at.P2);
-                           }) >= 2;
-                },
-                "its request was tried again"));
-            Find<QPushButton>("btnStop")->click();
-        }
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    };
+    rig.Start = [&](const axo::test::TOneWrite&) { Find<QPushButton>("btnWrite")->click(); };
+    rig.Retried = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        const sim::TAxo7Fault fault = at(c);
+        const auto r = own->Peer.Requests();
+        return std::count_if(r.begin(), r.end(), [&](const auto& q) {
+                   return q.Command == *fault.Command && (!fault.P2 || q.Params[1] == *fault.P2);
+               }) >= 2;
+    };
+    rig.Cancel = [&](const axo::test::TWriteCase&) { Find<QPushButton>("btnStop")->click(); };
+    rig.Expect = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
         std::vector<std::string> boxes;
         for (const auto& call : dialogs->Calls())
             boxes.push_back(call.Message.Text);
-        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
-        EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), c.afterFirstWrite ? kLine : "");
+        EXPECT_EQ(boxes, of(c).box.empty() ? std::vector<std::string>{} : std::vector<std::string>{of(c).box});
+        EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), c.AfterFirstWrite ? kLine : "");
         // The line is shown whole in the status box at the window's size, and as its tooltip.
         const auto cut = axo::test::CutStatusTexts(Find<QLabel>("edStatus"));
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
         std::set<std::pair<uint8_t, uint8_t>> written;
-        for (const auto& w : own.Device->Writes())
+        for (const auto& w : own->Device->Writes())
             written.insert({w.Module, w.Address});
-        EXPECT_EQ(written.size(), c.written);
-    }
+        EXPECT_EQ(written.size(), of(c).written);
+    };
+    DriveInterruptedWrites(rig);
 }
 
 // Closing during a write waits for its end: every module gets its settings, and the window closes
@@ -963,9 +948,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteWaitsForItsEnd)
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 47, 23});
     Find<QPushButton>("btnWrite")->click();
     const auto begun = [&] { return window->WriteBegun(); };
-    ASSERT_TRUE(WaitDuringJob(
-        begun, "its write began",
-        {axo::test::SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun, "its write began")}));
+    ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer.SilencedCount() - silenced; }, "its write began"));
     // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
     // before it however busy the machine is.
     const TScopedClock realBound(1.0);
@@ -1002,7 +985,7 @@ TEST_F(ComptestWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     dialogs->PressEnter();
     ASSERT_NO_FATAL_FAILURE(axo::test::ExpectCloseWaitsForTheWriteBound(
         *window, [] {}, [&](std::function<bool()> closed) { return WaitDuringJob(closed, "the window closed"); }));
-    ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), kLine) << "the job was told to stop";
     ASSERT_EQ(dialogs->Calls().size(), 1u);
     EXPECT_EQ(dialogs->Last().Message.Text, "Abbruch durch Anwender\r\n" + kLine);
@@ -1039,7 +1022,7 @@ TEST_F(ComptestWindow, EnterAfterAJobReadsAtMost)
             device->ClearWrites();
             QTest::keyClick(focus, Qt::Key_Return);
             EXPECT_TRUE(window->JobRunning());
-            ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+            ASSERT_TRUE(WaitIdle());
             EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(device->Writes().empty());
             EXPECT_EQ(dialogs->Calls().size(), boxes.size()) << "the read after it shows nothing";
@@ -1071,13 +1054,13 @@ TEST_F(ComptestWindow, ReturnDuringAJobPressesNothing)
         ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->CloseState(), csNone);
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Find<QLabel>("edStatus")->text().isEmpty());
         EXPECT_EQ(device->Writes().empty(), !write);
         device->ClearWrites();
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         EXPECT_FALSE(Find<QPushButton>("btnRead")->isEnabled()) << "busy";
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(device->Writes().empty());
         EXPECT_TRUE(dialogs->Calls().empty());

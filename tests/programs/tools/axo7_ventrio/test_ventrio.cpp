@@ -8,9 +8,11 @@
 #include "programs/tools/axo7_ventrio/uVentrioTexts.h"
 #include "sim/uSimAxo7Peer.h"
 #include "tests/support/support_fit.h"
+#include "tests/support/support_interrupted_write.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_wait.h"
+#include "tests/support/support_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,47 +39,34 @@ using Writes = std::vector<TSimAxo7Write>;
 
 namespace {
 
-using axo::test::WaitUntil;
-
-class Ventrio : public ::testing::Test {
+class Ventrio : public axo::test::TInterruptedWriteTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.IsOpen());
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
     }
     void TearDown() override
     {
-        EXPECT_TRUE(axo::test::EndJobs());
-        window.reset();
+        CloseWindow();
         EXPECT_TRUE(dialogs->Problems().empty()) << dialogs->Problems().front();
         TTextRef::ResetAll();
     }
-    // Serves the event loop until the condition holds; fails at once on a dialog (the window shows
-    // none) and on the other wrong events given.
-    bool WaitUntil(const std::function<bool()>& condition, std::vector<axo::test::TWrongEvent> wrong = {})
-    {
-        return axo::test::WaitUntil(condition, *dialogs, std::move(wrong));
-    }
     // The window has handled the end of its job.
     bool Idle() const { return window->State() != vsReading && window->State() != vsWriting; }
-    // Waits for what the running job does; fails at once when the job ends before it.
-    bool WaitDuringJob(const std::function<bool()>& condition, const std::string& before,
-                       std::vector<axo::test::TWrongEvent> wrong = {})
+    // A new window on that port, shown; one made before ends with its jobs first.
+    void MakeWindow(const std::string& port)
     {
-        wrong.push_back(axo::test::EndedBefore([this] { return Idle(); }, condition, before));
-        return WaitUntil(condition, wrong);
+        CloseWindow();
+        window = std::make_unique<TForm1>();
+        window->show();
+        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(port));
     }
+    QWidget* TestWindow() const override { return window.get(); }
+    TAxoDlgFake& Dialogs() override { return *dialogs; }
+    bool JobsEnded() const override { return Idle(); }
+    void ReleaseWindow() override { window.reset(); }
 
-    template <class T>
-    T* Find(const char* name) const
-    {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void SetDevice(const std::function<void(TSimAxo7State&)>& change)
     {
         auto state = TSimAxo7::VentrioState();
@@ -88,7 +77,7 @@ protected:
     int Run(const char* button)
     {
         Find<QPushButton>(button)->click();
-        EXPECT_TRUE(WaitUntil([&] { return Idle(); }));
+        EXPECT_TRUE(WaitIdle());
         return window->State();
     }
     QDate Date(const char* picker) const { return Find<QDateEdit>(picker)->date(); }
@@ -192,10 +181,7 @@ TEST_F(Ventrio, FileNumberBeyondSixteenBitsStartsNoJobAndSaysWhy)
         SCOPED_TRACE(c.language);
         TTextRef::ResetAll();
         ASSERT_EQ(ApplyVentrioLanguage(c.language), c.language);
-        EXPECT_TRUE(axo::test::EndJobs());
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+        MakeWindow(peer.SlavePath());
         auto* edit = Find<TValidateEdit>("edFileNumber");
         for (const char* text : {"65536", "4294967296", "-1"}) {
             SCOPED_TRACE(text);
@@ -302,79 +288,77 @@ struct TOwnDevice {
 TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
 {
     const TScopedClock fast(0.01);  // the close of the third way waits 30 s (nominal)
-    enum class TStop { Exception, PortLost, SilentThenClosed };
+    using axo::test::TJobStop;
     struct Case {
-        TStop how;
-        bool afterFirstWrite;
-        std::set<uint8_t> written;  // the addresses in the journal of the device's writes
+        axo::test::TWriteCase Stop;  // a silent device is closed
+        std::set<uint8_t> written;   // the addresses in the journal of the device's writes
     };
     // The first write is the memory write [40 | 0 98 ...] of the file number's high byte; the
     // request [44] before it. An exception refuses the fourth write; a lost port or a silent
     // device comes at the first one, which the device took (a silent one at every try).
     const Case cases[] = {
-        {TStop::Exception, false, {}}, {TStop::Exception, true, {98, 99, 100}}, {TStop::PortLost, false, {}},
-        {TStop::PortLost, true, {98}}, {TStop::SilentThenClosed, false, {}},    {TStop::SilentThenClosed, true, {98}},
+        {{TJobStop::Exception, false}, {}}, {{TJobStop::Exception, true}, {98, 99, 100}},
+        {{TJobStop::PortLost, false}, {}},  {{TJobStop::PortLost, true}, {98}},
+        {{TJobStop::Silent, false}, {}},    {{TJobStop::Silent, true}, {98}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.how)) + (c.afterFirstWrite ? " after" : " before"));
-        TOwnDevice own;
-        const axo::test::TEndJobsOnExit endJobs;  // before the device goes
-        ASSERT_TRUE(own.Peer.IsOpen());
-        EXPECT_TRUE(axo::test::EndJobs());
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
-        const uint8_t command = c.afterFirstWrite ? 40 : 44;
-        switch (c.how) {
-        case TStop::Exception:
-            if (c.afterFirstWrite)
-                own.Device->FailWrite(4, 5);
+    const auto command = [](const axo::test::TWriteCase& c) { return uint8_t(c.AfterFirstWrite ? 40 : 44); };
+    std::shared_ptr<TOwnDevice> own;
+    axo::test::TInterruptedWrite<axo::test::TOneWrite> rig;
+    rig.Open = [&](const axo::test::TOneWrite&) -> std::shared_ptr<void> {
+        own = std::make_shared<TOwnDevice>();
+        EXPECT_TRUE(own->Peer.IsOpen());
+        MakeWindow(own->Peer.SlavePath());
+        return own;
+    };
+    rig.Inject = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        switch (c.How) {
+        case TJobStop::Exception:
+            if (c.AfterFirstWrite)
+                own->Device->FailWrite(4, 5);
             else
-                own.Device->InjectException({44, 5, false, 1});
+                own->Device->InjectException({44, 5, false, 1});
             break;
-        case TStop::PortLost: own.Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, command}); break;
-        case TStop::SilentThenClosed: own.Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, command}); break;
+        case TJobStop::PortLost: own->Peer.InjectFault({sim::TAxo7FaultKind::HangUp, 1, command(c)}); break;
+        case TJobStop::Silent: own->Peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, command(c)}); break;
         }
-        if (c.how == TStop::SilentThenClosed) {
-            Find<QPushButton>("btnWrite")->click();
-            ASSERT_TRUE(WaitDuringJob(
-                [&] {
-                    const auto r = own.Peer.Requests();
-                    return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command; }) >= 2;
-                },
-                "its request was tried again"));
-            // Once the write had begun, the window says so before it goes.
-            if (c.afterFirstWrite)
-                dialogs->PressEnter();
-            window->close();
-            EXPECT_TRUE(window->isVisible()) << "the close waits for the write";
-            ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
-            ASSERT_TRUE(WaitUntil([&] { return window->State() == vsAborted; }));
-            ASSERT_EQ(dialogs->Calls().size(), c.afterFirstWrite ? 1u : 0u);
-            if (c.afterFirstWrite) {
-                EXPECT_EQ(dialogs->Last().Message.Text, kAborted + "\r\n" + kLine);
-            }
-            dialogs->Clear();
-        } else {
-            EXPECT_EQ(Run("btnWrite"), vsAborted);
+    };
+    rig.FailureBox = false;  // the window says it in its status bar alone
+    rig.Start = [&](const axo::test::TOneWrite&) { Find<QPushButton>("btnWrite")->click(); };
+    rig.Retried = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        const auto r = own->Peer.Requests();
+        return std::count_if(r.begin(), r.end(), [&](const auto& q) { return q.Command == command(c); }) >= 2;
+    };
+    rig.Cancel = [&](const axo::test::TWriteCase& c) {
+        // Once the write had begun, the window says so before it goes.
+        if (c.AfterFirstWrite)
+            dialogs->PressEnter();
+        window->close();
+        EXPECT_TRUE(window->isVisible()) << "the close waits for the write";
+        ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+        ASSERT_TRUE(WaitUntil([&] { return window->State() == vsAborted; }));
+        ASSERT_EQ(dialogs->Calls().size(), c.AfterFirstWrite ? 1u : 0u);
+        if (c.AfterFirstWrite) {
+            EXPECT_EQ(dialogs->Last().Message.Text, kAborted + "\r\n" + kLine);
         }
-        EXPECT_EQ(Status(), c.afterFirstWrite ? kAborted + " " + kLine : kAborted);
+        dialogs->Clear();
+    };
+    rig.Expect = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
+        EXPECT_EQ(window->State(), vsAborted);
+        EXPECT_EQ(Status(), axo::test::WithLine(kAborted, kLine, c, " "));
         ExpectStatusWhole();
-        std::set<uint8_t> written;
-        for (const TSimAxo7Write& w : own.Device->Writes())
-            written.insert(w.Address);
-        EXPECT_EQ(written, c.written);
-    }
+        std::set<uint8_t> addresses;
+        for (const TSimAxo7Write& w : own->Device->Writes())
+            addresses.insert(w.Address);
+        EXPECT_EQ(addresses, axo::test::RowOf(cases, c).written);
+    };
+    DriveInterruptedWrites(rig);
 
     // In English the line names the device as well.
     ApplyVentrioLanguage(1);
-    TOwnDevice own;
+    TOwnDevice english;
     const axo::test::TEndJobsOnExit endJobs;  // before the device goes
-    EXPECT_TRUE(axo::test::EndJobs());
-    window = std::make_unique<TForm1>();
-    window->show();
-    Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(own.Peer.SlavePath()));
-    own.Device->FailWrite(2, 5);
+    MakeWindow(english.Peer.SlavePath());
+    english.Device->FailWrite(2, 5);
     EXPECT_EQ(Run("btnWrite"), vsAborted);
     EXPECT_EQ(
         Status(),
@@ -391,9 +375,7 @@ TEST_F(Ventrio, ClosingDuringAWriteWaitsForItsEnd)
     peer.InjectFault({sim::TAxo7FaultKind::Silence, -1, 40});
     Find<QPushButton>("btnWrite")->click();
     const auto begun = [&] { return window->WriteBegun(); };
-    ASSERT_TRUE(WaitDuringJob(
-        begun, "its write began",
-        {axo::test::SilencedBefore([&] { return peer.SilencedCount() - silenced; }, begun, "its write began")}));
+    ASSERT_TRUE(WaitDuringSilence(begun, [&] { return peer.SilencedCount() - silenced; }, "its write began"));
     // The write's bound in real time: the job, whose exchanges keep their real deadlines, ends
     // before it however busy the machine is.
     const TScopedClock realBound(1.0);
@@ -482,9 +464,7 @@ TEST_F(Ventrio, APortThatWillNotOpenIsNamedWithTheReason)
         window.reset();
         TTextRef::ResetAll();
         ASSERT_EQ(ApplyVentrioLanguage(language), language);
-        window = std::make_unique<TForm1>();
-        window->show();
-        Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(port));
+        MakeWindow(port);
         EXPECT_EQ(Run("btnRead"), vsAborted);
         EXPECT_EQ(Status(), status);
         // The next job that fails otherwise says nothing of the port.
@@ -534,13 +514,13 @@ TEST_F(Ventrio, ReturnDuringAJobPressesNothing)
         ASSERT_NO_FATAL_FAILURE(axo::test::PressReturnTwiceDuringAJob(*window));
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->Closing());
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(window->State(), vsDone);
         EXPECT_EQ(device->Writes().size(), write ? 8u : 0u);
         device->ClearWrites();
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         EXPECT_EQ(window->State(), vsReading);
-        ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+        ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(window->State(), vsDone);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(device->Writes().empty());
