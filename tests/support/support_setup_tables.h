@@ -1,12 +1,15 @@
 // What the tests of the set-up pages' tables share: choosing a combo item and finding a check-list
-// item by the text the user sees, a combo's item texts in order, the timers a channel group is on
+// item by the text the user sees, the frozen look of a panel, a combo's item texts in order, the timers a channel group is on
 // in the group masks a simulated logger received, and the internal mode of the test build.
 #pragma once
 
 #include "common/uSettingsValues.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPalette>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -14,6 +17,21 @@
 #include <vector>
 
 namespace axo::test {
+
+// Whether a panel the freeze check box holds looks frozen: the colour value 15782542 (blue 0xF0,
+// green 0xD2, red 0x8E), painted and disabled; else the panel's face colour (the window colour of
+// the palette) and enabled.
+inline bool LooksFrozen(const QWidget* panel)
+{
+    constexpr unsigned kFrozen = 15782542;
+    const QColor frozen(kFrozen & 0xFF, (kFrozen >> 8) & 0xFF, (kFrozen >> 16) & 0xFF);
+    return panel->autoFillBackground() && panel->palette().color(QPalette::Window) == frozen && !panel->isEnabled();
+}
+inline bool LooksUnfrozen(const QWidget* panel)
+{
+    return panel->palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Window) &&
+           panel->isEnabled();
+}
 
 // Selects the item with this text; false when the combo has none.
 inline bool ChooseItem(QComboBox* combo, const char* text)

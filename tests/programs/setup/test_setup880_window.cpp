@@ -44,6 +44,7 @@
 #include "tests/support/support_keys.h"
 #include "tests/support/support_language.h"
 #include "tests/support/support_process.h"
+#include "tests/support/support_setup_tables.h"
 #include "tests/support/support_wait.h"
 
 #include <QAbstractButton>
@@ -450,6 +451,8 @@ TEST_F(Setup880Window, FrozenReadRefreshesOnlyTheInfoGroup)
     auto* freeze = Window().findChild<QCheckBox*>("chkFreeze");
     freeze->click();
     ASSERT_TRUE(freeze->isChecked());
+    QWidget* panel = Find<QWidget>("Panel7");
+    EXPECT_TRUE(axo::test::LooksFrozen(panel));
     Window().Notebook()->setCurrentIndex(pgFormat);
     EXPECT_EQ(Window().Notebook()->currentIndex(), pgBase) << "only the base page while frozen";
 
@@ -465,6 +468,7 @@ TEST_F(Setup880Window, FrozenReadRefreshesOnlyTheInfoGroup)
     EXPECT_TRUE(Window().Record().FullReadNeeded) << "not shown in full while frozen";
     freeze->click();
     EXPECT_FALSE(Window().Record().FullReadNeeded) << "unfreezing shows the whole record";
+    EXPECT_TRUE(axo::test::LooksUnfrozen(panel));
 }
 
 TEST_F(Setup880Window, ReadButtonClosesTheForecastAndReads)

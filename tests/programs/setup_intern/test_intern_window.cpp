@@ -34,6 +34,7 @@
 #include "tests/support/support_fit.h"
 #include "tests/support/support_keys.h"
 #include "tests/support/support_language.h"
+#include "tests/support/support_setup_tables.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
@@ -621,12 +622,15 @@ TEST_F(InternWindow, FreezeKeepsPageZero)
     pages->setCurrentIndex(pgSettings);
     freeze->click();
     EXPECT_EQ(pages->currentIndex(), pgRecord);
+    QWidget* panel = Find<QWidget>("Panel7");
+    EXPECT_TRUE(axo::test::LooksFrozen(panel));
     pages->setCurrentIndex(pgFormat);
     EXPECT_EQ(pages->currentIndex(), pgRecord);
     RunJob(TJob::jobReadAll);
     EXPECT_EQ(pages->currentIndex(), pgRecord);
     EXPECT_EQ(Label("lblSN"), QString::number(kSerial));
     freeze->click();
+    EXPECT_TRUE(axo::test::LooksUnfrozen(panel));
     pages->setCurrentIndex(pgFormat);
     EXPECT_EQ(pages->currentIndex(), pgFormat);
     EXPECT_TRUE(dialogs_->Calls().empty());
