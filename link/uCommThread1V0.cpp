@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kAxo7RetryPauseMs = 100;
 constexpr int kPollPauseMs = 10;
-constexpr uint8_t kDegreeSign = 176;
-
-bool IsEchoAnswer(uint8_t b1, uint8_t b2)
-{
-    return b1 == device::kAxo7EchoAnswer1 && b2 == device::kAxo7EchoAnswer2;
-}
 
 }  // namespace
 
@@ -46,20 +40,21 @@ uint16_t TCommThread1V0::AnswerWord(uint16_t pos) const
 
 char TCommThread1V0::AnswerChar(uint16_t pos) const
 {
-    const uint8_t b = AnswerByte(pos);
-    if (b == 16)
-        return static_cast<char>(kDegreeSign);
-    if ((b >= 32 && b <= 95) || (b >= 97 && b <= 125))
-        return static_cast<char>(b);
-    return ' ';
+    return axo7::DisplayChar(AnswerByte(pos));
 }
 
-bool TCommThread1V0::Transceive(uint8_t command, uint16_t n, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5)
+std::span<const uint8_t> TCommThread1V0::Answer() const
+{
+    return std::span<const uint8_t>(Buffer().data(), answerLength_);
+}
+
+bool TCommThread1V0::Transceive(const TAxo7Request& request, uint16_t n)
 {
     const size_t length = size_t{n} + 2;
     if (length > kBufferSize)
         throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
-    const TAxo7Frame frame = TAxo7Request{command, {p1, p2, p3, p4, p5}}.Encode();
+    const TAxo7Frame frame = request.Encode();
+    answerLength_ = 0;
     LateAnswers().BeforeRequest(Port());
     std::copy(frame.begin(), frame.end(), Buffer().begin());
     const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length);
@@ -75,15 +70,15 @@ bool TCommThread1V0::Transceive(uint8_t command, uint16_t n, uint8_t p1, uint8_t
     case TAxo7Check::NoAnswerBit: Log("no answer bit"); return false;
     case TAxo7Check::Valid: break;
     }
+    answerLength_ = length;
     return true;
 }
 
-void TCommThread1V0::SendCommand(uint8_t command, uint16_t n, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
-                                 uint8_t p5)
+void TCommThread1V0::SendCommand(const TAxo7Request& request, uint16_t n)
 {
     for (;;) {
         CheckTerminated();
-        if (Transceive(command, n, p1, p2, p3, p4, p5))
+        if (Transceive(request, n))
             return;
         SleepMs(kAxo7RetryPauseMs);
         Log("Sleep 0");
@@ -92,7 +87,7 @@ void TCommThread1V0::SendCommand(uint8_t command, uint16_t n, uint8_t p1, uint8_
 
 bool TCommThread1V0::HandleException()
 {
-    const uint8_t code = AnswerByte(kAxo7ExceptionCodePos);
+    const uint8_t code = axo7::DecodeExceptionCode(Answer());
     Log("Exception= " + std::to_string(code));
     const auto error = Axo7ExceptionError(code);
     if (!error)
@@ -102,11 +97,11 @@ bool TCommThread1V0::HandleException()
     throw EAxo(*error);
 }
 
-void TCommThread1V0::ExecuteCommand(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5)
+void TCommThread1V0::ExecuteCommand(const TAxo7Request& request)
 {
     for (;;) {
         CheckTerminated();
-        if (Transceive(command, kAxo7AnswerLength, p1, p2, p3, p4, p5)) {
+        if (Transceive(request)) {
             if (!IsAxo7ExceptionStatus(AnswerByte(0)))
                 break;
             HandleException();
@@ -116,7 +111,7 @@ void TCommThread1V0::ExecuteCommand(uint8_t command, uint8_t p1, uint8_t p2, uin
     }
     for (;;) {
         CheckTerminated();
-        if (Transceive(kAxo7PollCommand, kAxo7AnswerLength)) {
+        if (Transceive(axo7::Poll())) {
             if (!IsAxo7ExceptionStatus(AnswerByte(0)))
                 return;
             HandleException();
@@ -128,20 +123,20 @@ void TCommThread1V0::ExecuteCommand(uint8_t command, uint8_t p1, uint8_t p2, uin
 
 void TCommThread1V0::Identify(const std::function<bool(uint16_t type)>& acceptBaseType)
 {
-    const auto& e = device::kAxo7EchoProbe;
-    SendCommand(0, kAxo7AnswerLength, 1, e[0], e[1], e[2], e[3]);
-    if (!IsEchoAnswer(AnswerByte(1), AnswerByte(2)))
+    SendCommand(axo7::InterfaceEcho());
+    if (!axo7::IsEchoAnswer(Answer()))
         return;
-    SendCommand(1, kAxo7AnswerLength, 0, 0, 0, 0, 1);
-    if (AnswerWord(2) != device::kClassAxo7 || !IsKnownVersion(AnswerWord(2), AnswerWord(4)))
+    SendCommand(axo7::InterfaceIdentity());
+    const axo7::TIdentity interfaceId = axo7::DecodeIdentity(Answer());
+    if (interfaceId.Type != device::kClassAxo7 || !IsKnownVersion(interfaceId.Type, interfaceId.Version))
         throw EAxo(err::kUnknownModule);
-    SendCommand(11, kAxo7AnswerLength);
-    ExecuteCommand(32, 1, e[0], e[1], e[2], e[3]);
-    if (!IsEchoAnswer(AnswerByte(1), AnswerByte(2)))
+    SendCommand(axo7::InterfaceReset());
+    ExecuteCommand(axo7::BaseEcho());
+    if (!axo7::IsEchoAnswer(Answer()))
         return;
-    ExecuteCommand(33, 0, 0, 0, 0, 1);
-    const uint16_t type = AnswerWord(2);
-    if (!acceptBaseType(type) || !IsKnownVersion(type, AnswerWord(4)))
+    ExecuteCommand(axo7::BaseIdentity());
+    const axo7::TIdentity base = axo7::DecodeIdentity(Answer());
+    if (!acceptBaseType(base.Type) || !IsKnownVersion(base.Type, base.Version))
         throw EAxo(err::kUnknownModule);
 }
 

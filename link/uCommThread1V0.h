@@ -2,11 +2,13 @@
 // baud, device exceptions, the completion poll of commands that take time, events to the window.
 #pragma once
 
+#include "link/uAxo7CommandSet.h"
 #include "link/uAxo7Frame.h"
 #include "link/uJobThread.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace axo {
@@ -15,8 +17,6 @@ namespace axo {
 inline constexpr int kAxo7ModeRead = 1;
 inline constexpr int kAxo7ModeWrite = 2;
 inline constexpr int kAxo7Baud = 115200;
-// Answer length without the CRC of every request the tools send.
-inline constexpr uint16_t kAxo7AnswerLength = 6;
 
 // Create with std::make_shared, then Start; the object frees itself when the job has ended. Keep only
 // Handle() (to terminate it).
@@ -40,18 +40,17 @@ protected:
     // The byte as a display character (Windows-1252): 16 is the degree sign, 32..95 and 97..125 stay,
     // every other byte is a blank.
     char AnswerChar(uint16_t pos) const;
+    // The last valid answer, status byte to CRC, for the decoders of the command set; empty before one.
+    std::span<const uint8_t> Answer() const;
 
     // One exchange of an answer of n bytes plus the CRC; true for a valid answer. Raises EAxo 5 when a
     // port function fails.
-    bool Transceive(uint8_t command, uint16_t n, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0,
-                    uint8_t p5 = 0);
+    bool Transceive(const TAxo7Request& request, uint16_t n = axo7::kAnswerData);
     // Exchanges until a valid answer comes; EAxo 3 on terminate.
-    void SendCommand(uint8_t command, uint16_t n, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0,
-                     uint8_t p5 = 0);
+    void SendCommand(const TAxo7Request& request, uint16_t n = axo7::kAnswerData);
     // The command with the device exceptions, then the completion poll; the poll's answer stays in the
     // buffer.
-    void ExecuteCommand(uint8_t command, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0, uint8_t p4 = 0,
-                        uint8_t p5 = 0);
+    void ExecuteCommand(const TAxo7Request& request);
 
     // The identification at the start of every job: interface echo, identity and reset, base echo and
     // identity; acceptBaseType decides on the base module's type (EAxo 30 when it refuses, as for a
@@ -61,6 +60,8 @@ protected:
 private:
     // A device exception answer: logs it and raises its error; false (nothing raised) for busy.
     bool HandleException();
+
+    size_t answerLength_ = 0;  // of the last valid answer
 };
 
 }  // namespace axo

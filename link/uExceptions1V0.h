@@ -39,6 +39,7 @@ inline constexpr int kNoValveTester = 32;
 inline constexpr int kFormat = 41;
 inline constexpr int kOtherSerial = 42;
 inline constexpr int kOtherStructure = 43;
+inline constexpr int kBadAnswer = 61;  // an answer of the wrong length reached a decoder
 }  // namespace err
 
 // Message of the exception that ended the last job; written by a job thread before it posts the

@@ -22,7 +22,6 @@ inline constexpr int kPageCount = 8192;
 // Error codes of the conversions; they have no text of their own and show the exception message.
 namespace err {
 inline constexpr int kValueRange = 60;  // a value does not fit the raw word sent to the logger
-inline constexpr int kBadAnswer = 61;   // an answer of the wrong length reached a decoder
 }  // namespace err
 
 // The missing value: the single whose 32 bits are all set.

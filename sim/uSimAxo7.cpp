@@ -1,5 +1,6 @@
 #include "sim/uSimAxo7.h"
 
+#include "link/uAxo7CommandSet.h"
 #include "link/uDeviceConstants.h"
 
 #include <algorithm>
@@ -188,11 +189,20 @@ struct TSimAxo7::TRoute {
 const TSimAxo7::TRoute* TSimAxo7::FindRoute(uint8_t command)
 {
     using D = TSimAxo7;
+    namespace code = axo7::code;
     static constexpr TRoute kRoutes[] = {
-        {0, false, &D::InterfaceEcho},  {1, false, &D::InterfaceIdentity}, {11, false, &D::Acknowledge},
-        {16, false, &D::Acknowledge},   {32, true, &D::BaseEcho},          {33, true, &D::BaseIdentity},
-        {39, true, &D::ReadMemory},     {40, true, &D::WriteMemory},       {42, true, &D::ModuleCount},
-        {43, true, &D::RecordingState}, {44, true, &D::Acknowledge},       {47, true, &D::ModuleRequest},
+        {code::kInterfaceEcho, false, &D::InterfaceEcho},
+        {code::kInterfaceIdentity, false, &D::InterfaceIdentity},
+        {code::kInterfaceReset, false, &D::Acknowledge},
+        {code::kLeaveService, false, &D::Acknowledge},
+        {code::kBaseEcho, true, &D::BaseEcho},
+        {code::kBaseIdentity, true, &D::BaseIdentity},
+        {code::kReadMemory, true, &D::ReadMemory},
+        {code::kWriteMemory, true, &D::WriteMemory},
+        {code::kModuleCount, true, &D::ModuleCount},
+        {code::kRecordingState, true, &D::RecordingState},
+        {code::kEnterService, true, &D::Acknowledge},
+        {code::kModule, true, &D::ModuleRequest},
     };
     const auto it = std::find_if(std::begin(kRoutes), std::end(kRoutes),
                                  [command](const TRoute& r) { return r.Command == command; });
@@ -259,12 +269,12 @@ std::vector<uint8_t> TSimAxo7::ModuleRequest(const TAxo7Request& r)
     TSimAxo7Module& module = state_.Modules[p[0] - 1];
     const uint8_t a = p[3];
     switch (p[1]) {
-    case 1: return Identity(c, module.Type, module.Version);
-    case 22: {
+    case axo7::module::kIdentity: return Identity(c, module.Type, module.Version);
+    case axo7::module::kReadRegisters: {
         const auto& g = module.Registers;
         return Plain(c, 0, 0, g[a], g[uint8_t(a + 1)], g[uint8_t(a + 2)]);
     }
-    case 23: return Write(c, p[0], module.Registers, a, p[4]);
+    case axo7::module::kWriteRegister: return Write(c, p[0], module.Registers, a, p[4]);
     default: return Exception(c, kWrongParameters);
     }
 }
@@ -283,7 +293,7 @@ std::optional<std::vector<uint8_t>> TSimAxo7::Handle(const TAxo7Request& request
 {
     std::lock_guard lock(mutex_);
     const uint8_t c = request.Command;
-    if (c == kAxo7PollCommand) {
+    if (c == axo7::code::kPoll) {
         if (pending_)
             if (const auto code = TakeException(pendingCommand_, true))
                 return Exception(c, *code);
@@ -300,7 +310,7 @@ std::optional<std::vector<uint8_t>> TSimAxo7::Handle(const TAxo7Request& request
     if (!route->Executed || IsAxo7ExceptionStatus(result[0]))
         return result;
     // The poll answers as the command would: status of the poll, the command's data.
-    result[0] = kAxo7PollCommand;
+    result[0] = axo7::code::kPoll;
     pending_ = std::move(result);
     pendingCommand_ = c;
     return Plain(c);

@@ -2,6 +2,7 @@
 // exceptions, bad answers and their retries, the completion poll, the identification, the versions.
 #include "support_link.h"
 
+#include "link/uAxo7CommandSet.h"
 #include "link/uCrc.h"
 #include "link/uDeviceConstants.h"
 #include "link/uExceptions1V0.h"
@@ -53,7 +54,7 @@ protected:
 // Reads the file number through the completion poll.
 void ReadFileNumber(TFnJob1V0& j, uint16_t& out)
 {
-    j.ExecuteCommand(39, 0, 98, 0, 0, 0);
+    j.ExecuteCommand(axo7::ReadMemory(98));
     out = j.AnswerWord(2);
 }
 
@@ -176,7 +177,7 @@ TEST_F(CommThread1V0, JobFailures)
         {"Process not overridden", "*", nullptr, {{evJobStarted, 1}, {evJobError, 4}}, "Exception #4 : "},
         {"empty port name",
          "",
-         [](TFnJob1V0& j) { j.SendCommand(1, 6); },
+         [](TFnJob1V0& j) { j.SendCommand(axo7::InterfaceIdentity()); },
          {{evJobStarted, 1}, {evJobError, 5}},
          "Exception #5 : ClearCommError"},
         {"other exception",
@@ -206,7 +207,7 @@ TEST_F(CommThread1V0, DeviceExceptionCodesRaiseTheirErrors)
     for (bool inPoll : {false, true}) {
         for (const auto& c : cases) {
             device->InjectException({39, c.deviceCode, inPoll, 1});
-            const auto run = RunAxo7Job(peer.SlavePath(), [](TFnJob1V0& j) { j.ExecuteCommand(39, 0, 98); });
+            const auto run = RunAxo7Job(peer.SlavePath(), [](TFnJob1V0& j) { j.ExecuteCommand(axo7::ReadMemory(98)); });
             ASSERT_TRUE(run.Ended);
             const std::string what = std::to_string(c.deviceCode) + (inPoll ? " in the poll" : "");
             EXPECT_EQ(EventPairs(run.Events), (Events{{evJobStarted, 1}, {evJobError, c.error}})) << what;
@@ -257,7 +258,7 @@ TEST_F(CommThread1V0, BadAnswersAreLoggedAndRepeated)
             uint16_t fileNumber = 0;
             const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
                 if (s.command == 1) {
-                    j.SendCommand(1, 6, 0, 0, 0, 0, 1);
+                    j.SendCommand(axo7::InterfaceIdentity());
                     type = j.AnswerWord(2);
                 } else {
                     ReadFileNumber(j, fileNumber);
@@ -283,9 +284,9 @@ TEST_F(CommThread1V0, NoGoodAnswerEndsOnlyWithTheTerminateRequest)
             peer.SlavePath(),
             [&](TFnJob1V0& j) {
                 if (command == 1)
-                    j.SendCommand(1, 6);
+                    j.SendCommand(axo7::InterfaceIdentity());
                 else
-                    j.ExecuteCommand(39, 0, 98);
+                    j.ExecuteCommand(axo7::ReadMemory(98));
             },
             kAxo7ModeRead,
             [&](const TJobHandle& job) {
@@ -317,7 +318,7 @@ TEST_F(CommThread1V0, AnswerCharacters)
     std::string chars;
     const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
         for (uint8_t a = 0; a < 10; a += 3) {
-            j.ExecuteCommand(47, 1, 22, 0, a, 0);
+            j.ExecuteCommand(axo7::ReadRegisters(1, a));
             for (uint16_t pos = 3; pos <= 5 && chars.size() < 10; ++pos)
                 chars += j.AnswerChar(pos);
         }
@@ -392,7 +393,7 @@ TEST_F(CommThread1V0, ALateAnswerIsNeverTakenForTheNextRequest)
             std::vector<int> bytes;
             const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
                 for (uint8_t a : {10, 20, 30, 40}) {
-                    j.ExecuteCommand(39, 0, a);
+                    j.ExecuteCommand(axo7::ReadMemory(a));
                     bytes.push_back(j.AnswerByte(2));
                 }
             });

@@ -17,6 +17,15 @@ std::string TrimmedText(const std::string& s)
     return Trimmed(s, " ");
 }
 
+// The first count registers of a read as display characters.
+std::string Chars(const axo7::TRegisters& r, size_t count)
+{
+    std::string s;
+    for (size_t k = 0; k < count; ++k)
+        s += axo7::DisplayChar(r.Byte(k));
+    return s;
+}
+
 // Register addresses of the interval and the flags.
 constexpr uint8_t kIntervalRegister = 16;
 constexpr uint8_t kFlagsRegister = 32;
@@ -79,10 +88,10 @@ void TComptestCommThread::Process()
 {
     PostProgress(0);
     Identify(IsBaseType);
-    ExecuteCommand(43, 0, 0, 0, 0, 1);
-    if (AnswerByte(5) & 0x03)
+    ExecuteCommand(axo7::ReadRecordingState());
+    if (axo7::DecodeRecordingActive(Answer()))
         throw EAxo(err::kRecording);
-    ExecuteCommand(44, 0, 0, 0, 0, 1);
+    ExecuteCommand(axo7::EnterService());
     Enumerate();
     if (!IsValveTester())
         throw EAxo(err::kNoValveTester);
@@ -100,7 +109,7 @@ void TComptestCommThread::Process()
         PostProgress((i + 1) * 100 / count);
     }
     if (Mode() == kAxo7ModeWrite)
-        SendCommand(16, kAxo7AnswerLength);
+        SendCommand(axo7::LeaveService());
     PostProgress(100);
 }
 
@@ -108,13 +117,14 @@ void TComptestCommThread::Enumerate()
 {
     TKModuls& list = KModuls();
     list.Clear();
-    ExecuteCommand(42, 0, 0, 0, 0, 0);
-    const int count = AnswerByte(4) + AnswerByte(5);
+    ExecuteCommand(axo7::ReadModuleCount());
+    const int count = axo7::DecodeModuleCount(Answer());
     if (count == 0)
         throw EAxo(err::kNoModules);
     for (int n = 1; n <= count; ++n) {
-        ExecuteCommand(kModuleCommand, static_cast<uint8_t>(n), kModuleIdentity, 0, 0, 1);
-        list.Add(TKModul(AnswerWord(2), AnswerWord(4)));
+        ExecuteCommand(axo7::ModuleIdentity(static_cast<uint8_t>(n)));
+        const axo7::TIdentity id = axo7::DecodeIdentity(Answer());
+        list.Add(TKModul(id.Type, id.Version));
     }
 }
 
@@ -127,24 +137,24 @@ bool TComptestCommThread::IsValveTester() const
                        [&](int type) { return list.IndexOfType(type) >= 0; });
 }
 
-void TComptestCommThread::ReadRegisters(uint8_t n, uint8_t a)
+axo7::TRegisters TComptestCommThread::ReadRegisters(uint8_t n, uint8_t a)
 {
-    ExecuteCommand(kModuleCommand, n, kRegisterRead, 0, a, 0);
+    ExecuteCommand(axo7::ReadRegisters(n, a));
+    return axo7::DecodeRegisters(Answer());
 }
 
-std::string TComptestCommThread::ReadText(uint8_t n, uint8_t a)
+TComptestCommThread::TText TComptestCommThread::ReadTextAndAfter(uint8_t n, uint8_t a)
 {
-    ReadRegisters(n, a);
-    std::string s{AnswerChar(3), AnswerChar(4), AnswerChar(5)};
-    ReadRegisters(n, static_cast<uint8_t>(a + 3));
-    s += AnswerChar(3);
-    return TrimmedText(s);
+    std::string s = Chars(ReadRegisters(n, a), 3);
+    const axo7::TRegisters after = ReadRegisters(n, static_cast<uint8_t>(a + 3));
+    s += Chars(after, 1);
+    return {TrimmedText(s), after};
 }
 
 void TComptestCommThread::WriteByte(uint8_t n, uint8_t a, int32_t value)
 {
     AnnounceWrite();
-    ExecuteCommand(kModuleCommand, n, kRegisterWrite, 0, a, static_cast<uint8_t>(value & 0xFF));
+    ExecuteCommand(axo7::WriteRegister(n, a, static_cast<uint8_t>(value & 0xFF)));
 }
 
 void TComptestCommThread::WriteWord(uint8_t n, uint8_t a, int32_t value)
@@ -158,63 +168,52 @@ void TComptestCommThread::ReadModule(uint8_t n, int type, TAxoData& d)
     const auto slot = SlotOfType(type);
     if (!slot)
         return;
-    ReadRegisters(n, kIntervalRegister);
-    d.Interval[*slot] = IntervalValue(AnswerWord(3));
-    if (type == kHalvingType) {
-        ReadRegisters(n, kHalfIntervalRegister);
-        if (B(3) == 1)
-            d.Interval[*slot] *= 2;
-    }
-    ReadRegisters(n, type == kTypeValve ? kValveFlagsRegister : kFlagsRegister);
-    d.Flags[*slot] = B(3);
+    d.Interval[*slot] = IntervalValue(ReadRegisters(n, kIntervalRegister).Word(0));
+    if (type == kHalvingType && ReadRegisters(n, kHalfIntervalRegister).Byte(0) == 1)
+        d.Interval[*slot] *= 2;
+    d.Flags[*slot] = ReadRegisters(n, type == kTypeValve ? kValveFlagsRegister : kFlagsRegister).Byte(0);
 
     if (type == kTypeHumidity) {
         d.RhName = ReadText(n, 128);
         d.RhUnit = ReadText(n, 144);
-        ReadRegisters(n, 149);
-        d.RhDivisor = DecimalDivisor(B(3));
+        d.RhDivisor = DecimalDivisor(ReadRegisters(n, 149).Byte(0));
         d.TName = ReadText(n, 156);
         // The unit of T lies at 172..175, read two registers at a time.
-        ReadRegisters(n, 172);
-        std::string unit{AnswerChar(3), AnswerChar(4)};
-        ReadRegisters(n, 174);
-        unit += AnswerChar(3);
-        unit += AnswerChar(4);
+        std::string unit = Chars(ReadRegisters(n, 172), 2);
+        unit += Chars(ReadRegisters(n, 174), 2);
         d.TUnit = TrimmedText(unit);
-        ReadRegisters(n, 177);
-        d.TDivisor = DecimalDivisor(B(3));
+        d.TDivisor = DecimalDivisor(ReadRegisters(n, 177).Byte(0));
     } else if (type == kTypeDigitalAnalog) {
         // The five D names: twenty characters of the registers 160..179.
         std::string names;
-        for (uint8_t a = 160; a <= 175; a = static_cast<uint8_t>(a + 3)) {
-            ReadRegisters(n, a);
-            names += {AnswerChar(3), AnswerChar(4), AnswerChar(5)};
-        }
-        ReadRegisters(n, 178);
-        names += {AnswerChar(3), AnswerChar(4)};
+        for (uint8_t a = 160; a <= 175; a = static_cast<uint8_t>(a + 3))
+            names += Chars(ReadRegisters(n, a), 3);
+        names += Chars(ReadRegisters(n, 178), 2);
         for (size_t k = 0; k < d.DName.size(); ++k)
             d.DName[k] = TrimmedText(names.substr(k * 4, 4));
         d.Unused = ReadText(n, 208);
         d.A1Name = ReadText(n, 128);
-        d.A1Unit = ReadText(n, 184);
-        d.A1Divisor = DecimalDivisor(B(5));  // register 189
+        const TText a1Unit = ReadTextAndAfter(n, 184);
+        d.A1Unit = a1Unit.Text;
+        d.A1Divisor = DecimalDivisor(a1Unit.Last.Byte(2));  // register 189
         d.A2Name = ReadText(n, 144);
-        d.A2Unit = ReadText(n, 196);
-        d.A2Divisor = DecimalDivisor(B(5));  // register 201
+        const TText a2Unit = ReadTextAndAfter(n, 196);
+        d.A2Unit = a2Unit.Text;
+        d.A2Divisor = DecimalDivisor(a2Unit.Last.Byte(2));  // register 201
     }
     // The settings after the texts; a field read with the one before comes from its answer.
+    axo7::TRegisters regs{};
     uint8_t read = 0;
     for (const TRegisterField& f : FieldsOfType(type)) {
         if (!f.WithPrevious) {
-            ReadRegisters(n, f.Register);
+            regs = ReadRegisters(n, f.Register);
             read = f.Register;
         }
-        // Answer byte 3 holds the register read.
-        const auto k = static_cast<uint16_t>(3 + f.Register - read);
+        const auto k = static_cast<size_t>(f.Register - read);
         switch (f.Width) {
-        case TWidth::Byte: d.*f.Field = B(k); break;
-        case TWidth::Word: d.*f.Field = AnswerWord(k); break;
-        case TWidth::SignedWord: d.*f.Field = SignedW(k); break;
+        case TWidth::Byte: d.*f.Field = regs.Byte(k); break;
+        case TWidth::Word: d.*f.Field = regs.Word(k); break;
+        case TWidth::SignedWord: d.*f.Field = static_cast<int16_t>(regs.Word(k)); break;
         }
     }
 }
@@ -227,17 +226,13 @@ void TComptestCommThread::WriteModule(uint8_t n, int type, const TAxoData& d)
     const int32_t interval = d.Interval[*slot];
     if (interval != kIntervalNotWritten) {
         int32_t word = interval;
-        if (type == kHalvingType) {
-            ReadRegisters(n, kHalfIntervalRegister);
-            if (B(3) == 1)
-                word = interval / 2;
-        }
+        if (type == kHalvingType && ReadRegisters(n, kHalfIntervalRegister).Byte(0) == 1)
+            word = interval / 2;
         // 65536 is kept as 0.
         WriteWord(n, kIntervalRegister, word & 0xFFFF);
     }
     const uint8_t flagsRegister = type == kTypeValve ? kValveFlagsRegister : kFlagsRegister;
-    ReadRegisters(n, flagsRegister);
-    const uint8_t held = B(3);
+    const uint8_t held = ReadRegisters(n, flagsRegister).Byte(0);
     if (held & kFlagMemoryFullChoice) {
         const uint8_t bit = static_cast<uint8_t>(d.Flags[*slot] & kFlagMemoryFullBit);
         WriteByte(n, flagsRegister, (held & ~kFlagMemoryFullBit) | bit);

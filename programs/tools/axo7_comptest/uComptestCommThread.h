@@ -10,12 +10,6 @@
 
 namespace axo::comptest {
 
-// Module access requests of command 47.
-inline constexpr uint8_t kModuleCommand = 47;
-inline constexpr uint8_t kModuleIdentity = 1;
-inline constexpr uint8_t kRegisterRead = 22;
-inline constexpr uint8_t kRegisterWrite = 23;
-
 class TComptestCommThread : public TCommThread1V0 {
 public:
     using TCommThread1V0::TCommThread1V0;
@@ -27,13 +21,16 @@ private:
     void Enumerate();
     bool IsValveTester() const;
 
-    // One register read of module n: answer bytes 3, 4 and 5 hold the registers a, a+1 and a+2.
-    void ReadRegisters(uint8_t n, uint8_t a);
-    // Bk, Wk (signed) and the characters Ck..C5 of the last read.
-    uint8_t B(uint16_t k) const { return AnswerByte(k); }
-    int32_t SignedW(uint16_t k) const { return static_cast<int16_t>(AnswerWord(k)); }
-    // The registers a..a+3 as a trimmed text: C3, C4, C5 of the read at a and C3 of the read at a+3.
-    std::string ReadText(uint8_t n, uint8_t a);
+    // One register read of module n: the registers a, a+1 and a+2.
+    axo7::TRegisters ReadRegisters(uint8_t n, uint8_t a);
+    // The registers a..a+3 as a trimmed text: the three of the read at a and the first of the read at
+    // a+3, whose registers come back too (a divisor may follow the text).
+    struct TText {
+        std::string Text;
+        axo7::TRegisters Last;
+    };
+    TText ReadTextAndAfter(uint8_t n, uint8_t a);
+    std::string ReadText(uint8_t n, uint8_t a) { return ReadTextAndAfter(n, a).Text; }
     void WriteByte(uint8_t n, uint8_t a, int32_t value);
     void WriteWord(uint8_t n, uint8_t a, int32_t value);
 

@@ -11,31 +11,34 @@ constexpr int kEndPauseMs = 2000;
 void TVentrioCommThread::Process()
 {
     Identify([](uint16_t type) { return type == kVentrioBaseType; });
-    ExecuteCommand(43, 0, 0, 0, 0, 1);
-    if (AnswerByte(5) & 0x03)
+    ExecuteCommand(axo7::ReadRecordingState());
+    if (axo7::DecodeRecordingActive(Answer()))
         throw EAxo(err::kRecording);
-    ExecuteCommand(44, 0, 0, 0, 0, 1);
+    ExecuteCommand(axo7::EnterService());
     if (Mode() == kAxo7ModeRead)
         ReadCalibration();
     else if (Mode() == kAxo7ModeWrite)
         WriteCalibration();
-    SendCommand(16, kAxo7AnswerLength);
+    SendCommand(axo7::LeaveService());
     SleepMs(kEndPauseMs);
 }
 
 void TVentrioCommThread::ReadCalibration()
 {
     TVentrioRecord& r = *record_;
-    ExecuteCommand(39, 0, kFileNumberAddress, 0, 0, 0);
-    r.FileNumber = AnswerWord(2);
-    ExecuteCommand(39, 0, kFlowDateAddress, 0, 0, 0);
-    r.FlowYear = AnswerByte(2);
-    r.FlowMonth = AnswerByte(3);
-    r.FlowDay = AnswerByte(4);
-    ExecuteCommand(39, 0, kAirDateAddress, 0, 0, 0);
-    r.AirYear = AnswerByte(2);
-    r.AirMonth = AnswerByte(3);
-    r.AirDay = AnswerByte(4);
+    ExecuteCommand(axo7::ReadMemory(kFileNumberAddress));
+    const auto number = axo7::DecodeMemory(Answer());
+    r.FileNumber = static_cast<uint16_t>(number[0] << 8 | number[1]);
+    ExecuteCommand(axo7::ReadMemory(kFlowDateAddress));
+    const auto flow = axo7::DecodeMemory(Answer());
+    r.FlowYear = flow[0];
+    r.FlowMonth = flow[1];
+    r.FlowDay = flow[2];
+    ExecuteCommand(axo7::ReadMemory(kAirDateAddress));
+    const auto air = axo7::DecodeMemory(Answer());
+    r.AirYear = air[0];
+    r.AirMonth = air[1];
+    r.AirDay = air[2];
 }
 
 void TVentrioCommThread::WriteCalibration()
@@ -52,7 +55,7 @@ void TVentrioCommThread::WriteCalibration()
     uint8_t address = kFileNumberAddress;
     AnnounceWrite();
     for (uint8_t v : values)
-        ExecuteCommand(40, 0, address++, 0, 0, v);
+        ExecuteCommand(axo7::WriteMemory(address++, v));
 }
 
 }  // namespace axo::ventrio

@@ -80,7 +80,7 @@ protected:
     {
         size_t n = 0;
         for (const auto& r : peer.Requests())
-            n += r.Command == kModuleCommand;
+            n += r.Command == axo7::code::kModule;
         return n;
     }
 
@@ -158,7 +158,7 @@ TEST_F(Comptest, ReadAsksEachModuleForItsRegistersInOrder)
     ASSERT_EQ(Run(kAxo7ModeRead).back().first, evJobDone);
     std::vector<uint8_t> reads[5];
     for (const auto& r : peer.Requests())
-        if (r.Command == kModuleCommand && r.Params[1] == kRegisterRead && r.Params[0] >= 1 && r.Params[0] <= 5)
+        if (r.Command == axo7::code::kModule && r.Params[1] == axo7::module::kReadRegisters && r.Params[0] >= 1 && r.Params[0] <= 5)
             reads[r.Params[0] - 1].push_back(static_cast<uint8_t>(r.Params[3]));
     for (size_t m = 0; m < 5; ++m)
         EXPECT_EQ(reads[m], expected[m]) << "module " << m + 1;
@@ -202,7 +202,7 @@ TEST_F(Comptest, ModuleCountIsTheSumOfAnswerBytesFourAndFive)
         EXPECT_EQ(KModuls().Count(), 5) << +inByte4;
         size_t identities = 0;
         for (const auto& r : peer.Requests())
-            identities += r.Command == kModuleCommand && r.Params[1] == kModuleIdentity;
+            identities += r.Command == axo7::code::kModule && r.Params[1] == axo7::module::kIdentity;
         EXPECT_EQ(identities, 5u) << +inByte4;
     }
 }
@@ -364,9 +364,9 @@ TEST_F(Comptest, HalvedIntervalOfTypeTwoIsReadBeforeItIsWritten)
         // Register 21 read before the interval was written.
         std::vector<uint8_t> module1;
         for (const auto& r : peer.Requests())
-            if (r.Command == kModuleCommand && r.Params[0] == 1 && r.Params[1] != kModuleIdentity)
+            if (r.Command == axo7::code::kModule && r.Params[0] == 1 && r.Params[1] != axo7::module::kIdentity)
                 module1.push_back(
-                    static_cast<uint8_t>(r.Params[1] == kRegisterRead ? r.Params[3] : 0x80 | r.Params[3]));
+                    static_cast<uint8_t>(r.Params[1] == axo7::module::kReadRegisters ? r.Params[3] : 0x80 | r.Params[3]));
         ASSERT_GE(module1.size(), 3u);
         EXPECT_EQ(module1[0], 21);
         EXPECT_EQ(module1[1], 0x80 | 16);
@@ -401,7 +401,7 @@ TEST_F(Comptest, RefusedWriteStopsAndKeepsWhatWasWrittenBefore)
     EXPECT_EQ(s.Modules[0].Registers[17], 0xE8);
     EXPECT_EQ(s.Modules[1].Registers[17], 0x00);  // refused, not taken
     // No request after the refused one: not even the end of the service mode.
-    EXPECT_EQ(peer.Requests().back().Command, kModuleCommand);
+    EXPECT_EQ(peer.Requests().back().Command, axo7::code::kModule);
 }
 
 TEST(ComptestValues, RegisterConversions)
