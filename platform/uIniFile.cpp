@@ -3,6 +3,7 @@
 #include "platform/uOutputFile.h"
 #include "platform/uRegFileIo.h"
 #include "platform/uRegHive.h"
+#include "platform/uTextLine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,20 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxIniBytes = 16u << 20;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool IsQuote(char c)
 {
     return c == '"' || c == '\'';
@@ -36,7 +23,7 @@ bool IsQuote(char c)
 
 std::string_view Unquote(std::string_view s)
 {
-    s = Trim(s);
+    s = TrimLine(s);
     if (s.size() >= 2 && IsQuote(s.front()) && s.back() == s.front())
         s = s.substr(1, s.size() - 2);
     return s;
@@ -44,12 +31,12 @@ std::string_view Unquote(std::string_view s)
 
 bool ValidSectionName(std::string_view s)
 {
-    return !Trim(s).empty() && s.find_first_of("]\r\n") == std::string_view::npos;
+    return !TrimLine(s).empty() && s.find_first_of("]\r\n") == std::string_view::npos;
 }
 
 bool ValidKeyName(std::string_view s)
 {
-    s = Trim(s);
+    s = TrimLine(s);
     return !s.empty() && s.find_first_of("=\r\n") == std::string_view::npos && s.front() != '[' && s.front() != ';';
 }
 
@@ -117,19 +104,19 @@ void TIniFile::Parse(std::string_view text)
             raw.remove_suffix(1);
         TLine line;
         line.Raw = std::string(raw);
-        const std::string_view t = Trim(raw);
+        const std::string_view t = TrimLine(raw);
         if (t.starts_with('[')) {
             std::string_view name = t.substr(1);
             name = name.substr(0, name.find(']'));
             line.Kind = TKind::Section;
-            line.Section = std::string(Trim(name));
+            line.Section = std::string(TrimLine(name));
             section = line.Section;
             inSection = true;
         } else if (inSection && !t.starts_with(';')) {
-            if (const auto eq = t.find('='); eq != std::string_view::npos && !Trim(t.substr(0, eq)).empty()) {
+            if (const auto eq = t.find('='); eq != std::string_view::npos && !TrimLine(t.substr(0, eq)).empty()) {
                 line.Kind = TKind::Entry;
                 line.Section = section;
-                line.Key = std::string(Trim(t.substr(0, eq)));
+                line.Key = std::string(TrimLine(t.substr(0, eq)));
                 line.Value = std::string(Unquote(t.substr(eq + 1)));
             }
         }
@@ -139,8 +126,8 @@ void TIniFile::Parse(std::string_view text)
 
 const TIniFile::TLine* TIniFile::FindEntry(std::string_view section, std::string_view ident) const
 {
-    const std::string_view key = Trim(ident);
-    const std::string_view sec = Trim(section);
+    const std::string_view key = TrimLine(ident);
+    const std::string_view sec = TrimLine(section);
     for (const TLine& l : lines_)
         if (l.Kind == TKind::Entry && SameRegName(l.Section, sec) && SameRegName(l.Key, key))
             return &l;
@@ -223,8 +210,8 @@ void TIniFile::WriteEntry(std::string_view section, std::string_view ident, cons
 {
     if (!ValidSectionName(section) || !ValidKeyName(ident))
         return;
-    const std::string sec(Trim(section));
-    const std::string key(Trim(ident));
+    const std::string sec(TrimLine(section));
+    const std::string key(TrimLine(ident));
     const std::string raw = key + "=" + text;
 
     for (TLine& l : lines_) {
@@ -241,7 +228,7 @@ void TIniFile::WriteEntry(std::string_view section, std::string_view ident, cons
                                [&](const TLine& l) { return l.Kind == TKind::Section && SameRegName(l.Section, sec); });
     std::size_t at;
     if (header == lines_.end()) {
-        if (!lines_.empty() && !Trim(lines_.back().Raw).empty())
+        if (!lines_.empty() && !TrimLine(lines_.back().Raw).empty())
             lines_.push_back({});
         lines_.push_back({TKind::Section, "[" + sec + "]", sec, {}, {}});
         at = lines_.size();
@@ -250,7 +237,7 @@ void TIniFile::WriteEntry(std::string_view section, std::string_view ident, cons
         std::size_t i = static_cast<std::size_t>(header - lines_.begin());
         at = i + 1;
         for (++i; i < lines_.size() && lines_[i].Kind != TKind::Section; ++i)
-            if (!Trim(lines_[i].Raw).empty())
+            if (!TrimLine(lines_[i].Raw).empty())
                 at = i + 1;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), TLine{TKind::Entry, raw, sec, key, stored});
@@ -276,7 +263,7 @@ void TIniFile::WriteFloat(std::string_view section, std::string_view ident, doub
 
 bool TIniFile::SectionExists(std::string_view section) const
 {
-    const std::string_view sec = Trim(section);
+    const std::string_view sec = TrimLine(section);
     return std::any_of(lines_.begin(), lines_.end(),
                        [&](const TLine& l) { return l.Kind == TKind::Section && SameRegName(l.Section, sec); });
 }
@@ -306,7 +293,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 
 std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std::string_view section) const
 {
-    const std::string_view sec = Trim(section);
+    const std::string_view sec = TrimLine(section);
     std::vector<std::pair<std::string, std::string>> values;
     for (const TLine& l : lines_)
         if (l.Kind == TKind::Entry && SameRegName(l.Section, sec) &&
@@ -317,7 +304,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std
 
 void TIniFile::EraseSection(std::string_view section)
 {
-    const std::string_view sec = Trim(section);
+    const std::string_view sec = TrimLine(section);
     bool erasing = false;
     const auto before = lines_.size();
     std::erase_if(lines_, [&](const TLine& l) {
@@ -331,8 +318,8 @@ void TIniFile::EraseSection(std::string_view section)
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view ident)
 {
-    const std::string_view sec = Trim(section);
-    const std::string_view key = Trim(ident);
+    const std::string_view sec = TrimLine(section);
+    const std::string_view key = TrimLine(ident);
     const auto removed = std::erase_if(lines_, [&](const TLine& l) {
         return l.Kind == TKind::Entry && SameRegName(l.Section, sec) && SameRegName(l.Key, key);
     });

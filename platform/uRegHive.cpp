@@ -1,5 +1,7 @@
 #include "platform/uRegHive.h"
 
+#include "platform/uTextLine.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -12,20 +14,6 @@ constexpr std::size_t kMaxKeyComponent = 255;
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
@@ -104,7 +92,7 @@ std::optional<std::string> ParseQuoted(std::string_view s, std::size_t& pos)
 // anything else is a value of another type (present, but readable as neither).
 std::optional<std::pair<std::string, TRegData>> ParseValueLine(std::string_view line)
 {
-    line = Trim(line);
+    line = TrimLine(line);
     std::size_t pos = 0;
     std::string name;
     if (!line.empty() && line[0] == '@') {
@@ -115,12 +103,12 @@ std::optional<std::pair<std::string, TRegData>> ParseValueLine(std::string_view 
             return std::nullopt;
         name = std::move(*quoted);
     }
-    while (pos < line.size() && IsBlank(line[pos]))
+    while (pos < line.size() && IsLineBlank(line[pos]))
         ++pos;
     if (pos >= line.size() || line[pos] != '=')
         return std::nullopt;
     ++pos;
-    while (pos < line.size() && IsBlank(line[pos]))
+    while (pos < line.size() && IsLineBlank(line[pos]))
         ++pos;
     std::string_view data = line.substr(pos);
 
@@ -128,10 +116,10 @@ std::optional<std::pair<std::string, TRegData>> ParseValueLine(std::string_view 
     value.Type = TRegDataType::Other;
     if (!data.empty() && data[0] == '"') {
         std::size_t end = 0;
-        if (auto text = ParseQuoted(data, end); text && Trim(data.substr(end)).empty())
+        if (auto text = ParseQuoted(data, end); text && TrimLine(data.substr(end)).empty())
             value = TRegData::MakeString(std::move(*text));
     } else if (StartsWithNoCase(data, "dword:")) {
-        const std::string_view digits = Trim(data.substr(6));
+        const std::string_view digits = TrimLine(data.substr(6));
         std::uint32_t v = 0;
         const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
         if (!digits.empty() && digits.size() <= 8 && r.ec == std::errc() && r.ptr == digits.data() + digits.size())
@@ -143,18 +131,18 @@ std::optional<std::pair<std::string, TRegData>> ParseValueLine(std::string_view 
 // A binary value runs on over lines of hex bytes only; any other line starts a line of its own.
 bool IsHexContinuation(std::string_view line)
 {
-    line = Trim(line);
+    line = TrimLine(line);
     if (line.ends_with('\\'))
-        line = Trim(line.substr(0, line.size() - 1));
+        line = TrimLine(line.substr(0, line.size() - 1));
     return !line.empty() &&
-           std::all_of(line.begin(), line.end(), [](char c) { return HexDigit(c) >= 0 || c == ',' || IsBlank(c); });
+           std::all_of(line.begin(), line.end(), [](char c) { return HexDigit(c) >= 0 || c == ',' || IsLineBlank(c); });
 }
 
 // The line's last physical line ends in a backslash: whatever follows it may be taken for its rest.
 bool RunsOn(std::string_view raw)
 {
     const auto nl = raw.rfind('\n');
-    return Trim(nl == std::string_view::npos ? raw : raw.substr(nl + 1)).ends_with('\\');
+    return TrimLine(nl == std::string_view::npos ? raw : raw.substr(nl + 1)).ends_with('\\');
 }
 
 bool IsKeyOrBelow(std::string_view key, std::string_view parent)
@@ -221,7 +209,7 @@ void THiveDocument::Parse(std::string_view text)
     for (std::size_t i = 0; i < physical.size(); ++i) {
         TLine line;
         line.Raw = std::string(physical[i]);
-        const std::string_view t = Trim(physical[i]);
+        const std::string_view t = TrimLine(physical[i]);
         if (t.starts_with('[')) {
             section.reset();
             line.Kind = TKind::ForeignHeader;
@@ -243,14 +231,14 @@ void THiveDocument::Parse(std::string_view text)
             // Binary and multi-string values run on over lines ending in a backslash.
             const auto eq = logical.find('=');
             const bool binary =
-                eq != std::string::npos && StartsWithNoCase(Trim(std::string_view(logical).substr(eq + 1)), "hex");
+                eq != std::string::npos && StartsWithNoCase(TrimLine(std::string_view(logical).substr(eq + 1)), "hex");
             while (binary && !logical.empty() && logical.back() == '\\' && i + 1 < physical.size() &&
                    IsHexContinuation(physical[i + 1])) {
                 ++i;
                 line.Raw += '\n';
                 line.Raw += physical[i];
                 logical.pop_back();
-                logical += Trim(physical[i]);
+                logical += TrimLine(physical[i]);
             }
             if (auto parsed = ParseValueLine(logical)) {
                 line.Kind = TKind::Value;
@@ -358,7 +346,7 @@ void THiveDocument::AppendSection(std::string_view key)
         lines_.push_back({TKind::Other, std::string(kFileHeader), {}, {}, {}});
     }
     // The blank line also ends a damaged line left running on, so it cannot take in the header.
-    if (!Trim(lines_.back().Raw).empty())
+    if (!TrimLine(lines_.back().Raw).empty())
         lines_.push_back({});
     TLine header;
     header.Kind = TKind::Header;
@@ -401,7 +389,7 @@ void THiveDocument::SetValue(std::string_view key, std::string_view name, const 
     for (std::size_t i = header + 1; i < lines_.size(); ++i) {
         if (lines_[i].Kind == TKind::Header || lines_[i].Kind == TKind::ForeignHeader)
             break;
-        if (!Trim(lines_[i].Raw).empty())
+        if (!TrimLine(lines_[i].Raw).empty())
             at = i;
     }
     while (at > header && RunsOn(lines_[at].Raw))
