@@ -14,6 +14,7 @@
 #include "programs/setup_intern/uAxis.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternTexts.h"
+#include "programs/setup_intern/uWorkingRecord.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,11 +30,6 @@ namespace axo::intern {
 namespace {
 
 constexpr int kCompleteMask = 126;  // bits 1 to 6
-
-axo42::TAXO& Working()
-{
-    return axo42::AXOList().GetItem(0);
-}
 
 int RangeOf(int position)
 {
@@ -145,7 +141,7 @@ void TfrmCal::FormCreate()
 
 void TfrmCal::Prepare()
 {
-    const bool high = (Working().AccOptions & 1) != 0;
+    const bool high = (WorkingRecord().AccOptions & 1) != 0;
     QRadioButton* wanted = high ? rbnHigh : rbnLow;
     wanted->setChecked(true);
     RadioButtonClick();
@@ -185,7 +181,7 @@ void TfrmCal::ButtonCalClick(int position)
         return;
     if (Measuring() || position < 1 || position > kCalPositions)
         return;
-    Working().AccRangeWanted = static_cast<uint8_t>(position);
+    WorkingRecord().AccRangeWanted = static_cast<uint8_t>(position);
     SetColumnEnabled(RangeOf(position), false);
     // The range choice and the dialog's buttons wait for the measurement.
     rbnLow->setEnabled(false);
@@ -219,7 +215,7 @@ void TfrmCal::WMCommThread(const TMessage& m)
 
 void TfrmCal::ShowMeasurement()
 {
-    const axo42::TAXO& rec = Working();
+    const axo42::TAXO& rec = WorkingRecord();
     const TAccWord x = axo42::DecodeAccWord(static_cast<uint16_t>(rec.RawValue[2]));
     const QString range = x.SetB ? L(text::RangeHigh) : L(text::RangeLow);
     setWindowTitle(QString::fromStdString(baseCaption_) + QString(" [%1]").arg(range));

@@ -6,6 +6,7 @@
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uInternJob.h"
+#include "programs/setup_intern/uWorkingRecord.h"
 
 #include <QChart>
 #include <QChartView>
@@ -44,11 +45,6 @@ TColor ChannelColour(int ch)
     case 7: return Rgb(128, 128, 0);
     default: return Rgb(0, 0, 0);
     }
-}
-
-axo42::TAXO& Working()
-{
-    return axo42::AXOList().GetItem(0);
 }
 
 }  // namespace
@@ -209,7 +205,7 @@ void TfrmOnline::JobFailed()
 void TfrmOnline::BuildSeries()
 {
     adapter_->RemoveAllSeries();
-    const axo42::TAXO& rec = Working();
+    const axo42::TAXO& rec = WorkingRecord();
     for (int ch = 0; ch < kChannelCount; ++ch) {
         if (ch == kNoCurveChannel || !rec.ChannelPresent[static_cast<size_t>(ch)])
             continue;
@@ -233,7 +229,7 @@ void TfrmOnline::BuildSeries()
 
 void TfrmOnline::UpdateSeries(bool withValues)
 {
-    const axo42::TAXO& rec = Working();
+    const axo42::TAXO& rec = WorkingRecord();
     for (int i = 0; i < adapter_->SeriesCount(); ++i) {
         QLineSeries* s = adapter_->Series(i);
         const int ch = s->property("Tag").toInt();

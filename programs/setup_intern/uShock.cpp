@@ -7,6 +7,7 @@
 #include "common/uValidateEdit1V0.h"
 #include "loggers/axo42/uAXO42.h"
 #include "programs/setup_intern/uInternTexts.h"
+#include "programs/setup_intern/uWorkingRecord.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ void TfrmShock::SetTexts()
 bool TfrmShock::Execute(double& threshold)
 {
     SetTexts();
-    const axo42::TAXO& rec = axo42::AXOList().GetItem(0);
+    const axo42::TAXO& rec = WorkingRecord();
     lblUnit->setText(QString::fromStdString(axo42::ChannelUnit(rec, kAccChannel)));
     if (exec() != QDialog::Accepted)
         return false;
