@@ -11,7 +11,7 @@
 #include "datafiles/uQtLiveChart.h"
 #include "link/uStartupRead.h"
 #include "platform/uDeviceNotify.h"
-#include "common/uAppException.h"
+#include "link/uAppException.h"
 #include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"

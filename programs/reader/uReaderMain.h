@@ -7,7 +7,7 @@
 
 #include "datafiles/uMemoryFile.h"
 #include "datafiles/uMemoryModul.h"
-#include "common/uAppException.h"
+#include "link/uAppException.h"
 #include "common/uWindowJob.h"
 #include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"

@@ -2,7 +2,7 @@
 // lets them be edited and checked, and writes them back through one job thread at a time.
 #pragma once
 
-#include "common/uAppException.h"
+#include "link/uAppException.h"
 #include "common/uKeptValue.h"
 #include "common/uWindowJob.h"
 #include "platform/uMessages.h"
