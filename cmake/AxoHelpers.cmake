@@ -1,10 +1,25 @@
+# Units per unity batch; 0 puts every unit of a library into one batch (the build check of
+# tests/build does, so a name defined at file scope by two units of a library fails whatever the
+# batches of the normal build).
+set(AXO_UNITY_BATCH_SIZE 8 CACHE STRING "Units per unity batch of a library (0: the whole library)")
+
+# The layers of the suite, lowest first: a library of a layer uses only the libraries of its own layer
+# and of the layers below (axo_check_layers); the folders outside them (sim, tests, bench) may use any.
+set(AXO_LAYERS platform common link loggers datafiles readout programs)
+
 # axo_library(<target> [FILES <names...>] [EXCLUDE <names...>] [NO_UNITY] DEPS <libs...>): one library per
 # subsystem from every source below the current folder, or from the units FILES names (file names without
 # extension); EXCLUDE leaves the named units to another library of the same folder. The units build in
-# batches of eight (one translation unit each), unless NO_UNITY builds each alone: the units of a batch
-# share one translation unit, so names at file scope must differ between them.
+# batches of AXO_UNITY_BATCH_SIZE (one translation unit each), unless NO_UNITY builds each alone: the
+# units of a batch share one translation unit, so names at file scope must differ between all the
+# units of a library.
 function(axo_library target)
   cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;FILES;EXCLUDE" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${folder}")
+  list(FIND AXO_LAYERS "${layer}" rank)
+  set_property(GLOBAL APPEND PROPERTY AXO_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY AXO_LAYER_${target} ${rank})
   if(ARG_FILES)
     set(srcs)
     foreach(unit ${ARG_FILES})
@@ -28,7 +43,7 @@ function(axo_library target)
     add_library(${target} STATIC ${srcs})
     if(NOT ARG_NO_UNITY)
       # The units of a library build in batches: each batch parses the Qt headers once, not once a unit.
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${AXO_UNITY_BATCH_SIZE})
     endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -89,4 +104,34 @@ function(axo_program target)
   target_link_libraries(${target} PRIVATE axo_common_widgets)
   set_target_properties(${target} PROPERTIES AXO_PROGRAM_VERSION ${ARG_VERSION})
   set_property(GLOBAL APPEND PROPERTY AXO_PROGRAMS ${target})
+endfunction()
+
+# axo_check_layers(): once every library is defined, fails the configuration for a library that links
+# one of a higher layer, naming both.
+function(axo_check_layers)
+  get_property(libs GLOBAL PROPERTY AXO_LIBRARIES)
+  set(wrong "")
+  foreach(lib ${libs})
+    get_property(rank GLOBAL PROPERTY AXO_LAYER_${lib})
+    if(rank LESS 0)
+      continue()
+    endif()
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    get_target_property(interface_deps ${lib} INTERFACE_LINK_LIBRARIES)
+    list(TRANSFORM interface_deps REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+    set(all_deps ${deps} ${interface_deps})
+    list(REMOVE_DUPLICATES all_deps)
+    foreach(dep ${all_deps})
+      get_property(dep_rank GLOBAL PROPERTY AXO_LAYER_${dep})
+      if(TARGET ${dep} AND NOT dep_rank STREQUAL "" AND dep_rank GREATER rank)
+        list(GET AXO_LAYERS ${rank} layer)
+        list(GET AXO_LAYERS ${dep_rank} dep_layer)
+        string(APPEND wrong "\n  ${lib} (${layer}/) links ${dep} (${dep_layer}/)")
+      endif()
+    endforeach()
+  endforeach()
+  if(wrong)
+    string(REPLACE ";" " < " order "${AXO_LAYERS}")
+    message(FATAL_ERROR "A library links one of a higher layer (${order}):${wrong}")
+  endif()
 endfunction()
