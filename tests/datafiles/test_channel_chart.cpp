@@ -448,7 +448,8 @@ TEST(LiveChartDrawing, EveryColumnShowsItsSamples)
 // spans of both reach each other, and the lines of a short curve join its samples.
 TEST(LiveChartDrawing, EdgesAreDrawnWhole)
 {
-    for (const int count : {300, 30000}) {
+    // Lines; about three samples a column, so that many edges fall between two; many samples a column.
+    for (const int count : {300, 2400, 30000}) {
         SCOPED_TRACE(count);
         TShownChart shown;
         shown.Chart().AddSeries("a");
