@@ -1,7 +1,9 @@
 // The live chart of the online viewers with long curves: one poll appended to 15 series that
 // already hold N points each, then the chart drawn offscreen, through the adapter as the window
 // does it. One frame at 60 Hz is 16 ms. adapter_ms is the share of the appends and Redraw (the
-// drawn copies and the axes handed to the chart); the rest is painting.
+// axes handed to the chart); the rest is painting, the curves' pixel columns worked out with it.
+// The signal swings through its whole range within a few hundred points, so that at 100k points
+// a column's span crosses up to half the plot. drawn_points: the columns (or points) of curve 0.
 #include "datafiles/uQtLiveChart.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "common/uColor.h"
 #include "common/uRegional.h"
+#include "datafiles/uQtCurveLayer.h"
 
 #include <QChart>
 #include <QColor>
@@ -53,9 +54,14 @@ TQtChartAdapter::TQtChartAdapter(QChart& chart) : chart_(&chart), context_(std::
         SetAxisValueFormat(kind, "");
         SetRange(kind, 0, 0);
     }
+    layer_ = new TQtCurveLayer(*this, chart);  // the chart owns its child items
 }
 
-TQtChartAdapter::~TQtChartAdapter() = default;
+TQtChartAdapter::~TQtChartAdapter()
+{
+    // The layer paints from this adapter's points: it goes first.
+    delete layer_.data();
+}
 
 QValueAxis* TQtChartAdapter::Axis(TChartAxisKind axis) const
 {
@@ -93,24 +99,25 @@ void TQtChartAdapter::RemoveAllSeries()
     stores_.clear();
     chart_->removeAllSeries();
     Rescale();
+    Repaint();
 }
 
 void TQtChartAdapter::Watch(QXYSeries& series)
 {
     QXYSeries* s = &series;
     QObject* ctx = context_.get();
-    QObject::connect(s, &QXYSeries::pointAdded, ctx, [this, s](int index) {
-        if (!batch_)
-            ExtendAxes(*s, index);
-    });
+    QObject::connect(s, &QXYSeries::pointAdded, ctx, [this, s](int index) { ExtendAxes(*s, index); });
     QObject::connect(s, &QXYSeries::pointReplaced, ctx, [this](int) { Rescale(); });
-    QObject::connect(s, &QXYSeries::pointsReplaced, ctx, [this]() {
-        if (!batch_)
-            Rescale();
-    });
+    QObject::connect(s, &QXYSeries::pointsReplaced, ctx, [this]() { Rescale(); });
     QObject::connect(s, &QXYSeries::pointRemoved, ctx, [this](int) { Rescale(); });
     QObject::connect(s, &QXYSeries::pointsRemoved, ctx, [this](int, int) { Rescale(); });
-    QObject::connect(s, &QAbstractSeries::visibleChanged, ctx, [this]() { Rescale(); });
+    QObject::connect(s, &QAbstractSeries::visibleChanged, ctx, [this]() {
+        Rescale();
+        Repaint();
+    });
+    // The curve layer draws live series in their series' pen.
+    QObject::connect(s, &QXYSeries::penChanged, ctx, [this](const QPen&) { Repaint(); });
+    QObject::connect(s, &QXYSeries::colorChanged, ctx, [this](QColor) { Repaint(); });
 }
 
 int TQtChartAdapter::SeriesCount() const
@@ -193,7 +200,7 @@ void TQtChartAdapter::SetSeriesPenWidth(int i, int width)
 std::vector<TChartPoint> TQtChartAdapter::SeriesPoints(int i) const
 {
     if (const TStore* store = Store(i))
-        return store->points;
+        return store->curve.Points();
     std::vector<TChartPoint> points;
     if (const QLineSeries* s = Series(i)) {
         const QList<QPointF> source = s->points();
@@ -392,6 +399,7 @@ void TQtChartAdapter::SetRange(TChartAxisKind axis, double minimum, double maxim
     a->setRange(lo, hi);
     if (!stepFirst)
         SetTicks(axis, step);
+    Repaint();
 }
 
 TQtChartAdapter::TDrawn TQtChartAdapter::Drawn(TChartAxisKind axis, double minimum, double maximum) const
@@ -452,76 +460,13 @@ const TQtChartAdapter::TStore* TQtChartAdapter::Store(int i) const
     return it == stores_.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-// The lower and the higher of two points by value; a finite value wins over any other.
-bool Below(double a, double b)
-{
-    return std::isfinite(a) && (!std::isfinite(b) || a < b);
-}
-
-}  // namespace
-
-std::size_t TQtChartAdapter::SliceCap() const
-{
-    // Even, so that the slices always pair up when they are merged; two points of each, the first
-    // and the newest point stay within the limit.
-    return static_cast<std::size_t>(std::max(2, (drawLimit_ / 2 - 1) / 2 * 2));
-}
-
-void TQtChartAdapter::AddToSlices(TStore& store, std::size_t index) const
-{
-    const std::vector<TChartPoint>& all = store.points;
-    TSlice& open = store.open;
-    if (open.lo == kNone || Below(all[index].Y, all[open.lo].Y))
-        open.lo = index;
-    if (open.hi == kNone || Below(all[open.hi].Y, all[index].Y))
-        open.hi = index;
-    if (index + 1 < (store.slices.size() + 1) * store.width)
-        return;
-    store.slices.push_back(open);
-    open = {};
-    if (store.slices.size() < SliceCap())
-        return;
-    // Twice as wide: each pair becomes one slice with the lower low and the higher high.
-    std::vector<TSlice>& slices = store.slices;
-    for (std::size_t k = 0; k < slices.size() / 2; ++k) {
-        const TSlice& a = slices[2 * k];
-        const TSlice& b = slices[2 * k + 1];
-        slices[k] = {Below(all[b.lo].Y, all[a.lo].Y) ? b.lo : a.lo, Below(all[a.hi].Y, all[b.hi].Y) ? b.hi : a.hi};
-    }
-    slices.resize(slices.size() / 2);
-    store.width *= 2;
-}
-
-void TQtChartAdapter::RebuildSlices(TStore& store) const
-{
-    store.width = 1;
-    store.slices.clear();
-    store.open = {};
-    for (std::size_t k = 0; k < store.points.size(); ++k)
-        AddToSlices(store, k);
-    store.raw = false;  // whatever is drawn is replaced at the next Redraw
-    store.drawnCount = 0;
-}
-
-void TQtChartAdapter::SetDrawLimit(int points)
-{
-    points = std::max(points, 8);
-    if (points == drawLimit_)
-        return;
-    drawLimit_ = points;
-    for (auto& [series, store] : stores_)
-        RebuildSlices(store);
-}
-
 void TQtChartAdapter::AppendPoint(int i, double x, double y)
 {
     QLineSeries* s = Series(i);
     if (!s)
         return;
     TStore& store = stores_[s];
-    store.points.push_back({x, y});
+    store.curve.Append(x, y);
     if (std::isfinite(x)) {
         store.xMin = store.hasX ? std::min(store.xMin, x) : x;
         store.xMax = store.hasX ? std::max(store.xMax, x) : x;
@@ -532,7 +477,6 @@ void TQtChartAdapter::AppendPoint(int i, double x, double y)
         store.yMax = store.hasY ? std::max(store.yMax, y) : y;
         store.hasY = true;
     }
-    AddToSlices(store, store.points.size() - 1);
     ExtendAxesLater(*s, x, y);
 }
 
@@ -575,15 +519,29 @@ void TQtChartAdapter::ApplyPendingRanges()
 int TQtChartAdapter::PointCount(int i) const
 {
     if (const TStore* store = Store(i))
-        return static_cast<int>(store->points.size());
+        return static_cast<int>(store->curve.Points().size());
     const QLineSeries* s = Series(i);
     return s ? static_cast<int>(s->count()) : 0;
 }
 
+const TChartCurve* TQtChartAdapter::LiveCurve(int i) const
+{
+    const TStore* store = Store(i);
+    return store ? &store->curve : nullptr;
+}
+
 int TQtChartAdapter::DrawnCount(int i) const
 {
+    if (Store(i))
+        return layer_ ? layer_->DrawnCount(i) : 0;
     const QLineSeries* s = Series(i);
     return s ? static_cast<int>(s->count()) : 0;
+}
+
+void TQtChartAdapter::Repaint()
+{
+    if (layer_)
+        layer_->update();
 }
 
 void TQtChartAdapter::ClearPoints()
@@ -594,147 +552,13 @@ void TQtChartAdapter::ClearPoints()
             s->clear();
         }
     Rescale();
+    Repaint();
 }
 
 void TQtChartAdapter::Redraw()
 {
-    // An axis that moves makes the chart compute every series on it anew from its points, so the
-    // change of a copy drawn against such an axis need not be announced: one computation, not two.
-    std::array<QValueAxis*, 3> moving{};
-    for (int k = 0; k < 3; ++k) {
-        const auto kind = static_cast<TChartAxisKind>(k);
-        const AxisState& st = State(kind);
-        QValueAxis* a = Axis(kind);
-        if (!a || !st.pending || !std::isfinite(st.minimum) || !std::isfinite(st.maximum))
-            continue;
-        const TDrawn drawn = Drawn(kind, st.minimum, st.maximum);
-        if (drawn.lo != a->min() || drawn.hi != a->max())
-            moving[static_cast<std::size_t>(k)] = a;
-    }
-    batch_ = true;
-    for (int i = 0; i < SeriesCount(); ++i) {
-        QLineSeries* s = Series(i);
-        TStore* store = Store(i);
-        if (!s || !store)
-            continue;
-        bool follows = false;
-        for (QAbstractAxis* a : s->attachedAxes())
-            follows = follows || std::find(moving.begin(), moving.end(), a) != moving.end();
-        const QSignalBlocker quiet(follows ? s : nullptr);
-        DrawCopy(*s, *store);
-    }
-    batch_ = false;
     ApplyPendingRanges();
-}
-
-void TQtChartAdapter::DrawCopy(QXYSeries& series, TStore& store)
-{
-    const std::vector<TChartPoint>& all = store.points;
-    const std::size_t n = all.size();
-    if (n <= static_cast<std::size_t>(drawLimit_)) {
-        // All points are drawn; the chart clips them to the shown time range.
-        if (store.raw && store.drawnRaw == static_cast<std::size_t>(series.count())) {
-            if (store.drawnRaw + 1 == n)
-                series.append(all.back().X, all.back().Y);
-            if (store.drawnRaw + 1 >= n) {
-                store.drawnRaw = n;
-                return;
-            }
-        }
-        QList<QPointF> list;
-        list.reserve(static_cast<qsizetype>(n));
-        for (const TChartPoint& p : all)
-            list.append(QPointF(p.X, p.Y));
-        series.replace(list);
-        store.raw = true;
-        store.drawnRaw = n;
-        return;
-    }
-    const AxisState& bottom = State(TChartAxisKind::Bottom);
-    const bool window = !bottom.autoMin;
-    // A sliding time window changes what is shown without a new point.
-    if (!store.raw && store.drawnCount == n && store.drawnWindow == window &&
-        (!window || store.drawnFrom == bottom.minimum))
-        return;
-    store.raw = false;
-    store.drawnCount = n;
-    store.drawnWindow = window;
-    store.drawnFrom = bottom.minimum;
-    if (window) {
-        DrawWindow(series, store);
-        return;
-    }
-    // The whole series: the slices kept with every point, in time order through both extremes.
-    QList<QPointF> list;
-    list.reserve(static_cast<qsizetype>(2 * store.slices.size() + 3));
-    std::size_t last = kNone;
-    const auto put = [&](const TSlice& slice) {
-        if (slice.lo == kNone)
-            return;
-        const std::size_t a1 = std::min(slice.lo, slice.hi);
-        const std::size_t a2 = std::max(slice.lo, slice.hi);
-        // The line starts at the first point, so it reaches the start of the time axis.
-        if (last == kNone && a1 != 0)
-            list.append(QPointF(all.front().X, all.front().Y));
-        list.append(QPointF(all[a1].X, all[a1].Y));
-        if (a2 != a1)
-            list.append(QPointF(all[a2].X, all[a2].Y));
-        last = a2;
-    };
-    for (const TSlice& slice : store.slices)
-        put(slice);
-    put(store.open);
-    // The newest point always shows, so the line reaches the latest time.
-    if (last != n - 1)
-        list.append(QPointF(all.back().X, all.back().Y));
-    series.replace(list);
-}
-
-void TQtChartAdapter::DrawWindow(QXYSeries& series, const TStore& store)
-{
-    // Points come in time order; only the shown time range is drawn, with one point before it.
-    const std::vector<TChartPoint>& all = store.points;
-    const AxisState& bottom = State(TChartAxisKind::Bottom);
-    auto first = std::lower_bound(all.begin(), all.end(), bottom.minimum,
-                                  [](const TChartPoint& p, double x) { return p.X < x; });
-    if (first != all.begin())
-        --first;
-    const auto count = static_cast<std::size_t>(all.end() - first);
-    QList<QPointF> list;
-    if (count <= static_cast<std::size_t>(drawLimit_)) {
-        list.reserve(static_cast<qsizetype>(count));
-        for (auto it = first; it != all.end(); ++it)
-            list.append(QPointF(it->X, it->Y));
-        series.replace(list);
-        return;
-    }
-    const std::size_t slices = SliceCap();
-    list.reserve(static_cast<qsizetype>(2 * slices + 2));
-    for (std::size_t k = 0; k < slices; ++k) {
-        const auto b = first + static_cast<std::ptrdiff_t>(count * k / slices);
-        const auto e = first + static_cast<std::ptrdiff_t>(count * (k + 1) / slices);
-        if (b == e)
-            continue;
-        auto lo = b;
-        auto hi = b;
-        for (auto it = b; it != e; ++it) {
-            if (Below(it->Y, lo->Y))
-                lo = it;
-            if (Below(hi->Y, it->Y))
-                hi = it;
-        }
-        const auto a1 = std::min(lo, hi);
-        const auto a2 = std::max(lo, hi);
-        // The point before the range leads the line in from the axis's start.
-        if (k == 0 && a1 != first)
-            list.append(QPointF(first->X, first->Y));
-        list.append(QPointF(a1->X, a1->Y));
-        if (a2 != a1)
-            list.append(QPointF(a2->X, a2->Y));
-    }
-    if (list.isEmpty() || list.back().x() != all.back().X)
-        list.append(QPointF(all.back().X, all.back().Y));
-    series.replace(list);
+    Repaint();
 }
 
 }  // namespace axo

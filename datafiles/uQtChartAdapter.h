@@ -2,6 +2,7 @@
 #pragma once
 
 #include "datafiles/uChartAdapter.h"
+#include "datafiles/uChartColumns.h"
 
 #include <QChart>
 #include <QLineSeries>
@@ -20,6 +21,8 @@
 
 namespace axo {
 
+class TQtCurveLayer;
+
 // Qt Charts implementation over a chart it does not own. It adds a bottom, a left and a right value
 // axis to the chart; series added through AddSeries run on the bottom and the left axis.
 class TQtChartAdapter final : public IChartAdapter {
@@ -35,18 +38,18 @@ public:
     QLineSeries* AddSeries(const QString& title);
     void RemoveAllSeries();
 
-    // Live series: every point is kept here (and given to SeriesPoints); the chart draws all of
-    // them up to the drawing limit, beyond it a copy reduced to the lowest and highest point of each
-    // slice of the shown time range, at most limit / 2 slices. AppendPoint keeps the axes' ends and
-    // the slices of the whole series up to date at once (in constant time); Redraw hands the drawn
-    // copies and the axes' new ranges to the chart, once per call.
+    // Live series: every point is kept here (and given to SeriesPoints) and drawn by the adapter's
+    // own curve layer over the plot area, not handed to the chart's series. AppendPoint keeps the
+    // axes' ends up to date at once (in constant time); Redraw hands the axes' new ranges to the chart
+    // and has the curves drawn anew, once per call.
     void AppendPoint(int i, double x, double y);
     int PointCount(int i) const;
     void ClearPoints();
     void Redraw();
-    void SetDrawLimit(int points);
-    int DrawLimit() const { return drawLimit_; }
-    // Points the chart draws for series i (at most the drawing limit plus one).
+    // The points of live series i; nullptr for a series that holds its points itself.
+    const TChartCurve* LiveCurve(int i) const;
+    // Pixel columns, or points where lines were drawn, of series i at the chart's last paint; the
+    // series' own points for a series that holds them itself.
     int DrawnCount(int i) const;
 
     int SeriesCount() const override;
@@ -101,36 +104,16 @@ private:
     void RescaleAxis(TChartAxisKind axis);
     void ExtendAxes(const QXYSeries& series, int pointIndex);
     void ExtendAxesWith(const QXYSeries& series, QPointF p);
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    // The indices of the lowest and highest point of a run of points (finite values first).
-    struct TSlice {
-        std::size_t lo = kNone;
-        std::size_t hi = kNone;
-    };
     struct TStore {
-        std::vector<TChartPoint> points;
+        TChartCurve curve;
         // Extents of the finite values, kept with every point.
         bool hasX = false;
         bool hasY = false;
         double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-        // The whole series cut into slices of width points: the completed ones, then the open one.
-        std::size_t width = 1;
-        std::vector<TSlice> slices;
-        TSlice open;
-        // The drawn copy: the first drawnRaw points as they are, else reduced for the state below.
-        bool raw = true;
-        std::size_t drawnRaw = 0;
-        std::size_t drawnCount = 0;  // points the reduced copy was made from
-        bool drawnWindow = false;
-        double drawnFrom = 0;  // start of the shown time range the windowed copy was made for
     };
     TStore* Store(int i);
     const TStore* Store(int i) const;
-    void DrawCopy(QXYSeries& series, TStore& store);
-    void DrawWindow(QXYSeries& series, const TStore& store);
-    void AddToSlices(TStore& store, std::size_t index) const;
-    void RebuildSlices(TStore& store) const;
-    std::size_t SliceCap() const;
+    void Repaint();
     void ExtendAxesLater(const QXYSeries& series, double x, double y);
     void ApplyPendingRanges();
     void SetRange(TChartAxisKind axis, double minimum, double maximum);
@@ -148,8 +131,7 @@ private:
     std::unique_ptr<QObject> context_;  // receiver of the series' signals; ends them with this adapter
     std::array<AxisState, 3> axes_;
     std::unordered_map<const QXYSeries*, TStore> stores_;
-    int drawLimit_ = 2000;
-    bool batch_ = false;  // the adapter changes drawn copies itself: the axes follow its extents
+    QPointer<TQtCurveLayer> layer_;  // a child of the chart: it goes with the chart or with this adapter
 };
 
 }  // namespace axo

@@ -27,12 +27,6 @@ TQtLiveChart::TQtLiveChart(QWidget* parent) : QWidget(parent)
     view_->setInteractive(false);
     view_->setRenderHint(QPainter::Antialiasing, false);
     adapter_ = std::make_unique<TQtChartAdapter>(*chart);
-    // Long curves are drawn with a lowest and a highest point per two pixels of the plot's width:
-    // more would not show with the default pen, and every drawn point costs at every poll.
-    QObject::connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
-        if (area.width() >= 1)
-            adapter_->SetDrawLimit(static_cast<int>(area.width()));
-    });
     for (auto axis : {TChartAxisKind::Bottom, TChartAxisKind::Left, TChartAxisKind::Right})
         adapter_->SetAxisGridVisible(axis, false);
     adapter_->SetAxisVisible(TChartAxisKind::Right, false);

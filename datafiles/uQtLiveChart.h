@@ -1,7 +1,7 @@
 // The live chart of the online windows on Qt Charts: a chart without zoom or panning, one line
 // series per channel, a legend beside it whose check boxes switch curves on and off (with its own
 // scroll bar when it is long, a title of its own above the curves) and a foot line under the chart.
-// The adapter's drawing limit follows the plot's width in pixels.
+// The adapter draws the curves, however long, in the plot's pixel columns.
 #pragma once
 
 #include "datafiles/uQtChartAdapter.h"

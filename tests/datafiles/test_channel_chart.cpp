@@ -1,4 +1,5 @@
 // The Qt Charts side of the viewer's channel settings, on the offscreen platform.
+#include "common/uNumbers.h"
 #include "common/uRegional.h"
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uQtChartAdapter.h"
@@ -9,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
@@ -336,107 +339,193 @@ private:
     uint64_t state_ = 4711;
 };
 
-std::vector<QPointF> Drawn(const QLineSeries& s)
+// A live chart as it is shown: rendered, and its values found in the picture through the chart's
+// own mapping of values to positions.
+class TShownChart {
+public:
+    TShownChart()
+    {
+        chart_.resize(900, 600);
+        chart_.show();
+    }
+    TQtLiveChart& Chart() { return chart_; }
+    TQtChartAdapter& Adapter() { return chart_.Adapter(); }
+
+    QImage Render()
+    {
+        Adapter().Redraw();
+        QCoreApplication::sendPostedEvents();
+        if (QGraphicsLayout* layout = chart_.Chart().layout())
+            layout->activate();
+        image_ = chart_.grab().toImage();
+        return image_;
+    }
+    // The picture's pixel of value (x, y) of series i.
+    QPoint At(int i, double x, double y) const
+    {
+        QChart& c = chart_.Chart();
+        const QPointF scene = c.mapToScene(c.mapToPosition(QPointF(x, y), c.series().at(i)));
+        return chart_.View().viewport()->mapTo(&chart_, chart_.View().mapFromScene(scene));
+    }
+    // The plot area in the picture.
+    QRect Plot() const
+    {
+        QChart& c = chart_.Chart();
+        const QRectF scene = c.mapRectToScene(c.plotArea());
+        const QPoint tl = chart_.View().viewport()->mapTo(&chart_, chart_.View().mapFromScene(scene.topLeft()));
+        const QPoint br = chart_.View().viewport()->mapTo(&chart_, chart_.View().mapFromScene(scene.bottomRight()));
+        return QRect(tl, br);
+    }
+    // Pixels of a blue curve in the columns x0..x1 and rows y0..y1 of the last picture.
+    int Blue(int x0, int x1, int y0, int y1) const
+    {
+        int n = 0;
+        for (int x = std::max(x0, 0); x <= std::min(x1, image_.width() - 1); ++x)
+            for (int y = std::max(y0, 0); y <= std::min(y1, image_.height() - 1); ++y) {
+                const QRgb p = image_.pixel(x, y);
+                n += qBlue(p) > 200 && qRed(p) < 150 && qGreen(p) < 150;
+            }
+        return n;
+    }
+    const QImage& Picture() const { return image_; }
+    // Whether column x shows a blue pixel within two rows of the picture's row y.
+    bool Shows(QPoint p) const { return Blue(p.x() - 1, p.x() + 1, p.y() - 2, p.y() + 2) > 0; }
+
+private:
+    TQtLiveChart chart_;
+    QImage image_;
+};
+
+// Every pixel column shows the full range of the samples it covers: a one-sample spike up or down
+// stays visible whether the curve has far more samples than columns (drawn a column at a time) or
+// fewer (drawn as lines); a missing value draws nothing; the time window shows its own part.
+TEST(LiveChartDrawing, EveryColumnShowsItsSamples)
 {
-    const QList<QPointF> list = s.points();
-    return {list.begin(), list.end()};
-}
-
-// The drawn copy of a long series: points of the series in time order, ending with the newest,
-// within the drawing limit, and every short peak still visible.
-TEST_F(QtChartTest, LongSeriesDrawAReducedCopyWithEveryPeak)
-{
-    constexpr int kLimit = 40;
-    constexpr int kCount = 5000;
-    constexpr int kPeakEvery = 700;  // far wider than a slice of kCount / (kLimit / 2) points
-    QLineSeries* s = adapter_.AddSeries("a");
-    adapter_.SetDrawLimit(kLimit);
-    TNoise noise;
-    std::vector<TChartPoint> points;
-    std::vector<double> peaks;
-    for (int k = 0; k < kCount; ++k) {
-        double y = noise.Next();
-        if (k % kPeakEvery == 350)
-            y = (k / kPeakEvery) % 2 ? -50.0 - k : 50.0 + k;  // one point up or down, alternately
-        if (y > 1 || y < -1)
-            peaks.push_back(k);
-        points.push_back({k * 0.5, y});
-        adapter_.AppendPoint(0, k * 0.5, y);
-        if (k % 3 == 0 || k == kCount - 1)
-            adapter_.Redraw();
-        ASSERT_LE(adapter_.DrawnCount(0), kLimit + 1) << k;
-    }
-    ASSERT_EQ(adapter_.PointCount(0), kCount);
-    const auto kept = adapter_.SeriesPoints(0);
-    ASSERT_EQ(kept.size(), points.size());
-    for (std::size_t k = 0; k < kept.size(); ++k)
-        ASSERT_TRUE(kept[k].X == points[k].X && kept[k].Y == points[k].Y) << k;
-
-    const std::vector<QPointF> drawn = Drawn(*s);
-    ASSERT_GE(drawn.size(), static_cast<std::size_t>(kLimit / 2));
-    std::size_t at = 0;  // each drawn point is a point of the series, later than the one before
-    for (const QPointF& d : drawn) {
-        while (at < points.size() && !(points[at].X == d.x() && points[at].Y == d.y()))
-            ++at;
-        ASSERT_LT(at, points.size()) << d.x() << " " << d.y();
-        ++at;
-    }
-    EXPECT_EQ(drawn.back(), QPointF(points.back().X, points.back().Y));
-    for (double k : peaks) {
-        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const QPointF& d) { return d.x() == k * 0.5; }))
-            << "peak at point " << k;
-    }
-
-    // A copy drawn at every poll is the copy drawn once at the end.
-    QChart other;
-    TQtChartAdapter once(other);
-    QLineSeries* t = once.AddSeries("b");
-    once.SetDrawLimit(kLimit);
-    for (const TChartPoint& p : points)
-        once.AppendPoint(0, p.X, p.Y);
-    once.Redraw();
-    EXPECT_EQ(Drawn(*t), drawn);
-
-    // The viewer's time window: only its points are reduced, with one point before it.
-    adapter_.SetAxisAutomaticMinimum(kBottom, false);
-    adapter_.SetAxisMinimum(kBottom, 1000);
-    adapter_.Redraw();
-    const std::vector<QPointF> shown = Drawn(*s);
-    ASSERT_LE(shown.size(), static_cast<std::size_t>(kLimit + 1));
-    EXPECT_LT(shown.front().x(), 1000);
-    EXPECT_GE(shown[1].x(), 1000);
-    for (double k : peaks) {
-        if (k * 0.5 >= 1000) {
-            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QPointF& d) { return d.x() == k * 0.5; }))
-                << "peak at point " << k;
+    const double kMissing = GetNaNDouble();
+    for (const int count : {200, 20000, 100000}) {
+        SCOPED_TRACE(count);
+        TShownChart shown;
+        shown.Chart().AddSeries("a");
+        TQtChartAdapter& a = shown.Adapter();
+        a.SetSeriesColor(0, 0xFF0000);  // 0x00BBGGRR: blue
+        a.SetSeriesPenWidth(0, 1);
+        const int up = count * 35 / 100;
+        const int down = count * 65 / 100;
+        const int gapFrom = count * 75 / 100;
+        const int gapTo = count * 85 / 100;
+        for (int k = 0; k < count; ++k) {
+            const double y = k == up ? 10 : k == down ? -10 : (k >= gapFrom && k < gapTo ? kMissing : 0);
+            a.AppendPoint(0, k, y);
         }
+        shown.Render();
+        const QRect plot = shown.Plot();
+        ASSERT_GT(plot.width(), 500);
+        EXPECT_TRUE(shown.Shows(shown.At(0, up, 10))) << "the spike up";
+        EXPECT_TRUE(shown.Shows(shown.At(0, down, -10))) << "the spike down";
+        const QPoint flat = shown.At(0, count * 15 / 100, 0);
+        EXPECT_TRUE(shown.Shows(flat)) << "the flat line";
+        EXPECT_EQ(shown.Blue(flat.x(), flat.x(), plot.top() + 2, flat.y() - 3), 0) << "nothing above the flat line";
+        const QPoint gap0 = shown.At(0, gapFrom, 0);
+        const QPoint gap1 = shown.At(0, gapTo - 1, 0);
+        EXPECT_EQ(shown.Blue(gap0.x() + 2, gap1.x() - 2, plot.top(), plot.bottom()), 0) << "the gap";
+        EXPECT_TRUE(shown.Shows(shown.At(0, gapTo + count / 100, 0))) << "after the gap";
+
+        // A time window from 50 %: the spike up has gone out of view, the spike down moved.
+        a.SetAxisAutomaticMinimum(kBottom, false);
+        a.SetAxisMinimum(kBottom, count / 2);
+        shown.Render();
+        EXPECT_EQ(shown.Blue(plot.left() + 2, plot.right() - 2, plot.top() + 2, shown.At(0, 0, 0).y() - 3), 0)
+            << "no spike up in the window";
+        EXPECT_TRUE(shown.Shows(shown.At(0, down, -10))) << "the spike down in the window";
+
+        a.SetSeriesActive(0, false);
+        shown.Render();
+        EXPECT_EQ(shown.Blue(plot.left(), plot.right(), plot.top(), plot.bottom()), 0) << "an inactive curve";
     }
-    adapter_.SetAxisMinimum(kBottom, 2400);  // the window moves without a new point
-    adapter_.Redraw();
-    ASSERT_LE(adapter_.DrawnCount(0), kLimit + 1);
-    EXPECT_GE(Drawn(*s)[1].x(), 2400);
-    adapter_.SetAxisAutomatic(kBottom, true);
-    adapter_.Redraw();
-    EXPECT_EQ(Drawn(*s), drawn);
 }
 
-// Up to the drawing limit the chart draws every point as it came.
-TEST_F(QtChartTest, ShortSeriesDrawEveryPoint)
+// The edges of a square wave are drawn whole: wherever an edge falls between two pixel columns, the
+// spans of both reach each other, and the lines of a short curve join its samples.
+TEST(LiveChartDrawing, EdgesAreDrawnWhole)
 {
-    QLineSeries* s = adapter_.AddSeries("a");
-    adapter_.SetDrawLimit(100);
-    for (int k = 0; k < 100; ++k) {
-        adapter_.AppendPoint(0, k, k % 7);
-        if (k % 10 != 5)
-            adapter_.Redraw();
-        ASSERT_EQ(adapter_.DrawnCount(0), k % 10 == 5 ? k : k + 1);
+    // Lines; about three samples a column, so that many edges fall between two; many samples a column.
+    for (const int count : {300, 2400, 30000}) {
+        SCOPED_TRACE(count);
+        TShownChart shown;
+        shown.Chart().AddSeries("a");
+        TQtChartAdapter& a = shown.Adapter();
+        a.SetSeriesColor(0, 0xFF0000);  // blue
+        a.SetSeriesPenWidth(0, 1);
+        const int half = count / 60;  // 60 edges, falling anywhere against the columns
+        for (int k = 0; k < count; ++k)
+            a.AppendPoint(0, k, (k / half) % 2 ? 1 : 0);
+        shown.Render();
+        int edges = 0;
+        for (int k = half; k < count; k += half) {
+            const QPoint before = shown.At(0, k - 1, 0);  // the line of a short curve runs from here
+            const QPoint low = shown.At(0, k, 0);
+            const QPoint high = shown.At(0, k, 1);
+            for (int y = high.y() + 2; y <= low.y() - 2; ++y)
+                ASSERT_GT(shown.Blue(before.x() - 1, low.x() + 1, y, y), 0) << "edge at " << k << ", row " << y;
+            ++edges;
+        }
+        EXPECT_EQ(edges, 59);
     }
-    const std::vector<QPointF> drawn = Drawn(*s);
-    for (int k = 0; k < 100; ++k)
-        EXPECT_EQ(drawn[static_cast<std::size_t>(k)], QPointF(k, k % 7));
-    adapter_.SetDrawLimit(200);  // a new limit draws anew
-    adapter_.Redraw();
-    EXPECT_EQ(Drawn(*s), drawn);
+}
+
+// Curves on either axis, in their own colours and widths.
+TEST(LiveChartDrawing, CurvesTakeTheirAxisColourAndWidth)
+{
+    for (const int count : {300, 30000}) {
+        SCOPED_TRACE(count);
+        TShownChart shown;
+        shown.Chart().AddSeries("left");
+        shown.Chart().AddSeries("right");
+        TQtChartAdapter& a = shown.Adapter();
+        a.SetSeriesColor(0, 0x0000FF);  // red
+        a.SetSeriesColor(1, 0xFF0000);  // blue
+        a.SetSeriesVertAxis(1, TVertAxis::Right);
+        a.SetAxisVisible(kRight, true);
+        for (int k = 0; k < count; ++k) {
+            a.AppendPoint(0, k, k < count / 2 ? 0 : 1);  // a step from the left axis's low end to its top
+            a.AppendPoint(1, k, 500);                  // one value: the right axis lies around it
+        }
+        for (const int width : {1, 5}) {
+            a.SetSeriesPenWidth(1, width);
+            shown.Render();
+            const QPoint mid = shown.At(1, count / 4, 500);
+            int rows = 0;
+            for (int y = mid.y() - 8; y <= mid.y() + 8; ++y)
+                rows += shown.Blue(mid.x(), mid.x(), y, y);
+            EXPECT_NEAR(rows, width, 1) << "the right curve " << width << " pixels wide";
+        }
+        const QPoint low = shown.At(0, count / 4, 0);
+        const QPoint high = shown.At(0, count * 3 / 4, 1);
+        const auto red = [&](QPoint p) {
+            const QRgb c = shown.Picture().pixel(p.x(), std::min(p.y(), shown.Plot().bottom() - 1));
+            return qRed(c) > 200 && qBlue(c) < 150;
+        };
+        EXPECT_TRUE(red(low) || red(low - QPoint(0, 1))) << "the left curve on the left axis";
+        EXPECT_TRUE(red(high) || red(high + QPoint(0, 1)));
+    }
+}
+
+// Long curves are drawn in as many columns as the plot is wide in pixels, at any size.
+TEST(LiveChartDrawing, ColumnsFollowThePlotWidth)
+{
+    TShownChart shown;
+    shown.Chart().AddSeries("a");
+    for (int k = 0; k < 5000; ++k)
+        shown.Adapter().AppendPoint(0, k, k % 100);
+    for (const int width : {900, 500}) {
+        shown.Chart().resize(width, 400);
+        ASSERT_TRUE(test::WaitUntil([&] { return shown.Chart().Chart().plotArea().width() < width - 10; }));
+        shown.Render();
+        const QRectF plot = shown.Chart().Chart().plotArea();
+        const int columns = static_cast<int>(std::ceil(plot.right()) - std::floor(plot.left()));
+        EXPECT_NEAR(shown.Adapter().DrawnCount(0), columns, 1) << width;
+        EXPECT_EQ(shown.Adapter().PointCount(0), 5000);
+    }
 }
 
 // The automatic ends of the axes are the true lowest and highest values of the active series
@@ -445,7 +534,6 @@ TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
 {
     adapter_.AddSeries("a");
     adapter_.AddSeries("b");
-    adapter_.SetDrawLimit(50);
     TNoise noise;
     double aLo = 1e300, aHi = -1e300, bLo = 1e300, bHi = -1e300;
     for (int k = 0; k < 3000; ++k) {
@@ -492,7 +580,6 @@ TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
     EXPECT_EQ(adapter_.AxisMinimum(kRight), -4);
     EXPECT_EQ(adapter_.AxisMaximum(kRight), -4);
     EXPECT_EQ(adapter_.PointCount(0), 2);
-    EXPECT_EQ(adapter_.DrawnCount(0), 2);
 }
 
 // The live chart's legend: one check box per curve, in its colour, with its title, switching it.
@@ -538,28 +625,6 @@ TEST(LiveChartLegend, AGrownTitleIsShownWhole)
     const auto right = [&] { return box->mapTo(visible, QPoint(box->sizeHint().width(), 0)).x(); };
     ASSERT_TRUE(axo::test::WaitUntil([&] { return right() <= visible->width(); }, std::chrono::seconds(10)))
         << right() << " > " << visible->width();
-}
-
-// Long curves are drawn with as many points as the plot is wide in pixels, at any size.
-TEST(LiveChart, DrawLimitFollowsThePlotWidth)
-{
-    TQtLiveChart chart;
-    chart.AddSeries("a");
-    for (int k = 0; k < 5000; ++k)
-        chart.Adapter().AppendPoint(0, k, k % 100);
-    for (const int width : {900, 500}) {
-        chart.resize(width, 400);
-        chart.show();
-        ASSERT_TRUE(test::WaitUntil([&] {
-            const int plot = static_cast<int>(chart.Chart().plotArea().width());
-            return plot > 0 && chart.Adapter().DrawLimit() == std::max(plot, 8);
-        })) << width;
-        EXPECT_LT(chart.Adapter().DrawLimit(), width);
-        chart.Adapter().Redraw();
-        EXPECT_LE(chart.Adapter().DrawnCount(0), chart.Adapter().DrawLimit() + 1);
-        EXPECT_GE(chart.Adapter().DrawnCount(0), chart.Adapter().DrawLimit() / 2);
-        EXPECT_EQ(chart.Adapter().PointCount(0), 5000);
-    }
 }
 
 TEST_F(QtChartTest, IncrementFormatGridAndVisibility)
