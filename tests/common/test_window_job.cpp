@@ -215,6 +215,37 @@ TEST(WindowJob, CloseDecisionTextAndFocusForEachJobAndOrderOfEvents)
     }
 }
 
+// A further close during a write (the user again, a second signal) keeps the bound of the first:
+// five closes 2 s (nominal) apart, and the wait still ends 30 s after the first, not after the last.
+TEST(WindowJob, FurtherClosesDuringAWriteKeepTheFirstClosesBound)
+{
+    const TScopedClock clock(0.1);
+    TScopedDialogFake dialogs;
+    dialogs->PressEnter();
+    TJobWindow w({.Bounds = kBounds, .StoppedText = [] { return std::string("Abbruch"); }});
+    w.show();
+    w.Start(kWrite);
+    w.job.WriteBegins();
+    const int64_t first = Clock()->NowMs();
+    EXPECT_FALSE(w.close());
+    const test::TTimerWatch bound(w, "CloseWaitTimer");
+    for (int k = 1; k < 5; ++k) {
+        ASSERT_TRUE(test::WaitUntil([&] { return Clock()->NowMs() - first >= 2000 * k; }));
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.close());
+    }
+    ASSERT_TRUE(bound.Timer()->isActive());
+    const double left = bound.Timer()->remainingTime() / Clock()->Scale();
+    EXPECT_LT(left, 27000) << "the last close began the bound again";
+    ASSERT_TRUE(test::WaitUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(bound.Fired(), 1);
+    EXPECT_GE(Clock()->NowMs() - first, 27000) << "30 s, which a coarse timer may end a little early";
+    EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Wait, D::Wait, D::Wait, D::Wait, D::Wait, D::Close}));
+    EXPECT_TRUE(w.control->TerminateRequested());
+    ASSERT_EQ(dialogs->Calls().size(), 1u);
+    EXPECT_EQ(dialogs->Last().Message.Text, "Abbruch\r\n" + kLine);
+}
+
 // The window's own read button takes the focus when the page's cannot; a close under way moves none.
 TEST(WindowJob, FocusAfterAJobWithoutThePagesReadButton)
 {

@@ -278,6 +278,11 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         s.Channels[3].Offset = 0.0f;
         s.Limits[3] = {1, -12346, -2001};
     };
+    // Started and stopped by the control input, at a rate that start allows.
+    const auto byControlInput = [](sim::TSimAxo880State& s) {
+        s.StartMode = s.StopMode = 4;
+        s.Interval[0] = s.Interval[7] = 10 * 512;
+    };
     struct Case {
         const char* what;
         std::function<void(TfrmMain&, TBasePage&)> edit;
@@ -331,6 +336,18 @@ TEST_F(Setup880RoundTrip, OneEditOfTheBasePageChangesOnlyItsValue)
         {"t1 of 2.2 s, shown as 2 s, its hours typed again",
          [](TfrmMain&, TBasePage& p) { EXPECT_TRUE(TypeAgain(p.vedH)); },
          {{"Interval[0]", 1024}, {"Interval[7]", 1024}}},
+        // The trigger level is the control's, whatever the logger held.
+        {"high level chosen on a logger that starts on a low control input",
+         [](TfrmMain&, TBasePage& p) { p.cbxRecLevel->setCurrentIndex(1); },
+         {{"Options", 0x07}},
+         byControlInput},
+        {"low level chosen on a logger that starts on a high control input",
+         [](TfrmMain&, TBasePage& p) { p.cbxRecLevel->setCurrentIndex(0); },
+         {{"Options", 0x05}},
+         [&](sim::TSimAxo880State& s) {
+             byControlInput(s);
+             s.Options = 0x07;
+         }},
         {"immediate start clicked again on a logger that stops by push-button",
          [](TfrmMain&, TBasePage& p) { p.rbnRecStart0->click(); },
          {{"StopMode", 0}},

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -281,6 +282,65 @@ TEST_F(Setup880Tables, ReadLimitCodesShowTheirItems)
     }
     EXPECT_TRUE(Base().chkLimitEn->isChecked());
     EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// Every present channel has a row but the battery, which has no limits; a mode cell is grey while
+// its own mode is inactive, whatever the other mode of its row.
+TEST_F(Setup880Tables, LimitRowsAndTheGreyOfInactiveModes)
+{
+    logger_->Update([](sim::TSimAxo880State& s) {
+        s.MemoryState = 0;
+        for (const TLimitRowCase& r : kLimitRows)
+            s.Limits[static_cast<size_t>(r.Channel)].Code = r.Code;
+    });
+    OpenAndRead();
+    const axo880::TAXO& rec = Window().Record();
+    ASSERT_TRUE(rec.Channels[14].Present) << "a logger that measures its battery";
+    QTableWidget* table = Limits().LimitTable;
+    for (int ch = 0; ch < 15; ++ch)
+        EXPECT_EQ(table->isRowHidden(ch), ch == 14 || !rec.Channels[static_cast<size_t>(ch)].Present) << ch;
+    const QColor grey(0xEB, 0xEB, 0xEB);
+    const QColor white(Qt::white);
+    for (const TLimitRowCase& r : kLimitRows) {
+        SCOPED_TRACE(r.Channel);
+        EXPECT_EQ(table->item(r.Channel, kColRecord)->background().color(), r.Record == 0 ? grey : white);
+        EXPECT_EQ(table->item(r.Channel, kColAlarm)->background().color(), r.Alarm == 0 ? grey : white);
+    }
+}
+
+// ---- Sensors of a set-up ------------------------------------------------------------------------
+
+// Each group combo alone on a timer is a set-up with a sensor, the analog inputs' group 5 among them;
+// with every combo off (and no group 7 kept from the logger) the set-up is refused.
+TEST_F(Setup880Tables, EachGroupAloneIsASensorAndNoneIsRefused)
+{
+    logger_->Update([](sim::TSimAxo880State& s) { s.GroupMask = {}; });
+    OpenAndRead();
+    TBasePage& p = Base();
+    ValidRates();
+    p.CheckBox1->setChecked(false);
+    struct TCase {
+        int Combo;  // the one combo on t1, -1 none
+        int Group;  // the record group it edits
+    };
+    const TCase cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 5}, {-1, -1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("cbx" + std::to_string(c.Combo));
+        dialogs_->Clear();
+        for (size_t k = 0; k < p.cbx.size(); ++k) {
+            ASSERT_TRUE(p.cbx[k]->isEnabled()) << "cbx" << k;
+            p.cbx[k]->setCurrentIndex(static_cast<int>(k) == c.Combo ? 1 : 0);
+        }
+        axo880::TAXO rec = Window().Record();
+        ASSERT_EQ(rec.GroupTimer[7], 0);
+        if (c.Combo < 0)
+            dialogs_->PressEnter();
+        EXPECT_EQ(p.CollectRecordConfig(rec), c.Combo >= 0);
+        EXPECT_EQ(Messages(), c.Combo >= 0 ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"Abbruch, da kein Sensor gewählt ist!"});
+        for (int g : {0, 1, 2, 3, 5})
+            EXPECT_EQ(int{rec.GroupTimer[static_cast<size_t>(g)]}, g == c.Group ? 1 : 0) << "group " << g;
+    }
 }
 
 // ---- Sensor items of the internal page --------------------------------------------------------

@@ -1,5 +1,5 @@
 // Every program starts in the suite's one order, leaving out only the steps it has no use for, and
-// ends on SIGTERM and SIGINT as from its close button: each built program runs in a process of its
+// ends on SIGTERM, SIGINT and SIGHUP as from its close button: each built program runs in a process of its
 // own with a settings folder of its own, reports its steps, gets the signal once its message loop
 // runs, closes its window, saves its settings where it keeps them and exits with its normal code.
 #include "program_list.h"
@@ -136,8 +136,10 @@ TEST_P(ProgramEnd, FollowsTheStartOrderAndClosesLikeTheCloseButton)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
+// A logout or a closed terminal (SIGHUP) ends a program as `kill` and Ctrl+C do.
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
+});
 
 }  // namespace
 }  // namespace axo::test

@@ -5,6 +5,7 @@
 // refused write, cancel and close.
 #include "common/uAxoDlgFake.h"
 #include "common/uRegional.h"
+#include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
@@ -1035,6 +1036,42 @@ TEST_F(ComptestWindow, EveryTextFitsAtTheDefaultSize)
     Find<QComboBox>("cbxPort")->setEditText("/dev/ttyUSB10");  // a long name of a real port
     const auto cut = axo::test::CutTextsOnEveryPage(window.get());
     EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
+}
+
+// The status box grows with its text, so that no line of it is hidden: a text of several lines at the
+// window's size, in a wider window, then in a window made as small as it goes (the box grows again
+// as the width shrinks), given again there, and back at the window's size.
+TEST_F(ComptestWindow, TheStatusBoxShowsALongTextWholeAtEverySize)
+{
+    auto* box = Find<TStatusBox>("edStatus");
+    const QSize normal = window->size();
+    const QSize wide(1000, 740);
+    const QSize small(300, 200);
+    const auto resize = [&](QSize size) {
+        window->resize(size);
+        const int width = std::max(size.width(), window->minimumWidth());
+        ASSERT_TRUE(axo::test::WaitUntil([&] { return window->width() == width; }, std::chrono::seconds(10)))
+            << window->width() << " wide, not " << width;
+        QApplication::processEvents();
+    };
+    const auto expectWhole = [&](const char* where) {
+        const auto cut = axo::test::CutStatusTexts(box);
+        EXPECT_TRUE(cut.empty()) << where << "\n" << axo::test::JoinLines(cut);
+    };
+    for (const std::string& text : {kLine, kLine + " " + kLine + " " + kLine}) {
+        SCOPED_TRACE(text.size());
+        box->SetStatus(QString::fromStdString(text));
+        expectWhole("at the window's size");
+        ASSERT_NO_FATAL_FAILURE(resize(wide));
+        expectWhole("in a wider window");
+        ASSERT_NO_FATAL_FAILURE(resize(small));
+        expectWhole("once the window is small");
+        box->SetStatus({});
+        box->SetStatus(QString::fromStdString(text));
+        expectWhole("given in the small window");
+        ASSERT_NO_FATAL_FAILURE(resize(normal));
+        expectWhole("back at the window's size");
+    }
 }
 
 // Return pressed twice during a job, as a habit, presses nothing: not the stop button, which cancels
