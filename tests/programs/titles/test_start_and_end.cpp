@@ -11,10 +11,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace axo::test {
@@ -29,17 +33,17 @@ struct TProgramEnd {
     const char* SavedKey;
 };
 
-// The loggers' programs: the settings, the texts of the chosen language, then the application; at the
+// Every program catches the signals to end first of all. The loggers' programs: the settings, the texts of the chosen language, then the application; at the
 // end the port search and the jobs.
-const Steps kLoggerStart = {"modules", "settings", "language", "application", "signals", "window", "loop"};
+const Steps kLoggerStart = {"signals", "modules", "settings", "language", "application", "window", "loop"};
 // The two set-up programs that refuse a second instance do so once the language is chosen.
-const Steps kRuleStart = {"modules", "settings", "language", "instance", "application", "signals", "window", "loop"};
+const Steps kRuleStart = {"signals", "modules", "settings", "language", "instance", "application", "window", "loop"};
 const Steps kLoggerEnd = {"closed", "search", "jobs"};
-// The AXO7 tools check for a second instance before anything else and load their settings after
+// The AXO7 tools check for a second instance before anything else they do and load their settings after
 // the application; the converter loads them after the application too; the placeholder loads none.
-const Steps kAxo7Start = {"instance", "modules", "application", "settings", "language", "signals", "window", "loop"};
-const Steps kAwdStart = {"modules", "application", "settings", "language", "signals", "window", "loop"};
-const Steps kOutputStart = {"modules", "application", "language", "signals", "window", "loop"};
+const Steps kAxo7Start = {"signals", "instance", "modules", "application", "settings", "language", "window", "loop"};
+const Steps kAwdStart = {"signals", "modules", "application", "settings", "language", "window", "loop"};
+const Steps kOutputStart = {"signals", "modules", "application", "language", "window", "loop"};
 const Steps kToolEnd = {"closed", "jobs"};
 
 const std::map<std::string, TProgramEnd> kPrograms = {
@@ -61,13 +65,15 @@ const std::map<std::string, TProgramEnd> kPrograms = {
 struct TRun {
     Steps Reported;
     int ExitCode = -1;  // -1: killed, crashed or hung
+    bool Killed = false;
     std::string Settings;
     std::string Errors;
 };
 
-// Runs the program in a folder of its own, sends the signal once it reports its message loop, and
-// waits for its end.
-TRun RunAndSignal(const TBuiltProgram& program, int signal)
+// Runs the program in a folder of its own, sends the signal once it reports its message loop (or,
+// with afterStart, that long after the program was started), and waits for its end.
+TRun RunAndSignal(const TBuiltProgram& program, int signal,
+                  std::optional<std::chrono::milliseconds> afterStart = std::nullopt)
 {
     TRun run;
     TScratchDir dir(TScratchBase::ShortTmp);
@@ -85,6 +91,13 @@ TRun RunAndSignal(const TBuiltProgram& program, int signal)
     p.start(program.File, {});
     std::string pending;
     bool signalled = false;
+    if (afterStart) {
+        EXPECT_TRUE(p.waitForStarted(120'000));
+        // Only when the signal lands: whatever the program has done by then, its end is the same.
+        std::this_thread::sleep_for(*afterStart);
+        signalled = true;
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+    }
     const auto takeLines = [&] {
         pending += p.readAllStandardOutput().toStdString();
         for (auto at = pending.find('\n'); at != std::string::npos; at = pending.find('\n')) {
@@ -107,6 +120,8 @@ TRun RunAndSignal(const TBuiltProgram& program, int signal)
     takeLines();
     if (p.exitStatus() == QProcess::NormalExit)
         run.ExitCode = p.exitCode();
+    else
+        run.Killed = true;
     run.Errors = p.readAllStandardError().toStdString();
     if (std::filesystem::exists(registry + "/HKEY_CURRENT_USER.reg"))
         run.Settings = ReadText(registry + "/HKEY_CURRENT_USER.reg");
@@ -133,6 +148,33 @@ TEST_P(ProgramEnd, FollowsTheStartOrderAndClosesLikeTheCloseButton)
                 << "the window saved its settings as it closed";
         else
             EXPECT_EQ(run.Settings, "") << "a program that never writes settings";
+    }
+}
+
+// A signal in the first milliseconds of a start, before or after the window exists: the program
+// ends by itself with its usual code. Only a signal that lands before the program's first step
+// (while the system still loads it) may end it, and then it has reported nothing.
+TEST(ProgramEarlySignal, EndsTheProgramWithItsUsualCode)
+{
+    using std::chrono::milliseconds;
+    for (const milliseconds after : {milliseconds(5), milliseconds(20), milliseconds(50)}) {
+        for (const TBuiltProgram& program : kBuiltPrograms) {
+            SCOPED_TRACE(std::string(program.Name) + ", SIGTERM " + std::to_string(after.count()) + " ms after exec");
+            const auto row = kPrograms.find(program.Name);
+            ASSERT_NE(row, kPrograms.end());
+            const TRun run = RunAndSignal(program, SIGTERM, after);
+            if (run.Killed) {
+                EXPECT_EQ(run.Reported, Steps{}) << "ended by the signal after catching it\n" << run.Errors;
+                continue;
+            }
+            EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+            ASSERT_FALSE(run.Reported.empty());
+            EXPECT_EQ(run.Reported.front(), "signals") << "caught before anything else";
+            const Steps& end = row->second.End;
+            ASSERT_GE(run.Reported.size(), end.size());
+            EXPECT_EQ(Steps(run.Reported.end() - static_cast<std::ptrdiff_t>(end.size()), run.Reported.end()), end)
+                << "the end steps, with or without the window";
+        }
     }
 }
 
