@@ -10,12 +10,14 @@
 #include "platform/uThread.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace axo {
@@ -155,7 +157,8 @@ int RunWindows(const TProgramStart& start, int signalsBefore)
         TProgramWindow* toClose = nullptr;
         bool closeAsked = false;
         TCloseOnSignal closeOnSignal([&toClose, &closeAsked] {
-            if (toClose)
+            // Before any loop runs, a close would come before the loop it is to end: it waits for it.
+            if (toClose && QThread::currentThread()->loopLevel() > 0)
                 toClose->Close();
             else
                 closeAsked = true;
@@ -169,9 +172,12 @@ int RunWindows(const TProgramStart& start, int signalsBefore)
             Step(TProgramStep::Window);
             main.show();
             windows->Shown();
-            QTimer::singleShot(0, &main, [] { Step(TProgramStep::Loop); });
-            if (closeAsked)
-                QTimer::singleShot(0, &main, [&windows] { windows->Close(); });
+            // Posted last before the loop, so it runs in the loop: a close asked for before goes now.
+            QTimer::singleShot(0, &main, [&windows, &closeAsked] {
+                Step(TProgramStep::Loop);
+                if (std::exchange(closeAsked, false))
+                    windows->Close();
+            });
             const int loopCode = QApplication::exec();
             toClose = nullptr;
             rc = windows->ExitCode(loopCode);
