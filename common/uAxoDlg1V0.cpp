@@ -1,5 +1,7 @@
 #include "common/uAxoDlg1V0.h"
 
+#include "common/uCloseOnSignal.h"
+#include "common/uCloseWait.h"
 #include "common/uFiles1V1.h"
 #include "common/uLangText.h"
 #include "common/uQtText.h"
@@ -14,6 +16,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <iostream>
 
 namespace axo {
 
@@ -288,11 +292,28 @@ void TAxoDlg::RestoreMousePos()
 TModalResult TAxoDlg::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                                  TMsgDlgBtn defaultButton)
 {
+    if (NotShownForClose(text, type, buttons))
+        return TModalResult::mrOk;
     SaveMousePos();
     const TMessageRequest request{MsgDlgCaption(type), text, type, buttons, defaultButton};
     const TModalResult result = Dialogs().ShowMessage(request, MainWindow());
     RestoreMousePos();
     return result;
+}
+
+bool TAxoDlg::NotShownForClose(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    // Only a box that tells (a question is always asked), and only while a close waits for a job.
+    if (buttons != TMsgDlgButtons{TMsgDlgBtn::mbOK} || !TCloseWait::AnyWaiting())
+        return false;
+    if (type != TMsgDlgType::mtError && type != TMsgDlgType::mtWarning)
+        return true;
+    // A failure is shown to the user who closed the window, but a close asked for by the system
+    // has no one to read a box.
+    if (TCloseOnSignal::Received() == 0)
+        return false;
+    std::cerr << ConvertLineBreaks(text, "\n") << std::endl;
+    return true;
 }
 
 TModalResult TAxoDlg::ShowMsg(const std::string& text, TMsgDlgType type)
@@ -307,6 +328,8 @@ TModalResult TAxoDlg::ShowError(const std::string& text)
 
 void TAxoDlg::ShowMessage(const std::string& text)
 {
+    if (NotShownForClose(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}))
+        return;
     const TMessageRequest request{
         MsgDlgCaption(TMsgDlgType::mtCustom), text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK};
     Dialogs().ShowMessage(request, MainWindow());

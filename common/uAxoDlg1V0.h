@@ -186,6 +186,9 @@ public:
 
 private:
     bool RunFileDialog(TFileRequest request, std::string& fileName);
+    // While a close waits for a job, the box that tells of the job's end would hold it: a success
+    // is not shown, a failure is written to the error output when the system asked for the close.
+    static bool NotShownForClose(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
 
     std::int32_t mouseX_ = 0;
     std::int32_t mouseY_ = 0;

@@ -69,6 +69,20 @@ TCloseOnSignal::~TCloseOnSignal()
     g_fds[0] = g_fds[1] = -1;
 }
 
+int TCloseOnSignal::CatchFromStart()
+{
+    static std::atomic<int> before{-1};
+    int expected = -1;
+    if (!before.compare_exchange_strong(expected, Received()))
+        return expected;
+    Catch(&CountSignal);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    return before.load();
+}
+
 int TCloseOnSignal::Received()
 {
     return g_received.load(std::memory_order_relaxed);

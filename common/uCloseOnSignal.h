@@ -22,7 +22,13 @@ public:
     TCloseOnSignal(const TCloseOnSignal&) = delete;
     TCloseOnSignal& operator=(const TCloseOnSignal&) = delete;
 
-    // How many of the signals came since the first object began to catch them.
+    // From a program's first step on, before any object exists: the signals are counted (the
+    // window, once made, closes on those that came), and a write beyond the file-size limit fails
+    // (EFBIG) as any write does instead of ending the process with SIGXFSZ. Only the first call
+    // catches; each returns how many had come before that one.
+    static int CatchFromStart();
+
+    // How many of the signals came since they were first caught.
     static int Received();
 
 private:

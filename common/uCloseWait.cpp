@@ -9,6 +9,12 @@
 #include <chrono>
 
 namespace axo {
+namespace {
+
+// The closes that wait, on the windows' thread.
+int g_waiting = 0;
+
+}  // namespace
 
 TCloseWait::TCloseWait(QWidget* window, std::function<void()> stop)
     : window_(window), stop_(std::move(stop)), timer_(new QTimer(window))
@@ -18,6 +24,23 @@ TCloseWait::TCloseWait(QWidget* window, std::function<void()> stop)
     QObject::connect(timer_, &QTimer::timeout, window, [this] { BoundPassed(); });
 }
 
+TCloseWait::~TCloseWait()
+{
+    SetWaiting(false);
+}
+
+bool TCloseWait::AnyWaiting()
+{
+    return g_waiting > 0;
+}
+
+void TCloseWait::SetWaiting(bool waiting)
+{
+    if (waiting != waiting_)
+        g_waiting += waiting ? 1 : -1;
+    waiting_ = waiting;
+}
+
 bool TCloseWait::Hold(int64_t boundMs)
 {
     if (boundPassed_) {
@@ -25,7 +48,7 @@ bool TCloseWait::Hold(int64_t boundMs)
         return false;
     }
     if (!waiting_) {
-        waiting_ = true;
+        SetWaiting(true);
         const auto real =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock()->RealDuration(static_cast<double>(boundMs)));
         timer_->start(std::max<int>(1, static_cast<int>(real.count())));
@@ -37,7 +60,7 @@ void TCloseWait::JobEnded()
 {
     if (!waiting_)
         return;
-    waiting_ = false;
+    SetWaiting(false);
     timer_->stop();
     window_->close();
 }
@@ -46,7 +69,7 @@ void TCloseWait::BoundPassed()
 {
     if (!waiting_)
         return;
-    waiting_ = false;
+    SetWaiting(false);
     boundPassed_ = true;
     try {
         if (stop_)

@@ -19,6 +19,7 @@ class TCloseWait {
 public:
     // window: the window that closes; stop: asks its running job to terminate.
     TCloseWait(QWidget* window, std::function<void()> stop);
+    ~TCloseWait();
     TCloseWait(const TCloseWait&) = delete;
     TCloseWait& operator=(const TCloseWait&) = delete;
 
@@ -30,8 +31,13 @@ public:
     // The job's done or failed message: a waiting close goes ahead now.
     void JobEnded();
 
+    // A close of some window of the program waits for its job's end: a box that only tells of the
+    // job's end must not hold that close (the dialog layer asks).
+    static bool AnyWaiting();
+
 private:
     void BoundPassed();
+    void SetWaiting(bool waiting);
 
     QWidget* window_;
     std::function<void()> stop_;

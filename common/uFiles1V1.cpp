@@ -102,26 +102,13 @@ bool ForceDirs(const std::string& folder)
     return DirExists(folder);
 }
 
-std::string MakeUniqueFileName(std::string_view base, std::string_view extension)
+std::string MakeUniqueFileName(std::string_view base, std::string_view extension,
+                               const std::function<bool(const std::string&)>& taken)
 {
     for (unsigned long long counter = 0;; ++counter) {
         std::string name = Candidate(base, extension, counter);
-        if (!EntryExists(name))
+        if (!EntryExists(name) && !(taken && taken(name)))
             return name;
-    }
-}
-
-std::optional<std::string> ReserveUniqueFileName(std::string_view base, std::string_view extension)
-{
-    for (unsigned long long counter = 0;; ++counter) {
-        std::string name = Candidate(base, extension, counter);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            return std::nullopt;
     }
 }
 

@@ -3,6 +3,7 @@
 // "." on. None of these raises.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,10 @@ std::string ReplaceFileExt(std::string_view file, std::string_view extension);
 bool ForceDirs(const std::string& folder);
 
 // base + extension, else base + "_1" + extension, "_2", ... : the first name the disk does not
-// hold yet. Only a hint: another writer may take the name before it is used.
-std::string MakeUniqueFileName(std::string_view base, std::string_view extension);
-// The same sequence, but the name is taken at once by creating an empty file exclusively, so two
-// files named in one batch or by two programs at once never get the same name. The caller then
-// replaces the empty file. nullopt when no file can be created there (missing folder, no rights).
-std::optional<std::string> ReserveUniqueFileName(std::string_view base, std::string_view extension);
+// hold yet (a dangling link counts as held) and that taken, when given, does not refuse (names
+// given in the same batch). Only a hint: another writer may take the name before it is used.
+std::string MakeUniqueFileName(std::string_view base, std::string_view extension,
+                               const std::function<bool(const std::string&)>& taken = {});
 
 // The program's own file (from /proc/self/exe) and its folder with a trailing "/".
 std::string ProgramFileName();

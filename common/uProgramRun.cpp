@@ -10,12 +10,14 @@
 #include "platform/uThread.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace axo {
@@ -39,6 +41,17 @@ void Step(TProgramStep step)
 {
     if (const auto& report = StepReport())
         report(step);
+}
+
+int RunWindows(const TProgramStart& start, int signalsBefore);
+
+// The first step (the program's registration may have taken it before main): returns how many
+// signals had come before (none, in a program of its own).
+int CatchSignals()
+{
+    const int before = TCloseOnSignal::CatchFromStart();
+    Step(TProgramStep::Signals);
+    return before;
 }
 
 void CheckInstance(const TProgramStart& start, TInstanceRule when)
@@ -104,6 +117,8 @@ void SetProgramStepReport(std::function<void(TProgramStep)> report)
 
 int RunProgram(const TProgramStart& start, int argc, char** argv)
 {
+    // Before anything else: a logout in the first milliseconds ends the program as it plans to.
+    const int signalsBefore = CatchSignals();
     CheckInstance(start, TInstanceRule::AlwaysFirst);
     // The settings store's base key: a program without settings leaves it alone.
     if (start.Settings != TSettingsLoad::None)
@@ -121,41 +136,54 @@ int RunProgram(const TProgramStart& start, int argc, char** argv)
     (void)FormatSettings();
     Step(TProgramStep::Application);
     LoadSettingsAndLanguage(start, TSettingsLoad::AfterApplication);
-    return RunProgramWindows(start);
+    return RunWindows(start, signalsBefore);
 }
 
 int RunProgramWindows(const TProgramStart& start)
 {
+    return RunWindows(start, TCloseOnSignal::Received());
+}
+
+namespace {
+
+int RunWindows(const TProgramStart& start, int signalsBefore)
+{
     int rc = 0;
     int signalsSeen = 0;
     {
-        // The signals are caught before any window is made: a window may start its work as it is
+        // The signals reach the window from before it is made: a window may start its work as it is
         // made (the converter's command-line run), and a signal then must end that work the way the
         // close button does, not end the process with the default action.
         TProgramWindow* toClose = nullptr;
         bool closeAsked = false;
         TCloseOnSignal closeOnSignal([&toClose, &closeAsked] {
-            if (toClose)
+            // Before any loop runs, a close would come before the loop it is to end: it waits for it.
+            if (toClose && QThread::currentThread()->loopLevel() > 0)
                 toClose->Close();
             else
                 closeAsked = true;
         });
-        Step(TProgramStep::Signals);
-        const std::unique_ptr<TProgramWindow> windows = start.Window();
-        QWidget& main = windows->Main();
-        AxoDlg().SetMainWindow(&main);
-        toClose = windows.get();
-        Step(TProgramStep::Window);
-        main.show();
-        windows->Shown();
-        QTimer::singleShot(0, &main, [] { Step(TProgramStep::Loop); });
-        if (closeAsked)
-            QTimer::singleShot(0, &main, [&windows] { windows->Close(); });
-        const int loopCode = QApplication::exec();
-        toClose = nullptr;
+        // One that came before: the program ends with its usual code without making the window.
+        if (TCloseOnSignal::Received() == signalsBefore) {
+            const std::unique_ptr<TProgramWindow> windows = start.Window();
+            QWidget& main = windows->Main();
+            AxoDlg().SetMainWindow(&main);
+            toClose = windows.get();
+            Step(TProgramStep::Window);
+            main.show();
+            windows->Shown();
+            // Posted last before the loop, so it runs in the loop: a close asked for before goes now.
+            QTimer::singleShot(0, &main, [&windows, &closeAsked] {
+                Step(TProgramStep::Loop);
+                if (std::exchange(closeAsked, false))
+                    windows->Close();
+            });
+            const int loopCode = QApplication::exec();
+            toClose = nullptr;
+            rc = windows->ExitCode(loopCode);
+            AxoDlg().SetMainWindow(nullptr);
+        }
         signalsSeen = TCloseOnSignal::Received();
-        rc = windows->ExitCode(loopCode);
-        AxoDlg().SetMainWindow(nullptr);
     }
     Step(TProgramStep::Closed);
     if (start.EndPortSearch) {
@@ -174,5 +202,7 @@ int RunProgramWindows(const TProgramStart& start)
         start.AtEnd();
     return rc;
 }
+
+}  // namespace
 
 }  // namespace axo

@@ -1,6 +1,7 @@
 // How every program of the suite starts and ends. A program gives a description of its start and
 // calls RunProgram; the routine takes the steps in the one order all programs share and leaves out
 // only what the description says the program has no use for:
+//   the signals to end (SIGTERM, SIGINT, SIGHUP) caught, and a file-size limit made a write error;
 //   the instance check, for programs that check before anything else (the AXO7 tools);
 //   the modules' start (the settings store's base key, the program's logger list);
 //   the settings, for programs that load them before the application;
@@ -8,7 +9,8 @@
 //   the instance check, for programs that refuse a second instance unless the settings allow it;
 //   the application (and the regional formats of program start, and the command line it leaves);
 //   the settings and the language, for programs that load the settings after the application;
-//   the close on SIGTERM, SIGINT and SIGHUP, the windows, the dialogs' owner, the message loop;
+//   the windows, which close on those signals, the dialogs' owner, the message loop (a signal that
+//   came before the windows ends the program without them, with its usual code);
 //   at the end the port search and the jobs, within the program's exit bound.
 // A signal closes the windows the way their close button does: a write holds the close up to its
 // bound, the window saves its settings as it goes, and the exit code is the program's own.
@@ -116,13 +118,13 @@ struct TProgramStart {
 
 // The steps as the routine takes them, for a test to follow.
 enum class TProgramStep {
+    Signals,
     Instance,
     Modules,
     Settings,
     Language,
     Application,
     Window,
-    Signals,
     Loop,
     Closed,
     PortSearch,

@@ -1,5 +1,6 @@
 #include "common/uProgramVersion.h"
 
+#include "common/uCloseOnSignal.h"
 #include "platform/uProcess.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,8 @@ bool RegisterProgramVersion(TFileVersion version)
 {
     SetProgramFileVersion(version);
     IgnoreBrokenPipes();
+    // The earliest point of every program: a signal from here on ends it as it plans to.
+    TCloseOnSignal::CatchFromStart();
     qAddPreRoutine(InstallTitleReport);
     return true;
 }

@@ -4,7 +4,8 @@
 // writes the title of its main window to stdout ("title: " and the title) when the window first
 // shows, and ends there, before it touches a port or writes a setting. The registration is also
 // where every program starts ignoring SIGPIPE: a reader of its output that leaves early (a pipe, a
-// FIFO) makes a write error the program reports, not the program's end.
+// FIFO) makes a write error the program reports, not the program's end; and where it starts
+// catching the signals to end and ignoring SIGXFSZ (TCloseOnSignal::CatchFromStart).
 #pragma once
 
 #include "common/uWinTools1V4.h"
@@ -19,7 +20,7 @@ namespace axo {
 // there with exit code 0: nothing of the program runs after it. For the application that exists now.
 void ReportFirstMainWindowAndEnd(std::function<void(QWidget&)> report);
 
-// Registers the version, arms the title report and ignores SIGPIPE; true.
+// Registers the version, arms the title report, ignores SIGPIPE and catches the signals; true.
 bool RegisterProgramVersion(TFileVersion version);
 
 }  // namespace axo

@@ -60,11 +60,11 @@ TDataFile::~TDataFile()
 
 // ---------------------------------------------------------------- writer
 
-std::unique_ptr<TDataFile> TDataFile::Create(const std::string& fileName)
+std::unique_ptr<TDataFile> TDataFile::Create(const std::string& fileName, TExistingFile existing)
 {
     std::unique_ptr<TDataFile> f(new TDataFile(Mode::Write, fileName));
     Stream& s = *f->stream_;
-    if (!f->out_.Create(fileName)) {
+    if (!f->out_.Create(fileName, TPartialOutput::Remove, existing)) {
         f->closed_ = true;
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + f->out_.Reason(), fileName, f->out_.Reason());
     }

@@ -72,7 +72,8 @@ public:
     // Writer: the named file is written as every user-named file is (TOutputFile); where a
     // temporary file is used it is only put in place by Close, so a failed or abandoned write never
     // leaves a file that looks complete. The header block is written at once. Raises EFCreateError.
-    static std::unique_ptr<TDataFile> Create(const std::string& fileName);
+    static std::unique_ptr<TDataFile> Create(const std::string& fileName,
+                                             TExistingFile existing = TExistingFile::Replace);
     // Reader: nothing is read yet. Raises EFOpenError.
     static std::unique_ptr<TDataFile> Open(const std::string& fileName);
 

@@ -15,6 +15,8 @@ public:
 
     std::string FileName;  // full path
     bool Skip = false;     // the save passes this file over
+    // The name was free when it was given: the save replaces no file that took it since.
+    bool FreeName = false;
 };
 
 class TFiles : public TOwnedList<TFile> {

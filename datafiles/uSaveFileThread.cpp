@@ -247,9 +247,10 @@ TReaderSaveFileThread::TReaderSaveFileThread(TWindowHandle window, TLogCallback 
 {
 }
 
-void TReaderSaveFileThread::Start(std::shared_ptr<TFiles> files)
+void TReaderSaveFileThread::Start(std::shared_ptr<TFiles> files, std::shared_ptr<TSaveFailure> failure)
 {
     files_ = std::move(files);
+    failure_ = std::move(failure);
     Resume();
 }
 
@@ -267,6 +268,12 @@ void TReaderSaveFileThread::FileSaved(const std::string& fileName) const
 
 void TReaderSaveFileThread::Execute()
 {
+    // The file being written when a failure comes.
+    std::string writing;
+    const auto failed = [this, &writing](const std::string& reason) {
+        if (failure_ && !writing.empty())
+            *failure_ = {writing, reason};
+    };
     try {
         Log("**** SAVE DATA ****");
         Log("");
@@ -280,7 +287,9 @@ void TReaderSaveFileThread::Execute()
             TFile* file = files_->GetFile(i);
             if (!file || file->Skip)
                 continue;
+            writing = file->FileName;
             WriteDataFile(*file);
+            writing.clear();
             FileSaved(file->FileName);
             Post(svFileWritten, i);
             file->Clear();
@@ -288,9 +297,14 @@ void TReaderSaveFileThread::Execute()
         Post(svDone, 0);
     } catch (const EAxo& e) {
         Fail(e.Code, e.what());
+    } catch (const EFileError& e) {
+        failed(e.Reason());
+        Fail(0, e.what());
     } catch (const std::exception& e) {
+        failed({});
         Fail(0, e.what());
     } catch (...) {
+        failed({});
         Fail(0, {});
     }
 }
@@ -307,7 +321,8 @@ void TReaderSaveFileThread::WriteDataFile(TFile& file)
 {
     // Written as every named file is: a new or own file takes its name only when complete; a
     // device, a FIFO or a file written in place gets what was written before a failure.
-    const std::unique_ptr<TDataFile> f = TDataFile::Create(file.FileName);
+    const std::unique_ptr<TDataFile> f =
+        TDataFile::Create(file.FileName, file.FreeName ? TExistingFile::Keep : TExistingFile::Replace);
     std::vector<TSampleChannel> channels;
     std::vector<TChannelOwner> owners;
     std::optional<int64_t> start;

@@ -111,13 +111,15 @@ private:
 // ---------------------------------------------------------------- reader variant
 
 // Writes every file of the list whose skip flag is clear, in list order, and empties it; posts
-// 30 with its index after each. A file that fails or is cancelled is not left behind.
+// 30 with its index after each. A file that fails or is cancelled is not left behind; a file whose
+// name was free when given never replaces one that took the name since.
 class TReaderSaveFileThread : public TSaveFileThread {
 public:
     // Both callbacks run on the thread and may be empty.
     TReaderSaveFileThread(TWindowHandle window, TLogCallback log, TLogCallback result);
-    // The list is shared so that a thread ending after its window cannot outlive it.
-    void Start(std::shared_ptr<TFiles> files);
+    // The list is shared so that a thread ending after its window cannot outlive it; failure (may
+    // be empty) is shared with the window: the file that failed and the system's reason.
+    void Start(std::shared_ptr<TFiles> files, std::shared_ptr<TSaveFailure> failure = nullptr);
 
 protected:
     void Execute() override;
@@ -132,6 +134,7 @@ private:
     TLogCallback log_;
     TLogCallback result_;
     std::shared_ptr<TFiles> files_;
+    std::shared_ptr<TSaveFailure> failure_;
     int64_t total_ = 0;
     int64_t done_ = 0;
 };

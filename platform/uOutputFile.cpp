@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -82,6 +83,24 @@ std::string TempNameFor(const std::string& target)
     return target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
 
+// The temporary under the target's name: errno of the failure, 0 on success. A name that must stay
+// free is never taken from a file that is there.
+int PutInPlace(const std::string& temp, const std::string& target, TExistingFile existing)
+{
+    if (existing == TExistingFile::Replace)
+        return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without it: a second link, which a file under the name refuses, then the
+    // temporary's own goes.
+    if (::link(temp.c_str(), target.c_str()) != 0)
+        return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
 void SyncFolderOf(const std::string& file)
 {
     const std::string folder = FolderPart(file);
@@ -136,7 +155,7 @@ bool TOutputFile::Fail(int error)
     return false;
 }
 
-bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
+bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial, TExistingFile existing)
 {
     if (IsOpen())
         Close();
@@ -147,6 +166,7 @@ bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
     truncatePending_ = false;
     way_ = TOutputWay::None;
     partial_ = partial;
+    existing_ = existing;
     if (fileName.empty())
         return Fail(ENOENT);
     int error = 0;
@@ -170,6 +190,8 @@ bool TOutputFile::Create(const std::string& fileName, TPartialOutput partial)
         Register(target_);
         return true;
     }
+    if (existing == TExistingFile::Keep)
+        return Fail(EEXIST);
     // Opened before anything else: the test of the right to write, and no wait for a FIFO's reader.
     const int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -320,11 +342,11 @@ void TOutputFile::Settle(bool putInPlace)
             // A new file made in place: it is the output itself, gone again unless it stays.
             if (!putInPlace)
                 ::unlink(made_.c_str());
-        } else if (putInPlace && ::rename(made_.c_str(), target_.c_str()) == 0) {
+        } else if (const int e = putInPlace ? PutInPlace(made_, target_, existing_) : ECANCELED; e == 0) {
             renamed = true;
         } else {
             if (putInPlace)
-                Fail(errno);
+                Fail(e);
             ::unlink(made_.c_str());
         }
         made_.clear();
@@ -343,8 +365,8 @@ void TOutputFile::SettleOpenOutputs()
             continue;
         if (out->partial_ == TPartialOutput::Remove)
             ::unlink(out->made_.c_str());
-        else if (out->way_ == TOutputWay::Replace)
-            ::rename(out->made_.c_str(), out->target_.c_str());
+        else if (out->way_ == TOutputWay::Replace && PutInPlace(out->made_, out->target_, out->existing_) != 0)
+            ::unlink(out->made_.c_str());
         out->made_.clear();
     }
     OpenOutputs().Outputs.clear();

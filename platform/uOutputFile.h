@@ -65,6 +65,14 @@ enum class TPartialOutput {
     Keep,    // what was written so far goes under the name all the same
 };
 
+// What an output does with a file that is under its name.
+enum class TExistingFile {
+    Replace,  // as said above
+    // The name was free when it was given: a file there at Create, or one that takes the name before
+    // Close, is never replaced; the output fails with EEXIST instead.
+    Keep,
+};
+
 class TOutputFile {
 public:
     TOutputFile() = default;
@@ -74,7 +82,8 @@ public:
     TOutputFile& operator=(const TOutputFile&) = delete;
 
     // False with Error() set when the output cannot be created; nothing is created or changed then.
-    bool Create(const std::string& fileName, TPartialOutput partial = TPartialOutput::Remove);
+    bool Create(const std::string& fileName, TPartialOutput partial = TPartialOutput::Remove,
+                TExistingFile existing = TExistingFile::Replace);
     // All bytes or a failure; after the first failure later writes do nothing and give false.
     bool Write(const void* data, std::size_t size);
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
@@ -124,6 +133,7 @@ private:
     bool truncatePending_ = false;
     TOutputWay way_ = TOutputWay::None;
     TPartialOutput partial_ = TPartialOutput::Remove;
+    TExistingFile existing_ = TExistingFile::Replace;
 };
 
 // A whole file in one go (Create, Write, Close): errno of the first failure, 0 when the file holds

@@ -15,7 +15,10 @@
 #include <QLocale>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,21 +83,6 @@ std::string FileNameStem(const TFile& file, TNameTime rule)
     return "AXO" + serial + "_" + FormatNameTime(FileNameTime(file, rule));
 }
 
-bool TNameReservations::Holds(const std::string& name) const
-{
-    return std::find(names_.begin(), names_.end(), name) != names_.end();
-}
-
-void TNameReservations::RemoveUnwritten()
-{
-    for (const auto& name : names_) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) == 0 && !ec)
-            std::filesystem::remove(name, ec);
-    }
-    names_.clear();
-}
-
 std::vector<std::string> FileNamesOf(const TFiles& files)
 {
     std::vector<std::string> names;
@@ -103,62 +91,72 @@ std::vector<std::string> FileNamesOf(const TFiles& files)
     return names;
 }
 
-std::string MakeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule,
-                         TNameReservations& reservations)
+std::string MakeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule)
 {
-    const std::string base = InFolder(folder, FileNameStem(*files.GetFile(index), rule));
-    if (auto name = ReserveUniqueFileName(base, DataFileExt())) {
-        reservations.Add(*name);
-        return *name;
-    }
-    return MakeUniqueFileName(base, DataFileExt());
+    const auto givenBefore = [&files, index](const std::string& name) {
+        for (int j = 0; j < index && j < files.Count(); ++j)
+            if (files.GetFile(j)->FileName == name)
+                return true;
+        return false;
+    };
+    return MakeUniqueFileName(InFolder(folder, FileNameStem(*files.GetFile(index), rule)), DataFileExt(), givenBefore);
 }
 
-std::string ProposeFileName(const TFiles& files, const std::string& folder, int index, TNameTime rule)
-{
-    return MakeUniqueFileName(InFolder(folder, FileNameStem(*files.GetFile(index), rule)), DataFileExt());
-}
-
-void NameFilesAuto(TFiles& files, const std::string& folder, TNameTime rule, TNameReservations& reservations,
-                   const TProcessMessages& processMessages)
+void NameFilesAuto(TFiles& files, const std::string& folder, TNameTime rule, const TProcessMessages& processMessages)
 {
     for (int i = 0; i < files.Count(); ++i) {
         if (processMessages)
             processMessages();
-        files.GetFile(i)->FileName = MakeFileName(files, folder, i, rule, reservations);
+        TFile& file = *files.GetFile(i);
+        file.FileName = MakeFileName(files, folder, i, rule);
+        file.FreeName = true;
     }
 }
 
-bool TestChosenName(const std::string& name, TNameReservations& reservations)
+TNameTest TestChosenName(const std::string& name)
 {
     switch (OutputTargetOf(name)) {
     case TOutputTarget::Device:
         // Opening a FIFO would wait for its reader, and a device may act on an open.
-        return true;
+        return {};
     case TOutputTarget::Regular: {
         // The user agreed to replace it; the save writes it as any named file is written.
         const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
-            return false;
+            return {errno};
         ::close(fd);
-        return true;
+        return {};
     }
     case TOutputTarget::Missing: {
-        // A dangling link names the file it points to; that file is made, the link stays.
+        // Made and removed again: a name under which nothing is complete stays free (a dangling link
+        // names the file it points to; that file is tried, the link stays).
         const std::string target = OutputTargetName(name);
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd < 0)
-            return false;
+            return {errno};
         ::close(fd);
-        reservations.Add(target);
-        return true;
+        ::unlink(target.c_str());
+        return {0, true};
     }
-    default: return false;
+    case TOutputTarget::Other: {
+        struct stat st {};
+        return {::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : ENXIO};
     }
+    case TOutputTarget::Unknown: break;
+    }
+    struct stat st {};
+    return {::stat(name.c_str(), &st) != 0 ? errno : EACCES};
 }
 
-void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, TNameReservations& reservations,
-                  const TProcessMessages& processMessages)
+std::string FileNotCreatedText(const std::string& name, const std::string& reason)
+{
+    std::string text = FillName(LoadLangString(text::FileCannotBeCreated), name);
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text;
+}
+
+void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, const TProcessMessages& processMessages)
 {
     bool keepNamed = false;
     for (int k = 0; k < files.Count(); ++k) {
@@ -169,17 +167,15 @@ void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, TNameReser
         }
         if (processMessages)
             processMessages();
-        std::string name = ProposeFileName(files, folder, k, rule);
+        std::string name = MakeFileName(files, folder, k, rule);
         const bool chosen = AxoDlg().SaveDataFileDialog(name, false);
         if (!chosen) {
             const bool keep =
                 k > 0 &&
                 AxoDlg().MessageDlg(LoadLangString(text::SaveNamedFiles), TMsgDlgType::mtConfirmation,
                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes) == TModalResult::mrYes;
-            if (!keep) {
-                reservations.RemoveUnwritten();
+            if (!keep)
                 throw EAxo(err::kNamingCancelled);
-            }
             keepNamed = true;
             file.Skip = true;
         } else {
@@ -187,11 +183,13 @@ void NameFilesAsk(TFiles& files, std::string& folder, TNameTime rule, TNameReser
             for (int j = 0; j < k; ++j)
                 taken = taken || files.GetFile(j)->FileName == name;
             // Two files of one save under one name would overwrite each other.
-            if (!taken && TestChosenName(name, reservations)) {
+            const TNameTest test = taken ? TNameTest{EEXIST} : TestChosenName(name);
+            if (test.Error == 0) {
                 file.FileName = name;
+                file.FreeName = test.Free;
             } else {
                 file.Skip = true;
-                AxoDlg().ShowError(FillName(LoadLangString(text::FileCannotBeCreated), name));
+                AxoDlg().ShowError(FileNotCreatedText(name, SystemReason(test.Error)));
             }
         }
         // A cancelled dialog gives the bare proposal back: the folder stays.

@@ -32,11 +32,12 @@ TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, 
     return handle;
 }
 
-TJobHandle StartSaveThread(TWindowHandle window, TTextCallback log, TTextCallback result, std::shared_ptr<TFiles> files)
+TJobHandle StartSaveThread(TWindowHandle window, TTextCallback log, TTextCallback result, std::shared_ptr<TFiles> files,
+                           std::shared_ptr<TSaveFailure> failure)
 {
     auto thread = std::make_shared<TReaderSaveFileThread>(window, std::move(log), std::move(result));
     TJobHandle handle = thread->Handle();
-    thread->Start(std::move(files));
+    thread->Start(std::move(files), std::move(failure));
     return handle;
 }
 

@@ -6,6 +6,7 @@
 
 #include "datafiles/uMemoryFile.h"
 #include "datafiles/uMemoryModul.h"
+#include "datafiles/uSaveFileThread.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -28,9 +29,10 @@ using TTextCallback = std::function<void(const std::string& text)>;
 // or error event and keeps them alive while it runs.
 using TStartReadJob = std::function<TJobHandle(TWindowHandle window, const std::string& portName, TTextCallback log,
                                                int job, std::shared_ptr<TModuls> loggers)>;
-// Starts a new save thread that writes the files and keeps them alive while it runs.
+// Starts a new save thread that writes the files and keeps them alive while it runs; before its
+// failed event it puts the file that failed and the system's reason into failure.
 using TStartSaveJob = std::function<TJobHandle(TWindowHandle window, TTextCallback log, TTextCallback result,
-                                               std::shared_ptr<TFiles> files)>;
+                                               std::shared_ptr<TFiles> files, std::shared_ptr<TSaveFailure> failure)>;
 using TMakeDeviceNotify = std::function<std::unique_ptr<TDeviceNotify>(TWindowHandle window)>;
 
 struct TReaderServices {

@@ -644,22 +644,22 @@ void TfrmMain::StartSave()
         else
             NameFilesAuto();
     } catch (...) {
-        reservations_.RemoveUnwritten();
         files_->Clear();
         ShowPage(pgStartIndex);
         throw;
     }
     // The window was closed while the files were collected or named: nothing is saved.
     if (Closing()) {
-        reservations_.RemoveUnwritten();
         files_->Clear();
         SetBusyCursor(false);
         return;
     }
     pgFinish->oedResult->clear();
     if (services_.StartSaveJob) {
+        saveFailure_ = std::make_shared<TSaveFailure>();
         job_.Begin(kJobSaveFiles);
-        job_.SetHandle(services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_));
+        job_.SetHandle(services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_,
+                                              saveFailure_));
     }
 }
 
@@ -670,14 +670,14 @@ void TfrmMain::CollectFiles()
 
 void TfrmMain::NameFilesAuto()
 {
-    reader::NameFilesAuto(*files_, RegMain().FileDir, config_.NameTime, reservations_, [this] { ProcessMessages(); });
+    reader::NameFilesAuto(*files_, RegMain().FileDir, config_.NameTime, [this] { ProcessMessages(); });
 }
 
 void TfrmMain::NameFilesAsk()
 {
     if (!askFolder_)
         askFolder_ = RegMain().FileDir;
-    reader::NameFilesAsk(*files_, *askFolder_, config_.NameTime, reservations_, [this] { ProcessMessages(); });
+    reader::NameFilesAsk(*files_, *askFolder_, config_.NameTime, [this] { ProcessMessages(); });
 }
 
 void TfrmMain::WMSaver(const TMessage& m)
@@ -690,7 +690,6 @@ void TfrmMain::WMSaver(const TMessage& m)
     case svDone:
         job_.Ended();
         OperationDone();
-        reservations_.Forget();
         if (!Closing())
             StartFollowUpPrograms();
         ShowPage(pgFinishIndex);
@@ -698,16 +697,22 @@ void TfrmMain::WMSaver(const TMessage& m)
     case svFailed: {
         job_.Ended();
         OperationDone();
-        // Names taken for files that were not written go again.
-        reservations_.RemoveUnwritten();
         const int code = static_cast<int>(m.LParam);
         if (code != err::kCancelled && code != err::kNamingCancelled && !Closing())
-            AxoDlg().ShowError(ErrorText(code));
+            AxoDlg().ShowError(SaveFailedText(code));
         ShowPage(pgStartIndex);
         break;
     }
     default: break;
     }
+}
+
+std::string TfrmMain::SaveFailedText(int code) const
+{
+    // A file that could not be written is named with the system's reason, in the window's words.
+    if (saveFailure_ && !saveFailure_->FileName.empty())
+        return FileNotCreatedText(saveFailure_->FileName, saveFailure_->Reason);
+    return ErrorText(code);
 }
 
 void TfrmMain::StartFollowUpPrograms()
@@ -790,9 +795,6 @@ void TfrmMain::FormDestroy()
         KeepAliveUntilExit(loggers_);
         KeepAliveUntilExit(files_);
     }
-    // No done or failed event comes any more; a save still running may yet put a file under its name.
-    if (!SaverRunning())
-        reservations_.RemoveUnwritten();
     loggers_.reset();
     files_.reset();
 }

@@ -144,6 +144,8 @@ private:
     void FitFinishPage();
     void SetDefaultButton(QPushButton* button);
     void StartFollowUpPrograms();
+    // The box of a failed save: the file and the reason where a file failed, else the code's text.
+    std::string SaveFailedText(int code) const;
     void ProcessMessages();
     TTextCallback TextCallback(int channel) const;
     template <class F>
@@ -164,7 +166,8 @@ private:
     std::shared_ptr<TFiles> files_;
     // The read or the save, whichever runs (one at a time).
     TWindowJob job_;
-    TNameReservations reservations_;
+    // Where the save thread tells which file failed and why; a new one for each save.
+    std::shared_ptr<TSaveFailure> saveFailure_;
     std::optional<std::string> askFolder_;
 
     std::string title_;

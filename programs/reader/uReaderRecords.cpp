@@ -90,25 +90,28 @@ void CollectFiles(TModuls& loggers, TFiles& files, bool several, const TProcessM
     if (several)
         files.Add(std::make_unique<TFile>());
     for (int i = 0; i < records; ++i) {
-        bool first = true;
+        // Outside several-logger mode: the file of this record index.
+        std::unique_ptr<TFile> own;
         for (const auto& m : loggers) {
             if (!m || i >= m->Count() || !m->GetRecord(i) || !m->GetRecord(i)->Selected)
                 continue;
             if (processMessages)
                 processMessages();
-            if (!several && first)
-                files.Add(std::make_unique<TFile>());
-            first = false;
+            if (!several && !own)
+                own = std::make_unique<TFile>();
             m->BindChannels(i);
-            TFile& target = *files.GetFile(files.Count() - 1);
+            TFile& target = several ? *files.GetFile(0) : *own;
             TRecord& r = *m->GetRecord(i);
             for (int c = 0; c < r.Count(); ++c)
                 if (auto ch = r.DetachChannel(c))
                     target.Add(std::move(ch));
         }
+        // A recording that yielded no sample gives no data file.
+        if (own && own->Count() > 0)
+            files.Add(std::move(own));
     }
     loggers.Clear();
-    // A file without channels would be a data file without data.
+    // A file without channels would be a data file without data: "no records" instead.
     if (several && files.Count() == 1 && files.GetFile(0)->Count() == 0)
         files.Clear();
     if (files.Count() == 0)

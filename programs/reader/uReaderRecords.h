@@ -40,8 +40,8 @@ void RemoveLoggersOfRead(TModuls& loggers);
 std::string ReadLoggerLine(const TModul& logger);
 
 // Moves the channels of the selected records to files: one file per record index, or in
-// several-logger mode one file for all. The loggers list is emptied; raises EAxo 20 when no file
-// holds anything.
+// several-logger mode one file for all; a recording without a single sample gives none. The
+// loggers list is emptied; raises EAxo 20 when no file holds anything.
 void CollectFiles(TModuls& loggers, TFiles& files, bool several, const TProcessMessages& processMessages);
 
 }  // namespace axo::reader

@@ -98,37 +98,19 @@ TEST_F(FilesTest, MakeUniqueFileNameCountsOn)
     EXPECT_EQ(MakeUniqueFileName(base, ".axo"), base + "_3.axo");
 }
 
-TEST_F(FilesTest, ReservedNamesAreNeverHandedOutTwice)
+TEST_F(FilesTest, UniqueNamesPassOverNamesGivenInTheSameBatch)
 {
     const std::string base = dir_ + "/B";
     Touch("B.axo");
-    // Names of one batch: the plain helper would give the same name until a file is written.
-    const auto first = ReserveUniqueFileName(base, ".axo");
-    const auto second = ReserveUniqueFileName(base, ".axo");
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(*first, base + "_1.axo");
-    EXPECT_EQ(*second, base + "_2.axo");
-    EXPECT_TRUE(FileExists(*first));
-    EXPECT_EQ(fs::file_size(*first), 0u);
-
-    // Two writers at once.
-    constexpr int kPerThread = 25;
-    std::vector<std::string> names[2];
-    auto reserve = [&](int t) {
-        for (int i = 0; i < kPerThread; ++i)
-            if (auto n = ReserveUniqueFileName(dir_ + "/C", ".axo"))
-                names[t].push_back(*n);
-    };
-    std::thread a(reserve, 0);
-    std::thread b(reserve, 1);
-    a.join();
-    b.join();
-    std::set<std::string> all(names[0].begin(), names[0].end());
-    all.insert(names[1].begin(), names[1].end());
-    EXPECT_EQ(names[0].size() + names[1].size(), 2u * kPerThread);
-    EXPECT_EQ(all.size(), 2u * kPerThread);
-
-    EXPECT_EQ(ReserveUniqueFileName(dir_ + "/missing/D", ".axo"), std::nullopt);
+    fs::create_symlink("nowhere.axo", dir_ + "/B_2.axo");  // a dangling link holds its name
+    std::set<std::string> given;
+    const auto taken = [&given](const std::string& name) { return given.count(name) > 0; };
+    for (const char* expected : {"B_1.axo", "B_3.axo", "B_4.axo"}) {
+        const std::string name = MakeUniqueFileName(base, ".axo", taken);
+        EXPECT_EQ(name, dir_ + "/" + expected);
+        given.insert(name);
+    }
+    EXPECT_FALSE(FileExists(base + "_1.axo")) << "nothing is made on disk";
 }
 
 TEST_F(FilesTest, ProgramAndDocumentsFolders)

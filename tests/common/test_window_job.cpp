@@ -326,7 +326,74 @@ TEST(WindowJob, ReturnDuringAJobPressesNoButton)
     }
 }
 
+// A close that waits for a job goes at the job's end: a box that only tells of that end (a success,
+// a notice) would hold it and is not shown; a failure still is to the user who closed the window,
+// and a question is always asked.
+TEST(WindowJob, ABoxThatOnlyTellsDoesNotHoldAWaitingClose)
+{
+    struct TBoxCase {
+        const char* what;
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        bool shownWhileWaiting;
+    };
+    const TBoxCase cases[] = {
+        {"a success", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, false},
+        {"a notice of the application", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, false},
+        {"a failure", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, true},
+        {"a warning", TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, true},
+        {"a question", TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, true},
+        {"an information with a choice", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, true},
+    };
+    if (TCloseOnSignal::Received() > 0)
+        GTEST_SKIP() << "a signal came to this process before";
+    for (const TBoxCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScopedDialogFake dialogs;
+        TJobWindow w({.Bounds = kBounds});
+        w.show();
+        AxoDlg().MessageDlg("before", c.type, c.buttons, TMsgDlgBtn::mbOK);
+        w.Start(kFormat);
+        EXPECT_FALSE(w.close());
+        ASSERT_TRUE(w.job.CloseWaiting());
+        AxoDlg().MessageDlg("while the close waits", c.type, c.buttons, TMsgDlgBtn::mbOK);
+        w.End(std::nullopt);
+        EXPECT_FALSE(w.isVisible()) << "the close went at the job's end";
+        AxoDlg().MessageDlg("after", c.type, c.buttons, TMsgDlgBtn::mbOK);
+        std::vector<std::string> shown;
+        for (const auto& call : dialogs->Calls())
+            shown.push_back(call.Message.Text);
+        std::vector<std::string> expected{"before"};
+        if (c.shownWhileWaiting)
+            expected.push_back("while the close waits");
+        expected.push_back("after");
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 }  // namespace
+
+// A close asked for by a signal whose job fails: nobody reads a box, the failure goes to standard
+// error and the close goes at the job's end.
+TEST(WindowJobDeathTest, AFailureAfterASignalWritesItsBoxToStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TScopedDialogFake dialogs;
+            TJobWindow w({.Bounds = kBounds});
+            w.show();
+            const TCloseOnSignal onSignal([&] { w.close(); });
+            w.Start(kWrite);
+            std::raise(SIGTERM);
+            if (!test::WaitUntil([&] { return !w.decisions.empty(); }))
+                std::_Exit(2);
+            AxoDlg().ShowError("Fehler beim Schreiben");
+            w.End(std::string("Fehler"));
+            std::_Exit(!w.isVisible() && dialogs->Calls().empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "Fehler beim Schreiben");
+}
 
 // A close asked for by a signal (the system ends the session) whose write bound passes has no one to
 // read a box: the line goes to standard error. Run alone in a process of its own, as the signal is

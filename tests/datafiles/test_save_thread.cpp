@@ -174,7 +174,8 @@ TSaveRun WaitForEnd(TMessageQueue& queue, const TJobHandle& handle, Start start,
 
 // Starts the reader variant on the files; beforeStart may terminate it or keep its handle.
 TSaveRun SaveFiles(const std::shared_ptr<TFiles>& files,
-                   const std::function<void(const TJobHandle&)>& afterFirstFile = nullptr, bool cancelAtOnce = false)
+                   const std::function<void(const TJobHandle&)>& afterFirstFile = nullptr, bool cancelAtOnce = false,
+                   const std::shared_ptr<TSaveFailure>& failure = nullptr)
 {
     TMessageQueue queue;
     auto lines = std::make_shared<TLines>();
@@ -199,7 +200,7 @@ TSaveRun SaveFiles(const std::shared_ptr<TFiles>& files,
     return WaitForEnd(
         queue, *handle,
         [&] {
-            thread->Start(files);
+            thread->Start(files, failure);
             thread.reset();
         },
         lines);
@@ -508,6 +509,49 @@ TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
     EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
     EXPECT_EQ(run.Saved, std::vector<std::string>{dir.File("ok.axo")});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ok.axo"});
+}
+
+// The file that failed and the system's reason go to the window; a name that was free when it was
+// given is never taken from a file that another program put there meanwhile.
+TEST_F(SaveThreadTest, ReaderFailureNamesItsFileAndAFreeNameIsNeverTakenOver)
+{
+    struct Case {
+        const char* what;
+        const char* second;  // the second file's name
+        bool takenMeanwhile;
+        const char* reason;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"a folder that is missing", "no-such-folder/bad.axo", false, "No such file or directory", {"ok.axo"}},
+        {"another program took the name", "taken.axo", true, "File exists", {"ok.axo", "taken.axo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& e : dir.Entries())
+            std::filesystem::remove_all(dir.File(e));
+        std::vector<std::unique_ptr<TFile>> list;
+        list.push_back(File("ok.axo", List(Channel(0, {{0, 1}}))));
+        list.push_back(File(c.second, List(Channel(0, {{0, 1}}))));
+        for (auto& f : list)
+            f->FreeName = true;
+        const std::string second = dir.File(c.second);
+        auto failure = std::make_shared<TSaveFailure>();
+        const auto takeName = [&](const TJobHandle&) {
+            if (c.takenMeanwhile && !FileExists(second))
+                WriteText(second, "another program's");
+        };
+        const TSaveRun run = SaveFiles(Files(std::move(list)), takeName, false, failure);
+        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
+        EXPECT_EQ(failure->FileName, second);
+        EXPECT_EQ(failure->Reason, c.reason);
+        std::vector<std::string> left = dir.Entries();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << "no temporary stays";
+        if (c.takenMeanwhile) {
+            EXPECT_EQ(ReadText(second), "another program's");
+        }
+    }
 }
 
 TEST_F(SaveThreadTest, ReaderCancelledAtOnceWritesNoFile)

@@ -450,5 +450,41 @@ TEST(OutputFile, ANewFileAppearsOnlyWhenClosed)
     EXPECT_EQ(out.FileName(), dir.File("a.txt"));
 }
 
+// A name that was free when it was given is never taken from a file that is there: one there at
+// Create refuses the output, one that takes the name before Close wins it; no temporary stays.
+TEST(OutputFileKeep, NeverReplacesAFileThatTookTheName)
+{
+    struct Case {
+        const char* what;
+        bool thereAtCreate;
+        bool arrivesBeforeClose;
+        bool written;  // the output's bytes are under the name afterwards
+    };
+    const Case cases[] = {
+        {"the name stays free", false, false, true},
+        {"a file is there at Create", true, false, false},
+        {"a file takes the name while the output is written", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScratchDir dir;
+        const std::string name = dir.File("AXO1_240305_140709.axo");
+        if (c.thereAtCreate)
+            test::WriteText(name, "another program's");
+        TOutputFile out;
+        const bool created = out.Create(name, TPartialOutput::Remove, TExistingFile::Keep);
+        EXPECT_EQ(created, !c.thereAtCreate);
+        if (created) {
+            EXPECT_TRUE(out.Write(std::string_view("ours")));
+            if (c.arrivesBeforeClose)
+                test::WriteText(name, "another program's");
+            EXPECT_EQ(out.Close(), c.written);
+        }
+        EXPECT_EQ(out.Error(), c.written ? 0 : EEXIST);
+        EXPECT_EQ(ReadText(name), c.written ? "ours" : "another program's");
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"AXO1_240305_140709.axo"}) << "no temporary stays";
+    }
+}
+
 }  // namespace
 }  // namespace axo

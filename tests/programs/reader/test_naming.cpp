@@ -1,16 +1,19 @@
-// File names of the read-out programs: the naming table, unique names taken on disk, the name test
-// and the ask flow with its cancels.
+// File names of the read-out programs: the naming table, unique names that make nothing on disk,
+// the name test and the ask flow with its cancels; which recordings become files at all.
 #include "common/uAxoDlgFake.h"
 #include "common/uFiles1V1.h"
 #include "common/uSettingsValues.h"
 #include "datafiles/uMemory.h"
 #include "link/uExceptions1V0.h"
 #include "programs/reader/uReaderFileNames.h"
+#include "programs/reader/uReaderRecords.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_process.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,30 +107,24 @@ TEST_F(NamingTest, FilesOfOneSaveNeverShareAName)
     for (int i = 0; i < 3; ++i)
         files.Add(MakeFile({{&a_, {kT0}}}));
     axo::test::WriteText(Folder() + "AXO1234_240305_140709.axo", "older data");
-    TNameReservations reservations;
-    NameFilesAuto(files, Folder(), TNameTime::Latest, reservations, {});
+    NameFilesAuto(files, Folder(), TNameTime::Latest, {});
 
     EXPECT_EQ(files.GetFile(0)->FileName, Folder() + "AXO1234_240305_140709_1.axo");
     EXPECT_EQ(files.GetFile(1)->FileName, Folder() + "AXO1234_240305_140709_2.axo");
     EXPECT_EQ(files.GetFile(2)->FileName, Folder() + "AXO1234_240305_140709_3.axo");
-    // The names are taken on disk at once; the older file is untouched.
-    EXPECT_EQ(reservations.Names().size(), 3u);
+    for (const auto& f : files)
+        EXPECT_TRUE(f->FreeName) << "the save replaces no file that takes the name meanwhile";
+    // Nothing is made under a name before its file is complete; the older file is untouched.
+    EXPECT_EQ(DiskFiles(), std::vector<std::string>{"AXO1234_240305_140709.axo"});
     EXPECT_EQ(axo::test::ReadText(Folder() + "AXO1234_240305_140709.axo"), "older data");
-
-    // An abandoned save gives the names back, and only those still empty.
-    axo::test::WriteText(files.GetFile(1)->FileName, "written");
-    reservations.RemoveUnwritten();
-    EXPECT_EQ(DiskFiles(), (std::vector<std::string>{"AXO1234_240305_140709.axo", "AXO1234_240305_140709_2.axo"}));
 }
 
 TEST_F(NamingTest, UnwritableFolderStillGivesAName)
 {
     TFiles files;
     files.Add(MakeFile({{&a_, {kT0}}}));
-    TNameReservations reservations;
     const std::string missing = Folder() + "missing/";
-    EXPECT_EQ(MakeFileName(files, missing, 0, TNameTime::Latest, reservations), missing + "AXO1234_240305_140709.axo");
-    EXPECT_TRUE(reservations.Names().empty());
+    EXPECT_EQ(MakeFileName(files, missing, 0, TNameTime::Latest), missing + "AXO1234_240305_140709.axo");
 }
 
 TEST_F(NamingTest, NamesGoInsideTheFolderWithOrWithoutItsSeparator)
@@ -137,55 +134,51 @@ TEST_F(NamingTest, NamesGoInsideTheFolderWithOrWithoutItsSeparator)
     const std::string bare = Folder().substr(0, Folder().size() - 1);
     for (const std::string& folder : {bare, Folder()}) {
         SCOPED_TRACE(folder);
-        TNameReservations reservations;
-        const std::string name = MakeFileName(files, folder, 0, TNameTime::Latest, reservations);
+        const std::string name = MakeFileName(files, folder, 0, TNameTime::Latest);
         EXPECT_EQ(GetFilePath(name), Folder());
         EXPECT_EQ(GetFileName(name), "AXO1234_240305_140709.axo");
-        EXPECT_EQ(GetFilePath(ProposeFileName(files, folder, 0, TNameTime::Latest)), Folder());
-        reservations.RemoveUnwritten();
     }
 }
 
-TEST_F(NamingTest, NameTestNeverTruncatesAnExistingFile)
-{
-    const std::string existing = Folder() + "keep.axo";
-    axo::test::WriteText(existing, "precious");
-    TNameReservations reservations;
-    EXPECT_TRUE(TestChosenName(existing, reservations));
-    EXPECT_EQ(axo::test::ReadText(existing), "precious");
-    EXPECT_TRUE(reservations.Names().empty()) << "a file that was there before is not ours to remove";
-
-    EXPECT_TRUE(TestChosenName(Folder() + "new.axo", reservations));
-    EXPECT_TRUE(fs::exists(Folder() + "new.axo"));
-    EXPECT_EQ(reservations.Names(), std::vector<std::string>{Folder() + "new.axo"});
-
-    EXPECT_FALSE(TestChosenName(Folder() + "no/such/folder.axo", reservations));
-    EXPECT_FALSE(TestChosenName(Folder(), reservations)) << "a folder is no data file";
-}
-
-// A FIFO or a device passes the name test without being opened (a FIFO without its reader would
-// fail an open for writing); a dangling link makes the file it points to; a socket takes no file.
+// The name test leaves nothing on disk: an existing file is opened without a change, a new name is
+// made and removed again, a FIFO or a device passes without being opened (a FIFO without its reader
+// would fail an open for writing), a dangling link tries the file it points to; a folder, a socket
+// and a missing folder take no file, each with the system's reason.
 TEST_F(NamingTest, NameTestOfEveryKindOfName)
 {
     const axo::test::TScratchDir shortDir(axo::test::TScratchBase::ShortTmp);  // a socket's path is short
+    const std::string existing = shortDir.File("keep.axo");
+    axo::test::WriteText(existing, "precious");
     const std::string fifo = shortDir.File("fifo.axo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string link = shortDir.File("link.axo");
     fs::create_symlink("later.axo", link);
     const std::string sock = shortDir.File("sock.axo");
     ASSERT_TRUE(axo::test::MakeSocketFile(sock));
-    TNameReservations reservations;
-    EXPECT_TRUE(TestChosenName(fifo, reservations));
-    EXPECT_TRUE(TestChosenName(axo::test::SafeDevice("/dev/null"), reservations));
-    EXPECT_TRUE(reservations.Names().empty()) << "neither is ours to remove";
-    EXPECT_FALSE(TestChosenName(sock, reservations));
-
-    EXPECT_TRUE(TestChosenName(link, reservations));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::is_regular_file(shortDir.File("later.axo")));
-    EXPECT_EQ(reservations.Names(), std::vector<std::string>{shortDir.File("later.axo")});
-    // An abandoned save takes back the empty file, never the link.
-    reservations.RemoveUnwritten();
+    struct Case {
+        const char* what;
+        std::string name;
+        int error;
+        bool free;
+    };
+    const Case cases[] = {
+        {"an existing file", existing, 0, false},
+        {"a new name", shortDir.File("new.axo"), 0, true},
+        {"a FIFO", fifo, 0, false},
+        {"a device", axo::test::SafeDevice("/dev/null"), 0, false},
+        {"a dangling link", link, 0, true},
+        {"a missing folder", shortDir.File("no/such/folder.axo"), ENOENT, false},
+        {"a folder", shortDir.Path(), EISDIR, false},
+        {"a socket", sock, ENXIO, false},
+        {"below a file", existing + "/a.axo", ENOTDIR, false},
+    };
+    for (const Case& c : cases) {
+        const TNameTest test = TestChosenName(c.name);
+        EXPECT_EQ(test.Error, c.error) << c.what << ": " << std::strerror(test.Error);
+        EXPECT_EQ(test.Free, c.free) << c.what;
+    }
+    EXPECT_EQ(axo::test::ReadText(existing), "precious");
+    EXPECT_FALSE(fs::exists(shortDir.File("new.axo"))) << "made and removed again";
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_FALSE(fs::exists(shortDir.File("later.axo")));
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -197,9 +190,54 @@ TEST_F(NamingTest, NameTestRefusesAFileTheUserMayNotWrite)
     const std::string ro = Folder() + "ro.axo";
     axo::test::WriteText(ro, "keep");
     fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    TNameReservations reservations;
-    EXPECT_FALSE(TestChosenName(ro, reservations));
+    EXPECT_EQ(TestChosenName(ro).Error, EACCES);
     EXPECT_EQ(axo::test::ReadText(ro), "keep");
+}
+
+// A chosen recording that yielded no sample (its pages held nothing the parser took) gives no data
+// file; when none of them yielded one, the save says "no records" instead of writing empty files.
+TEST_F(NamingTest, ARecordingWithoutASampleGivesNoDataFile)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> samples;  // per chosen recording
+        bool several;
+        int files;  // -1: EAxo 20
+    };
+    const Case cases[] = {
+        {"one recording without a sample", {0}, false, -1},
+        {"every recording without a sample", {0, 0}, false, -1},
+        {"one of two without a sample", {3, 0}, false, 1},
+        {"both with samples", {3, 2}, false, 2},
+        {"several loggers, none with a sample", {0}, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TModuls loggers;
+        auto& logger = loggers.Add(std::make_unique<TModul>(TLoggerRef{&a_}));
+        for (const int n : c.samples) {
+            auto& record = logger.Add(std::make_unique<TRecord>());
+            record.Selected = true;
+            for (int k = 0; k < n; ++k)
+                record.GetChannel(0)->Add(kT0 + k * kSecond, 1.5f);
+        }
+        TFiles files;
+        int code = 0;
+        try {
+            CollectFiles(loggers, files, c.several, {});
+        } catch (const EAxo& e) {
+            code = e.Code;
+        }
+        if (c.files < 0) {
+            EXPECT_EQ(code, err::kNoRecords);
+            EXPECT_EQ(files.Count(), 0);
+        } else {
+            EXPECT_EQ(code, 0);
+            ASSERT_EQ(files.Count(), c.files);
+            for (const auto& f : files)
+                EXPECT_GT(f->Count(), 0) << "every file holds a channel";
+        }
+    }
 }
 
 class AskTest : public NamingTest {
@@ -213,7 +251,7 @@ protected:
     void Ask()
     {
         std::string folder = Folder();
-        NameFilesAsk(files_, folder, TNameTime::Latest, reservations_, {});
+        NameFilesAsk(files_, folder, TNameTime::Latest, {});
         folderAfter_ = folder;
     }
     int AskCode()
@@ -235,7 +273,6 @@ protected:
 
     TScopedDialogFake dialogs_;
     TFiles files_;
-    TNameReservations reservations_;
     std::string folderAfter_;
 };
 
@@ -273,13 +310,13 @@ TEST_F(AskTest, CancelsOfTheDialog)
          {},
          {},
          1},
-        {"second cancelled, keep the named ones",
+        {"second cancelled, keep the named ones: nothing on disk until the save",
          [](TAxoDlgFake& f) { f.ChooseFile("one.axo").Cancel().Press(TMsgDlgBtn::mbYes); },
          -1,
          {false, true, true},
-         {"one.axo"},
+         {},
          3},
-        {"second cancelled, keep nothing: the name test's empty file goes too",
+        {"second cancelled, keep nothing: the name test left no empty file",
          [](TAxoDlgFake& f) { f.ChooseFile("one.axo").Cancel().Press(TMsgDlgBtn::mbNo); },
          err::kNamingCancelled,
          {},
@@ -323,11 +360,14 @@ TEST_F(AskTest, ANameThatCannotTakeTheFileIsPassedOverWithAMessage)
     EXPECT_EQ(Skips(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(files_.GetFile(1)->FileName, Folder() + "b.axo");
     ASSERT_EQ(dialogs_->Calls().size(), 5u);
-    EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Datei [" + Folder() + "nowhere/a.axo] kann nicht erstellt werden !");
+    // The name, and on a line of its own the system's reason.
+    EXPECT_EQ(dialogs_->Calls()[1].Message.Text,
+              "Datei [" + Folder() + "nowhere/a.axo] kann nicht erstellt werden !\nNo such file or directory");
     EXPECT_EQ(dialogs_->Calls()[1].Message.Type, TMsgDlgType::mtError);
     // The same name twice in one save would overwrite the first file.
-    EXPECT_EQ(dialogs_->Calls()[4].Message.Text, "Datei [" + Folder() + "b.axo] kann nicht erstellt werden !");
-    EXPECT_EQ(DiskFiles(), std::vector<std::string>{"b.axo"});
+    EXPECT_EQ(dialogs_->Calls()[4].Message.Text,
+              "Datei [" + Folder() + "b.axo] kann nicht erstellt werden !\nFile exists");
+    EXPECT_EQ(DiskFiles(), std::vector<std::string>{});
 }
 
 }  // namespace

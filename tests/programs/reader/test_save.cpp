@@ -3,10 +3,13 @@
 // flows of the window, failed saves, a window that goes at the save, and the follow-up programs.
 #include "support_reader.h"
 
+#include "common/uCloseOnSignal.h"
 #include "common/uFiles1V1.h"
+#include "common/uLanguage1V2.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
 #include "datafiles/uMemory.h"
+#include "datafiles/uSaveFileThread.h"
 #include "link/uAxoPortList.h"
 #include "link/uJobEvents.h"
 #include "loggers/axo40/uAXO40.h"
@@ -15,6 +18,7 @@
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/reader/uReaderLoggers.h"
+#include "programs/reader/uReaderTexts.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_jobs.h"
 #include "tests/support/support_process.h"
@@ -28,6 +32,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -84,7 +89,8 @@ protected:
     }
 };
 
-TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::shared_ptr<TFiles>)
+TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::shared_ptr<TFiles>,
+                            std::shared_ptr<TSaveFailure>)
 {
     auto thread = std::make_shared<THangingSave>();
     TJobHandle handle = thread->Handle();
@@ -377,63 +383,133 @@ TEST_F(ReaderSave, AskedNamesAndTheirCancels)
     }
 }
 
-TEST_F(ReaderSave, FailedSaveSaysWhyAndLeavesNoFile)
+// A data file that cannot be created or written, named by the program or by the user, says so in
+// the window's language with the file's name, and the system's reason on a line of its own; nothing
+// is left under the name, nor a temporary beside it.
+TEST_F(ReaderSave, FailedSaveNamesTheFileAndTheReasonInTheWindowsLanguage)
 {
     const std::string stem = "AXO6161_240305_140709.axo";
+    const char* const kCannotBeCreated[] = {"Datei [%s] kann nicht erstellt werden !", "File [%s] cannot be created!",
+                                            "Impossible de créer le fichier [%s] !"};
     struct Case {
         const char* what;
+        int fileMode;                         // 0: named by the program, 2: by the user
         std::function<std::string()> folder;  // the data folder, made ready
+        std::string name;                     // the user's name (in that folder when relative); "" the proposal
         std::string reason;                   // the system's text
         std::vector<std::string> left;        // in the test's data folder afterwards
         rlim_t sizeLimit = RLIM_INFINITY;
     };
     const Case cases[] = {
-        {"the data folder is missing", [&] { return DataDir() + "gone/"; }, "No such file or directory", {}},
-        {"the data folder lies under a file",
+        {"the data folder is missing", 0, [&] { return DataDir() + "gone/"; }, "", "No such file or directory", {}},
+        {"the data folder lies under a file", 0,
          [&] {
              WriteText(DataDir() + "plain", "x");
              return DataDir() + "plain/data/";
          },
-         "Not a directory",
-         {"plain"}},
+         "", "Not a directory", {"plain"}},
         // Not a folder made read-only by its mode bits: root writes there all the same.
-        {"the data folder takes no file, not even from root",
-         [] { return std::string("/sys/"); },
-         CreateFailure("/sys/"),
-         {}},
-        {"the file system fills up during the write", [&] { return DataDir(); }, "File too large", {}, 16},
+        {"the data folder takes no file, not even from root", 0, [] { return std::string("/sys/"); }, "",
+         CreateFailure("/sys/"), {}},
+        {"the file system fills up during the write", 0, [&] { return DataDir(); }, "", "File too large", {}, 16},
+        {"a name of the user in a folder that takes no file", 2, [] { return std::string("/sys/"); }, "",
+         CreateFailure("/sys/"), {}},
+        {"a name of the user below a file", 2,
+         [&] {
+             WriteText(DataDir() + "plain", "x");
+             return DataDir();
+         },
+         "plain/a.axo", "Not a directory", {"plain"}},
+        {"a name of the user that fills up", 2, [&] { return DataDir(); }, "", "File too large", {}, 16},
+        // A link to the device, as the save dialog gives a name without the extension one.
+        {"a name of the user on a full device", 2,
+         [&] {
+             std::filesystem::create_symlink(axo::test::SafeDevice("/dev/full"), DataDir() + "full.axo");
+             return DataDir();
+         },
+         "full.axo", "No space left on device", {"full.axo"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.reason.empty())
             continue;  // this machine's folder takes new files: nothing to try
-        NextCase();
-        TSimRig rig(TReaderFamily::Axo880, 6161);
-        rig.AddRecording(kStart, 4);
-        RegReader().FileMode = 0;
-        RegMain().FileDir = c.folder();
-        dialogs_->PressEnter();
-        MakeWindow(TReaderFamily::Axo880);
-        bool failed = false;
-        {
-            const TFileSizeLimit limit(c.sizeLimit);
-            Window().StartReader(rig.Port(), rig.Port());
-            // The read and the save end, and the box of the failure brings the start page back.
-            failed = WaitForPage(pgStartIndex);
+        for (int language = 0; language < 3; ++language) {
+            SCOPED_TRACE("language " + std::to_string(language));
+            NextCase();
+            ResetLanguageModule();
+            ApplyLanguage(ReaderLanguageTable(), language);
+            TSimRig rig(TReaderFamily::Axo880, 6161);
+            rig.AddRecording(kStart, 4);
+            RegReader().FileMode = c.fileMode;
+            const std::string folder = c.folder();
+            RegMain().FileDir = folder;
+            const std::string file = c.name.empty() ? folder + stem : c.name.starts_with('/') ? c.name : folder + c.name;
+            if (c.fileMode == 2)
+                dialogs_->ChooseFile(file);
+            dialogs_->PressEnter();
+            MakeWindow(TReaderFamily::Axo880);
+            bool ended = false;
+            {
+                const TFileSizeLimit limit(c.sizeLimit);
+                Window().StartReader(rig.Port(), rig.Port());
+                if (c.fileMode == 2) {
+                    ASSERT_TRUE(WaitForPage(pgInfoIndex));
+                    Click("btnInfoOK");
+                }
+                // The read and the save end with the box: the start page after a failed save, the
+                // finish page after a name the test refused (the file is passed over).
+                ended = WaitUntil([&] {
+                    return Resting() &&
+                           (Window().PageIndex() == pgStartIndex || Window().PageIndex() == pgFinishIndex);
+                });
+            }
+            ASSERT_TRUE(ended);
+            std::vector<TMessageRequest> boxes;
+            for (const auto& call : dialogs_->Calls())
+                if (call.Kind == TDialogCall::TKind::Message)
+                    boxes.push_back(call.Message);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtError);
+            std::string head = kCannotBeCreated[language];
+            head.replace(head.find("%s"), 2, file);
+            EXPECT_EQ(boxes[0].Text, head + "\n" + c.reason);
+            EXPECT_EQ(DataFiles(), c.left) << "nothing under the name, no temporary beside it";
+            EXPECT_FALSE(FileExists(folder + stem));
+            EXPECT_TRUE(launcher_->Started.empty());
         }
-        ASSERT_TRUE(failed);
-        ASSERT_FALSE(dialogs_->Calls().empty());
-        const TMessageRequest& box = dialogs_->Calls()[0].Message;
-        EXPECT_EQ(box.Type, TMsgDlgType::mtError);
-        // The text for codes without one of their own, then the reason of the failed write.
-        const std::string head = "Es ist die Exception 0 aufgetreten !\n\r";
-        EXPECT_EQ(box.Text.rfind(head, 0), 0u) << box.Text;
-        EXPECT_NE(box.Text.find(c.folder() + stem, head.size()), std::string::npos) << box.Text;
-        EXPECT_NE(box.Text.find(c.reason, head.size()), std::string::npos) << box.Text;
-        EXPECT_EQ(DataFiles(), c.left);
-        EXPECT_FALSE(FileExists(c.folder() + stem));
-        EXPECT_TRUE(launcher_->Started.empty());
     }
+    ResetLanguageModule();
+}
+
+// Under a file-size limit of the shell (ulimit -f), with the signal at its default as a shell
+// leaves it: from the program's first step the limit makes a write error, so the save fails with its
+// message and removes its temporary instead of the process ending by SIGXFSZ. In a process of its
+// own, as the limit and the signal's handling stay for the process.
+TEST_F(ReaderSave, UnderAFileSizeLimitTheSaveFailsWithItsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGXFSZ, SIG_DFL);
+            TCloseOnSignal::CatchFromStart();
+            TSimRig rig(TReaderFamily::Axo880, 6161);
+            rig.AddRecording(kStart, 4);
+            RegReader().FileMode = 0;
+            RegMain().FileDir = DataDir();
+            dialogs_->PressEnter();
+            MakeWindow(TReaderFamily::Axo880);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            Window().StartReader(rig.Port(), rig.Port());
+            const bool failed = WaitForPage(pgStartIndex);
+            const std::string expected =
+                "Datei [" + DataDir() + "AXO6161_240305_140709.axo] kann nicht erstellt werden !\nFile too large";
+            const bool said = dialogs_->Calls().size() == 1 && dialogs_->Calls()[0].Message.Text == expected;
+            std::_Exit(failed && said && DataFiles().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ReaderSave, NoEmptyFileStaysWhenTheWindowGoesAtTheHandOverToTheSave)

@@ -67,6 +67,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -806,7 +808,8 @@ TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
     RegMain().intern = 0;
 }
 
-// A format must not be interrupted: no Cancel while it runs, and closing waits for its end.
+// A format must not be interrupted: no Cancel while it runs, and closing waits for its end (and
+// for nothing more).
 TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
 {
     device_->SetEraseBusyPolls(kFirstBusyBlock, 3);
@@ -825,10 +828,11 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     EXPECT_FALSE(Window().close());
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().ClosePending());
-    dialogs_->PressEnter();
     ASSERT_TRUE(WaitDuringJob([&] { return !Window().isVisible(); }, "the window closed"));
     EXPECT_FALSE(Window().JobRunning());
-    EXPECT_EQ(Messages().back(), "Formatierung erfolgreich beendet !");
+    // The close goes at the format's end: no box of its success holds it.
+    const std::vector<std::string> shown = Messages();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Formatierung erfolgreich beendet !"), 0);
     EXPECT_EQ(device_->BusyPollsAnswered(), 3);
     EXPECT_EQ(logger_->State().ErasedBlocks, 1024) << "every block erased: the format was not cut short";
     EXPECT_FALSE(logger_->State().Formatting);

@@ -509,14 +509,14 @@ TEST_F(InternWindow, ClosingDuringAWriteGivesUpAfterItsBound)
     peer_.ClearFaults();
 }
 
-// A format must not be cut short: closing during it waits for the format's end.
+// A format must not be cut short: closing during it waits for the format's end, and no more.
 TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
 {
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
     dialogs_->Clear();
-    dialogs_->Press(TMsgDlgBtn::mbYes).PressEnter();  // the question, then the format's end
+    dialogs_->Press(TMsgDlgBtn::mbYes);  // the question; the format's end shows no box while the close waits
     window_->btnFormatClick();
     // The window counts the job as running until it has handled the job's end.
     ASSERT_TRUE(window_->JobRunning());
@@ -526,8 +526,7 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
     EXPECT_TRUE(window_->ClosePending());
     ASSERT_TRUE(WaitDuringJob([&] { return !window_->isVisible(); }, "the window closed"));
     EXPECT_FALSE(window_->JobRunning());
-    ASSERT_EQ(dialogs_->Calls().size(), 2u);
-    EXPECT_EQ(dialogs_->Calls()[1].Message.Text, "Formatierung erfolgreich beendet !");
+    EXPECT_EQ(dialogs_->Calls().size(), 1u) << "no box of the format's success held the close";
     EXPECT_EQ(logger_->State().ErasedBlocks, 1024) << "every block erased: the format was not cut short";
     EXPECT_FALSE(logger_->State().Formatting);
 }

@@ -2,116 +2,15 @@
 // ends on SIGTERM, SIGINT and SIGHUP as from its close button: each built program runs in a process of its
 // own with a settings folder of its own, reports its steps, gets the signal once its message loop
 // runs, closes its window, saves its settings where it keeps them and exits with its normal code.
-#include "program_list.h"
-#include "tests/support/support_files.h"
-
-#include <QProcess>
+#include "support_program_end.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <csignal>
-#include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace axo::test {
 namespace {
-
-using Steps = std::vector<std::string>;
-
-struct TProgramEnd {
-    Steps Start;  // the steps up to the message loop
-    Steps End;    // the steps after it
-    // The sub-key of the settings the window saves as it closes; empty: the program never writes settings.
-    const char* SavedKey;
-};
-
-// The loggers' programs: the settings, the texts of the chosen language, then the application; at the
-// end the port search and the jobs.
-const Steps kLoggerStart = {"modules", "settings", "language", "application", "signals", "window", "loop"};
-// The two set-up programs that refuse a second instance do so once the language is chosen.
-const Steps kRuleStart = {"modules", "settings", "language", "instance", "application", "signals", "window", "loop"};
-const Steps kLoggerEnd = {"closed", "search", "jobs"};
-// The AXO7 tools check for a second instance before anything else and load their settings after
-// the application; the converter loads them after the application too; the placeholder loads none.
-const Steps kAxo7Start = {"instance", "modules", "application", "settings", "language", "signals", "window", "loop"};
-const Steps kAwdStart = {"modules", "application", "settings", "language", "signals", "window", "loop"};
-const Steps kOutputStart = {"modules", "application", "language", "signals", "window", "loop"};
-const Steps kToolEnd = {"closed", "jobs"};
-
-const std::map<std::string, TProgramEnd> kPrograms = {
-    {"axo880_reader", {kLoggerStart, kLoggerEnd, "reader"}},
-    {"axo42_reader", {kLoggerStart, kLoggerEnd, "axo7_reader.exe"}},
-    {"axo40_reader", {kLoggerStart, kLoggerEnd, "axo7_reader.exe"}},
-    {"axo880_set_up", {kRuleStart, kLoggerEnd, "axo880_set_up.exe"}},
-    {"axo42_set_up", {kLoggerStart, kLoggerEnd, ""}},
-    {"axo40_set_up", {kLoggerStart, kLoggerEnd, ""}},
-    {"axo42_set_intern", {kRuleStart, kLoggerEnd, "axo510b_set_up.exe"}},
-    {"axo880_online", {kLoggerStart, kLoggerEnd, "online"}},
-    {"axo40_online", {kLoggerStart, kLoggerEnd, "axo7_online.exe"}},
-    {"axo7_ventrio", {kAxo7Start, kToolEnd, ""}},
-    {"axo7_comptest", {kAxo7Start, kToolEnd, ""}},
-    {"axo2awd", {kAwdStart, kToolEnd, "axo2awd.exe"}},
-    {"axo_output", {kOutputStart, kToolEnd, ""}},
-};
-
-struct TRun {
-    Steps Reported;
-    int ExitCode = -1;  // -1: killed, crashed or hung
-    std::string Settings;
-    std::string Errors;
-};
-
-// Runs the program in a folder of its own, sends the signal once it reports its message loop, and
-// waits for its end.
-TRun RunAndSignal(const TBuiltProgram& program, int signal)
-{
-    TRun run;
-    TScratchDir dir(TScratchBase::ShortTmp);
-    // A private folder: the instance check meets no running instance anywhere.
-    EXPECT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
-    const std::string registry = dir.File("registry");
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("AXO_REPORT_STEPS", "1");
-    env.insert("AXO_REGISTRY_DIR", QString::fromStdString(registry));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.Path()));
-    env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString(dir.File("Documents")));
-    p.setProcessEnvironment(env);
-    p.start(program.File, {});
-    std::string pending;
-    bool signalled = false;
-    const auto takeLines = [&] {
-        pending += p.readAllStandardOutput().toStdString();
-        for (auto at = pending.find('\n'); at != std::string::npos; at = pending.find('\n')) {
-            const std::string line = pending.substr(0, at);
-            pending.erase(0, at + 1);
-            if (line.starts_with("step: "))
-                run.Reported.push_back(line.substr(6));
-        }
-        if (!signalled && !run.Reported.empty() && run.Reported.back() == "loop") {
-            signalled = true;
-            ::kill(static_cast<pid_t>(p.processId()), signal);
-        }
-    };
-    // Every wait ends on the program's next line or its end; the bound is only against a hang.
-    while (p.state() != QProcess::NotRunning && p.waitForReadyRead(120'000))
-        takeLines();
-    if (!p.waitForFinished(120'000))
-        p.kill();
-    p.waitForFinished();
-    takeLines();
-    if (p.exitStatus() == QProcess::NormalExit)
-        run.ExitCode = p.exitCode();
-    run.Errors = p.readAllStandardError().toStdString();
-    if (std::filesystem::exists(registry + "/HKEY_CURRENT_USER.reg"))
-        run.Settings = ReadText(registry + "/HKEY_CURRENT_USER.reg");
-    return run;
-}
 
 class ProgramEnd : public ::testing::TestWithParam<int> {};
 

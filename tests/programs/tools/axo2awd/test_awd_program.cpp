@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -111,6 +113,40 @@ TEST_P(ExitCode, IsTheStatusIn8Bits)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitCode, ::testing::ValuesIn(kExits),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A file-size limit of the shell (ulimit -f) makes the write fail as a full disk does: the program
+// is not ended by SIGXFSZ, it names the output and the system's reason and leaves no temporary.
+TEST(AwdFileSizeLimit, FailsWithItsMessageAndLeavesNoTemporary)
+{
+    TScratchDir dir;
+    // 200000 bytes of lines where 100000 fit.
+    std::vector<Bytes> blocks{StartTime(3000.5), Strings(3, {"AXO4711"}), Strings(6, {"ACC dx"})};
+    blocks.insert(blocks.end(), 500, Data(std::vector<Bytes>(100, Row(0, {20}))));
+    WriteFileBytes(dir.File("in.axo"), DataFile(blocks));
+    const std::string out = dir.File("out.awd");
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("AXO_REGISTRY_DIR", QString::fromStdString(dir.File("registry")));
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+        // As a shell's limit comes: the signal at its default, whatever this test process does.
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(AXO2AWD_PROGRAM, {QString::fromStdString(dir.File("in.axo")), QString::fromStdString(out)});
+    ASSERT_TRUE(p.waitForFinished(120'000));
+    const std::string errors = p.readAllStandardError().toStdString();
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal\n" << errors;
+    EXPECT_EQ(p.exitCode(), awd::ExitCodeOf(awd::awdFailed)) << errors;
+    EXPECT_NE(errors.find("FEHLER !\n" + out + ": " + std::strerror(EFBIG)), std::string::npos) << errors;
+    Lines left = dir.Entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Lines{"in.axo", "registry"})) << "no output, no temporary";
+}
 
 // ---------------------------------------------------------------- kinds of output
 
