@@ -60,9 +60,10 @@ bool TCommThread1V0::Transceive(uint8_t command, uint16_t n, uint8_t p1, uint8_t
     if (length > kBufferSize)
         throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
     const TAxo7Frame frame = TAxo7Request{command, {p1, p2, p3, p4, p5}}.Encode();
-    LateAnswers().BeforeRequest(Port());
+    if (!LateAnswers().BeforeRequest(Port()))
+        throw EAxo(err::kPortIo, kOutOfStepMessage);
     std::copy(frame.begin(), frame.end(), Buffer().begin());
-    const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length);
+    const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length, LateAnswers().MayPurge());
     if (x.PortError)
         throw EAxo(err::kPortIo, x.PortError);
     const TAxo7Check check = CheckAxo7Answer(std::span<const uint8_t>(Buffer().data(), x.Received), length);
