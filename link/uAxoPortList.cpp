@@ -404,7 +404,8 @@ void TAxoPortThread::Execute()
             TAxoPort& port = ports_[i];
             if (portIndex_ >= 0 && static_cast<size_t>(portIndex_) != i)
                 continue;
-            if (!ProbedOn(version, port))
+            // A probe frame on the system's console would be written onto it.
+            if (!ProbedOn(version, port) || IsConsolePort(port.PortName))
                 continue;
             port.Searched = true;
             IdentifyLogger(port, &TerminateFlag());

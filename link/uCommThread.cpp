@@ -58,10 +58,10 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
     else
         frame = TLoggerRequest{command, {p1, p2, p3, p4, p5, p6}}.Encode();
     // Wake frames follow a failed try at once; the request after them waits for the quiet line.
-    if (!wake)
-        LateAnswers().BeforeRequest(Port());
+    if (!(wake ? LateAnswers().BeforeWake(Port()) : LateAnswers().BeforeRequest(Port())))
+        throw EAxo(err::kPortIo, kOutOfStepMessage);
     std::copy(frame.begin(), frame.end(), Buffer().begin());
-    const auto x = ExchangeLoggerFrame(Port(), Buffer(), answerLength);
+    const auto x = ExchangeLoggerFrame(Port(), Buffer(), answerLength, LateAnswers().MayPurge());
     if (x.PortError)
         throw EAxo(err::kPortIo, x.PortError);
     LateAnswers().AfterRequest(x.Check == TAnswerCheck::Valid, answerLength);

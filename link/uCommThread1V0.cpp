@@ -55,9 +55,10 @@ bool TCommThread1V0::Transceive(const TAxo7Request& request, uint16_t n)
         throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
     const TAxo7Frame frame = request.Encode();
     answerLength_ = 0;
-    LateAnswers().BeforeRequest(Port());
+    if (!LateAnswers().BeforeRequest(Port()))
+        throw EAxo(err::kPortIo, kOutOfStepMessage);
     std::copy(frame.begin(), frame.end(), Buffer().begin());
-    const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length);
+    const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length, LateAnswers().MayPurge());
     if (x.PortError)
         throw EAxo(err::kPortIo, x.PortError);
     const TAxo7Check check = CheckAxo7Answer(std::span<const uint8_t>(Buffer().data(), x.Received), length);

@@ -2,14 +2,14 @@
 
 namespace axo {
 
-TFrameExchange ExchangeFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength)
+TFrameExchange ExchangeFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength, bool purge)
 {
     TFrameExchange r;
     if (buffer.size() < kRequestFrameSize || answerLength > buffer.size())
         r.PortError = "ReadFile";
     else if (!port.CheckValid())
         r.PortError = "ClearCommError";
-    else if (!port.Purge())
+    else if (purge && !port.Purge())
         r.PortError = "PurgeComm";
     else {
         size_t written = 0;

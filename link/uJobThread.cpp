@@ -57,6 +57,14 @@ void TJobThread::Fail(int code, const std::string& message)
     PostEvent(evJobError, code);
 }
 
+bool TJobThread::CloseAfterJob(bool checkInStep)
+{
+    const bool inStep = !checkInStep || lateAnswers_.AtJobEnd(port_);
+    lateAnswers_.JobEnds(port_);
+    CloseComPort(port_);
+    return inStep;
+}
+
 void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<void()>& job,
                               const std::function<void()>& opened)
 {
@@ -73,16 +81,24 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
                 throw EAxo(err::kPortOpen, PortFailureText(failure, errtext::PortGroup.BuiltIn()));
             }
         }
+        lateAnswers_.JobStarts(port_);
         if (opened)
             opened();
         PostEvent(evJobStarted, code_);
         try {
             job();
+        } catch (const EAxo& e) {
+            // A failure that an answer taken for another request's brought about is that failure.
+            if (!CloseAfterJob(e.Code != err::kCancelled && e.Code != err::kPortIo))
+                throw EAxo(err::kPortIo, kOutOfStepMessage);
+            throw;
         } catch (...) {
-            CloseComPort(port_);
+            CloseAfterJob(false);
             throw;
         }
-        CloseComPort(port_);
+        // An answer that comes after the last one shows that some answer was taken for another.
+        if (!CloseAfterJob(true))
+            throw EAxo(err::kPortIo, kOutOfStepMessage);
         PostEvent(evJobDone, code_);
     } catch (const EAxo& e) {
         Fail(e.Code, e.what());

@@ -57,6 +57,8 @@ protected:
 
 private:
     void Fail(int code, const std::string& message);
+    // Closes the port after the job; false when checkInStep and the line shows answers out of step.
+    bool CloseAfterJob(bool checkInStep);
 
     std::array<uint8_t, kBufferSize> buffer_{};
     TWindowHandle window_;

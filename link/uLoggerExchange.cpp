@@ -4,10 +4,10 @@
 
 namespace axo {
 
-TLoggerExchange ExchangeLoggerFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength)
+TLoggerExchange ExchangeLoggerFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength, bool purge)
 {
     TLoggerExchange r;
-    const TFrameExchange x = ExchangeFrame(port, buffer, answerLength);
+    const TFrameExchange x = ExchangeFrame(port, buffer, answerLength, purge);
     r.PortError = x.PortError;
     r.Received = x.Received;
     if (x.PortError)

@@ -18,7 +18,9 @@ struct TLoggerExchange {
 };
 
 // buffer: bytes 0 to 7 hold the frame to write; the answer of answerLength bytes is read into the
-// same place (0: nothing is read, Check is Valid). answerLength must not exceed buffer.size().
-TLoggerExchange ExchangeLoggerFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength);
+// same place (0: nothing is read, Check is Valid). answerLength must not exceed buffer.size(). purge
+// as for ExchangeFrame.
+TLoggerExchange ExchangeLoggerFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength,
+                                    bool purge = true);
 
 }  // namespace axo

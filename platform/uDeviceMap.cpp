@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <tuple>
 
 namespace axo {
@@ -19,6 +23,7 @@ struct TTtyFolders {
     std::mutex mutex;
     std::string sysClassTty = "/sys/class/tty";
     std::string dev = "/dev";
+    std::string proc = "/proc";
 };
 
 TTtyFolders& TtyFolders()
@@ -32,6 +37,53 @@ std::pair<std::string, std::string> CurrentTtyFolders()
     auto& f = TtyFolders();
     std::lock_guard lock(f.mutex);
     return {f.sysClassTty, f.dev};
+}
+
+std::string CurrentProcFolder()
+{
+    auto& f = TtyFolders();
+    std::lock_guard lock(f.mutex);
+    return f.proc;
+}
+
+// The consoles of the system: kernel names, and device numbers ("4:64") where they are told.
+struct TConsoles {
+    std::vector<std::string> Names;
+    std::vector<std::string> Numbers;
+};
+
+std::string FirstLine(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+TConsoles ReadConsoles(const std::string& sysClassTty, const std::string& proc)
+{
+    TConsoles c;
+    // "tty0 ttyS0": the consoles the kernel writes to now.
+    std::istringstream active(FirstLine(fs::path(sysClassTty) / "console" / "active"));
+    for (std::string name; active >> name;) {
+        c.Names.push_back(name);
+        if (const std::string number = FirstLine(fs::path(sysClassTty) / name / "dev"); !number.empty())
+            c.Numbers.push_back(number);
+    }
+    // "ttyS0                -W- (EC p a)    4:64": the name first, the device number last.
+    std::ifstream consoles(fs::path(proc) / "consoles");
+    for (std::string line; std::getline(consoles, line);) {
+        std::istringstream fields(line);
+        std::string name, field, last;
+        if (!(fields >> name))
+            continue;
+        c.Names.push_back(name);
+        while (fields >> field)
+            last = field;
+        if (last.find(':') != std::string::npos)
+            c.Numbers.push_back(last);
+    }
+    return c;
 }
 
 // The last component of the folder a sysfs link points to ("usb-serial" for .../bus/usb-serial).
@@ -88,6 +140,35 @@ void SetTtyFolders(std::string sysClassTty, std::string devFolder)
     std::lock_guard lock(f.mutex);
     f.sysClassTty = sysClassTty.empty() ? "/sys/class/tty" : std::move(sysClassTty);
     f.dev = devFolder.empty() ? "/dev" : std::move(devFolder);
+}
+
+void SetProcFolder(std::string procFolder)
+{
+    auto& f = TtyFolders();
+    std::lock_guard lock(f.mutex);
+    f.proc = procFolder.empty() ? "/proc" : std::move(procFolder);
+}
+
+bool IsConsolePort(const std::string& portName)
+{
+    const auto path = ResolvePortPath(portName);
+    if (!path)
+        return false;
+    const auto [sys, dev] = CurrentTtyFolders();
+    const TConsoles consoles = ReadConsoles(sys, CurrentProcFolder());
+    const auto named = [&](const std::string& name) {
+        return !name.empty() && std::find(consoles.Names.begin(), consoles.Names.end(), name) != consoles.Names.end();
+    };
+    std::error_code ec;
+    const fs::path real = fs::canonical(*path, ec);
+    if (named(fs::path(*path).filename().string()) || (!ec && named(real.filename().string())))
+        return true;
+    // Reached by another name (a link of /dev/serial/by-id, say): the same device number.
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    return std::find(consoles.Numbers.begin(), consoles.Numbers.end(), number) != consoles.Numbers.end();
 }
 
 std::vector<TSerialCommEntry> ReadSerialCommMap()

@@ -29,6 +29,15 @@ std::vector<TSerialCommEntry> ScanTtyPorts(const std::string& sysClassTty, const
 // Where the real ports are looked for (tests point it at a fake tree; empty: /sys/class/tty and /dev).
 void SetTtyFolders(std::string sysClassTty, std::string devFolder);
 
+// Where the system's consoles are listed besides <tty folder>/console/active (tests point it at a
+// fake tree; empty: /proc, whose file consoles is read).
+void SetProcFolder(std::string procFolder);
+
+// True when the port (a name as the serial layer resolves it) is one of the system's active
+// consoles: a tty that <tty folder>/console/active or <proc>/consoles names, found by its kernel
+// name or by its device number. Nothing may probe such a port.
+bool IsConsolePort(const std::string& portName);
+
 // The whole key: the real ports, then the hive file's entries in file order (string values only;
 // an entry naming a port that is already listed is left out).
 std::vector<TSerialCommEntry> ReadSerialCommMap();

@@ -311,6 +311,16 @@ bool TSerialPort::CheckValid() const
     return (p.revents & (POLLNVAL | POLLHUP | POLLERR)) == 0;
 }
 
+bool TSerialPort::InQueue(size_t& count) const
+{
+    count = 0;
+    int n = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0 || n < 0)
+        return false;
+    count = static_cast<size_t>(n);
+    return true;
+}
+
 bool TSerialPort::Read(std::span<uint8_t> data, size_t& got)
 {
     got = 0;

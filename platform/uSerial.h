@@ -60,6 +60,9 @@ public:
     bool Purge();
     // False on a closed, hung-up or invalid handle (stands in for ClearCommError).
     bool CheckValid() const;
+    // How many received bytes wait to be read (the input queue that ClearCommError reports); false
+    // when the port cannot tell.
+    bool InQueue(size_t& count) const;
 
     // Reads up to data.size() bytes within the read deadline; got tells how many came.
     // False only when the port failed (not on a time-out).

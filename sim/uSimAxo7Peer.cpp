@@ -111,4 +111,9 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
     pty_.Send(answer);
 }
 
+bool TSimAxo7Peer::WaitForHeldAnswers(std::chrono::milliseconds timeout) const
+{
+    return pty_.WaitForHeldAnswers(timeout);
+}
+
 }  // namespace axo::sim

@@ -73,6 +73,8 @@ public:
     void ClearLog();
     // Real-time wait until the journal holds at least count requests.
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+    // Real-time wait until every answer held back (a Late fault) has gone out.
+    bool WaitForHeldAnswers(std::chrono::milliseconds timeout) const;
 
 private:
     void HandleFrame(const TFrame& frame);

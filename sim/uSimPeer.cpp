@@ -268,4 +268,9 @@ void TSimPeer::HandleFrame(const TFrame& frame)
     cv_.notify_all();
 }
 
+bool TSimPeer::WaitForHeldAnswers(std::chrono::milliseconds timeout) const
+{
+    return pty_.WaitForHeldAnswers(timeout);
+}
+
 }  // namespace axo::sim

@@ -102,6 +102,8 @@ public:
 
     // The rate the client set on the line, 0 when unknown.
     int LineBaud() const { return pty_.LineBaud(); }
+    // Real-time wait until every answer held back (a Late fault) has gone out.
+    bool WaitForHeldAnswers(std::chrono::milliseconds timeout) const;
 
 private:
     void HandleFrame(const TFrame& frame);

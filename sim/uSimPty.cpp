@@ -105,6 +105,7 @@ void TSimPty::Run()
             }
             Send(later_.front().second);
             later_.erase(later_.begin());
+            --held_;
         }
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int r = ::poll(fds, 2, timeoutMs);
@@ -140,6 +141,19 @@ void TSimPty::SendLater(std::vector<uint8_t> bytes, std::chrono::nanoseconds aft
     const auto at = std::upper_bound(later_.begin(), later_.end(), due,
                                      [](const auto& t, const auto& entry) { return t < entry.first; });
     later_.insert(at, {due, std::move(bytes)});
+    ++held_;
+}
+
+bool TSimPty::WaitForHeldAnswers(std::chrono::milliseconds timeout) const
+{
+    // The reading thread sends them when due; nothing signals it, so this looks every few ms.
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (held_.load() > 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 void TSimPty::Send(const std::vector<uint8_t>& bytes)

@@ -5,6 +5,7 @@
 #include "platform/uClock.h"
 #include "sim/uSimDevice.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,10 @@ public:
     // From the sink only: sends the bytes once `after` (real time) has passed, while the frames that
     // follow are handled meanwhile, as an answer held up on its way. Dropped when stopping first.
     void SendLater(std::vector<uint8_t> bytes, std::chrono::nanoseconds after);
+    // Answers that SendLater holds back and that have not gone out yet; safe from any thread.
+    size_t HeldAnswers() const { return held_.load(); }
+    // Real-time wait until no answer is held back any more.
+    bool WaitForHeldAnswers(std::chrono::milliseconds timeout) const;
     // From the sink only: once the sink returns, the device end closes as a pulled adapter's does,
     // and every later use of the client's port fails.
     void HangUp() { hangUp_ = true; }
@@ -57,6 +62,7 @@ private:
     bool hangUp_ = false;  // the reading thread's own
     // Answers on their way, in the order they are due; the reading thread's own.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::vector<uint8_t>>> later_;
+    std::atomic<size_t> held_{0};
     std::thread thread_;
 };
 

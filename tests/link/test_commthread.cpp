@@ -3,6 +3,7 @@
 #include "link/uCrc.h"
 #include "link/uExceptions1V0.h"
 #include "sim/uSimPeer.h"
+#include "tests/support/support_late.h"
 
 #include <gtest/gtest.h>
 
@@ -468,12 +469,14 @@ TEST(CommThreadRealTime, EightByteTimeoutIs508Ms)
     EXPECT_GE(late, std::chrono::milliseconds(300));
 }
 
-// An answer that comes after its deadline is never taken for the answer of a later request: the
-// retry and every request after it get their own answers, once at 1.2 and once at twice the deadline.
+// An answer that comes after its deadline, but within the quiet times around the retry, is never
+// taken for the answer of a later request: the retry and every request after it get their own answers.
 // The answers after it come in time but not at once, so that one taken a request late would show.
 TEST_F(CommThread, ALateAnswerIsNeverTakenForTheNextRequest)
 {
-    for (const double late : {1.2, 2.0}) {
+    for (const double late : kLateFactors) {
+        if (late > kLateFactorRetryCovers)
+            continue;
         SCOPED_TRACE(late);
         peer.ClearFaults();
         peer.ClearLog();
@@ -497,5 +500,80 @@ TEST_F(CommThread, ALateAnswerIsNeverTakenForTheNextRequest)
             asked.push_back(f[1]);
         EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 3, 4, 5, 6})) << "the requests and their order stay";
         EXPECT_EQ(peer.WakeCount(), 2u);
+    }
+}
+
+// However late the answer comes, a job never ends well with another request's answer: it gets every
+// answer of its own, or it fails with the port-I/O error. The job goes on past the late answer, so
+// that the answer meets a later request, and the answers after it come in time but not at once.
+TEST(CommThreadLateAnswer, AJobGetsItsOwnAnswersOrFailsHoweverLateOneComes)
+{
+    TScopedClock clock{kFastClock};
+    for (const double late : kLateFactors) {
+        SCOPED_TRACE(late);
+        TSimPeer peer;  // its own, so that no late answer of a case reaches the next
+        ASSERT_TRUE(peer.IsOpen());
+        peer.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1], f[2]); });
+        TFault fault(TFaultKind::Late, 1, 1, 0, LateMs(late, 508));
+        fault.After = 2;
+        fault.ThenLate = 1000;
+        fault.ThenDelayMs = 100;
+        peer.InjectFault(fault);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LateMs(late, 508) + 1500);
+        std::vector<int> asked, answers;
+        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+            for (int k = 1; std::chrono::steady_clock::now() < until; ++k) {
+                asked.push_back(k);
+                j.Command(1, static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8));
+                answers.push_back(j.AnswerByte(1) | j.AnswerByte(2) << 8);
+            }
+        });
+        ASSERT_TRUE(run.Ended);
+        ASSERT_FALSE(run.Events.empty());
+        const auto end = EventPairs(run.Events).back();
+        if (end.first == evJobDone) {
+            EXPECT_EQ(answers, asked);
+        } else {
+            EXPECT_EQ(end, (std::pair<int64_t, int64_t>(evJobError, 5)));
+            EXPECT_EQ(run.Log.back(), std::string("Exception #5 : ") + kOutOfStepMessage);
+        }
+        if (late <= kLateFactorRetryCovers) {
+            EXPECT_EQ(end.first, evJobDone) << "the quiet times around the retry took the late answer in";
+        }
+    }
+}
+
+// A job that fails on its own once its answers may be out of step, with a byte on the line behind
+// its last answer, fails with the port-I/O error: its own failure may come from an answer taken for
+// another request's. Without the byte its own failure stands.
+TEST(CommThreadLateAnswer, AFailureBehindAnAnswerOutOfStepIsThePortError)
+{
+    TScopedClock clock{kFastClock};
+    struct Case {
+        const char* name;
+        TFaultKind first;  // the first try of the first request
+        std::pair<int64_t, int64_t> end;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"its late answer behind the last", TFaultKind::Late, {evJobError, 5}, kOutOfStepMessage},
+        {"no answer ever", TFaultKind::Silence, {evJobError, 42}, "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimPeer peer;
+        ASSERT_TRUE(peer.IsOpen());
+        peer.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1]); });
+        // Past the quiet times around the retry.
+        peer.InjectFault(TFault(c.first, 1, 1, 0, LateMs(6, 508)));
+        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+            j.Command(1, 1);
+            j.Command(1, 2);
+            EXPECT_TRUE(peer.WaitForHeldAnswers(std::chrono::seconds(20)));
+            throw EAxo(42, "other");
+        });
+        ASSERT_TRUE(run.Ended);
+        EXPECT_EQ(EventPairs(run.Events).back(), c.end);
+        EXPECT_EQ(run.Log.back(), "Exception #" + std::to_string(c.end.second) + " : " + c.message);
     }
 }

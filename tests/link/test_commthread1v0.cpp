@@ -8,11 +8,13 @@
 #include "link/uExceptions1V0.h"
 #include "link/uVersion.h"
 #include "sim/uSimAxo7Peer.h"
+#include "tests/support/support_late.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -366,8 +368,9 @@ TEST_F(CommThread1V0, IdentificationOfInterfaceAndBase)
     EXPECT_EQ(requests[3].Params, requests[0].Params);
 }
 
-// An answer that comes after its deadline, to a command or to its completion poll, is never taken
-// for the answer of a later request: every read gets the memory byte it asked for.
+// An answer that comes after its deadline, to a command or to its completion poll, but within the
+// quiet times around the retry, is never taken for the answer of a later request: every read gets the
+// memory byte it asked for.
 TEST_F(CommThread1V0, ALateAnswerIsNeverTakenForTheNextRequest)
 {
     auto state = device->State();
@@ -380,7 +383,9 @@ TEST_F(CommThread1V0, ALateAnswerIsNeverTakenForTheNextRequest)
     };
     const Case cases[] = {{39, "Sleep 1"}, {kAxo7PollCommand, "Sleep 3"}};
     for (const Case& c : cases) {
-        for (const double late : {1.2, 2.0}) {
+        for (const double late : kLateFactors) {
+            if (late > kLateFactorRetryCovers)
+                continue;
             SCOPED_TRACE(std::to_string(c.command) + " late " + std::to_string(late));
             peer.ClearFaults();
             peer.ClearLog();
@@ -404,6 +409,51 @@ TEST_F(CommThread1V0, ALateAnswerIsNeverTakenForTheNextRequest)
             EXPECT_EQ(Commands(), c.command == 39 ? (std::vector<uint8_t>{39, 10, 39, 39, 10, 39, 10, 39, 10})
                                                   : (std::vector<uint8_t>{39, 10, 39, 10, 10, 39, 10, 39, 10}));
             peer.ClearFaults();
+        }
+    }
+}
+
+// However late the answer to a command comes, a job never ends well with another request's answer:
+// every read gets its own memory byte, or the job fails with the port-I/O error. The job goes on past
+// the late answer, so that the answer meets a later request.
+TEST(CommThread1V0LateAnswer, AJobGetsItsOwnAnswersOrFailsHoweverLateOneComes)
+{
+    TScopedClock clock{kFastClock};
+    auto device = std::make_shared<TSimAxo7>();
+    auto state = device->State();
+    for (size_t a = 0; a < state.Memory.size(); ++a)
+        state.Memory[a] = static_cast<uint8_t>(a * 7 + 3);
+    device->SetState(state);
+    for (const double late : kLateFactors) {
+        SCOPED_TRACE(late);
+        TSimAxo7Peer peer{device};  // its own, so that no late answer of a case reaches the next
+        ASSERT_TRUE(peer.IsOpen());
+        TAxo7Fault fault(TAxo7FaultKind::Late, 1, 39);
+        fault.DelayMs = LateMs(late, 1000);
+        fault.After = 1;
+        fault.ThenLate = 1000;
+        fault.ThenDelayMs = 200;
+        peer.InjectFault(fault);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.DelayMs + 2500);
+        std::vector<int> asked, bytes;
+        const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
+            for (uint8_t a = 1; std::chrono::steady_clock::now() < until; ++a) {
+                asked.push_back((a * 7 + 3) & 0xFF);
+                j.ExecuteCommand(39, 0, a);
+                bytes.push_back(j.AnswerByte(2));
+            }
+        });
+        ASSERT_TRUE(run.Ended);
+        ASSERT_FALSE(run.Events.empty());
+        const auto end = EventPairs(run.Events).back();
+        if (end.first == evJobDone) {
+            EXPECT_EQ(bytes, asked);
+        } else {
+            EXPECT_EQ(end, (std::pair<int64_t, int64_t>(evJobError, 5)));
+            EXPECT_EQ(run.Log.back(), std::string("Exception #5 : ") + kOutOfStepMessage);
+        }
+        if (late <= kLateFactorRetryCovers) {
+            EXPECT_EQ(end.first, evJobDone) << "the quiet times around the retry took the late answer in";
         }
     }
 }

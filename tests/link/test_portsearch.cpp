@@ -16,7 +16,11 @@
 #include <QComboBox>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +68,7 @@ protected:
     void SetUp() override
     {
         SetTtyFolders(noTty_.Path(), "/dev");
+        SetProcFolder(noTty_.Path());
         ClearDeviceMap();
         SetCmdLineArgs({});
         ResetPortSearch();
@@ -75,6 +80,7 @@ protected:
         ResetPortSearch();
         ClearDeviceMap();
         SetTtyFolders({}, {});
+        SetProcFolder({});
         SetOsVersionQuery({});
     }
 
@@ -275,6 +281,68 @@ TEST_F(PortSearch, SecondSearchIsRefusedWhileOneRuns)
     // The once-only search was used up by the refused call above.
     StartPortSearchOnce(queue_.Handle());
     EXPECT_FALSE(PortSearchRunning());
+}
+
+// The system's console is never probed, under its kernel name or reached by another: a probe would
+// write its frames onto it. The consoles are those of a fake sysfs and proc tree.
+TEST_F(PortSearch, TheSystemsConsoleIsNeverProbed)
+{
+    struct Case {
+        const char* name;
+        const char* portFile;  // the link to the console's device, in the fake /dev
+        std::string active;    // class/tty/console/active, none when empty
+        std::string consoles;  // proc/consoles, none when empty; %N is the console's device number
+        bool numberInSysfs;    // class/tty/ttyS0/dev gives the console's device number (else 4:64)
+    };
+    const Case cases[] = {
+        {"named active in sysfs", "ttyS0", "tty0 ttyS0\n", "", false},
+        {"listed in proc", "ttyS0", "",
+         "tty0                 -WU (E  p  )    4:1\nttyS0                -W- (EC p a)    4:64\n", false},
+        {"by its device number in sysfs", "serial-port0", "ttyS0\n", "", true},
+        {"by its device number in proc", "serial-port0", "", "ttyXR9               -W- (EC p a)    %N\n", false},
+        {"another port is the console", "ttyS1", "ttyS0\n", "", false},
+    };
+    auto& console = AddLogger("console", device::kClassAxo880, 1001, "Konsole");
+    AddLogger("other", device::kClassAxo880, 1002, "Anderer");
+    struct stat st {};
+    ASSERT_EQ(::stat(console.SlavePath().c_str(), &st), 0);
+    const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    const auto withNumber = [&](std::string text) {
+        if (const size_t at = text.find("%N"); at != std::string::npos)
+            text.replace(at, 2, number);
+        return text;
+    };
+    SetValidClassCount(1);
+    SetValidClass(0, device::kClassAxo880, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TScratchDir tree;
+        const fs::path sys = fs::path(tree.Path()) / "class/tty";
+        const fs::path proc = fs::path(tree.Path()) / "proc";
+        const fs::path dev = fs::path(tree.Path()) / "dev";
+        for (const fs::path& folder : {sys / "console", sys / "ttyS0", proc, dev})
+            fs::create_directories(folder);
+        if (!c.active.empty())
+            std::ofstream(sys / "console/active") << c.active;
+        // The console's own number as sysfs gives it; proc gives it in its line.
+        std::ofstream(sys / "ttyS0/dev") << (c.numberInSysfs ? number : "4:64") << "\n";
+        if (!c.consoles.empty())
+            std::ofstream(proc / "consoles") << withNumber(c.consoles);
+        fs::create_symlink(console.SlavePath(), dev / c.portFile);
+        SetTtyFolders(sys.string(), "/dev");
+        SetProcFolder(proc.string());
+        Register("console", (dev / c.portFile).string());
+        console.ClearLog();
+
+        QComboBox box;
+        ASSERT_TRUE(Search(box));
+        const bool isConsole = std::string(c.portFile) != "ttyS1";
+        EXPECT_EQ(console.Log().empty(), isConsole) << "not a frame goes to the console";
+        EXPECT_EQ(States().at("console"), isConsole ? kPortStateNew : kPortStateFound);
+        EXPECT_EQ(States().at("other"), kPortStateFound);
+        EXPECT_EQ(box.count(), isConsole ? 1 : 2);
+        UnregisterSerialPort(std::string(kUsbPortValuePrefix) + "console");
+    }
 }
 
 TEST_F(PortSearch, NoPortAtAllStillEndsWithTheMessage)

@@ -7,6 +7,7 @@
 #include "common/uColor.h"
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
+#include "common/uWriteIncomplete.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxo880DisplayPage.h"
 #include "programs/setup/uAxo880LimitsPage.h"
@@ -16,6 +17,7 @@
 #include "sim/uSimLoggerAXO880.h"
 #include "sim/uSimPeer.h"
 #include "tests/programs/setup/support_setup880.h"
+#include "tests/support/support_late.h"
 #include "tests/support/support_registers.h"
 #include "tests/support/support_roundtrip.h"
 
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -568,6 +571,73 @@ TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
         EXPECT_GE(c.inWrite ? Retries(peer_.Log()) : readRetries, 1u) << "the job retried the late request";
         EXPECT_EQ(Differences(PageRegisters(s), PageRegisters(logger_->State())), std::vector<std::string>{});
         peer_.ClearFaults();
+    }
+}
+
+// However late one answer of the base page's read or of its unedited write-back comes, the logger
+// never gets another value than was read: the write sends what was read, or a job fails with the
+// port-I/O error and says so, the write with the line of a partly written logger once it wrote.
+TEST_F(Setup880RoundTrip, ALateAnswerNeverMakesTheWriteBackChangeAValue)
+{
+    const std::string failed = "Fehler beim Lesen/Schreiben des seriellen Ports !";
+    const std::string partly = WriteIncompleteLine(TWrittenUnit::Axo, TLineLanguage::Chosen);
+    uint32_t serial = kSerial + 80;
+    for (const bool inWrite : {false, true}) {
+        for (const double factor : axo::test::kLateFactors) {
+            SCOPED_TRACE(std::string(inWrite ? "write" : "read") + " late " + std::to_string(factor));
+            sim::TSimAxo880State s = StoppedLogger();
+            s.SerialNumber = ++serial;
+            sim::TFault late(sim::TFaultKind::Late, 1, std::nullopt, 0, axo::test::LateMs(factor, 508));
+            late.After = inWrite ? 4 : 12;
+            // In time, but not at once and on past the late answer: an answer taken for another
+            // request's would show.
+            late.ThenLate = 1000;
+            late.ThenDelayMs = 60;
+            peer_.ClearFaults();
+            if (inWrite) {
+                ReadLogger(s);
+            } else {
+                ASSERT_NE(s.SerialNumber, Window().Record().SerialNumber);
+                logger_->SetState(s);
+                peer_.InjectFault(late);
+            }
+            dialogs_->Clear();
+            dialogs_->PressEnter();
+            Find<QAbstractButton>("btnRead")->click();
+            ASSERT_TRUE(WaitIdle());
+            if (!Messages().empty()) {
+                ASSERT_EQ(Messages().size(), 1u);
+                EXPECT_TRUE(Messages()[0].starts_with(failed)) << Messages()[0];
+                EXPECT_FALSE(inWrite);
+            } else {
+                ASSERT_EQ(Window().Record().SerialNumber, s.SerialNumber);
+                logger_->Update(ScrambleRecording);
+                const TRegisters scrambled = RecordingRegisters(logger_->State());
+                if (inWrite)
+                    peer_.InjectFault(late);
+                dialogs_->Clear();
+                dialogs_->PressEnter();
+                Find<QAbstractButton>("btnRecStart")->click();
+                ASSERT_TRUE(WaitIdle());
+                const TRegisters written = RecordingRegisters(logger_->State());
+                if (Messages().empty()) {
+                    EXPECT_EQ(Differences(RecordingRegisters(s), written), std::vector<std::string>{});
+                } else {
+                    // Only the values read, or the ones the logger held before.
+                    for (const auto& [name, value] : written)
+                        EXPECT_TRUE(value == RecordingRegisters(s).at(name) || value == scrambled.at(name)) << name;
+                    ASSERT_EQ(Messages().size(), 1u);
+                    EXPECT_TRUE(Messages()[0].starts_with(failed)) << Messages()[0];
+                    if (written != scrambled) {
+                        EXPECT_NE(Messages()[0].find(partly), std::string::npos) << Messages()[0];
+                    }
+                }
+            }
+            if (factor <= axo::test::kLateFactorRetryCovers) {
+                EXPECT_EQ(Messages(), std::vector<std::string>{}) << "the retry took the late answer in";
+            }
+            ASSERT_TRUE(peer_.WaitForHeldAnswers(std::chrono::seconds(30)));
+        }
     }
 }
 
