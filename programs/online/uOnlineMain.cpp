@@ -733,12 +733,13 @@ void TForm1::WMCommThread(const TMessage& m)
             PollDone();
         ShowPollLock();
     } else if (m.WParam == evJobError) {
-        JobFailed(static_cast<int>(m.LParam));
+        JobFailed(FailureOf(m));
     }
 }
 
-void TForm1::JobFailed(int code)
+void TForm1::JobFailed(const TJobFailure& failure)
 {
+    const int code = failure.Code;
     ++jobsEnded_;
     StartPortSearchOnce(Handle());
     job_.Reset();
@@ -753,7 +754,7 @@ void TForm1::JobFailed(int code)
     }
     EnableTimer(false);
     if (code != err::kCancelled)
-        AxoDlg().ShowError(ErrorText(code));
+        AxoDlg().ShowError(ErrorText(failure));
     SetPage(pgSearch, 0);
 }
 

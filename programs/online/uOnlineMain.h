@@ -163,7 +163,7 @@ private:
     void WMDeviceChange(const TMessage& m);
     void ScanDone();
     void PollDone();
-    void JobFailed(int code);
+    void JobFailed(const TJobFailure& failure);
 
     // ---- Saving and templates ----
     // A late result must not reach the chart while the save thread copies it.
@@ -208,7 +208,7 @@ private:
     {
         connect(source, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     }
-    TAppException appException_{ErrorText, {err::kCancelled}};
+    TAppException appException_{[](int code) { return ErrorText(code); }, {err::kCancelled}};
     std::string SerialText() const;
 
     const TOnlineConfig& config_;

@@ -443,7 +443,7 @@ void TfrmMain::WMReader(const TMessage& m)
         OperationDone();
         const int code = static_cast<int>(m.LParam);
         if (code != err::kCancelled && !Closing())
-            AxoDlg().ShowError(ErrorText(code));
+            AxoDlg().ShowError(ErrorText(FailureOf(m)));
         const bool several = SeveralLoggerMode();
         if (several)
             RemoveLoggersOfRead(*loggers_);
@@ -702,7 +702,7 @@ void TfrmMain::WMSaver(const TMessage& m)
         reservations_.RemoveUnwritten();
         const int code = static_cast<int>(m.LParam);
         if (code != err::kCancelled && code != err::kNamingCancelled && !Closing())
-            AxoDlg().ShowError(ErrorText(code));
+            AxoDlg().ShowError(ErrorText(FailureOf(m)));
         ShowPage(pgStartIndex);
         break;
     }

@@ -151,7 +151,7 @@ private:
     {
         appException_.Guard(std::forward<F>(f));
     }
-    TAppException appException_{ErrorText, {err::kCancelled, err::kNamingCancelled}};
+    TAppException appException_{[](int code) { return ErrorText(code); }, {err::kCancelled, err::kNamingCancelled}};
 
     const TReaderConfig& config_;
     TReaderServices services_;

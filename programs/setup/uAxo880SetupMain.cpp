@@ -317,8 +317,9 @@ void TfrmMain::JobDone(int job)
     AfterJob(PageReadButton(job));
 }
 
-void TfrmMain::JobFailed(int code)
+void TfrmMain::JobFailed(const TJobFailure& failure)
 {
+    const int code = failure.Code;
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
     const int job = RunningJob();
@@ -326,7 +327,7 @@ void TfrmMain::JobFailed(int code)
     // The job refused a limit before writing anything: say which one.
     const bool limitRefused = code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart;
     // The internal page's texts are fixed German ones.
-    ReportFailedJob(code, limitRefused ? LimitFailureText() : FailedJobText(code),
+    ReportFailedJob(code, limitRefused ? LimitFailureText(failure) : FailedJobText(failure),
                     job == TSetupCommThread_AXO880::jobWriteInternal);
     SetBusy(false);
     AfterJob(PageReadButton(job));
@@ -345,7 +346,7 @@ QAbstractButton* TfrmMain::PageReadButton(int job) const
     }
 }
 
-std::string TfrmMain::LimitFailureText() const
+std::string TfrmMain::LimitFailureText(const TJobFailure& failure) const
 {
     const axo880::TAXO& rec = Record();
     std::string which;
@@ -362,7 +363,7 @@ std::string TfrmMain::LimitFailureText() const
     }
     // Another logger's own gain refused it: its reason names the channel.
     if (which.empty())
-        which = LastExceptionMessage();
+        which = failure.Message;
     std::string t = LoadLangString(text::LimitOutOfRange);
     const auto at = t.find("%s");
     if (at != std::string::npos)

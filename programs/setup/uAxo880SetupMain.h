@@ -89,7 +89,7 @@ protected:
     void RunStartupAction() override;
     void StartDemo() override;
     void JobDone(int job) override;
-    void JobFailed(int code) override;
+    void JobFailed(const TJobFailure& failure) override;
     QProgressBar* FormatMeter() const override;
 
 private:
@@ -99,7 +99,7 @@ private:
     void FormClose();
     void JobEnded();
     void SetupPagesPageChanged(int index);
-    std::string LimitFailureText() const;
+    std::string LimitFailureText(const TJobFailure& failure) const;
     // The read button of the page whose job this is; none for the jobs of the window's own.
     QAbstractButton* PageReadButton(int job) const;
     std::string SelectedPort() const;

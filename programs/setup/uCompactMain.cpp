@@ -118,7 +118,7 @@ TForm4::TForm4(const TCompactConfig& config, TMakeDeviceNotify deviceNotify, QWi
       job_(this, {.Bounds = kCloseBounds,
                   // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
                   .Language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English,
-                  .StoppedText = [this] { return JobErrorText(err::kCancelled); }})
+                  .StoppedText = [this] { return JobErrorText(TJobFailure(err::kCancelled)); }})
 {
     setObjectName("Form4");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -441,7 +441,7 @@ void TForm4::EnableControls()
     job_.FocusAfterJob();
 }
 
-void TForm4::WMCommThread(int event, int64_t value)
+void TForm4::WMCommThread(int event, int64_t value, const TJobFailure& failure)
 {
     switch (event) {
     case evJobStarted:
@@ -484,7 +484,7 @@ void TForm4::WMCommThread(int event, int64_t value)
     case evJobError:
         // A close whose bound passed has said it already.
         if (!job_.BoundPassedReported())
-            ShowJobError(static_cast<int>(value));
+            ShowJobError(failure);
         EnableControls();
         break;
     default: AxoDlg().ShowError(WithCode(config_.Texts.UnexpectedEvent, value)); break;
@@ -497,8 +497,9 @@ void TForm4::WMCommThread(int event, int64_t value)
         job_.ContinueClose();
 }
 
-std::string TForm4::JobErrorText(int code) const
+std::string TForm4::JobErrorText(const TJobFailure& failure) const
 {
+    const int code = failure.Code;
     // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
     const TLineLanguage language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English;
     // Every failure names the port; a port that would not open also the system's reason.
@@ -508,21 +509,21 @@ std::string TForm4::JobErrorText(int code) const
     const std::string portLine = std::string(config_.Texts.Comport) + ": " + port;
     const auto lines = [](const std::string& t) { return ConvertLineBreaks(t, "\r\n"); };
     if (code == err::kPortOpen) {
-        const std::string failure = PortFailureLineIn(language);
-        return std::string(config_.Texts.PortOpenError) + "\r\n" + (failure.empty() ? portLine : lines(failure));
+        const std::string reason = PortLineIn(failure, language);
+        return std::string(config_.Texts.PortOpenError) + "\r\n" + (reason.empty() ? portLine : lines(reason));
     }
     if (!IsAxo42() && code == err::kReadNotSupported)
         return text40::ReadNotSupported;
     // A cancel has no text of its own.
     std::string text = WithCode(config_.Texts.ErrorCode, code) + "\r\n";
     if (code != err::kCancelled)
-        text += lines(ErrorTextIn(code, language)) + "\r\n";
+        text += lines(ErrorTextIn(failure, language)) + "\r\n";
     return text + portLine;
 }
 
-void TForm4::ShowJobError(int code)
+void TForm4::ShowJobError(const TJobFailure& failure)
 {
-    AxoDlg().ShowError(job_.BoxText(JobErrorText(code)));
+    AxoDlg().ShowError(job_.BoxText(JobErrorText(failure)));
 }
 
 void TForm4::ShowAxo40State(int job)
@@ -719,7 +720,7 @@ void TForm4::WMDeviceChange(const TMessage& m)
 void TForm4::Dispatch(const TMessage& m)
 {
     switch (m.Msg) {
-    case kMsgJob: WMCommThread(static_cast<int>(m.WParam), m.LParam); break;
+    case kMsgJob: WMCommThread(static_cast<int>(m.WParam), m.LParam, FailureOf(m)); break;
     case kMsgPortSearch: WMPortList(); break;
     case WM_DEVICECHANGE: WMDeviceChange(m); break;
     default: break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/uWindowJob.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "programs/setup/uCompactConfig.h"
@@ -67,7 +68,7 @@ public:
     void SetStartMode(int choice);
     std::string FreeCapacityText() const;
     std::string TimeDiffText() const;
-    void WMCommThread(int event, int64_t value);
+    void WMCommThread(int event, int64_t value, const TJobFailure& failure = {});
 
 protected:
     // A close during the start waits for its end; during a read or a stop the window closes.
@@ -92,8 +93,8 @@ private:
     void EnableControls();
     void ShowAxo40State(int job);
     bool Axo40LabelsShow(const char* state) const;
-    void ShowJobError(int code);
-    std::string JobErrorText(int code) const;
+    void ShowJobError(const TJobFailure& failure);
+    std::string JobErrorText(const TJobFailure& failure) const;
 
     void btnStartClick();
     void btnStopClick();

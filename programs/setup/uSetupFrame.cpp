@@ -316,7 +316,7 @@ void TSetupFrame::WMCommThread(const TMessage& m)
 {
     switch (m.WParam) {
     case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
-    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
+    case evJobError: JobFailed(FailureOf(m)); break;
     case evProgress: FormatMeter()->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
     default: break;
     }

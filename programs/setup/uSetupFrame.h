@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/uWindowJob.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "programs/setup/uSetupShared.h"
@@ -147,7 +148,7 @@ protected:
 
     // The window's handling of a job's end and the meter a format's progress shows on.
     virtual void JobDone(int job) = 0;
-    virtual void JobFailed(int code) = 0;
+    virtual void JobFailed(const TJobFailure& failure) = 0;
     virtual QProgressBar* FormatMeter() const = 0;
     // With AXO_SETUP_TRACE set, the logger's type, serial number, state, free capacity and the
     // channel pairs shown go to stdout, for runs without a display.

@@ -115,11 +115,11 @@ void btnReadClick(QWidget* forecast, const TStartJob& startJob)
     startJob(LoadLangString(text::Reading), 1);
 }
 
-std::string FailedJobText(int code)
+std::string FailedJobText(const TJobFailure& failure)
 {
-    const bool shown =
-        std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) != std::end(kShownDeviceErrors);
-    return shown ? ErrorText(code) : LoadLangString(text::InvalidAnswer);
+    const bool shown = std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), failure.Code) !=
+                       std::end(kShownDeviceErrors);
+    return shown ? ErrorText(failure) : LoadLangString(text::InvalidAnswer);
 }
 
 void SetFrozenLook(QWidget* w, bool frozen)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/uQtText.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uLoggerCommon.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ inline constexpr int kLabelPairs = 15;
 
 // What a set-up window shows after a failed job or measurement: the device error's own text for the
 // errors a user can act on, the text of an invalid answer for any other code.
-std::string FailedJobText(int code);
+std::string FailedJobText(const TJobFailure& failure);
 using TLabelRow = std::array<QLabel*, kLabelPairs>;
 
 void SetStatusText(QStatusBar* bar, const std::string& text);

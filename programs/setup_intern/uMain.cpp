@@ -260,8 +260,9 @@ void TfrmMain::FullRefresh()
     ShowPages();
 }
 
-void TfrmMain::JobFailed(int code)
+void TfrmMain::JobFailed(const TJobFailure& failure)
 {
+    const int code = failure.Code;
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
     // The read of another logger may have stopped half way: the record is the old logger's again.
@@ -271,7 +272,7 @@ void TfrmMain::JobFailed(int code)
     recordAtStart_.reset();
     JobEnds();
     // The internal page's texts are fixed German ones.
-    ReportFailedJob(code, setup::FailedJobText(code), job == TJob::jobWriteInternal);
+    ReportFailedJob(code, setup::FailedJobText(failure), job == TJob::jobWriteInternal);
     SetBusy(false);
     AfterJob(PageReadButton(job));
 }

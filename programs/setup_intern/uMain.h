@@ -83,7 +83,7 @@ protected:
     void RunStartupAction() override;
     void StartDemo() override;
     void JobDone(int job) override;
-    void JobFailed(int code) override;
+    void JobFailed(const TJobFailure& failure) override;
     QProgressBar* FormatMeter() const override;
 
 private:

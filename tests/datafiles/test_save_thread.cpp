@@ -139,6 +139,7 @@ struct TSaveRun {
     std::vector<int64_t> Progress;
     std::vector<std::string> Log;
     std::vector<std::string> Saved;
+    std::string Message;  // what the failure message carries
 };
 
 struct TLines {
@@ -163,6 +164,8 @@ TSaveRun WaitForEnd(TMessageQueue& queue, const TJobHandle& handle, Start start,
         run.Events.emplace_back(m.WParam, m.LParam);
         if (m.WParam == svProgress)
             run.Progress.push_back(m.LParam);
+        if (m.WParam == svFailed)
+            run.Message = LastExceptionMessage(m);
     }
     if (lines) {
         std::lock_guard lock(lines->mutex);
@@ -494,7 +497,6 @@ TEST_F(SaveThreadTest, ReaderCancelKeepsTheFilesWrittenSoFarAndLeavesNoPartialOn
 
 TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
 {
-    SetLastExceptionMessage({});
     std::vector<std::unique_ptr<TFile>> list;
     list.push_back(File("ok.axo", List(Channel(0, {{0, 1}}))));
     list.push_back(File("no-such-folder/bad.axo", List(Channel(0, {{0, 1}}))));
@@ -503,9 +505,9 @@ TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
     EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
     EXPECT_EQ(run.Log.back().rfind("Exception #0 : ", 0), 0u) << run.Log.back();
     // The window's text of the failure shows what failed and why.
-    EXPECT_EQ(run.Log.back(), "Exception #0 : " + LastExceptionMessage());
-    EXPECT_NE(LastExceptionMessage().find(dir.File("no-such-folder/bad.axo")), std::string::npos);
-    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(run.Log.back(), "Exception #0 : " + run.Message);
+    EXPECT_NE(run.Message.find(dir.File("no-such-folder/bad.axo")), std::string::npos);
+    EXPECT_NE(run.Message.find("No such file or directory"), std::string::npos);
     EXPECT_EQ(run.Saved, std::vector<std::string>{dir.File("ok.axo")});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ok.axo"});
 }
@@ -626,18 +628,17 @@ TEST_P(SaveTarget, IsWrittenAsItsKindAsksOrRefusedWithTheReason)
     std::vector<std::unique_ptr<TFile>> list;
     list.push_back(File("x.axo", List(Channel(0, {{0, 1}, {1, 2}}))));
     list.back()->FileName = name;
-    SetLastExceptionMessage({});
     const TSaveRun run = SaveFiles(Files(std::move(list)));
     ASSERT_TRUE(run.Ended);
     if (!c.Reason) {
-        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svDone, 0})) << LastExceptionMessage();
+        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svDone, 0})) << run.Message;
         EXPECT_EQ(run.Saved, std::vector<std::string>{name});
     } else {
         EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
         EXPECT_TRUE(run.Saved.empty());
         // The window's text of the failure shows the file and the system's reason.
-        EXPECT_NE(LastExceptionMessage().find(name), std::string::npos) << LastExceptionMessage();
-        EXPECT_NE(LastExceptionMessage().find(c.Reason), std::string::npos) << LastExceptionMessage();
+        EXPECT_NE(run.Message.find(name), std::string::npos) << run.Message;
+        EXPECT_NE(run.Message.find(c.Reason), std::string::npos) << run.Message;
     }
     c.Check(rig, name);
 }
@@ -665,13 +666,12 @@ TEST_F(SaveThreadTest, ViewerFailureIsReportedAsAFailure)
     TViewerSaveData d;
     d.Channels.resize(1);
     const std::string name = dir.File("no-such-folder/v.axo");
-    SetLastExceptionMessage({});
     const TSaveRun run = SaveViewer(d, name);
     EXPECT_EQ(run.Events, (TEvents{{svStarted, 0}, {svFailed, 0}}));
     EXPECT_TRUE(dir.Entries().empty());
     // The window's error text appends the reason and the file.
-    EXPECT_NE(LastExceptionMessage().find(name), std::string::npos) << LastExceptionMessage();
-    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
+    EXPECT_NE(run.Message.find(name), std::string::npos) << run.Message;
+    EXPECT_NE(run.Message.find("No such file or directory"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the snapshot

@@ -124,7 +124,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                                        // The tool's texts are fixed German ones.
                                        .Language = TLineLanguage::German,
                                        .StoppedText = [] { return Axo7ErrorText(err::kCancelled); }}),
-      appException_(Axo7ErrorText, {err::kCancelled, err::kNamingCancelled})
+      appException_([](int code) { return Axo7ErrorText(code); }, {err::kCancelled, err::kNamingCancelled})
 {
     setObjectName("frmMain");
     BuildControls();
@@ -473,7 +473,7 @@ void TfrmMain::WMCommThread(const TMessage& message)
         if (job_.WriteBegun())
             edStatus_->SetStatus(Q(job_.Line()));
         if (message.LParam != err::kCancelled)
-            AxoDlg().ShowError(job_.BoxText(Axo7ErrorText(static_cast<int>(message.LParam))));
+            AxoDlg().ShowError(job_.BoxText(Axo7ErrorText(FailureOf(message))));
         SetBusy(false);
         JobEnded();
         break;

@@ -270,9 +270,8 @@ void TForm1::WMCommThread(const TMessage& message)
     portFailure_.clear();
     if (message.WParam == evJobError) {
         state = vsAborted;
-        if (message.LParam == err::kPortOpen)
-            portFailure_ =
-                ConvertLineBreaks(PortFailureText(LastPortFailure(), LoadLangString(errtext::PortGroup)), "\n");
+        // A port that would not open or failed on the line: which one, and why.
+        portFailure_ = ConvertLineBreaks(PortLineOf(FailureOf(message), LoadLangString(errtext::PortGroup)), "\n");
     } else if (message.LParam == kAxo7ModeRead) {
         const TVentrioRecord& r = *record_;
         edFileNumber_->SetAsInteger(r.FileNumber);
