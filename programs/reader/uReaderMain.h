@@ -128,6 +128,13 @@ private:
     void Dispatch(const TMessage& m);
     void WMReader(const TMessage& m);
     void WMSaver(const TMessage& m);
+    // The window's part of its jobs' sequence: the read and the save.
+    void JobProgress(int64_t percent);
+    void ReaderMessage(const TMessage& m);
+    void ReadDone(int job);
+    TJobFailureReport ReadFailed(const TJobFailure& failure);
+    void SaveDone();
+    TJobFailureReport SaveFailed(const TJobFailure& failure);
     void WMPortSearch();
     void WMDeviceChange(const TMessage& m);
     void WMText();

@@ -108,11 +108,11 @@ bool FormatConfirmed()
                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel) == TModalResult::mrYes;
 }
 
-void btnReadClick(QWidget* forecast, const TStartJob& startJob)
+void btnReadClick(QWidget* forecast, int readJob, const TStartJob& startJob)
 {
     if (forecast)
         forecast->close();
-    startJob(LoadLangString(text::Reading), 1);
+    startJob(LoadLangString(text::Reading), readJob);
 }
 
 std::string FailedJobText(const TJobFailure& failure)
