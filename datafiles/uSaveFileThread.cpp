@@ -84,6 +84,12 @@ void WriteBlock(TDataFile& f, TDataBlockType type, const Items& items, Write wri
 
 // ---------------------------------------------------------------- both variants
 
+void TSaveFileThread::PostFailure(std::shared_ptr<const TJobFailure> failure) const
+{
+    const int code = failure->Code;
+    PostMessage(window_, kMsgSave, svFailed, code, std::move(failure));
+}
+
 void TSaveFileThread::Progress(int64_t done, int64_t total)
 {
     if (total <= 0)
@@ -171,11 +177,10 @@ TViewerSaveData TakeViewerSnapshot(TSettings& settings, const std::string& devic
     return d;
 }
 
-void TViewerSaveFileThread::Start(TViewerSaveData data, std::string fileName, std::shared_ptr<TSaveFailure> failure)
+void TViewerSaveFileThread::Start(TViewerSaveData data, std::string fileName)
 {
     data_ = std::move(data);
     fileName_ = std::move(fileName);
-    failure_ = std::move(failure);
     Resume();
 }
 
@@ -223,9 +228,7 @@ void TViewerSaveFileThread::Execute()
         Fail(e.Code, e.what());
     } catch (const EFileError& e) {
         // A file that cannot be created or written is a failure, not a finished save.
-        if (failure_ && !e.FileName().empty())
-            *failure_ = {e.FileName(), e.Reason()};
-        Fail(0, e.what());
+        Fail(0, e.what(), e.FileName(), e.FileName().empty() ? std::string() : e.Reason());
     } catch (const std::exception& e) {
         Fail(0, e.what());
     } catch (...) {
@@ -233,11 +236,14 @@ void TViewerSaveFileThread::Execute()
     }
 }
 
-void TViewerSaveFileThread::Fail(int code, const std::string& message) const
+void TViewerSaveFileThread::Fail(int code, const std::string& message, const std::string& fileName,
+                                 const std::string& reason) const
 {
-    // The window's error text appends it: the user reads the system's reason and the file.
-    SetLastExceptionMessage(message);
-    Post(svFailed, code);
+    // The window's error text appends the message: the user reads the system's reason and the file.
+    auto failure = std::make_shared<TSaveFailure>(code, message);
+    failure->FileName = fileName;
+    failure->Reason = reason;
+    PostFailure(std::move(failure));
 }
 
 // ---------------------------------------------------------------- reader variant
@@ -247,10 +253,9 @@ TReaderSaveFileThread::TReaderSaveFileThread(TWindowHandle window, TLogCallback 
 {
 }
 
-void TReaderSaveFileThread::Start(std::shared_ptr<TFiles> files, std::shared_ptr<TSaveFailure> failure)
+void TReaderSaveFileThread::Start(std::shared_ptr<TFiles> files)
 {
     files_ = std::move(files);
-    failure_ = std::move(failure);
     Resume();
 }
 
@@ -270,10 +275,6 @@ void TReaderSaveFileThread::Execute()
 {
     // The file being written when a failure comes.
     std::string writing;
-    const auto failed = [this, &writing](const std::string& reason) {
-        if (failure_ && !writing.empty())
-            *failure_ = {writing, reason};
-    };
     try {
         Log("**** SAVE DATA ****");
         Log("");
@@ -298,23 +299,23 @@ void TReaderSaveFileThread::Execute()
     } catch (const EAxo& e) {
         Fail(e.Code, e.what());
     } catch (const EFileError& e) {
-        failed(e.Reason());
-        Fail(0, e.what());
+        Fail(0, e.what(), writing, e.Reason());
     } catch (const std::exception& e) {
-        failed({});
-        Fail(0, e.what());
+        Fail(0, e.what(), writing);
     } catch (...) {
-        failed({});
-        Fail(0, {});
+        Fail(0, {}, writing);
     }
 }
 
-void TReaderSaveFileThread::Fail(int code, const std::string& message) const
+void TReaderSaveFileThread::Fail(int code, const std::string& message, const std::string& fileName,
+                                 const std::string& reason) const
 {
     Log("Exception #" + std::to_string(code) + " : " + message);
-    // The window's error text appends it: the user reads the system's reason and the file.
-    SetLastExceptionMessage(message);
-    Post(svFailed, code);
+    // The window's error text appends the message: the user reads the system's reason and the file.
+    auto failure = std::make_shared<TSaveFailure>(code, message);
+    failure->FileName = fileName;
+    failure->Reason = reason;
+    PostFailure(std::move(failure));
 }
 
 void TReaderSaveFileThread::WriteDataFile(TFile& file)

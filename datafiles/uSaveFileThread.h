@@ -7,6 +7,7 @@
 #include "datafiles/uAxsSettings1V2.h"
 #include "datafiles/uChartPoint.h"
 #include "datafiles/uMemoryFile.h"
+#include "link/uExceptions1V0.h"
 #include "link/uLogCallback.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -37,6 +38,8 @@ public:
 
 protected:
     void Post(int code, int64_t value) const { PostMessage(window_, kMsgSave, code, value); }
+    // svFailed with the failure it carries.
+    void PostFailure(std::shared_ptr<const TJobFailure> failure) const;
     // Posts the percentage of done in total when it differs from the last one posted.
     void Progress(int64_t done, int64_t total);
     // The program's file name and version.
@@ -78,21 +81,22 @@ struct TViewerSaveData {
 // On the window's thread: the selected channels with their series' points and the template.
 TViewerSaveData TakeViewerSnapshot(TSettings& settings, const std::string& deviceName);
 
-// The file a viewer save could not create or write (the data file or the template beside it) and
-// the system's reason; filled by the thread before it posts the failure.
-struct TSaveFailure {
+// What a viewer save's failure message carries besides its code and message: the file it could not
+// create or write (the data file or the template beside it) and the system's reason, when known.
+struct TSaveFailure : TJobFailure {
+    using TJobFailure::TJobFailure;
     std::string FileName;
     std::string Reason;
 };
 
 // Posts 0, progress, then 1 when the file is written or after a cancel (the rows written so far
-// stay, and the template is saved beside the file); 2 with 0 (or the EAxo code) when the file or
-// the template cannot be written.
+// stay, and the template is saved beside the file); 2 with 0 (or the EAxo code) and its TSaveFailure
+// when the file or the template cannot be written.
 class TViewerSaveFileThread : public TSaveFileThread {
 public:
     using TSaveFileThread::TSaveFileThread;
-    // Stores them and starts the thread; failure (may be empty) is shared with the window.
-    void Start(TViewerSaveData data, std::string fileName, std::shared_ptr<TSaveFailure> failure = nullptr);
+    // Stores them and starts the thread.
+    void Start(TViewerSaveData data, std::string fileName);
 
 protected:
     void Execute() override;
@@ -100,12 +104,12 @@ protected:
 private:
     // False after a cancel.
     bool WriteDataFile(TDataFile& file);
-    // Stores the failure's message as the last exception message and posts 2 with the code.
-    void Fail(int code, const std::string& message) const;
+    // Posts 2 with the code, the message and the file that failed (none: empty).
+    void Fail(int code, const std::string& message, const std::string& fileName = {},
+              const std::string& reason = {}) const;
 
     TViewerSaveData data_;
     std::string fileName_;
-    std::shared_ptr<TSaveFailure> failure_;
 };
 
 // ---------------------------------------------------------------- reader variant
@@ -117,9 +121,8 @@ class TReaderSaveFileThread : public TSaveFileThread {
 public:
     // Both callbacks run on the thread and may be empty.
     TReaderSaveFileThread(TWindowHandle window, TLogCallback log, TLogCallback result);
-    // The list is shared so that a thread ending after its window cannot outlive it; failure (may
-    // be empty) is shared with the window: the file that failed and the system's reason.
-    void Start(std::shared_ptr<TFiles> files, std::shared_ptr<TSaveFailure> failure = nullptr);
+    // The list is shared so that a thread ending after its window cannot outlive it.
+    void Start(std::shared_ptr<TFiles> files);
 
 protected:
     void Execute() override;
@@ -127,14 +130,15 @@ protected:
 private:
     void Log(const std::string& text) const;
     void FileSaved(const std::string& fileName) const;
-    // Logs the failure, stores its message as the last exception message and posts 2 with the code.
-    void Fail(int code, const std::string& message) const;
+    // Logs the failure and posts 2 with the code, the message and the file being written when it came
+    // (none: empty) with the system's reason.
+    void Fail(int code, const std::string& message, const std::string& fileName = {},
+              const std::string& reason = {}) const;
     void WriteDataFile(TFile& file);
 
     TLogCallback log_;
     TLogCallback result_;
     std::shared_ptr<TFiles> files_;
-    std::shared_ptr<TSaveFailure> failure_;
     int64_t total_ = 0;
     int64_t done_ = 0;
 };

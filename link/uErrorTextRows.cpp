@@ -66,27 +66,25 @@ std::string TextIn(const TTextRef& ref, TLineLanguage language)
 
 }  // namespace
 
-std::string PortFailureLineIn(TLineLanguage language)
+std::string PortLineIn(const TJobFailure& failure, TLineLanguage language)
 {
-    return PortFailureText(LastPortFailure(), TextIn(PortGroup, language));
+    return PortLineOf(failure, TextIn(PortGroup, language));
 }
 
-std::string ErrorTextIn(int code, TLineLanguage language)
+std::string ErrorTextIn(const TJobFailure& failure, TLineLanguage language)
 {
     if (language == TLineLanguage::Chosen)
-        return ErrorText(code);
-    const auto in = [language](const TTextRef& ref) { return TextIn(ref, language); };
-    const TTextRef* ref = ErrorTextRef(code);
-    if (code == err::kPortOpen) {
-        const std::string line = PortFailureLineIn(language);
-        return line.empty() ? in(PortOpen) : in(PortOpen) + "\n\r" + line;
+        return ErrorText(failure);
+    const TTextRef* ref = ErrorTextRef(failure.Code);
+    if (ref) {
+        const std::string line = PortLineIn(failure, language);
+        const std::string text = TextIn(*ref, language);
+        return line.empty() ? text : text + "\n\r" + line;
     }
-    if (ref)
-        return in(*ref);
-    std::string text = in(Other);
+    std::string text = TextIn(Other, language);
     if (const auto p = text.find("%d"); p != std::string::npos)
-        text.replace(p, 2, std::to_string(code));
-    return text + "\n\r" + LastExceptionMessage();
+        text.replace(p, 2, std::to_string(failure.Code));
+    return text + "\n\r" + failure.Message;
 }
 
 }  // namespace axo

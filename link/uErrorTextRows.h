@@ -3,6 +3,7 @@
 
 #include "common/uLanguage1V2.h"
 #include "common/uWriteIncomplete.h"
+#include "link/uExceptions1V0.h"
 
 #include <span>
 #include <string>
@@ -14,10 +15,10 @@ std::span<const TLanguageRes> ErrorTextRows();
 // The row of the hint after a refused right to open a port.
 std::span<const TLanguageRes> PortFailureRows();
 
-// The text of a code as ErrorText gives it, in a window's own fixed language (German or English)
+// The text of a failure as ErrorText gives it, in a window's own fixed language (German or English)
 // or in the chosen one.
-std::string ErrorTextIn(int code, TLineLanguage language);
-// The port and the reason of LastPortFailure, with the hint after a refused right in that language.
-std::string PortFailureLineIn(TLineLanguage language);
+std::string ErrorTextIn(const TJobFailure& failure, TLineLanguage language);
+// The port line of the failure (PortLineOf), with the hint after a refused right in that language.
+std::string PortLineIn(const TJobFailure& failure, TLineLanguage language);
 
 }  // namespace axo

@@ -2,7 +2,6 @@
 
 #include "platform/uOutputFile.h"
 
-#include <mutex>
 
 namespace axo {
 
@@ -23,10 +22,6 @@ TTextRef PortGroup("Fügen Sie Ihren Benutzer der Gruppe %s hinzu.");
 
 namespace {
 
-std::mutex g_lastMutex;
-std::string g_lastMessage;
-TPortFailure g_lastPortFailure;
-
 std::string FillCode(const std::string& pattern, int code)
 {
     std::string s = pattern;
@@ -35,42 +30,29 @@ std::string FillCode(const std::string& pattern, int code)
     return s;
 }
 
-std::string OtherCodeText(int code)
+std::string OtherCodeText(const TJobFailure& failure)
 {
-    return FillCode(LoadLangString(errtext::Other), code) + "\n\r" + LastExceptionMessage();
+    return FillCode(LoadLangString(errtext::Other), failure.Code) + "\n\r" + failure.Message;
 }
 
-// The text of code 2 with the port's line after it, when the failure is known.
-std::string WithPortFailure(std::string text, const std::string& groupHint)
+// The text of code 2 or 5 with the port's line after it, when the failure names its port.
+std::string WithPortLine(std::string text, const TJobFailure& failure, const std::string& groupHint)
 {
-    const std::string line = PortFailureText(LastPortFailure(), groupHint);
+    const std::string line = PortLineOf(failure, groupHint);
     return line.empty() ? text : text + "\n\r" + line;
 }
 
 }  // namespace
 
-std::string LastExceptionMessage()
+std::string PortLineOf(const TJobFailure& failure, const std::string& groupHint)
 {
-    std::lock_guard lock(g_lastMutex);
-    return g_lastMessage;
-}
-
-void SetLastExceptionMessage(const std::string& message)
-{
-    std::lock_guard lock(g_lastMutex);
-    g_lastMessage = message;
-}
-
-TPortFailure LastPortFailure()
-{
-    std::lock_guard lock(g_lastMutex);
-    return g_lastPortFailure;
-}
-
-void SetLastPortFailure(const TPortFailure& failure)
-{
-    std::lock_guard lock(g_lastMutex);
-    g_lastPortFailure = failure;
+    if (failure.Code == err::kPortOpen)
+        return PortFailureText(failure.Port, groupHint);
+    if (failure.Code != err::kPortIo || failure.Port.Port.empty())
+        return {};
+    if (!failure.Port.Empty())
+        return PortFailureText(failure.Port, groupHint);
+    return failure.Message.empty() ? failure.Port.Port : failure.Port.Port + ": " + failure.Message;
 }
 
 std::string PortFailureText(const TPortFailure& failure, const std::string& groupHint)
@@ -104,22 +86,23 @@ const TTextRef* ErrorTextRef(int code)
     }
 }
 
-std::string ErrorText(int code)
+std::string ErrorText(const TJobFailure& failure)
 {
-    if (code == err::kPortOpen)
-        return WithPortFailure(LoadLangString(errtext::PortOpen), LoadLangString(errtext::PortGroup));
-    const TTextRef* ref = ErrorTextRef(code);
-    return ref ? LoadLangString(*ref) : OtherCodeText(code);
+    const TTextRef* ref = ErrorTextRef(failure.Code);
+    if (!ref)
+        return OtherCodeText(failure);
+    return WithPortLine(LoadLangString(*ref), failure, LoadLangString(errtext::PortGroup));
 }
 
-std::string Axo7ErrorText(int code)
+std::string Axo7ErrorText(const TJobFailure& failure)
 {
     // The valve-tester tool has no text table: its texts are always German.
-    switch (code) {
-    case 2: return WithPortFailure("Kann seriellen Port nicht öffnen !", errtext::PortGroup.BuiltIn());
+    const std::string& hint = errtext::PortGroup.BuiltIn();
+    switch (failure.Code) {
+    case 2: return WithPortLine("Kann seriellen Port nicht öffnen !", failure, hint);
     case 3: return "Abbruch durch Anwender";
     case 4: return "Unbekannter Befehl";
-    case 5: return "Fehler beim Lesen/Schreiben des seriellen Ports !";
+    case 5: return WithPortLine("Fehler beim Lesen/Schreiben des seriellen Ports !", failure, hint);
     case 6: return "Keine Module vorhanden !";
     case 7: return "Record ist aktiv !\n\rBitte zuerst den Record beenden.";
     case 8: return "Während des Auslesens wurde ein Record gestartet.\n\rDie gelesenen Daten sind u.U. nicht gültig !";
@@ -135,7 +118,7 @@ std::string Axo7ErrorText(int code)
     case 30: return "Unbekannte Modulversion !\n\rBitte installieren Sie die aktuelle AXO-Software.";
     case 31: return "Falsches Password !\n\rBitte versuchen Sie es erneut.";
     case 32: return "Es kann kein AXO Ventiltester detektiert werden !";
-    default: return FillCode("Es ist die Exception %d aufgetreten !", code) + "\n\r" + LastExceptionMessage();
+    default: return FillCode("Es ist die Exception %d aufgetreten !", failure.Code) + "\n\r" + failure.Message;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/uLangText.h"
+#include "platform/uJobFailure.h"
 #include "platform/uSerial.h"
 
 #include <stdexcept>
@@ -42,24 +43,23 @@ inline constexpr int kOtherStructure = 43;
 inline constexpr int kBadAnswer = 61;  // an answer of the wrong length reached a decoder
 }  // namespace err
 
-// Message of the exception that ended the last job; written by a job thread before it posts the
-// failure event, read by the window while it handles that event.
-std::string LastExceptionMessage();
-void SetLastExceptionMessage(const std::string& message);
-
-// Why the port of the last job that failed with code 2 could not be opened; written by the job
-// thread before it posts the failure event, empty when its job opened its port.
-TPortFailure LastPortFailure();
-void SetLastPortFailure(const TPortFailure& failure);
 // The port and the system's reason ("/dev/ttyUSB0: Permission denied"); for a refused right a
 // second line with groupHint, whose %s is the group that owns the device. Empty for no failure.
 std::string PortFailureText(const TPortFailure& failure, const std::string& groupHint);
 
 // The translatable text of a code with an entry of its own; none for any other code.
 const TTextRef* ErrorTextRef(int code);
-// Code 2 gives its text and, on a line of its own, the port and the reason of LastPortFailure.
-std::string ErrorText(int code);      // logger programs
-std::string Axo7ErrorText(int code);  // valve-tester tool
+// Codes 2 and 5 give their text and, on a line of its own, the port and the system's reason of the
+// failure; a code without an entry of its own the failure's message.
+std::string ErrorText(const TJobFailure& failure);      // logger programs
+std::string Axo7ErrorText(const TJobFailure& failure);  // valve-tester tool
+// The text of a code that comes with no message and no port.
+inline std::string ErrorText(int code) { return ErrorText(TJobFailure(code)); }
+inline std::string Axo7ErrorText(int code) { return Axo7ErrorText(TJobFailure(code)); }
+// The line of a failure that names its port: the port and the system's reason ("/dev/ttyUSB0:
+// Input/output error"), for a line failure without one the failure's message; empty for codes other
+// than 2 and 5 and for a failure that names no port.
+std::string PortLineOf(const TJobFailure& failure, const std::string& groupHint);
 std::string ExceptionText(const std::string& message);
 
 // The translatable device error texts, in the order of the text tables.

@@ -21,7 +21,8 @@ struct TFrameExchange {
 
 // buffer: bytes 0 to 7 hold the request; answerLength bytes are read into the same place (0: nothing
 // is read). An answer longer than the buffer fails as "ReadFile". Without purge, what waits on the
-// line stays and is read as the start of the answer (the caller has made sure that nothing waits).
+// line stays and is read as the start of the answer (the caller has made sure that nothing waits). A port
+// function that fails notes the system's reason on the port (Failure()).
 TFrameExchange ExchangeFrame(TSerialPort& port, std::span<uint8_t> buffer, size_t answerLength, bool purge = true);
 
 }  // namespace axo

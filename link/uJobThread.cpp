@@ -50,11 +50,15 @@ uint8_t TJobThread::AnswerByte(uint16_t pos) const
     return pos < buffer_.size() ? buffer_[pos] : 0;
 }
 
-void TJobThread::Fail(int code, const std::string& message)
+void TJobThread::Fail(int code, const std::string& message, TPortFailure port)
 {
-    SetLastExceptionMessage(message);
     Log("Exception #" + std::to_string(code) + " : " + message);
-    PostEvent(evJobError, code);
+    // A failure on the line names the port, and the system's reason where the port gave one.
+    if (code == err::kPortIo && port.Port.empty())
+        port.Port = portName_;
+    if (code != err::kPortOpen && code != err::kPortIo)
+        port = {};
+    PostMessage(window_, kMsgJob, evJobError, code, std::make_shared<TJobFailure>(code, message, std::move(port)));
 }
 
 bool TJobThread::CloseAfterJob(bool checkInStep)
@@ -69,16 +73,16 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
                               const std::function<void()>& opened)
 {
     Log("Start..");
+    // Why the port could not be opened, or failed on the line: it goes with the failure message.
+    TPortFailure portFailure;
     try {
-        SetLastPortFailure({});
         if (!portName_.empty()) {
             port_ = OpenComPort(portName_, baud, portMode);
             if (!port_.IsOpen()) {
-                TPortFailure failure = port_.Failure();
-                if (failure.Port.empty())
-                    failure.Port = portName_;
-                SetLastPortFailure(failure);
-                throw EAxo(err::kPortOpen, PortFailureText(failure, errtext::PortGroup.BuiltIn()));
+                portFailure = port_.Failure();
+                if (portFailure.Port.empty())
+                    portFailure.Port = portName_;
+                throw EAxo(err::kPortOpen, PortFailureText(portFailure, errtext::PortGroup.BuiltIn()));
             }
         }
         lateAnswers_.JobStarts(port_);
@@ -88,11 +92,13 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
         try {
             job();
         } catch (const EAxo& e) {
+            portFailure = port_.Failure();
             // A failure that an answer taken for another request's brought about is that failure.
             if (!CloseAfterJob(e.Code != err::kCancelled && e.Code != err::kPortIo))
                 throw EAxo(err::kPortIo, kOutOfStepMessage);
             throw;
         } catch (...) {
+            portFailure = port_.Failure();
             CloseAfterJob(false);
             throw;
         }
@@ -101,11 +107,11 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
             throw EAxo(err::kPortIo, kOutOfStepMessage);
         PostEvent(evJobDone, code_);
     } catch (const EAxo& e) {
-        Fail(e.Code, e.what());
+        Fail(e.Code, e.what(), portFailure);
     } catch (const std::exception& e) {
-        Fail(0, e.what());
+        Fail(0, e.what(), {});
     } catch (...) {
-        Fail(0, "");
+        Fail(0, "", {});
     }
 }
 

@@ -51,12 +51,12 @@ protected:
 
     // "Start..", then the job on the port opened at baud in portMode (an empty name opens nothing: the first exchange
     // then fails with "ClearCommError"): opened, evJobStarted, job, the port closed, evJobDone. A
-    // failure is logged, kept as the last exception message and posted as evJobError.
+    // failure is logged and posted as evJobError with its TJobFailure.
     void RunJobOnPort(int baud, uint8_t portMode, const std::function<void()>& job,
                       const std::function<void()>& opened = {});
 
 private:
-    void Fail(int code, const std::string& message);
+    void Fail(int code, const std::string& message, TPortFailure port);
     // Closes the port after the job; false when checkInStep and the line shows answers out of step.
     bool CloseAfterJob(bool checkInStep);
 

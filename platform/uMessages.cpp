@@ -51,14 +51,15 @@ void UnregisterMessageTarget(TWindowHandle handle)
     t.targets.erase(static_cast<uint64_t>(handle));
 }
 
-bool PostMessage(TWindowHandle handle, uint32_t msg, int64_t wparam, int64_t lparam)
+bool PostMessage(TWindowHandle handle, uint32_t msg, int64_t wparam, int64_t lparam,
+                 std::shared_ptr<const TMessageData> data)
 {
     auto& t = Table();
     std::lock_guard lock(t.mutex);
     const auto it = t.targets.find(static_cast<uint64_t>(handle));
     if (it == t.targets.end() || !it->second)
         return false;
-    it->second(TMessage{msg, wparam, lparam});
+    it->second(TMessage{msg, wparam, lparam, std::move(data)});
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -23,11 +24,25 @@ inline constexpr uint32_t kMsgJob = WM_USER;             // job threads
 inline constexpr uint32_t kMsgSave = WM_USER + 1;        // save threads
 inline constexpr uint32_t kMsgPortSearch = WM_USER + 2;  // port search
 
+// What a message carries beyond its two numbers (a job's failure): made by the posting thread, never
+// changed after the post, so the handler reads what belongs to this message and no other.
+struct TMessageData {
+    virtual ~TMessageData() = default;
+};
+
 struct TMessage {
     uint32_t Msg = 0;
     int64_t WParam = 0;
     int64_t LParam = 0;
+    std::shared_ptr<const TMessageData> Data = nullptr;
     bool operator==(const TMessage&) const = default;
+
+    // The data when it is of that kind, else nullptr.
+    template <class T>
+    const T* DataAs() const
+    {
+        return dynamic_cast<const T*>(Data.get());
+    }
 };
 
 // Called on the posting thread while the table is locked: it must only hand the message on.
@@ -37,7 +52,8 @@ TWindowHandle RegisterMessageTarget(TMessageSink sink);
 // After it returns no sink call of this target is running or will start.
 void UnregisterMessageTarget(TWindowHandle handle);
 // False when the target is gone (the message is dropped).
-bool PostMessage(TWindowHandle handle, uint32_t msg, int64_t wparam, int64_t lparam);
+bool PostMessage(TWindowHandle handle, uint32_t msg, int64_t wparam, int64_t lparam,
+                 std::shared_ptr<const TMessageData> data = nullptr);
 
 // The Qt adapter: delivers posted messages on the thread of this object (the GUI thread) to the
 // handler. A window owns one as a member and hands out Handle().

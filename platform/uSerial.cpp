@@ -115,8 +115,13 @@ bool TransferUntil(int fd, short events, std::chrono::steady_clock::time_point d
         const int ev = PollUntil(fd, events, deadline);
         if (ev == 0)
             return true;
-        if (ev < 0 || (ev & (POLLERR | POLLNVAL)) || ((ev & POLLHUP) && !(ev & events)))
+        if (ev < 0)
             return false;
+        if ((ev & (POLLERR | POLLNVAL)) || ((ev & POLLHUP) && !(ev & events))) {
+            // The line is gone (a pulled adapter): the driver's reason, not a stale one.
+            errno = EIO;
+            return false;
+        }
     }
     return true;
 }

@@ -53,7 +53,11 @@ constexpr int kChannels = 15;
 
 TForm1::TForm1(const TOnlineConfig& config, TMakeDeviceNotify deviceNotify, QWidget* parent)
     : QMainWindow(parent), config_(config), logger_(MakeOnlineLogger(config.Family)),
-      makeDeviceNotify_(std::move(deviceNotify))
+      makeDeviceNotify_(std::move(deviceNotify)),
+      // The viewer closes at once whatever runs; the focus stays where the user put it.
+      job_(this, {.ParkFocus = false},
+           {.Done = [this](int job) { JobDone(job); },
+            .Failed = [this](int, const TJobFailure& failure) { return JobFailed(failure); }})
 {
     setObjectName("Form1");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -150,7 +154,13 @@ void TForm1::BuildOnlinePage(QWidget* page)
 
 void TForm1::BuildSavePage(QWidget* page)
 {
-    saving_ = std::make_unique<TOnlineSaving>(*page, [this](int shown) { SetPage(shown, 0); });
+    // A save of the curves a failed poll left goes back to the Search page, as it was.
+    saving_ = std::make_unique<TOnlineSaving>(*page, [this](int shown) {
+        if (shown == pgOnline && saveFromSearch_)
+            SetPage(pgSearch, -1);
+        else
+            SetPage(shown, 0);
+    });
     On(saving_->Page().btnCancel, &QPushButton::clicked, &TForm1::btnCancelClick);
 }
 
@@ -406,7 +416,7 @@ void TForm1::ShowPollLock()
     btnScanStop->setEnabled(free || btnScanStopTag_ == 1);
     btnShow->setEnabled(searchState_ == 2 && free);
     // A late result must not reach the chart while the save thread copies it.
-    if (page_ != pgSearch && btnStartStopTag_ == 0)
+    if (page_ == pgSearch ? curvesKept_ : btnStartStopTag_ == 0)
         menus_->meFileSaveAs->setEnabled(free);
 }
 
@@ -504,10 +514,13 @@ void TForm1::StartJob(int job)
 {
     std::string port;
     GetSelectedPortName(cbxPort, port);
+    // The end of the job before may still be on its way: the next tick tries again.
+    if (job_.Active())
+        return;
     pollJob_ = job == config_.PollJob;
     cancelledByWindow_ = false;
     ++jobsStarted_;
-    job_ = logger_->StartJob(Handle(), port, job);
+    job_.Start(job, [&] { return logger_->StartJob(Handle(), port, job); });
 }
 
 void TForm1::StopRunningJob()
@@ -525,6 +538,8 @@ void TForm1::btnScanStopClick()
         // the window handles that end before the port is used again.
         if (JobRunning() || pollJob_)
             return;
+        // A new scan replaces the curves a failed poll left.
+        curvesKept_ = false;
         SetPage(pgSearch, 1);
         {
             const QSignalBlocker block(ListView1);
@@ -564,6 +579,7 @@ void TForm1::btnShowClick()
 {
     if (JobRunning() || pollJob_)
         return;
+    curvesKept_ = false;
     Chart1->RemoveAllSeries();
     settings_->StartTime = -1;
     selected_.Clear();
@@ -721,27 +737,28 @@ void TForm1::Dispatch(const TMessage& m)
 
 void TForm1::WMCommThread(const TMessage& m)
 {
-    if (m.WParam == evJobDone) {
-        ++jobsEnded_;
-        StartPortSearchOnce(Handle());
-        job_.Reset();
-        const bool poll = pollJob_;
-        pollJob_ = false;
-        if (m.LParam == config_.ScanJob && !poll)
-            ScanDone();
-        else if (m.LParam == config_.PollJob)
-            PollDone();
-        ShowPollLock();
-    } else if (m.WParam == evJobError) {
-        JobFailed(static_cast<int>(m.LParam));
-    }
+    job_.Message(m);
 }
 
-void TForm1::JobFailed(int code)
+void TForm1::JobDone(int job)
 {
     ++jobsEnded_;
     StartPortSearchOnce(Handle());
-    job_.Reset();
+    const bool poll = pollJob_;
+    pollJob_ = false;
+    if (job == config_.ScanJob && !poll)
+        ScanDone();
+    else if (job == config_.PollJob)
+        PollDone();
+    ShowPollLock();
+}
+
+TJobFailureReport TForm1::JobFailed(const TJobFailure& failure)
+{
+    const int code = failure.Code;
+    ++jobsEnded_;
+    StartPortSearchOnce(Handle());
+    const bool poll = pollJob_;
     const bool cancelledPoll = pollJob_ && cancelledByWindow_ && code == err::kCancelled;
     pollJob_ = false;
     cancelledByWindow_ = false;
@@ -749,12 +766,17 @@ void TForm1::JobFailed(int code)
         // The window ended this poll itself, past its bound after a stop: it stays where the user went.
         timerTag_ = 0;
         ShowPollLock();
-        return;
+        return {};
     }
     EnableTimer(false);
-    if (code != err::kCancelled)
-        AxoDlg().ShowError(ErrorText(code));
+    // The curves recorded so far stay savable: a pulled cable must not lose them.
+    if (poll && settings_->StartTime != -1 && selected_.Count() > 0)
+        curvesKept_ = true;
     SetPage(pgSearch, 0);
+    TJobFailureReport report;
+    if (code != err::kCancelled)
+        report.Box = ErrorText(failure);
+    return report;
 }
 
 // ---- Closing -----------------------------------------------------------------------------------
@@ -771,7 +793,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormCloseQuery(bool& canClose)
 {
-    canClose = true;
+    // The viewer closes without waiting for its job: the job ends by itself.
+    canClose = job_.CloseRequested() == TCloseDecision::Close;
 }
 
 void TForm1::FormDestroy()
@@ -785,7 +808,7 @@ void TForm1::FormDestroy()
     bool ended = true;
     if (JobRunning()) {
         job_.Terminate();
-        ended = job_.WaitFinished(kJobEndBound);
+        ended = job_.Handle().WaitFinished(kJobEndBound);
     }
     // The save works on its own copy of the chart: it gets a bounded time to finish its file.
     saving_->WaitFinished(kJobEndBound);

@@ -12,6 +12,7 @@
 #include "link/uStartupRead.h"
 #include "platform/uDeviceNotify.h"
 #include "link/uAppException.h"
+#include "common/uWindowJob.h"
 #include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
@@ -67,7 +68,9 @@ public:
     int TimerInterval() const { return pollTimer_->Interval(); }
     // The busy flag of the poll cycle: 1 while a poll job runs.
     int PollBusy() const { return timerTag_; }
-    bool JobRunning() const { return !job_.Empty() && job_.State() != TJobState::Finished; }
+    bool JobRunning() const { return job_.Handle().State() != TJobState::Finished; }
+    // The curves of a poll that failed: saved from the Search page until "&Weiter >" or a scan.
+    bool CurvesKept() const { return curvesKept_; }
     int JobsStarted() const { return jobsStarted_; }
     // The jobs whose end (done, failed or cancelled) the window has handled.
     int JobsEnded() const { return jobsEnded_; }
@@ -161,16 +164,20 @@ private:
     void WMPortList();
     void StartupScanRefused();
     void WMDeviceChange(const TMessage& m);
+    // The window's part of its jobs' sequence.
+    void JobDone(int job);
     void ScanDone();
     void PollDone();
-    void JobFailed(int code);
+    TJobFailureReport JobFailed(const TJobFailure& failure);
 
     // ---- Saving and templates ----
     // A late result must not reach the chart while the save thread copies it.
     void meFileSaveAsClick()
     {
-        if (!pollJob_)
-            saving_->SaveAs(Handle(), *settings_, *logger_);
+        if (pollJob_)
+            return;
+        saveFromSearch_ = page_ == pgSearch;
+        saving_->SaveAs(Handle(), *settings_, *logger_);
     }
     void WMSaveThread(const TMessage& m) { saving_->Message(m); }
     void btnCancelClick() { saving_->Cancel(); }
@@ -208,7 +215,7 @@ private:
     {
         connect(source, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     }
-    TAppException appException_{ErrorText, {err::kCancelled}};
+    TAppException appException_{[](int code) { return ErrorText(code); }, {err::kCancelled}};
     std::string SerialText() const;
 
     const TOnlineConfig& config_;
@@ -219,8 +226,10 @@ private:
 
     bool dropDown_ = false;
     std::string baseCaption_;
-    TJobHandle job_;
+    TWindowJob job_;
     bool pollJob_ = false;            // job_ is a poll
+    bool curvesKept_ = false;         // a failed poll's curves stay savable on the Search page
+    bool saveFromSearch_ = false;     // the save running was started there: it returns there
     bool cancelledByWindow_ = false;  // the window asked job_ to end
     TChannelList allChannels_{true};
     TChannelList selected_{false};

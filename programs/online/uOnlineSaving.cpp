@@ -63,8 +63,7 @@ void TOnlineSaving::SaveAs(TWindowHandle window, TSettings& settings, const IOnl
     try {
         auto thread = std::make_shared<TViewerSaveFileThread>(window);
         saveJob_ = thread->Handle();
-        saveFailure_ = std::make_shared<TSaveFailure>();
-        thread->Start(std::move(data), fileName, saveFailure_);
+        thread->Start(std::move(data), fileName);
     } catch (...) {
         saveJob_.Reset();
         showPage_(pgOnline);
@@ -85,22 +84,23 @@ void TOnlineSaving::Message(const TMessage& m)
         ++ended_;
         saveJob_.Reset();
         showPage_(pgOnline);
-        ShowFailure(static_cast<int>(m.LParam));
+        ShowFailure(m);
         break;
     default: break;
     }
 }
 
-void TOnlineSaving::ShowFailure(int code) const
+void TOnlineSaving::ShowFailure(const TMessage& m) const
 {
-    if (code == err::kCancelled)
+    const TJobFailure failure = FailureOf(m);
+    if (failure.Code == err::kCancelled)
         return;
-    if (saveFailure_ && !saveFailure_->FileName.empty()) {
-        ShowFileNotWritten(saveFailure_->FileName, saveFailure_->Reason);
+    if (const auto* file = m.DataAs<TSaveFailure>(); file && !file->FileName.empty()) {
+        ShowFileNotWritten(file->FileName, file->Reason);
         return;
     }
-    std::string message = ErrorText(code);
-    const std::string reason = LastExceptionMessage();
+    std::string message = ErrorText(failure);
+    const std::string reason = LastExceptionMessage(m);
     if (!reason.empty() && message.find(reason) == std::string::npos)
         message += "\n\r" + reason;
     AxoDlg().ShowError(message);

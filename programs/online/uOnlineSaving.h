@@ -17,7 +17,6 @@ class QWidget;
 namespace axo {
 class TChannelList;
 class TSettings;
-struct TSaveFailure;
 }  // namespace axo
 
 namespace axo::online {
@@ -65,12 +64,12 @@ public:
                                QTreeWidget& list) const;
 
 private:
-    void ShowFailure(int code) const;
+    // The failure the save's message carries.
+    void ShowFailure(const TMessage& m) const;
 
     std::unique_ptr<TOnlineSavePage> page_;
     std::function<void(int page)> showPage_;
     TJobHandle saveJob_;
-    std::shared_ptr<TSaveFailure> saveFailure_;  // shared with the running save thread
     int ended_ = 0;
     std::string dataFileName_;
     std::string templateFileName_;

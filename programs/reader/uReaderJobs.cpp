@@ -32,12 +32,11 @@ TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, 
     return handle;
 }
 
-TJobHandle StartSaveThread(TWindowHandle window, TTextCallback log, TTextCallback result, std::shared_ptr<TFiles> files,
-                           std::shared_ptr<TSaveFailure> failure)
+TJobHandle StartSaveThread(TWindowHandle window, TTextCallback log, TTextCallback result, std::shared_ptr<TFiles> files)
 {
     auto thread = std::make_shared<TReaderSaveFileThread>(window, std::move(log), std::move(result));
     TJobHandle handle = thread->Handle();
-    thread->Start(std::move(files), std::move(failure));
+    thread->Start(std::move(files));
     return handle;
 }
 

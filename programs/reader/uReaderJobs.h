@@ -32,7 +32,7 @@ using TStartReadJob = std::function<TJobHandle(TWindowHandle window, const std::
 // Starts a new save thread that writes the files and keeps them alive while it runs; before its
 // failed event it puts the file that failed and the system's reason into failure.
 using TStartSaveJob = std::function<TJobHandle(TWindowHandle window, TTextCallback log, TTextCallback result,
-                                               std::shared_ptr<TFiles> files, std::shared_ptr<TSaveFailure> failure)>;
+                                               std::shared_ptr<TFiles> files)>;
 using TMakeDeviceNotify = std::function<std::unique_ptr<TDeviceNotify>(TWindowHandle window)>;
 
 struct TReaderServices {

@@ -68,7 +68,14 @@ TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidge
       files_(std::make_shared<TFiles>()),
       // A close during a read or a save asks the thread to stop and closes a second later; once a
       // close was asked for, no later one goes before that.
-      job_(this, {.StopDelayMs = kCloseTimerMs, .LaterCloseRefused = true})
+      job_(this, {.StopDelayMs = kCloseTimerMs, .LaterCloseRefused = true},
+           {.Progress = [this](int64_t percent) { JobProgress(percent); },
+            .Other = [this](const TMessage& m) { ReaderMessage(m); },
+            .Done = [this](int job) { job == kJobSaveFiles ? SaveDone() : ReadDone(job); },
+            .Failed =
+                [this](int job, const TJobFailure& failure) {
+                    return job == kJobSaveFiles ? SaveFailed(failure) : ReadFailed(failure);
+                }})
 {
     setObjectName("frmMain");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -391,8 +398,7 @@ void TfrmMain::StartJob(int job)
 {
     if (ReaderRunning() || SaverRunning() || Closing() || !services_.StartReadJob)
         return;
-    job_.Begin(job);
-    job_.SetHandle(services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_));
+    job_.Start(job, [&] { return services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_); });
 }
 
 TTextCallback TfrmMain::TextCallback(int channel) const
@@ -402,56 +408,71 @@ TTextCallback TfrmMain::TextCallback(int channel) const
 
 void TfrmMain::WMReader(const TMessage& m)
 {
+    job_.Message(m);
+}
+
+void TfrmMain::JobProgress(int64_t percent)
+{
+    if (job_.Job() == kJobSaveFiles) {
+        pgSave->omeSave->setValue(static_cast<int>(std::clamp<int64_t>(percent, 0, 100)));
+        SetApplicationTitle(std::to_string(percent) + " %");
+        return;
+    }
+    pgProgress->omeProgress->setValue(static_cast<int>(std::clamp<int64_t>(percent, 0, 100)));
+    if (percent >= 0 && percent <= 100)
+        SetApplicationTitle(std::to_string(percent) + " %");
+}
+
+void TfrmMain::ReaderMessage(const TMessage& m)
+{
+    if (m.Msg != kMsgJob)
+        return;
     switch (m.WParam) {
     case evJobStarted:
         pgProgress->lblInfo->setText(L(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader));
         switchCount_ = 0;
         ShowPage(pgProgressIndex);
         break;
-    case evProgress:
-        pgProgress->omeProgress->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
-        if (m.LParam >= 0 && m.LParam <= 100)
-            SetApplicationTitle(std::to_string(m.LParam) + " %");
-        break;
     case evBaudRate:
         ++switchCount_;
         pgProgress->lblBaudrate->setText(Q("BR= " + std::to_string(m.LParam) + " /" + std::to_string(switchCount_)));
         break;
-    case evSerialNumber: break;
-    case evJobDone:
-        job_.Ended();
-        OperationDone();
-        if (Closing())
-            break;
-        if (m.LParam == kJobReadInfo) {
-            if (config_.RecordChoice) {
-                Job1Decision();
-            } else {
-                SelectAllOfFirstLogger(*loggers_);
-                StartJob(kJobReadData);
-            }
-        } else if (SeveralLoggerMode()) {
-            if (loggers_->Count() > 0)
-                AppendLine(pgNext->oedNext, ReadLoggerLine(*loggers_->GetModul(loggers_->Count() - 1)));
-            ShowPage(pgNextIndex);
-        } else {
-            StartSave();
-        }
-        break;
-    case evJobError: {
-        job_.Ended();
-        OperationDone();
-        const int code = static_cast<int>(m.LParam);
-        if (code != err::kCancelled && !Closing())
-            AxoDlg().ShowError(ErrorText(code));
-        const bool several = SeveralLoggerMode();
-        if (several)
-            RemoveLoggersOfRead(*loggers_);
-        ShowPage(several && loggers_->Count() > 0 ? pgNextIndex : pgStartIndex);
-        break;
-    }
     default: break;
     }
+}
+
+void TfrmMain::ReadDone(int job)
+{
+    OperationDone();
+    if (Closing())
+        return;
+    if (job == kJobReadInfo) {
+        if (config_.RecordChoice) {
+            Job1Decision();
+        } else {
+            SelectAllOfFirstLogger(*loggers_);
+            StartJob(kJobReadData);
+        }
+    } else if (SeveralLoggerMode()) {
+        if (loggers_->Count() > 0)
+            AppendLine(pgNext->oedNext, ReadLoggerLine(*loggers_->GetModul(loggers_->Count() - 1)));
+        ShowPage(pgNextIndex);
+    } else {
+        StartSave();
+    }
+}
+
+TJobFailureReport TfrmMain::ReadFailed(const TJobFailure& failure)
+{
+    OperationDone();
+    TJobFailureReport report;
+    if (failure.Code != err::kCancelled && !Closing())
+        report.Box = ErrorText(failure);
+    const bool several = SeveralLoggerMode();
+    if (several)
+        RemoveLoggersOfRead(*loggers_);
+    ShowPage(several && loggers_->Count() > 0 ? pgNextIndex : pgStartIndex);
+    return report;
 }
 
 void TfrmMain::Job1Decision()
@@ -655,12 +676,10 @@ void TfrmMain::StartSave()
         return;
     }
     pgFinish->oedResult->clear();
-    if (services_.StartSaveJob) {
-        saveFailure_ = std::make_shared<TSaveFailure>();
-        job_.Begin(kJobSaveFiles);
-        job_.SetHandle(services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_,
-                                              saveFailure_));
-    }
+    if (services_.StartSaveJob)
+        job_.Start(kJobSaveFiles, [&] {
+            return services_.StartSaveJob(Handle(), TextCallback(kReportText), TextCallback(kResultText), files_);
+        });
 }
 
 void TfrmMain::CollectFiles()
@@ -682,37 +701,33 @@ void TfrmMain::NameFilesAsk()
 
 void TfrmMain::WMSaver(const TMessage& m)
 {
-    switch (m.WParam) {
-    case svProgress:
-        pgSave->omeSave->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100)));
-        SetApplicationTitle(std::to_string(m.LParam) + " %");
-        break;
-    case svDone:
-        job_.Ended();
-        OperationDone();
-        if (!Closing())
-            StartFollowUpPrograms();
-        ShowPage(pgFinishIndex);
-        break;
-    case svFailed: {
-        job_.Ended();
-        OperationDone();
-        const int code = static_cast<int>(m.LParam);
-        if (code != err::kCancelled && code != err::kNamingCancelled && !Closing())
-            AxoDlg().ShowError(SaveFailedText(code));
-        ShowPage(pgStartIndex);
-        break;
-    }
-    default: break;
-    }
+    job_.Message(m);
 }
 
-std::string TfrmMain::SaveFailedText(int code) const
+void TfrmMain::SaveDone()
+{
+    OperationDone();
+    if (!Closing())
+        StartFollowUpPrograms();
+    ShowPage(pgFinishIndex);
+}
+
+TJobFailureReport TfrmMain::SaveFailed(const TJobFailure& failure)
+{
+    OperationDone();
+    TJobFailureReport report;
+    if (failure.Code != err::kCancelled && failure.Code != err::kNamingCancelled && !Closing())
+        report.Box = SaveFailedText(failure);
+    ShowPage(pgStartIndex);
+    return report;
+}
+
+std::string TfrmMain::SaveFailedText(const TJobFailure& failure) const
 {
     // A file that could not be written is named with the system's reason, in the window's words.
-    if (saveFailure_ && !saveFailure_->FileName.empty())
-        return FileNotCreatedText(saveFailure_->FileName, saveFailure_->Reason);
-    return ErrorText(code);
+    if (const auto* file = dynamic_cast<const TSaveFailure*>(&failure); file && !file->FileName.empty())
+        return FileNotCreatedText(file->FileName, file->Reason);
+    return ErrorText(failure);
 }
 
 void TfrmMain::StartFollowUpPrograms()

@@ -128,6 +128,13 @@ private:
     void Dispatch(const TMessage& m);
     void WMReader(const TMessage& m);
     void WMSaver(const TMessage& m);
+    // The window's part of its jobs' sequence: the read and the save.
+    void JobProgress(int64_t percent);
+    void ReaderMessage(const TMessage& m);
+    void ReadDone(int job);
+    TJobFailureReport ReadFailed(const TJobFailure& failure);
+    void SaveDone();
+    TJobFailureReport SaveFailed(const TJobFailure& failure);
     void WMPortSearch();
     void WMDeviceChange(const TMessage& m);
     void WMText();
@@ -145,7 +152,7 @@ private:
     void SetDefaultButton(QPushButton* button);
     void StartFollowUpPrograms();
     // The box of a failed save: the file and the reason where a file failed, else the code's text.
-    std::string SaveFailedText(int code) const;
+    std::string SaveFailedText(const TJobFailure& failure) const;
     void ProcessMessages();
     TTextCallback TextCallback(int channel) const;
     template <class F>
@@ -153,7 +160,7 @@ private:
     {
         appException_.Guard(std::forward<F>(f));
     }
-    TAppException appException_{ErrorText, {err::kCancelled, err::kNamingCancelled}};
+    TAppException appException_{[](int code) { return ErrorText(code); }, {err::kCancelled, err::kNamingCancelled}};
 
     const TReaderConfig& config_;
     TReaderServices services_;
@@ -166,8 +173,6 @@ private:
     std::shared_ptr<TFiles> files_;
     // The read or the save, whichever runs (one at a time).
     TWindowJob job_;
-    // Where the save thread tells which file failed and why; a new one for each save.
-    std::shared_ptr<TSaveFailure> saveFailure_;
     std::optional<std::string> askFolder_;
 
     std::string title_;

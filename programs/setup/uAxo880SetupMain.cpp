@@ -46,6 +46,9 @@
 #include <QVBoxLayout>
 
 namespace axo::setup {
+
+using J880 = TSetupCommThread_AXO880;
+
 namespace {
 
 constexpr const char* kTitle = "AXO880 Setup ";
@@ -71,10 +74,10 @@ namespace {
 // A write cut short leaves part of the new settings in the logger, a format cut short a logger that
 // cannot record: a close waits for them. A read is not waited for.
 const TJobCloseBound kCloseBounds[] = {
-    {TSetupCommThread_AXO880::jobWriteAndStart, kCloseWaitWriteMs},
-    {TSetupCommThread_AXO880::jobWriteMisc, kCloseWaitWriteMs},
-    {TSetupCommThread_AXO880::jobWriteDisplay, kCloseWaitWriteMs},
-    {TSetupCommThread_AXO880::jobWriteInternal, kCloseWaitWriteMs},
+    {J880::jobWriteAndStart, kCloseWaitWriteMs},
+    {J880::jobWriteMisc, kCloseWaitWriteMs},
+    {J880::jobWriteDisplay, kCloseWaitWriteMs},
+    {J880::jobWriteInternal, kCloseWaitWriteMs},
     {kJobFormat, kCloseWaitFormatMs},
 };
 }  // namespace
@@ -134,12 +137,12 @@ void TfrmMain::BuildWindow()
     connect(pageSettings->btnCfgRead, &QPushButton::clicked, this, [this] {
         if (forecast_)
             forecast_->close();
-        StartJob(LoadLangString(text::Reading), TSetupCommThread_AXO880::jobReadMisc);
+        StartJob(LoadLangString(text::Reading), J880::jobReadMisc);
     });
     connect(pageDisplay->btnDispRead, &QPushButton::clicked, this, [this] {
         if (forecast_)
             forecast_->close();
-        StartJob(LoadLangString(text::Reading), TSetupCommThread_AXO880::jobReadDisplay);
+        StartJob(LoadLangString(text::Reading), J880::jobReadDisplay);
     });
     connect(SetupPages, &QTabWidget::currentChanged, this, [this](int index) { SetupPagesPageChanged(index); });
     pageBase->ShowPage = [this](int page) { SetupPages->setCurrentIndex(page); };
@@ -155,7 +158,7 @@ void TfrmMain::BuildWindow()
             [this] { pageSettings->btnCfgCalClick(Record(), *frmChannelCal, SelectedPort()); });
     connect(pageDisplay->btnDispWrite, &QPushButton::clicked, this, [this] { btnDispWriteClick(); });
     connect(pageIntern->btnInternRead, &QPushButton::clicked, this,
-            [this] { StartJob(LoadLangString(text::Reading), TSetupCommThread_AXO880::jobReadInternal); });
+            [this] { StartJob(LoadLangString(text::Reading), J880::jobReadInternal); });
     connect(pageIntern->btnInternWrite, &QPushButton::clicked, this, [this] { btnInternWriteClick(); });
     frmChannelFormat = new TfrmChannelFormat(this);
     frmChannelCal = new TfrmChannelCal(DefaultStartMeasure(), this);
@@ -214,7 +217,7 @@ void TfrmMain::RunStartupAction()
 void TfrmMain::StartDemo()
 {
     axo880::FillDemo(Record());
-    EnterDemoMode(pgIntern, TSetupCommThread_AXO880::jobRead);
+    EnterDemoMode(pgIntern, J880::jobRead);
 }
 
 // ---- Jobs --------------------------------------------------------------------------------------
@@ -239,16 +242,16 @@ void TfrmMain::SetBusy(bool busy)
 std::string TfrmMain::JobResultText(int job)
 {
     switch (job) {
-    case 1: return LoadLangString(text::ReadDone);
-    case 2: return LoadLangString(text::WriteDone);
-    case 3: return LoadLangString(text::StopDone);
-    case 4:
-    case 6: return "Einstellungen erfolgreich gelesen..";
-    case 5:
-    case 7: return LoadLangString(text::SettingsWritten);
-    case 9: return LoadLangString(text::MemoryFormatted);
-    case 11: return LoadLangString(text::InternalRead);
-    case 12: return LoadLangString(text::InternalWritten);
+    case J880::jobRead: return LoadLangString(text::ReadDone);
+    case J880::jobWriteAndStart: return LoadLangString(text::WriteDone);
+    case J880::jobStop: return LoadLangString(text::StopDone);
+    case J880::jobReadMisc:
+    case J880::jobReadDisplay: return "Einstellungen erfolgreich gelesen..";
+    case J880::jobWriteMisc:
+    case J880::jobWriteDisplay: return LoadLangString(text::SettingsWritten);
+    case J880::jobFormat: return LoadLangString(text::MemoryFormatted);
+    case J880::jobReadInternal: return LoadLangString(text::InternalRead);
+    case J880::jobWriteInternal: return LoadLangString(text::InternalWritten);
     default: return "OK";
     }
 }
@@ -258,22 +261,16 @@ QProgressBar* TfrmMain::FormatMeter() const
     return pageFormat->pgbFormat;
 }
 
-void TfrmMain::JobEnded()
-{
-    JobEnds();
-}
-
 void TfrmMain::JobDone(int job)
 {
     StartPortSearchOnce(Handle());
-    JobEnded();
     SetBusy(false);
     SetStatusText(JobResultText(job));
     axo880::TAXO& rec = Record();
     switch (job) {
-    case 1:
-    case 2:
-    case 3:
+    case J880::jobRead:
+    case J880::jobWriteAndStart:
+    case J880::jobStop:
         // The internal page holds one logger's serial number and sensors, frozen or not: it is
         // never written to another logger.
         if (rec.FullReadNeeded)
@@ -289,63 +286,60 @@ void TfrmMain::JobDone(int job)
             SetupPages->setCurrentIndex(pgFormat);
         TraceInfo();
         break;
-    case 4:
+    case J880::jobReadMisc:
         pageSettings->gbxSettingsAnalog->setVisible(rec.AnalogPresent);
         pageSettings->ShowMisc(rec);
         pageSettings->SetRead(true);
         break;
-    case 5:
-    case 7: break;
-    case 6:
+    case J880::jobWriteMisc:
+    case J880::jobWriteDisplay: break;
+    case J880::jobReadDisplay:
         pageDisplay->FillDisplayCombos(rec);
         pageDisplay->ShowDisplay(rec);
         pageDisplay->SetRead(true);
         break;
-    case 9:
+    case J880::jobFormat:
         pageFormat->pgbFormat->setValue(pageFormat->pgbFormat->maximum());
         AxoDlg().MessageDlg(LoadLangString(text::FormatDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
                             TMsgDlgBtn::mbOK);
         break;
-    case 11:
+    case J880::jobReadInternal:
         pageIntern->ShowInternal(rec);
         pageIntern->SetRead(true);
         break;
-    case 12: ShowInfo(); break;
+    case J880::jobWriteInternal: ShowInfo(); break;
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
-    AfterJob(PageReadButton(job));
 }
 
-void TfrmMain::JobFailed(int code)
+TJobFailureReport TfrmMain::JobFailed(int job, const TJobFailure& failure)
 {
+    const int code = failure.Code;
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
-    const int job = RunningJob();
-    JobEnded();
-    // The job refused a limit before writing anything: say which one.
-    const bool limitRefused = code == err::kValueRange && job == TSetupCommThread_AXO880::jobWriteAndStart;
-    // The internal page's texts are fixed German ones.
-    ReportFailedJob(code, limitRefused ? LimitFailureText() : FailedJobText(code),
-                    job == TSetupCommThread_AXO880::jobWriteInternal);
     SetBusy(false);
-    AfterJob(PageReadButton(job));
+    // The job refused a limit before writing anything: say which one.
+    const bool limitRefused = code == err::kValueRange && job == J880::jobWriteAndStart;
+    // The internal page's texts are fixed German ones.
+    return FailedJobReport(code, limitRefused ? LimitFailureText(failure) : FailedJobText(failure),
+                           job == J880::jobWriteInternal);
 }
 
 QAbstractButton* TfrmMain::PageReadButton(int job) const
 {
     switch (job) {
-    case TSetupCommThread_AXO880::jobReadMisc:
-    case TSetupCommThread_AXO880::jobWriteMisc: return pageSettings->btnCfgRead;
-    case TSetupCommThread_AXO880::jobReadDisplay:
-    case TSetupCommThread_AXO880::jobWriteDisplay: return pageDisplay->btnDispRead;
-    case TSetupCommThread_AXO880::jobReadInternal:
-    case TSetupCommThread_AXO880::jobWriteInternal: return pageIntern->btnInternRead;
+    case J880::jobReadMisc:
+    case J880::jobWriteMisc: return pageSettings->btnCfgRead;
+    case J880::jobReadDisplay:
+    case J880::jobWriteDisplay: return pageDisplay->btnDispRead;
+    case J880::jobReadInternal:
+    case J880::jobWriteInternal: return pageIntern->btnInternRead;
     default: return nullptr;
     }
 }
 
-std::string TfrmMain::LimitFailureText() const
+std::string TfrmMain::LimitFailureText(const TJobFailure& failure) const
 {
     const axo880::TAXO& rec = Record();
     std::string which;
@@ -362,7 +356,7 @@ std::string TfrmMain::LimitFailureText() const
     }
     // Another logger's own gain refused it: its reason names the channel.
     if (which.empty())
-        which = LastExceptionMessage();
+        which = failure.Message;
     std::string t = LoadLangString(text::LimitOutOfRange);
     const auto at = t.find("%s");
     if (at != std::string::npos)
@@ -459,7 +453,7 @@ void TfrmMain::CheckSilently(QCheckBox* box, bool checked)
 
 void TfrmMain::btnReadClick()
 {
-    setup::btnReadClick(forecast_, [this](const std::string& t, int job) { StartJob(t, job); });
+    setup::btnReadClick(forecast_, J880::jobRead, [this](const std::string& t, int job) { StartJob(t, job); });
 }
 
 void TfrmMain::btnExitClick()
@@ -525,12 +519,12 @@ void TfrmMain::btnRecStartClick()
 {
     axo880::TAXO& rec = Record();
     if (pageBase->CollectRecordConfig(rec) && pageBase->CollectLimits(rec))
-        StartJob(LoadLangString(text::Starting), TSetupCommThread_AXO880::jobWriteAndStart);
+        StartJob(LoadLangString(text::Starting), J880::jobWriteAndStart);
 }
 
 void TfrmMain::btnRecStopClick()
 {
-    StartJob(LoadLangString(text::Stopping), TSetupCommThread_AXO880::jobStop);
+    StartJob(LoadLangString(text::Stopping), J880::jobStop);
 }
 
 void TfrmMain::btnForecastClick()
@@ -542,29 +536,27 @@ void TfrmMain::btnForecastClick()
 void TfrmMain::btnCfgWriteClick()
 {
     pageSettings->CollectMisc(Record());
-    StartJob(LoadLangString(text::Writing), TSetupCommThread_AXO880::jobWriteMisc);
+    StartJob(LoadLangString(text::Writing), J880::jobWriteMisc);
 }
 
 void TfrmMain::btnDispWriteClick()
 {
     pageDisplay->CollectDisplay(Record());
-    StartJob(LoadLangString(text::Writing), TSetupCommThread_AXO880::jobWriteDisplay);
+    StartJob(LoadLangString(text::Writing), J880::jobWriteDisplay);
 }
 
 void TfrmMain::btnInternWriteClick()
 {
     if (pageIntern->CollectInternal(Record()))
-        StartJob(LoadLangString(text::Writing), TSetupCommThread_AXO880::jobWriteInternal);
+        StartJob(LoadLangString(text::Writing), J880::jobWriteInternal);
 }
 
 // ---- Closing -----------------------------------------------------------------------------------
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (HoldCloseForJob(event))
-        return;
-    FormClose();
-    event->accept();
+    if (CloseQuery(event))
+        FormClose();
 }
 
 void TfrmMain::FormClose()

@@ -89,7 +89,7 @@ protected:
     void RunStartupAction() override;
     void StartDemo() override;
     void JobDone(int job) override;
-    void JobFailed(int code) override;
+    TJobFailureReport JobFailed(int job, const TJobFailure& failure) override;
     QProgressBar* FormatMeter() const override;
 
 private:
@@ -97,11 +97,10 @@ private:
     void FormCreate();
     void SetTexts();
     void FormClose();
-    void JobEnded();
     void SetupPagesPageChanged(int index);
-    std::string LimitFailureText() const;
+    std::string LimitFailureText(const TJobFailure& failure) const;
     // The read button of the page whose job this is; none for the jobs of the window's own.
-    QAbstractButton* PageReadButton(int job) const;
+    QAbstractButton* PageReadButton(int job) const override;
     std::string SelectedPort() const;
 
     TSetupServices services_;

@@ -246,9 +246,8 @@ void TfrmChannelCal::WMCommThread(const TMessage& m)
         SetMeasuring(false);
     } else if (m.WParam == evJobError) {
         SetMeasuring(false);
-        const int code = static_cast<int>(m.LParam);
         QApplication::beep();
-        AxoDlg().ShowError(FailedJobText(code));
+        AxoDlg().ShowError(FailedJobText(FailureOf(m)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "programs/setup/uCompactMain.h"
 
+#include "platform/uOutputFile.h"
+
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uFiles1V1.h"
@@ -118,7 +120,10 @@ TForm4::TForm4(const TCompactConfig& config, TMakeDeviceNotify deviceNotify, QWi
       job_(this, {.Bounds = kCloseBounds,
                   // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
                   .Language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English,
-                  .StoppedText = [this] { return JobErrorText(err::kCancelled); }})
+                  .StoppedText = [this] { return JobErrorText(TJobFailure(err::kCancelled)); }},
+           {.Other = [this](const TMessage& m) { JobMessage(m); },
+            .Done = [this](int job) { JobDone(job); },
+            .Failed = [this](int, const TJobFailure& failure) { return JobFailed(failure); }})
 {
     setObjectName("Form4");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -365,26 +370,26 @@ void TForm4::ApplicationEvents1Idle()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
-void TForm4::PrepareJob(int kind)
+void TForm4::PrepareJob()
 {
-    // The port is free once the job before has ended.
     job_.Handle().WaitFinished(kPortHandOver);
-    job_.Begin(kind);
-    SetControlsEnabled(false);
 }
 
 void TForm4::BeginJob(int kind, int code)
 {
-    std::string port;
-    GetSelectedPortName(cbxInterfacePort, port);
-    jobPort_ = port;
-    job_.SetHandle(IsAxo42() ? StartCompactJob<axo42::TAXO>(kind, Handle(), port, code)
-                             : StartCompactJob<axo40::TAXO>(kind, Handle(), port, code));
+    job_.Start(kind, [&] {
+        SetControlsEnabled(false);
+        std::string port;
+        GetSelectedPortName(cbxInterfacePort, port);
+        jobPort_ = port;
+        return IsAxo42() ? StartCompactJob<axo42::TAXO>(kind, Handle(), port, code)
+                         : StartCompactJob<axo40::TAXO>(kind, Handle(), port, code);
+    });
 }
 
 void TForm4::BeginRead(int job)
 {
-    PrepareJob(cjRead);
+    PrepareJob();
     ClearInfo();
     if (!IsAxo42() && idleTag_ != suStartupRead) {
         vedL1->clear();
@@ -395,7 +400,7 @@ void TForm4::BeginRead(int job)
 
 void TForm4::BeginStart()
 {
-    PrepareJob(cjStart);
+    PrepareJob();
     ClearInfo();
     if (!IsAxo42()) {
         axo40::TAXO& rec = Record40();
@@ -407,7 +412,7 @@ void TForm4::BeginStart()
 
 void TForm4::BeginStop()
 {
-    PrepareJob(cjStop);
+    PrepareJob();
     BeginJob(cjStop, cjStop);
 }
 
@@ -433,96 +438,91 @@ void TForm4::SetControlsEnabled(bool enabled)
             g->setEnabled(enabled);
 }
 
-void TForm4::EnableControls()
+void TForm4::JobMessage(const TMessage& m)
 {
-    job_.Ended();
-    SetControlsEnabled(true);
-    // Not the close button, which the disabled buttons handed the focus to: Enter must not quit.
-    job_.FocusAfterJob();
-}
-
-void TForm4::WMCommThread(int event, int64_t value)
-{
-    switch (event) {
+    switch (m.WParam) {
     case evJobStarted:
     case 3:
-    case evProgress:
     case evBaudRate: break;
-    case evWriteBegins: job_.WriteBegins(); break;
-    case evJobDone: {
-        bool followUp = false;
-        const bool newFirmware = !IsAxo42() && axo40::IsNewFirmware(Record40());
-        switch (value) {
-        case cjStart:
-        case cjStop:
-            // A close that waited for the start needs no read afterwards.
-            if (job_.CloseWaiting())
-                break;
-            if (IsAxo42() || newFirmware) {
-                BeginRead(value == cjStart ? cjReadAfterStart : cjReadAfterStop);
-                followUp = true;
-            } else {
-                AxoDlg().ShowMsg(value == cjStart ? text40::StartDone : text40::StopDone, TMsgDlgType::mtInformation);
-            }
+    default: AxoDlg().ShowError(WithCode(config_.Texts.UnexpectedEvent, m.LParam)); break;
+    }
+}
+
+void TForm4::JobDone(int job)
+{
+    bool followUp = false;
+    const bool newFirmware = !IsAxo42() && axo40::IsNewFirmware(Record40());
+    switch (job) {
+    case cjStart:
+    case cjStop:
+        // A close that waited for the start needs no read afterwards.
+        if (job_.CloseWaiting())
             break;
-        case cjRead:
-        case cjReadAfterStart:
-        case cjReadAfterStop:
-            if (IsAxo42()) {
-                ShowInfo();
-                ShowRecordSettings();
-            } else {
-                ShowAxo40State(static_cast<int>(value));
-            }
-            break;
-        default: break;
+        if (IsAxo42() || newFirmware) {
+            BeginRead(job == cjStart ? cjReadAfterStart : cjReadAfterStop);
+            followUp = true;
+        } else {
+            AxoDlg().ShowMsg(job == cjStart ? text40::StartDone : text40::StopDone, TMsgDlgType::mtInformation);
         }
-        if (!followUp)
-            EnableControls();
         break;
-    }
-    case evJobError:
-        // A close whose bound passed has said it already.
-        if (!job_.BoundPassedReported())
-            ShowJobError(static_cast<int>(value));
-        EnableControls();
+    case cjRead:
+    case cjReadAfterStart:
+    case cjReadAfterStop:
+        if (IsAxo42()) {
+            ShowInfo();
+            ShowRecordSettings();
+        } else {
+            ShowAxo40State(job);
+        }
         break;
-    default: AxoDlg().ShowError(WithCode(config_.Texts.UnexpectedEvent, value)); break;
+    default: break;
     }
-    if ((event == evJobDone || event == evJobError) && idleTag_ == suStartupRead) {
+    // Not the close button, which the disabled buttons handed the focus to: Enter must not quit.
+    if (!followUp)
+        SetControlsEnabled(true);
+    StartupReadEnded();
+}
+
+TJobFailureReport TForm4::JobFailed(const TJobFailure& failure)
+{
+    SetControlsEnabled(true);
+    StartupReadEnded();
+    return {.Box = JobErrorText(failure)};
+}
+
+void TForm4::StartupReadEnded()
+{
+    if (idleTag_ == suStartupRead) {
         idleTag_ = suDone;
         StartPortSearchOnce(Handle());
     }
-    if (event == evJobDone || event == evJobError)
-        job_.ContinueClose();
 }
 
-std::string TForm4::JobErrorText(int code) const
+std::string TForm4::JobErrorText(const TJobFailure& failure) const
 {
+    const int code = failure.Code;
     // Each program's texts are fixed: axo42_set_up German, axo40_set_up English.
     const TLineLanguage language = IsAxo42() ? TLineLanguage::German : TLineLanguage::English;
-    // Every failure names the port; a port that would not open also the system's reason.
+    // Every failure names the port; a port that would not open or failed on the line also the
+    // system's reason.
     std::string port = jobPort_;
     if (port.empty())
         GetSelectedPortName(cbxInterfacePort, port);
-    const std::string portLine = std::string(config_.Texts.Comport) + ": " + port;
+    std::string portLine = std::string(config_.Texts.Comport) + ": " + port;
+    if (code == err::kPortIo && !failure.Port.Empty())
+        portLine += ": " + SystemReason(failure.Port.Error);
     const auto lines = [](const std::string& t) { return ConvertLineBreaks(t, "\r\n"); };
     if (code == err::kPortOpen) {
-        const std::string failure = PortFailureLineIn(language);
-        return std::string(config_.Texts.PortOpenError) + "\r\n" + (failure.empty() ? portLine : lines(failure));
+        const std::string reason = PortLineIn(failure, language);
+        return std::string(config_.Texts.PortOpenError) + "\r\n" + (reason.empty() ? portLine : lines(reason));
     }
     if (!IsAxo42() && code == err::kReadNotSupported)
         return text40::ReadNotSupported;
     // A cancel has no text of its own.
     std::string text = WithCode(config_.Texts.ErrorCode, code) + "\r\n";
     if (code != err::kCancelled)
-        text += lines(ErrorTextIn(code, language)) + "\r\n";
+        text += lines(ErrorTextIn(TJobFailure(code, failure.Message), language)) + "\r\n";
     return text + portLine;
-}
-
-void TForm4::ShowJobError(int code)
-{
-    AxoDlg().ShowError(job_.BoxText(JobErrorText(code)));
 }
 
 void TForm4::ShowAxo40State(int job)
@@ -719,7 +719,7 @@ void TForm4::WMDeviceChange(const TMessage& m)
 void TForm4::Dispatch(const TMessage& m)
 {
     switch (m.Msg) {
-    case kMsgJob: WMCommThread(static_cast<int>(m.WParam), m.LParam); break;
+    case kMsgJob: WMCommThread(m); break;
     case kMsgPortSearch: WMPortList(); break;
     case WM_DEVICECHANGE: WMDeviceChange(m); break;
     default: break;

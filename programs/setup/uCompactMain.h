@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/uWindowJob.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "programs/setup/uCompactConfig.h"
@@ -67,7 +68,9 @@ public:
     void SetStartMode(int choice);
     std::string FreeCapacityText() const;
     std::string TimeDiffText() const;
-    void WMCommThread(int event, int64_t value);
+    // The job thread's messages; the window job runs the sequence.
+    void WMCommThread(const TMessage& m) { job_.Message(m); }
+    void WMCommThread(int event, int64_t value) { WMCommThread(TMessage{kMsgJob, event, value}); }
 
 protected:
     // A close during the start waits for its end; during a read or a stop the window closes.
@@ -84,16 +87,21 @@ private:
     void BeginRead(int job);
     void BeginStart();
     void BeginStop();
+    // The port is free once the job before has ended.
+    void PrepareJob();
     // The job starts: the window job first, then the controls go.
-    void PrepareJob(int kind);
     void BeginJob(int kind, int code);
     void ClearInfo();
     void SetControlsEnabled(bool enabled);
-    void EnableControls();
+    // The window's part of a job's end.
+    void JobDone(int job);
+    TJobFailureReport JobFailed(const TJobFailure& failure);
+    void JobMessage(const TMessage& m);
+    // After a job that ended: the port search a start-up read held back.
+    void StartupReadEnded();
     void ShowAxo40State(int job);
     bool Axo40LabelsShow(const char* state) const;
-    void ShowJobError(int code);
-    std::string JobErrorText(int code) const;
+    std::string JobErrorText(const TJobFailure& failure) const;
 
     void btnStartClick();
     void btnStopClick();

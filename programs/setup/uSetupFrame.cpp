@@ -47,9 +47,21 @@ bool Tracing()
 
 }  // namespace
 
-TSetupFrame::TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* parent)
+TSetupFrame::TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* parent,
+                         std::optional<std::chrono::milliseconds> joinOnClose)
     : QMainWindow(parent),
-      job_(this, {.Bounds = closeBounds, .StoppedText = [] { return LoadLangString(text::Cancelled); }})
+      job_(this,
+           {.Bounds = closeBounds,
+            .JoinOnClose = joinOnClose,
+            .StoppedText = [] { return LoadLangString(text::Cancelled); }},
+           {.Progress =
+                [this](int64_t percent) {
+                    FormatMeter()->setValue(static_cast<int>(std::clamp<int64_t>(percent, 0, 100)));
+                },
+            .Done = [this](int job) { JobDone(job); },
+            .Failed = [this](int job, const TJobFailure& failure) { return JobFailed(job, failure); },
+            .Status = [this](const std::string& text) { SetStatusText(text); },
+            .PageRead = [this](int job) { return PageReadButton(job); }})
 {
     setObjectName("frmMain");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -301,26 +313,13 @@ void TSetupFrame::ShowPairValues(const std::function<std::string(int)>& valueTex
 void TSetupFrame::Dispatch(const TMessage& m)
 {
     switch (m.Msg) {
-    case kMsgJob:
-        if (m.WParam == evWriteBegins)
-            job_.WriteBegins();
-        WMCommThread(m);
-        break;
+    case kMsgJob: WMCommThread(m); break;
     case kMsgPortSearch: WMPortList(); break;
     case WM_DEVICECHANGE: WMDeviceChange(m); break;
     default: break;
     }
 }
 
-void TSetupFrame::WMCommThread(const TMessage& m)
-{
-    switch (m.WParam) {
-    case evJobDone: JobDone(static_cast<int>(m.LParam)); break;
-    case evJobError: JobFailed(static_cast<int>(m.LParam)); break;
-    case evProgress: FormatMeter()->setValue(static_cast<int>(std::clamp<int64_t>(m.LParam, 0, 100))); break;
-    default: break;
-    }
-}
 
 void TSetupFrame::SetProgramTitle(const char* prefix, const std::string& version)
 {
@@ -405,15 +404,6 @@ void TSetupFrame::sbnInterfaceRefreshClick()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
-void TSetupFrame::ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language)
-{
-    const std::string line = WriteIncompleteLine(TWrittenUnit::Axo, language);
-    // The status bar first, so that it tells the same while the box is open.
-    SetStatusText(job_.Watch().StatusText(text, line));
-    if (withBox)
-        AxoDlg().ShowError(job_.Watch().BoxText(text, line));
-}
-
 void TSetupFrame::StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start)
 {
     if (RefusedInDemoMode())
@@ -421,38 +411,27 @@ void TSetupFrame::StartJobOnPort(const std::string& statusText, int job, const T
     // One job at a time; the job controls are disabled while one runs.
     if (JobRunning() || !start)
         return;
-    JobStarts(job);
-    SetBusy(true);
-    SetStatusText(statusText);
-    std::string port;
-    GetSelectedPortName(cbxInterfacePort, port);
-    CommThread() = start(port);
+    job_.Start(job, [&] {
+        SetBusy(true);
+        SetStatusText(statusText);
+        std::string port;
+        GetSelectedPortName(cbxInterfacePort, port);
+        return start(port);
+    });
 }
 
-void TSetupFrame::ReportFailedJob(int code, const std::string& failureText, bool germanTexts)
+TJobFailureReport TSetupFrame::FailedJobReport(int code, const std::string& failureText, bool germanTexts)
 {
-    QApplication::beep();
-    const TLineLanguage language = germanTexts ? TLineLanguage::German : TLineLanguage::Chosen;
-    if (code == err::kCancelled)
-        ReportJobFailure(LoadLangString(text::Cancelled), false, language);
-    else
-        ReportJobFailure(failureText, true, language);
-}
-
-void TSetupFrame::StopRunningJob()
-{
-    try {
-        CommThread().Terminate();
-    } catch (...) {
+    TJobFailureReport r{.Beep = true};
+    if (germanTexts)
+        r.Language = TLineLanguage::German;
+    if (code == err::kCancelled) {
+        r.Status = LoadLangString(text::Cancelled);
+    } else {
+        r.Status = failureText;
+        r.Box = failureText;
     }
-}
-
-bool TSetupFrame::HoldCloseForJob(QCloseEvent* event)
-{
-    if (job_.CloseRequested() != TCloseDecision::Wait)
-        return false;
-    event->ignore();
-    return true;
+    return r;
 }
 
 }  // namespace axo::setup

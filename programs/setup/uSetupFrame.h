@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/uWindowJob.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "programs/setup/uSetupShared.h"
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,8 +84,10 @@ TLoggerInfo LoggerInfoOf(const TRecord& rec)
 
 class TSetupFrame : public QMainWindow {
 public:
-    // closeBounds: the jobs of the window a close waits for, with their bounds.
-    explicit TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* parent = nullptr);
+    // closeBounds: the jobs of the window a close waits for, with their bounds; joinOnClose: how long
+    // a close that goes during another job gives it to end (none: the job ends by itself).
+    explicit TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* parent = nullptr,
+                         std::optional<std::chrono::milliseconds> joinOnClose = std::nullopt);
     ~TSetupFrame() override;
     TSetupFrame(const TSetupFrame&) = delete;
     TSetupFrame& operator=(const TSetupFrame&) = delete;
@@ -105,7 +109,7 @@ public:
     void SetChannelNameLabel(int pair, const std::string& text);
     void SetChannelValueLabel(int pair, const std::string& text);
     // The job thread's messages: its done and failed events, and the progress of a format.
-    void WMCommThread(const TMessage& m);
+    void WMCommThread(const TMessage& m) { job_.Message(m); }
     void sbnInterfaceRefreshClick();
 
 protected:
@@ -145,10 +149,14 @@ protected:
     // record, filled by the window, shown as if readJob had read it.
     void EnterDemoMode(int internPage, int readJob);
 
-    // The window's handling of a job's end and the meter a format's progress shows on.
+    // The window's part of a job's end and the meter a format's progress shows on; the frame's job
+    // object does the rest (the failure's texts with the interrupted-write line, the focus, a close
+    // that waited).
     virtual void JobDone(int job) = 0;
-    virtual void JobFailed(int code) = 0;
+    virtual TJobFailureReport JobFailed(int job, const TJobFailure& failure) = 0;
     virtual QProgressBar* FormatMeter() const = 0;
+    // The read button of the page whose job it is; nullptr: the window's.
+    virtual QAbstractButton* PageReadButton(int job) const = 0;
     // With AXO_SETUP_TRACE set, the logger's type, serial number, state, free capacity and the
     // channel pairs shown go to stdout, for runs without a display.
     void TraceInfo() const;
@@ -163,28 +171,15 @@ protected:
     // A job of the window, one at a time: refused in the demo mode, while a job runs or without a
     // start; otherwise the job begins, the window is busy with statusText and start runs.
     void StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start);
-    // A job starts on the port: nothing of it written yet; call before the controls go.
-    void JobStarts(int job) { job_.Begin(job); }
-    // The job's done or failed message: the window forgets the job.
-    void JobEnds() { job_.Ended(); }
-    TJobHandle& CommThread() { return job_.Handle(); }
-    // A failed or cancelled job: the status text and, unless withBox is false, the error box; once
-    // the job had begun writing, both tell that the logger may hold part of the new settings.
-    void ReportJobFailure(const std::string& text, bool withBox, TLineLanguage language);
-    // A job that ended in failure, after a beep: a cancel shows the status text alone, any other
-    // failure failureText in the status bar and the box; germanTexts for a job whose page has fixed
-    // German texts.
-    void ReportFailedJob(int code, const std::string& failureText, bool germanTexts);
+    // The texts of a job that ended in failure, after a beep: a cancel the status text alone, any
+    // other failure failureText in the status bar and the box; germanTexts for a job whose page has
+    // fixed German texts.
+    static TJobFailureReport FailedJobReport(int code, const std::string& failureText, bool germanTexts);
     // Asks the running job to stop; a failing request is ignored.
-    void StopRunningJob();
-    // After a job the focus goes to the read button of the page that started it, else to the
-    // window's, never to a button that ends the program or changes the logger; a close that
-    // waited for the job goes ahead.
-    void AfterJob(QAbstractButton* pageRead) { job_.AfterJob(pageRead); }
-    // The close of a window whose running job must not be cut short (a write or a format): the
-    // window stays open and busy until the job has ended, at most its bound (nominal), and then
-    // asks the job to stop and closes. True when the close waits.
-    bool HoldCloseForJob(QCloseEvent* event);
+    void StopRunningJob() { job_.Terminate(); }
+    // The close request: a write or a format holds it until the job has ended, at most its bound
+    // (nominal), and then asks the job to stop; true when the window closes (the event accepted).
+    bool CloseQuery(QCloseEvent* event) { return job_.CloseEvent(event); }
 
     std::unique_ptr<TMessageWindow> messages_;
     std::unique_ptr<TDeviceNotify> deviceNotify_;

@@ -108,18 +108,18 @@ bool FormatConfirmed()
                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel) == TModalResult::mrYes;
 }
 
-void btnReadClick(QWidget* forecast, const TStartJob& startJob)
+void btnReadClick(QWidget* forecast, int readJob, const TStartJob& startJob)
 {
     if (forecast)
         forecast->close();
-    startJob(LoadLangString(text::Reading), 1);
+    startJob(LoadLangString(text::Reading), readJob);
 }
 
-std::string FailedJobText(int code)
+std::string FailedJobText(const TJobFailure& failure)
 {
-    const bool shown =
-        std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), code) != std::end(kShownDeviceErrors);
-    return shown ? ErrorText(code) : LoadLangString(text::InvalidAnswer);
+    const bool shown = std::find(std::begin(kShownDeviceErrors), std::end(kShownDeviceErrors), failure.Code) !=
+                       std::end(kShownDeviceErrors);
+    return shown ? ErrorText(failure) : LoadLangString(text::InvalidAnswer);
 }
 
 void SetFrozenLook(QWidget* w, bool frozen)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/uQtText.h"
+#include "link/uExceptions1V0.h"
 #include "loggers/uLoggerCommon.h"
 
 #include <QString>
@@ -25,7 +26,11 @@ inline constexpr int kLabelPairs = 15;
 
 // What a set-up window shows after a failed job or measurement: the device error's own text for the
 // errors a user can act on, the text of an invalid answer for any other code.
-std::string FailedJobText(int code);
+std::string FailedJobText(const TJobFailure& failure);
+inline std::string FailedJobText(int code)
+{
+    return FailedJobText(TJobFailure(code));
+}
 using TLabelRow = std::array<QLabel*, kLabelPairs>;
 
 void SetStatusText(QStatusBar* bar, const std::string& text);
@@ -57,7 +62,7 @@ bool RefusedInDemoMode();
 bool FormatConfirmed();
 
 using TStartJob = std::function<void(const std::string& statusText, int job)>;
-// The read button: the forecast window closes, then job 1 starts with the reading text.
-void btnReadClick(QWidget* forecast, const TStartJob& startJob);
+// The read button: the forecast window closes, then the family's read job starts with the reading text.
+void btnReadClick(QWidget* forecast, int readJob, const TStartJob& startJob);
 
 }  // namespace axo::setup

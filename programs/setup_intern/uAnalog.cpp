@@ -263,7 +263,7 @@ void TfrmAnalogBase::WMCommThread(const TMessage& m)
     if (m.Msg != kMsgJob || m.WParam != evJobError)
         return;
     QApplication::beep();
-    AxoDlg().ShowError(setup::FailedJobText(static_cast<int>(m.LParam)));
+    AxoDlg().ShowError(setup::FailedJobText(FailureOf(m)));
 }
 
 TfrmAnalog::TfrmAnalog(QWidget* parent)

@@ -206,8 +206,7 @@ void TfrmCal::WMCommThread(const TMessage& m)
             ShowMeasurement();
     } else {
         QApplication::beep();
-        const int code = static_cast<int>(m.LParam);
-        AxoDlg().ShowError(setup::FailedJobText(code));
+        AxoDlg().ShowError(setup::FailedJobText(FailureOf(m)));
     }
     ShowRangeStates();
     RadioButtonClick();

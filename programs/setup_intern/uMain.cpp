@@ -85,7 +85,7 @@ std::span<const TJobCloseBound> TfrmMain::CloseBounds()
 }
 
 TfrmMain::TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool deviceNotify, QWidget* parent)
-    : TSetupFrame(kCloseBounds, parent), forecast_(forecast), online_(online)
+    : TSetupFrame(kCloseBounds, parent, kCloseBound), forecast_(forecast), online_(online)
 {
     BuildWindow();
     FormCreate();
@@ -224,7 +224,6 @@ QProgressBar* TfrmMain::FormatMeter() const
 void TfrmMain::JobDone(int job)
 {
     StartPortSearchOnce(Handle());
-    JobEnds();
     recordAtStart_.reset();
     SetBusy(false);
     SetStatusText(JobResultText(job));
@@ -247,7 +246,6 @@ void TfrmMain::JobDone(int job)
     default: AxoDlg().MessageDlg("ERROR MSG_OK", TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK); break;
     }
     readAndFormat_ = false;
-    AfterJob(PageReadButton(job));
 }
 
 void TfrmMain::FullRefresh()
@@ -260,20 +258,17 @@ void TfrmMain::FullRefresh()
     ShowPages();
 }
 
-void TfrmMain::JobFailed(int code)
+TJobFailureReport TfrmMain::JobFailed(int job, const TJobFailure& failure)
 {
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
     // The read of another logger may have stopped half way: the record is the old logger's again.
-    const int job = RunningJob();
     if (job == TJob::jobReadAll && recordAtStart_)
         Record() = *recordAtStart_;
     recordAtStart_.reset();
-    JobEnds();
-    // The internal page's texts are fixed German ones.
-    ReportFailedJob(code, setup::FailedJobText(code), job == TJob::jobWriteInternal);
     SetBusy(false);
-    AfterJob(PageReadButton(job));
+    // The internal page's texts are fixed German ones.
+    return FailedJobReport(failure.Code, setup::FailedJobText(failure), job == TJob::jobWriteInternal);
 }
 
 QAbstractButton* TfrmMain::PageReadButton(int job) const
@@ -339,7 +334,7 @@ std::string TfrmMain::FreeCapacityText() const
 
 void TfrmMain::btnReadClick()
 {
-    setup::btnReadClick(forecast_, [this](const std::string& t, int job) { StartJob(t, job); });
+    setup::btnReadClick(forecast_, TJob::jobReadAll, [this](const std::string& t, int job) { StartJob(t, job); });
 }
 
 void TfrmMain::btnCancelClick()
@@ -420,15 +415,9 @@ void TfrmMain::RunStartupAction()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (HoldCloseForJob(event))
-        return;
-    // A read, or a job past its bound: told to stop, and given the moment to end before the records go.
-    if (JobRunning()) {
-        StopRunningJob();
-        CommThread().WaitFinished(kCloseBound);
-    }
-    FormClose();
-    event->accept();
+    // A read, or a job past its bound, is told to stop and given the moment to end before the records go.
+    if (CloseQuery(event))
+        FormClose();
 }
 
 void TfrmMain::FormClose()

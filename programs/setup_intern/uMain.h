@@ -83,7 +83,7 @@ protected:
     void RunStartupAction() override;
     void StartDemo() override;
     void JobDone(int job) override;
-    void JobFailed(int code) override;
+    TJobFailureReport JobFailed(int job, const TJobFailure& failure) override;
     QProgressBar* FormatMeter() const override;
 
 private:
@@ -95,7 +95,7 @@ private:
     // The limit boxes and the marker alarm box as the limit rows and the recording choices say.
     void RefreshLimitControls();
     // The read button of the page whose job this is; none for the jobs of the window's own.
-    QAbstractButton* PageReadButton(int job) const;
+    QAbstractButton* PageReadButton(int job) const override;
     void WirePages();
     void ShowPages();
     // The calibration dialog's complete ranges into cal; false when it ended without OK.

@@ -49,7 +49,9 @@ TColor ChannelColour(int ch)
 
 }  // namespace
 
-TfrmOnline::TfrmOnline(QWidget* parent) : QDialog(parent)
+TfrmOnline::TfrmOnline(QWidget* parent)
+    : QDialog(parent), job_(this, {.StopTicks = 1, .ParkFocus = false},
+                            {.Done = [this](int) { JobDone(); }, .Failed = [this](int, const TJobFailure&) { return JobFailed(); }})
 {
     setObjectName("frmOnline");
     setWindowTitle("Online");
@@ -93,6 +95,11 @@ void TfrmOnline::SetCloseState(int state)
     timer_->setProperty("Tag", state);
 }
 
+void TfrmOnline::ShowCloseState()
+{
+    SetCloseState(!job_.Closing() ? csOpen : job_.TicksLeft() > 0 ? csCloseAsked : csReadyToClose);
+}
+
 void TfrmOnline::Prepare(const std::string& port)
 {
     port_ = port;
@@ -131,42 +138,33 @@ void TfrmOnline::FormShow()
 {
     adapter_->SetAxisAutomatic(TChartAxisKind::Bottom, true);
     slid_ = false;
+    job_.Reopened();
     SetCloseState(csOpen);
     timer_->start();
 }
 
 void TfrmOnline::Timer1Timer()
 {
-    const int state = CloseState();
-    if (state == csOpen) {
-        ++tickCount_;
-        if (polling_)
-            return;
-        const int job =
-            seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
-        polling_ = true;
-        jobThread_ = StartAxo42Job(Handle(), port_, job);
-    } else if (state == csCloseAsked) {
-        SetCloseState(csReadyToClose);
-    } else {
-        close();
-    }
+    // A close that was refused counts its tick (close states 1 and 2), then closes the window.
+    const bool counted = job_.Tick();
+    ShowCloseState();
+    if (counted)
+        return;
+    ++tickCount_;
+    if (job_.Active())
+        return;
+    const int job = seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
+    job_.Start(job, [&] { return StartAxo42Job(Handle(), port_, job); });
 }
 
 void TfrmOnline::WMCommThread(const TMessage& m)
 {
-    if (m.Msg != kMsgJob)
-        return;
-    if (m.WParam == evJobDone)
-        JobDone();
-    else if (m.WParam == evJobError)
-        JobFailed();
+    if (m.Msg == kMsgJob)
+        job_.Message(m);
 }
 
 void TfrmOnline::JobDone()
 {
-    jobThread_.Reset();
-    polling_ = false;
     Chart1->setUpdatesEnabled(false);
     if (!seriesBuilt_) {
         BuildSeries();
@@ -195,11 +193,11 @@ void TfrmOnline::JobDone()
     Chart1->viewport()->update();
 }
 
-void TfrmOnline::JobFailed()
+TJobFailureReport TfrmOnline::JobFailed()
 {
-    jobThread_.Reset();
-    polling_ = false;
+    // No message is shown: the next tick tries again.
     UpdateSeries(false);
+    return {};
 }
 
 void TfrmOnline::BuildSeries()
@@ -247,16 +245,9 @@ void TfrmOnline::UpdateSeries(bool withValues)
 
 bool TfrmOnline::FormCloseQuery()
 {
-    const int state = CloseState();
-    if (state == csOpen && polling_) {
-        SetCloseState(csCloseAsked);
-        try {
-            jobThread_.Terminate();
-        } catch (...) {
-        }
-        return false;
-    }
-    return state != csCloseAsked;
+    const bool goes = job_.CloseRequested() == TCloseDecision::Close;
+    ShowCloseState();
+    return goes;
 }
 
 void TfrmOnline::closeEvent(QCloseEvent* event)

@@ -2,6 +2,8 @@
 // and draws one curve per fitted channel over the last 1800 ticks.
 #pragma once
 
+#include "common/uWindowJob.h"
+
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
 
@@ -40,7 +42,7 @@ public:
     int TickCount() const { return tickCount_; }
     void SetTickCount(int ticks) { tickCount_ = ticks; }  // tests
     bool SeriesBuilt() const { return seriesBuilt_; }
-    bool PollRunning() const { return polling_; }
+    bool PollRunning() const { return job_.Active(); }
     int CloseState() const;
 
     void Timer1Timer();
@@ -58,23 +60,25 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void SetCloseState(int state);
+    // The timer's tag shows the close state of the window job.
+    void ShowCloseState();
     void JobDone();
-    void JobFailed();
+    TJobFailureReport JobFailed();
     void BuildSeries();
     void UpdateSeries(bool withValues);
 
     std::unique_ptr<TMessageWindow> messages_;
     int tickCount_ = 0;
     std::string port_;
-    TJobHandle jobThread_;
-    // A poll is remembered until its done or failed message, even when its thread is gone.
-    bool polling_ = false;
     bool seriesBuilt_ = false;
     bool slid_ = false;  // the automatic minimum is off: the window slides
     QChart* chart1_ = nullptr;
     QChartView* Chart1 = nullptr;
     std::unique_ptr<TQtChartAdapter> adapter_;
     QTimer* timer_ = nullptr;
+    // A poll is remembered until its done or failed message, even when its thread is gone; a close
+    // during it waits one tick, and the window closes on the next.
+    TWindowJob job_;
 };
 
 }  // namespace axo::intern

@@ -29,7 +29,6 @@ protected:
         ResetLanguageModule();
         SetUserDefaultLangID(std::nullopt);
         SetChartLanguageRows({});
-        SetLastExceptionMessage("");
     }
     static void OnWindows(int langId)
     {
@@ -224,7 +223,6 @@ TEST_F(LanguageTest, SharedRowsSwitchDialogAndErrorTexts)
          "L’enregistrement des données est actif !\r\nFermez d’abord l’enregistrement des données, SVP!",
          "L’exception fatale 99 s’est produite !\n\rReadFile"},
     };
-    SetLastExceptionMessage("ReadFile");
     for (const auto& c : cases) {
         ResetLanguageModule();
         TLanguageTable table(c.lineBreak);
@@ -234,7 +232,7 @@ TEST_F(LanguageTest, SharedRowsSwitchDialogAndErrorTexts)
         EXPECT_EQ(MsgDlgButtonText(TMsgDlgBtn::mbRetry), c.retry);
         EXPECT_EQ(ErrorText(err::kPortOpen), c.portOpen);
         EXPECT_EQ(ErrorText(err::kRecording), c.recording);
-        EXPECT_EQ(ErrorText(99), c.other);
+        EXPECT_EQ(ErrorText(TJobFailure(99, "ReadFile")), c.other);
     }
     EXPECT_EQ(ErrorText(err::kUnknownModule),
               "Version de module inconnue !\r\nInstallez la nouvelle version du logiciel AXO, SVP\u00a0!");

@@ -4,6 +4,7 @@
 #include "common/uCloseOnSignal.h"
 #include "common/uLangText.h"
 #include "common/uWindowJob.h"
+#include "link/uJobEvents.h"
 #include "tests/support/support_timer.h"
 #include "tests/support/support_wait.h"
 
@@ -37,7 +38,24 @@ const TJobCloseBound kBounds[] = {{kWrite, 30000}, {kFormat, 180000}};
 
 class TJobWindow : public QMainWindow {
 public:
-    explicit TJobWindow(const TWindowJobRules& rules) : job(this, rules)
+    explicit TJobWindow(const TWindowJobRules& rules)
+        : job(this, rules,
+              {.Done =
+                   [this](int) {
+                       Idle();
+                       if (followUps > 0) {
+                           --followUps;
+                           Start(kWrite);
+                       }
+                   },
+               .Failed =
+                   [this](int, const TJobFailure& failure) {
+                       Idle();
+                       return TJobFailureReport{.Status = failure.Message,
+                                                .Box = boxes ? std::optional(failure.Message) : std::nullopt};
+                   },
+               .Status = [this](const std::string& text) { status = text; },
+               .PageRead = [this](int) { return pageReadTarget; }})
     {
         auto* central = new QWidget(this);
         setCentralWidget(central);
@@ -57,26 +75,31 @@ public:
             close();
         });
         job.SetFocusTargets(read);
+        pageReadTarget = pageRead;
     }
 
-    // A job starts the way a window starts one: the object first, then the job's buttons go.
+    // A job starts the way a window starts one: through the object, which parks the focus before
+    // the job's buttons go.
     void Start(int kind)
     {
-        control = std::make_shared<TJobControl>();
-        control->SetState(TJobState::Running);
-        job.Begin(kind, TJobHandle(control));
-        for (QPushButton* b : {read, write, pageRead})
-            b->setEnabled(false);
+        kind_ = kind;
+        job.Start(kind, [this] {
+            control = std::make_shared<TJobControl>();
+            control->SetState(TJobState::Running);
+            for (QPushButton* b : {read, write, pageRead})
+                b->setEnabled(false);
+            return TJobHandle(control);
+        });
     }
+    // The job thread's messages, as it posts them.
+    void WriteBegins() { job.Message(TMessage{kMsgJob, evWriteBegins, kind_}); }
     void End(const std::optional<std::string>& failure)
     {
         control->SetState(TJobState::Finished);
-        job.Ended();
         if (failure)
-            status = job.StatusText(*failure);
-        for (QPushButton* b : {read, write, pageRead})
-            b->setEnabled(true);
-        job.AfterJob(pageRead);
+            job.Message(TMessage{kMsgJob, evJobError, 5, std::make_shared<TJobFailure>(5, *failure)});
+        else
+            job.Message(TMessage{kMsgJob, evJobDone, kind_});
     }
 
     TWindowJob job;
@@ -85,8 +108,11 @@ public:
     QPushButton* write = nullptr;
     QPushButton* exit = nullptr;
     QPushButton* pageRead = nullptr;
+    QAbstractButton* pageReadTarget = nullptr;
     std::vector<TCloseDecision> decisions;
     std::string status;
+    bool boxes = false;
+    int followUps = 0;  // jobs the done message begins
     int pressed = 0;
 
 protected:
@@ -98,6 +124,15 @@ protected:
         else
             event->ignore();
     }
+
+private:
+    void Idle()
+    {
+        for (QPushButton* b : {read, write, pageRead})
+            b->setEnabled(true);
+    }
+
+    int kind_ = 0;
 };
 
 enum class TStep { Read, Write, Format, WriteBegins, Done, Failed, Cancelled, Close, BoundPasses, StopDelayPasses };
@@ -172,7 +207,7 @@ TEST(WindowJob, CloseDecisionTextAndFocusForEachJobAndOrderOfEvents)
             case Read: w.Start(kRead); break;
             case Write: w.Start(kWrite); break;
             case Format: w.Start(kFormat); break;
-            case WriteBegins: w.job.WriteBegins(); break;
+            case WriteBegins: w.WriteBegins(); break;
             case Done: w.End(std::nullopt); break;
             case Failed: w.End("Fehler"); break;
             case Cancelled: w.End("Abbruch"); break;
@@ -225,7 +260,7 @@ TEST(WindowJob, FurtherClosesDuringAWriteKeepTheFirstClosesBound)
     TJobWindow w({.Bounds = kBounds, .StoppedText = [] { return std::string("Abbruch"); }});
     w.show();
     w.Start(kWrite);
-    w.job.WriteBegins();
+    w.WriteBegins();
     const int64_t first = Clock()->NowMs();
     EXPECT_FALSE(w.close());
     const test::TTimerWatch bound(w, "CloseWaitTimer");
@@ -246,23 +281,60 @@ TEST(WindowJob, FurtherClosesDuringAWriteKeepTheFirstClosesBound)
     EXPECT_EQ(dialogs->Last().Message.Text, "Abbruch\r\n" + kLine);
 }
 
-// The window's own read button takes the focus when the page's cannot; a close under way moves none.
+// The window's own read button takes the focus when the page's cannot, or the job has none.
 TEST(WindowJob, FocusAfterAJobWithoutThePagesReadButton)
 {
     TJobWindow w({.Bounds = kBounds});
     w.show();
     w.activateWindow();
+    w.pageReadTarget = nullptr;
     w.Start(kRead);
     w.End(std::nullopt);
-    w.job.AfterJob(nullptr);
     EXPECT_EQ(w.focusWidget(), w.read);
+    w.pageReadTarget = w.pageRead;
     w.Start(kRead);
-    w.control->SetState(TJobState::Finished);
-    w.job.Ended();
     w.pageRead->setVisible(false);
-    w.read->setEnabled(true);
-    w.job.AfterJob(w.pageRead);
+    w.End(std::nullopt);
     EXPECT_EQ(w.focusWidget(), w.read);
+}
+
+// A window's failure texts are the ones its message carries: two failures handled one after the
+// other each show their own message, in the status line and in the box.
+TEST(WindowJob, EachFailureShowsTheTextOfItsOwnMessage)
+{
+    TScopedDialogFake dialogs;
+    dialogs->PressEnter();
+    dialogs->PressEnter();
+    TJobWindow w({.Bounds = kBounds});
+    w.boxes = true;
+    w.show();
+    w.Start(kRead);
+    w.End("first: /dev/ttyUSB0: Input/output error");
+    EXPECT_EQ(w.status, "first: /dev/ttyUSB0: Input/output error");
+    w.Start(kWrite);
+    w.WriteBegins();
+    w.End("second");
+    EXPECT_EQ(w.status, "second " + kLine);
+    ASSERT_EQ(dialogs->Calls().size(), 2u);
+    EXPECT_EQ(dialogs->Calls()[0].Message.Text, "first: /dev/ttyUSB0: Input/output error");
+    EXPECT_EQ(dialogs->Calls()[1].Message.Text, "second\r\n" + kLine);
+}
+
+// A follow-up job begun on the done message keeps the focus parked and the close waiting for it.
+TEST(WindowJob, AFollowUpJobKeepsTheCloseWaiting)
+{
+    TJobWindow w({.Bounds = kBounds});
+    w.show();
+    w.Start(kWrite);
+    w.followUps = 1;
+    EXPECT_FALSE(w.close());
+    w.End(std::nullopt);
+    EXPECT_TRUE(w.job.Active());
+    EXPECT_TRUE(w.job.CloseWaiting());
+    EXPECT_TRUE(w.isVisible());
+    w.End(std::nullopt);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Wait, D::Close}));
 }
 
 // Without a stop delay a close during a job the close may cut short goes at once, and the job is
@@ -408,7 +480,7 @@ TEST(WindowJobDeathTest, BoundPassedAfterASignalWritesTheLineToStandardError)
             w.show();
             const TCloseOnSignal onSignal([&] { w.close(); });
             w.Start(kWrite);
-            w.job.WriteBegins();
+            w.WriteBegins();
             std::raise(SIGTERM);
             if (!test::WaitUntil([&] { return !w.decisions.empty(); }))
                 std::_Exit(2);

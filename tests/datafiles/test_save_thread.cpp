@@ -139,6 +139,8 @@ struct TSaveRun {
     std::vector<int64_t> Progress;
     std::vector<std::string> Log;
     std::vector<std::string> Saved;
+    std::string Message;  // what the failure message carries
+    std::string FileName, Reason;  // the file that failed and the system's reason
 };
 
 struct TLines {
@@ -163,6 +165,13 @@ TSaveRun WaitForEnd(TMessageQueue& queue, const TJobHandle& handle, Start start,
         run.Events.emplace_back(m.WParam, m.LParam);
         if (m.WParam == svProgress)
             run.Progress.push_back(m.LParam);
+        if (m.WParam == svFailed) {
+            run.Message = LastExceptionMessage(m);
+            if (const auto* f = m.DataAs<TSaveFailure>()) {
+                run.FileName = f->FileName;
+                run.Reason = f->Reason;
+            }
+        }
     }
     if (lines) {
         std::lock_guard lock(lines->mutex);
@@ -174,8 +183,7 @@ TSaveRun WaitForEnd(TMessageQueue& queue, const TJobHandle& handle, Start start,
 
 // Starts the reader variant on the files; beforeStart may terminate it or keep its handle.
 TSaveRun SaveFiles(const std::shared_ptr<TFiles>& files,
-                   const std::function<void(const TJobHandle&)>& afterFirstFile = nullptr, bool cancelAtOnce = false,
-                   const std::shared_ptr<TSaveFailure>& failure = nullptr)
+                   const std::function<void(const TJobHandle&)>& afterFirstFile = nullptr, bool cancelAtOnce = false)
 {
     TMessageQueue queue;
     auto lines = std::make_shared<TLines>();
@@ -200,7 +208,7 @@ TSaveRun SaveFiles(const std::shared_ptr<TFiles>& files,
     return WaitForEnd(
         queue, *handle,
         [&] {
-            thread->Start(files, failure);
+            thread->Start(files);
             thread.reset();
         },
         lines);
@@ -495,7 +503,6 @@ TEST_F(SaveThreadTest, ReaderCancelKeepsTheFilesWrittenSoFarAndLeavesNoPartialOn
 
 TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
 {
-    SetLastExceptionMessage({});
     std::vector<std::unique_ptr<TFile>> list;
     list.push_back(File("ok.axo", List(Channel(0, {{0, 1}}))));
     list.push_back(File("no-such-folder/bad.axo", List(Channel(0, {{0, 1}}))));
@@ -504,9 +511,9 @@ TEST_F(SaveThreadTest, ReaderFailureStopsTheSaveAndLeavesNothing)
     EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
     EXPECT_EQ(run.Log.back().rfind("Exception #0 : ", 0), 0u) << run.Log.back();
     // The window's text of the failure shows what failed and why.
-    EXPECT_EQ(run.Log.back(), "Exception #0 : " + LastExceptionMessage());
-    EXPECT_NE(LastExceptionMessage().find(dir.File("no-such-folder/bad.axo")), std::string::npos);
-    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(run.Log.back(), "Exception #0 : " + run.Message);
+    EXPECT_NE(run.Message.find(dir.File("no-such-folder/bad.axo")), std::string::npos);
+    EXPECT_NE(run.Message.find("No such file or directory"), std::string::npos);
     EXPECT_EQ(run.Saved, std::vector<std::string>{dir.File("ok.axo")});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ok.axo"});
 }
@@ -536,15 +543,14 @@ TEST_F(SaveThreadTest, ReaderFailureNamesItsFileAndAFreeNameIsNeverTakenOver)
         for (auto& f : list)
             f->FreeName = true;
         const std::string second = dir.File(c.second);
-        auto failure = std::make_shared<TSaveFailure>();
         const auto takeName = [&](const TJobHandle&) {
             if (c.takenMeanwhile && !FileExists(second))
                 WriteText(second, "another program's");
         };
-        const TSaveRun run = SaveFiles(Files(std::move(list)), takeName, false, failure);
+        const TSaveRun run = SaveFiles(Files(std::move(list)), takeName, false);
         EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
-        EXPECT_EQ(failure->FileName, second);
-        EXPECT_EQ(failure->Reason, c.reason);
+        EXPECT_EQ(run.FileName, second);
+        EXPECT_EQ(run.Reason, c.reason);
         std::vector<std::string> left = dir.Entries();
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left) << "no temporary stays";
@@ -670,18 +676,17 @@ TEST_P(SaveTarget, IsWrittenAsItsKindAsksOrRefusedWithTheReason)
     std::vector<std::unique_ptr<TFile>> list;
     list.push_back(File("x.axo", List(Channel(0, {{0, 1}, {1, 2}}))));
     list.back()->FileName = name;
-    SetLastExceptionMessage({});
     const TSaveRun run = SaveFiles(Files(std::move(list)));
     ASSERT_TRUE(run.Ended);
     if (!c.Reason) {
-        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svDone, 0})) << LastExceptionMessage();
+        EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svDone, 0})) << run.Message;
         EXPECT_EQ(run.Saved, std::vector<std::string>{name});
     } else {
         EXPECT_EQ(run.Events.back(), (std::pair<int64_t, int64_t>{svFailed, 0}));
         EXPECT_TRUE(run.Saved.empty());
         // The window's text of the failure shows the file and the system's reason.
-        EXPECT_NE(LastExceptionMessage().find(name), std::string::npos) << LastExceptionMessage();
-        EXPECT_NE(LastExceptionMessage().find(c.Reason), std::string::npos) << LastExceptionMessage();
+        EXPECT_NE(run.Message.find(name), std::string::npos) << run.Message;
+        EXPECT_NE(run.Message.find(c.Reason), std::string::npos) << run.Message;
     }
     c.Check(rig, name);
 }
@@ -709,13 +714,12 @@ TEST_F(SaveThreadTest, ViewerFailureIsReportedAsAFailure)
     TViewerSaveData d;
     d.Channels.resize(1);
     const std::string name = dir.File("no-such-folder/v.axo");
-    SetLastExceptionMessage({});
     const TSaveRun run = SaveViewer(d, name);
     EXPECT_EQ(run.Events, (TEvents{{svStarted, 0}, {svFailed, 0}}));
     EXPECT_TRUE(dir.Entries().empty());
     // The window's error text appends the reason and the file.
-    EXPECT_NE(LastExceptionMessage().find(name), std::string::npos) << LastExceptionMessage();
-    EXPECT_NE(LastExceptionMessage().find("No such file or directory"), std::string::npos);
+    EXPECT_NE(run.Message.find(name), std::string::npos) << run.Message;
+    EXPECT_NE(run.Message.find("No such file or directory"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the snapshot

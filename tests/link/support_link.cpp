@@ -73,6 +73,14 @@ TJobRun RunJob(const std::string& port, TFnJob::TBody body, TCommOptions options
     });
 }
 
+TJobFailure TJobRun::Failure() const
+{
+    for (const TMessage& m : Events)
+        if (m.Msg == kMsgJob && m.WParam == evJobError)
+            return FailureOf(m);
+    return {};
+}
+
 std::vector<std::pair<int64_t, int64_t>> EventPairs(const std::vector<TMessage>& events)
 {
     std::vector<std::pair<int64_t, int64_t>> out;

@@ -4,6 +4,7 @@
 
 #include "link/uCommThread.h"
 #include "link/uCommThread1V0.h"
+#include "link/uExceptions1V0.h"
 #include "platform/uMessages.h"
 
 #include <chrono>
@@ -70,6 +71,9 @@ struct TJobRun {
     std::vector<TMessage> Events;  // every WM_USER message of the job, in order
     std::vector<std::string> Log;
     bool Ended = false;  // evJobDone or evJobError came within the bound
+
+    // What the job's evJobError carries; an empty failure when none came.
+    TJobFailure Failure() const;
 };
 
 // Starts a job (code 7) and waits until it has ended and its thread is gone; whileRunning gets the

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <stdexcept>
 
@@ -131,7 +132,6 @@ TEST_F(CommThread, EventSequencesOfAJob)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetLastExceptionMessage("stale");
         peer.ClearLog();
         const auto run = RunJob(c.port == "*" ? peer.SlavePath() : c.port, c.body);
         ASSERT_TRUE(run.Ended);
@@ -140,7 +140,7 @@ TEST_F(CommThread, EventSequencesOfAJob)
         EXPECT_EQ(run.Log.front(), "Start..");
         EXPECT_EQ(run.Log.back(), c.lastLog);
         if (c.events.back().first == evJobError) {
-            EXPECT_EQ(LastExceptionMessage(), c.lastMessage);
+            EXPECT_EQ(run.Failure().Message, c.lastMessage);
         }
         if (std::string(c.name) == "answer longer than the buffer") {
             EXPECT_TRUE(peer.Requests().empty());  // refused before anything was sent
@@ -576,4 +576,49 @@ TEST(CommThreadLateAnswer, AFailureBehindAnAnswerOutOfStepIsThePortError)
         EXPECT_EQ(EventPairs(run.Events).back(), c.end);
         EXPECT_EQ(run.Log.back(), "Exception #" + std::to_string(c.end.second) + " : " + c.message);
     }
+}
+
+// Two jobs of one program that fail at the same moment: each failure message carries its own code
+// and text, whichever the window handles first.
+TEST_F(CommThread, TwoJobsFailingAtOnceEachCarryTheirOwnFailure)
+{
+    std::latch bothRunning(2);
+    const auto failing = [&](int code, const std::string& text) {
+        return [&bothRunning, code, text](TFnJob&) {
+            bothRunning.arrive_and_wait();
+            throw EAxo(code, text);
+        };
+    };
+    TMessageQueue first, second;
+    auto a = std::make_shared<TFnJob>(first.Handle(), "", nullptr, failing(50, "first"));
+    auto b = std::make_shared<TFnJob>(second.Handle(), "", nullptr, failing(51, "second"));
+    a->StartJob(7);
+    b->StartJob(7);
+    const auto failed = [](const TMessage& m) { return m.Msg == kMsgJob && m.WParam == evJobError; };
+    const auto endA = first.WaitFor(failed, kJobBound);
+    const auto endB = second.WaitFor(failed, kJobBound);
+    ASSERT_TRUE(endA && endB);
+    a->Handle().WaitFinished(kJobBound);
+    b->Handle().WaitFinished(kJobBound);
+    EXPECT_EQ(ErrorText(FailureOf(*endA)), "Es ist die Exception 50 aufgetreten !\n\rfirst");
+    EXPECT_EQ(ErrorText(FailureOf(*endB)), "Es ist die Exception 51 aufgetreten !\n\rsecond");
+    EXPECT_EQ(LastExceptionMessage(*endA), "first");
+    EXPECT_EQ(LastExceptionMessage(*endB), "second");
+}
+
+// A line that hangs up during a job (a pulled adapter): the failure names the port and the system's
+// reason, as a port that would not open does.
+TEST_F(CommThread, APortLostOnTheLineNamesThePortAndTheReason)
+{
+    peer.InjectFault(TFault(TFaultKind::HangUp));
+    const auto run = RunJob(peer.SlavePath(), [](TFnJob& j) { j.Command(1); });
+    ASSERT_TRUE(run.Ended);
+    const TJobFailure failure = run.Failure();
+    ASSERT_EQ(failure.Code, err::kPortIo);
+    EXPECT_EQ(failure.Port.Port, peer.SlavePath());
+    EXPECT_EQ(ErrorText(failure), "Fehler beim Lesen/Schreiben des seriellen Ports !\n\r" + peer.SlavePath() + ": " +
+                                      std::strerror(EIO));
+    EXPECT_EQ(Axo7ErrorText(failure), ErrorText(failure));
+    // Without a port (a job posted by hand) the text is the table's alone.
+    EXPECT_EQ(ErrorText(TJobFailure(err::kPortIo, "ReadFile")), "Fehler beim Lesen/Schreiben des seriellen Ports !");
 }

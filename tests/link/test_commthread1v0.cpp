@@ -213,7 +213,7 @@ TEST_F(CommThread1V0, DeviceExceptionCodesRaiseTheirErrors)
             ASSERT_TRUE(run.Ended);
             const std::string what = std::to_string(c.deviceCode) + (inPoll ? " in the poll" : "");
             EXPECT_EQ(EventPairs(run.Events), (Events{{evJobStarted, 1}, {evJobError, c.error}})) << what;
-            EXPECT_EQ(LastExceptionMessage(), c.message) << what;
+            EXPECT_EQ(run.Failure().Message, c.message) << what;
             EXPECT_EQ(CountOf(run.Log, "Exception= " + std::to_string(c.deviceCode)), 1u) << what;
         }
     }

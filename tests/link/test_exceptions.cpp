@@ -6,7 +6,6 @@ using namespace axo;
 
 TEST(DeviceErrors, ErrorTextTable)
 {
-    SetLastExceptionMessage("ReadFile");
     const struct {
         int code;
         const char* text;
@@ -27,12 +26,11 @@ TEST(DeviceErrors, ErrorTextTable)
         {99, "Es ist die Exception 99 aufgetreten !\n\rReadFile"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorText(c.code), c.text) << c.code;
+        EXPECT_EQ(ErrorText(TJobFailure(c.code, "ReadFile")), c.text) << c.code;
 }
 
 TEST(DeviceErrors, Axo7ErrorTextTable)
 {
-    SetLastExceptionMessage("7");
     const struct {
         int code;
         const char* text;
@@ -45,7 +43,7 @@ TEST(DeviceErrors, Axo7ErrorTextTable)
         {41, "Es ist die Exception 41 aufgetreten !\n\r7"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Axo7ErrorText(c.code), c.text) << c.code;
+        EXPECT_EQ(Axo7ErrorText(TJobFailure(c.code, "7")), c.text) << c.code;
 }
 
 TEST(DeviceErrors, ExceptionTextAndConstructors)

@@ -33,26 +33,25 @@ struct TTexts {
 
 // What the windows show for code 2 after the failure: the texts without a table (German), the
 // fixed languages of the compact set-ups and the three-language tables switched to each language.
-TTexts ShownTexts(const TPortFailure& failure)
+TTexts ShownTexts(const TPortFailure& port)
 {
-    SetLastPortFailure(failure);
+    const TJobFailure failure(err::kPortOpen, {}, port);
     TTexts t;
-    EXPECT_EQ(Axo7ErrorText(err::kPortOpen), ErrorText(err::kPortOpen)) << "the valve tester's text is German";
-    t.German = ErrorText(err::kPortOpen);
-    EXPECT_EQ(ErrorTextIn(err::kPortOpen, TLineLanguage::German), t.German);
-    t.English = ErrorTextIn(err::kPortOpen, TLineLanguage::English);
+    EXPECT_EQ(Axo7ErrorText(failure), ErrorText(failure)) << "the valve tester's text is German";
+    t.German = ErrorText(failure);
+    EXPECT_EQ(ErrorTextIn(failure, TLineLanguage::German), t.German);
+    t.English = ErrorTextIn(failure, TLineLanguage::English);
     for (int setting : {1, 2}) {
         ResetLanguageModule();
         TLanguageTable table(TLineBreak::LfCr);
         table.Add(ErrorTextRows()).Add(PortFailureRows());
         ApplyLanguage(table, setting);
         if (setting == 1)
-            EXPECT_EQ(ErrorText(err::kPortOpen), t.English);
+            EXPECT_EQ(ErrorText(failure), t.English);
         else
-            t.French = ErrorText(err::kPortOpen);
+            t.French = ErrorText(failure);
     }
     ResetLanguageModule();
-    SetLastPortFailure({});
     return t;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/uClock.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace axo::test {
@@ -30,11 +32,12 @@ std::string Describe(const TWriteCase& c)
     return std::string(how) + (c.AfterFirstWrite ? " after" : " before") + " the first write";
 }
 
-std::string GermanStopText(TJobStop how)
+std::string GermanStopText(TJobStop how, const std::string& port)
 {
     switch (how) {
     case TJobStop::Exception: return "Der AXO meldet eine Exception !";
-    case TJobStop::PortLost: return "Fehler beim Lesen/Schreiben des seriellen Ports !";
+    // A line that hangs up names its port and the system's reason.
+    case TJobStop::PortLost: return "Fehler beim Lesen/Schreiben des seriellen Ports !\n\r" + port + ": " + std::strerror(EIO);
     case TJobStop::Silent: return "Aktion abgebrochen !";
     }
     return {};

@@ -47,7 +47,7 @@ const Row& RowOf(const Row (&rows)[N], const TWriteCase& c)
 
 // The text of a logger's failure that stops a job, in German as the set-up programs show it; a
 // silent logger is cancelled.
-std::string GermanStopText(TJobStop how);
+std::string GermanStopText(TJobStop how, const std::string& port);
 
 // The failure's own text and, once the write had begun, the interrupted-write line after it.
 std::string WithLine(const std::string& text, const std::string& line, const TWriteCase& c, const char* between);

@@ -8,6 +8,7 @@
 #include "common/uValidateEdit1V0.h"
 #include "common/uWidgetBuild.h"
 #include "common/uWinTools1V4.h"
+#include "link/uJobEvents.h"
 #include "programs/tools/axo2awd/uAwdTexts.h"
 #include "programs/tools/axo2awd/uConvertThread.h"
 
@@ -37,7 +38,8 @@ constexpr int kStatusWidth = 460;
 }  // namespace
 
 TForm1::TForm1(std::vector<std::string> args, QWidget* parent)
-    : QWidget(parent), job_(this, {.StopDelayMs = kExitTimerMs, .SecondCloseGoes = true, .ParkFocus = false})
+    : QWidget(parent), job_(this, {.StopDelayMs = kExitTimerMs, .SecondCloseGoes = true, .ParkFocus = false},
+                            {.Done = [this](int) { NextConversion(); }})
 {
     setObjectName("Form1");
     BuildControls();
@@ -64,7 +66,7 @@ TForm1::TForm1(std::vector<std::string> args, QWidget* parent)
 TForm1::~TForm1()
 {
     // FormDestroy
-    job_.Handle().Terminate();
+    job_.Terminate();
     SaveProgramSettings(TAxoProgram::axo2awd);
 }
 
@@ -156,12 +158,13 @@ int TForm1::Choice() const
 void TForm1::StartConversion(const std::string& input, const std::string& output)
 {
     QPointer<TForm1> self(this);
-    job_.Begin(0);
-    job_.SetHandle(TConvertThread::Start({input, output, Choice(), RegAwd().Limit, RegAwd().Gain},
-                                         [self](int status, const std::string& text) {
-                                             if (self)
-                                                 self->ConversionDone(status, text);
-                                         }));
+    job_.Start(0, [&] {
+        return TConvertThread::Start({input, output, Choice(), RegAwd().Limit, RegAwd().Gain},
+                                     [self](int status, const std::string& text) {
+                                         if (self)
+                                             self->ConversionDone(status, text);
+                                     });
+    });
 }
 
 void TForm1::StartEntry()
@@ -229,7 +232,12 @@ void TForm1::ConversionDone(int status, const std::string& text)
     if (commandLine_ && status >= awdFailed && !lastText_.empty())
         std::fprintf(stderr, "%s\n", lastText_.c_str());
     lastText_.clear();
-    job_.Ended();
+    // The conversion's end, failed or not (its status line told which): the sequence of every job.
+    job_.Message(TMessage{kMsgJob, evJobDone, 0});
+}
+
+void TForm1::NextConversion()
+{
     ++position_;
     // After a close request no further file is started: the window is about to close.
     if (job_.Closing())

@@ -42,6 +42,8 @@ public:
     void btnStartClick();
     void btnExitClick();
     void ConversionDone(int status, const std::string& text);
+    // After a conversion: the next file of the list, or the end of a command-line run.
+    void NextConversion();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -123,8 +123,12 @@ TfrmMain::TfrmMain(QWidget* parent)
                                        .Unit = TWrittenUnit::Device,
                                        // The tool's texts are fixed German ones.
                                        .Language = TLineLanguage::German,
-                                       .StoppedText = [] { return Axo7ErrorText(err::kCancelled); }}),
-      appException_(Axo7ErrorText, {err::kCancelled, err::kNamingCancelled})
+                                       .StoppedText = [] { return Axo7ErrorText(err::kCancelled); }},
+                                 {.Progress = [this](int64_t percent) { JobProgress(percent); },
+                                  .Done = [this](int job) { JobDone(job); },
+                                  .Failed = [this](int, const TJobFailure& failure) { return JobFailed(failure); },
+                                  .Status = [this](const std::string& text) { edStatus_->SetStatus(Q(text)); }}),
+      appException_([](int code) { return Axo7ErrorText(code); }, {err::kCancelled, err::kNamingCancelled})
 {
     setObjectName("frmMain");
     BuildControls();
@@ -391,19 +395,20 @@ void TfrmMain::SetBusy(bool busy)
 
 void TfrmMain::StartJob(int mode)
 {
-    auto thread =
-        std::make_shared<TComptestCommThread>(messages_->Handle(), cbxPort_->currentText().toStdString(), nullptr);
-    job_.SetHandle(thread->Handle());
-    edStatus_->SetStatus({});
-    thread->Start(mode);
+    job_.Start(mode, [&] {
+        SetBusy(true);
+        auto thread =
+            std::make_shared<TComptestCommThread>(messages_->Handle(), cbxPort_->currentText().toStdString(), nullptr);
+        edStatus_->SetStatus({});
+        thread->Start(mode);
+        return thread->Handle();
+    });
 }
 
 void TfrmMain::btnReadClick()
 {
     if (job_.Handle().Running())
         return;
-    job_.Begin(kAxo7ModeRead);
-    SetBusy(true);
     StartJob(kAxo7ModeRead);
 }
 
@@ -415,16 +420,13 @@ void TfrmMain::btnWriteClick()
         AxoDlg().ShowMessage(text::BadInput);
         return;
     }
-    job_.Begin(kAxo7ModeWrite);
-    SetBusy(true);
+    // Settings that cannot be taken start nothing.
     try {
         TakeSettings(AxoData());
-        StartJob(kAxo7ModeWrite);
     } catch (...) {
-        job_.Ended();
-        SetBusy(false);
-        job_.AfterJob();
+        return;
     }
+    StartJob(kAxo7ModeWrite);
 }
 
 void TfrmMain::btnStopClick()
@@ -438,7 +440,7 @@ void TfrmMain::btnStopClick()
         SetBusy(false);
         return;
     }
-    job_.Handle().Terminate();
+    job_.Terminate();
 }
 
 void TfrmMain::EndOfJobDisplay()
@@ -451,41 +453,34 @@ void TfrmMain::EndOfJobDisplay()
 
 void TfrmMain::WMCommThread(const TMessage& message)
 {
-    switch (message.WParam) {
-    case evProgress:
-        if (message.LParam >= 0 && message.LParam <= 100) {
-            ProgressBar1_->setValue(static_cast<int>(message.LParam));
-            QCoreApplication::setApplicationName(QString::number(message.LParam) + " %");
-        }
-        break;
-    case evWriteBegins: job_.WriteBegins(); break;
-    case evJobDone:
-        job_.Ended();
-        EndOfJobDisplay();
-        if (message.LParam == kAxo7ModeRead)
-            ShowSettings(AxoData());
-        SetBusy(false);
-        JobEnded();
-        break;
-    case evJobError: {
-        job_.Ended();
-        EndOfJobDisplay();
-        if (job_.WriteBegun())
-            edStatus_->SetStatus(Q(job_.Line()));
-        if (message.LParam != err::kCancelled)
-            AxoDlg().ShowError(job_.BoxText(Axo7ErrorText(static_cast<int>(message.LParam))));
-        SetBusy(false);
-        JobEnded();
-        break;
-    }
-    default: break;
+    job_.Message(message);
+}
+
+void TfrmMain::JobProgress(int64_t percent)
+{
+    if (percent >= 0 && percent <= 100) {
+        ProgressBar1_->setValue(static_cast<int>(percent));
+        QCoreApplication::setApplicationName(QString::number(percent) + " %");
     }
 }
 
-void TfrmMain::JobEnded()
+void TfrmMain::JobDone(int job)
 {
-    // Not the stop button, which reads "Be&enden" again: Enter after a job must not quit.
-    job_.AfterJob();
+    EndOfJobDisplay();
+    if (job == kAxo7ModeRead)
+        ShowSettings(AxoData());
+    SetBusy(false);
+}
+
+TJobFailureReport TfrmMain::JobFailed(const TJobFailure& failure)
+{
+    EndOfJobDisplay();
+    SetBusy(false);
+    // The status line shows the interrupted-write line alone; the box the failure.
+    TJobFailureReport report{.Status = std::string()};
+    if (failure.Code != err::kCancelled)
+        report.Box = Axo7ErrorText(failure);
+    return report;
 }
 
 int32_t TfrmMain::Divisor(int row) const
@@ -668,10 +663,7 @@ bool TfrmMain::CheckInputs()
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     btnStop_->setEnabled(false);
-    if (job_.CloseRequested() == TCloseDecision::Close)
-        event->accept();
-    else
-        event->ignore();
+    job_.CloseEvent(event);
 }
 
 }  // namespace axo::comptest

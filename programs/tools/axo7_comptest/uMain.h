@@ -96,8 +96,10 @@ private:
     void btnStopClick();
     void StartJob(int mode);
     void EndOfJobDisplay();
-    // After the job's done or failed message: the focus, and a close that waited for the job.
-    void JobEnded();
+    // The window's part of a job's sequence.
+    void JobProgress(int64_t percent);
+    void JobDone(int job);
+    TJobFailureReport JobFailed(const TJobFailure& failure);
     // Runs a handler; what escapes it goes to the exception handler.
     template <class F>
     void Guarded(F&& handler)

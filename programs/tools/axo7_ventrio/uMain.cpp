@@ -53,7 +53,10 @@ TForm1::TForm1(QWidget* parent)
                                        .SecondCloseGoes = true,
                                        .Unit = TWrittenUnit::Device,
                                        .Language = TLineLanguage::Chosen,
-                                       .StoppedText = [] { return LoadLangString(text::Aborted); }})
+                                       .StoppedText = [] { return LoadLangString(text::Aborted); }},
+                                 {.Done = [this](int job) { JobDone(job); },
+                                  .Failed = [this](int, const TJobFailure& failure) { return JobFailed(failure); },
+                                  .Status = [this](const std::string& text) { statusBar()->showMessage(Q(text)); }})
 {
     setObjectName("Form1");
     BuildControls();
@@ -188,33 +191,30 @@ void TForm1::SetState(int state)
     case vsReading: statusBar()->showMessage(L(text::Reading)); break;
     case vsWriting: statusBar()->showMessage(L(text::Writing)); break;
     case vsDone: statusBar()->showMessage(L(text::Done)); break;
-    case vsAborted: {
-        std::string aborted = LoadLangString(text::Aborted);
-        if (!portFailure_.empty())
-            aborted += "\n" + portFailure_;
-        statusBar()->showMessage(QString::fromStdString(job_.StatusText(aborted)));
-        break;
-    }
+    case vsAborted: statusBar()->showMessage(L(text::Aborted)); break;
     default: statusBar()->clearMessage(); break;
     }
 }
 
-void TForm1::StartJob(int mode)
+void TForm1::StartJob(int mode, int state)
 {
-    auto thread =
-        std::make_shared<TVentrioCommThread>(messages_->Handle(), cbPort_->currentText().toStdString(), nullptr);
-    thread->SetDeviceRecord(record_);
-    job_.SetHandle(thread->Handle());
-    thread->Start(mode);
+    job_.Start(mode, [&] {
+        SetState(state);
+        if (mode == kAxo7ModeWrite)
+            TakeDates();
+        auto thread =
+            std::make_shared<TVentrioCommThread>(messages_->Handle(), cbPort_->currentText().toStdString(), nullptr);
+        thread->SetDeviceRecord(record_);
+        thread->Start(mode);
+        return thread->Handle();
+    });
 }
 
 void TForm1::btnReadClick()
 {
     if (job_.Handle().Running())
         return;
-    job_.Begin(kAxo7ModeRead);
-    SetState(vsReading);
-    StartJob(kAxo7ModeRead);
+    StartJob(kAxo7ModeRead, vsReading);
 }
 
 void TForm1::btnWriteClick()
@@ -228,8 +228,11 @@ void TForm1::btnWriteClick()
         edFileNumber_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    job_.Begin(kAxo7ModeWrite);
-    SetState(vsWriting);
+    StartJob(kAxo7ModeWrite, vsWriting);
+}
+
+void TForm1::TakeDates()
+{
     record_->FileNumber = static_cast<uint16_t>(edFileNumber_->AsInteger());
     const QDate flow = dtpFlow_->date();
     const QDate air = dtpAir_->date();
@@ -239,7 +242,6 @@ void TForm1::btnWriteClick()
     record_->AirYear = static_cast<uint8_t>(air.year() % 100);
     record_->AirMonth = static_cast<uint8_t>(air.month());
     record_->AirDay = static_cast<uint8_t>(air.day());
-    StartJob(kAxo7ModeWrite);
 }
 
 void TForm1::btnExitClick()
@@ -259,21 +261,13 @@ bool TForm1::ShowDate(QDateEdit* picker, uint8_t year, uint8_t month, uint8_t da
 
 void TForm1::WMCommThread(const TMessage& message)
 {
-    if (message.WParam == evWriteBegins) {
-        job_.WriteBegins();
-        return;
-    }
-    if (message.WParam != evJobDone && message.WParam != evJobError)
-        return;
-    job_.Ended();
+    job_.Message(message);
+}
+
+void TForm1::JobDone(int job)
+{
     int state = vsDone;
-    portFailure_.clear();
-    if (message.WParam == evJobError) {
-        state = vsAborted;
-        if (message.LParam == err::kPortOpen)
-            portFailure_ =
-                ConvertLineBreaks(PortFailureText(LastPortFailure(), LoadLangString(errtext::PortGroup)), "\n");
-    } else if (message.LParam == kAxo7ModeRead) {
+    if (job == kAxo7ModeRead) {
         const TVentrioRecord& r = *record_;
         edFileNumber_->SetAsInteger(r.FileNumber);
         if (!ShowDate(dtpFlow_, r.FlowYear, r.FlowMonth, r.FlowDay) ||
@@ -281,16 +275,22 @@ void TForm1::WMCommThread(const TMessage& message)
             state = vsAborted;
     }
     SetState(state);
-    job_.AfterJob();
+}
+
+TJobFailureReport TForm1::JobFailed(const TJobFailure& failure)
+{
+    SetState(vsAborted);
+    std::string aborted = LoadLangString(text::Aborted);
+    // A port that would not open or failed on the line: which one, and why.
+    const std::string port = ConvertLineBreaks(PortLineOf(failure, LoadLangString(errtext::PortGroup)), "\n");
+    if (!port.empty())
+        aborted += "\n" + port;
+    return {.Status = aborted};
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (job_.CloseRequested() == TCloseDecision::Close) {
-        event->accept();
-        return;
-    }
-    event->ignore();
+    job_.CloseEvent(event);
 }
 
 }  // namespace axo::ventrio

@@ -55,7 +55,12 @@ protected:
 
 private:
     void BuildControls();
-    void StartJob(int mode);
+    // Begins the job: the window's state, then (for a write) the values taken, then the thread.
+    void StartJob(int mode, int state);
+    void TakeDates();
+    // The window's part of a job's end.
+    void JobDone(int job);
+    TJobFailureReport JobFailed(const TJobFailure& failure);
     // The date shown for (year since 2000, month, day); false for a date the picker cannot show.
     static bool ShowDate(QDateEdit* picker, uint8_t year, uint8_t month, uint8_t day);
 
@@ -77,7 +82,6 @@ private:
     TWindowJob job_;
     int state_ = vsIdle;
     // After a port that would not open: the port and the system's reason, for the status line.
-    std::string portFailure_;
     std::shared_ptr<TVentrioRecord> record_ = std::make_shared<TVentrioRecord>();
 };
 

@@ -228,6 +228,58 @@ TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
     EXPECT_EQ(dialogs_->Last().File.Kind, TFileDialogKind::Save);
 }
 
+// A logger whose line hangs up during polling: the box names the port, the window is back on the
+// Search page, and "Speichern unter.." there still saves every point drawn before the failure, as
+// drawn, until a new scan replaces the curves.
+TEST_F(SavingTest, AfterAFailedPollTheCurvesDrawnSoFarCanStillBeSaved)
+{
+    TRig rig(TOnlineFamily::Axo40, 4711, "Halle");
+    rig.Ramp(1000, 10, 1'000'000'000);
+    MakeWindow(TOnlineFamily::Axo40);
+    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+    List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    Click("btnShow");
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 3; }));
+    dialogs_->Clear();
+    dialogs_->PressEnter();
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::HangUp));
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Calls().empty() && W().PageIndex() == pgSearch; }));
+    const std::string box = Messages().at(0);
+    EXPECT_NE(box.find(rig.Peer().SlavePath() + ": "), std::string::npos) << box;
+    TQtChartAdapter& chart = W().Chart().Adapter();
+    const std::vector<TChartPoint> a = chart.SeriesPoints(0), b = chart.SeriesPoints(1);
+    ASSERT_GE(a.size(), 3u);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(W().CurvesKept());
+
+    const std::string name = dir_.File("kept.axo");
+    dialogs_->ChooseFile(name);
+    ASSERT_TRUE(Action("meFileSaveAs")->isEnabled());
+    savesEnded_ = W().SavesEnded();
+    Action("meFileSaveAs")->trigger();
+    ASSERT_TRUE(WaitDuringSave([&] { return !W().SaveRunning() && W().PageIndex() == pgSearch; },
+                               "the window was back on the Search page"));
+    const TReadBack r = ReadBack(name);
+    ASSERT_TRUE(r.Valid);
+    EXPECT_EQ(r.Serials, (std::vector<int32_t>{4711, 4711}));
+    ASSERT_EQ(r.RowTimes.size(), a.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(r.RowTimes[k] * 86400.0, a[k].X, 1e-6);
+        EXPECT_EQ(r.Values[k], (std::vector<float>{static_cast<float>(a[k].Y), static_cast<float>(b[k].Y)}));
+    }
+    EXPECT_TRUE(Action("meFileSaveAs")->isEnabled()) << "saved once, they can be saved again";
+
+    // A new scan replaces them.
+    dialogs_->PressEnter().PressEnter();
+    const int ended = W().JobsEnded();
+    Click("btnScanStop");
+    EXPECT_FALSE(W().CurvesKept());
+    EXPECT_FALSE(Action("meFileSaveAs")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return W().JobsEnded() > ended; }));
+}
+
 TEST_F(SavingTest, ACancelledDialogSavesNothing)
 {
     TRig rig(TOnlineFamily::Axo40, 12, "");

@@ -138,7 +138,7 @@ TEST_F(ViewerTest, FailedPollShowsTheErrorAndReturnsToSearch)
         if (c.vanish)
             // A port that will not open again names itself and the reason on a line of its own.
             EXPECT_TRUE(box.starts_with("Kann seriellen Port nicht öffnen !\n\r/") ||
-                        box == "Fehler beim Lesen/Schreiben des seriellen Ports !")
+                        box.starts_with("Fehler beim Lesen/Schreiben des seriellen Ports !\n\r/"))
                 << box;
         else
             EXPECT_EQ(box,

@@ -89,8 +89,7 @@ protected:
     }
 };
 
-TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::shared_ptr<TFiles>,
-                            std::shared_ptr<TSaveFailure>)
+TJobHandle StartHangingSave(TWindowHandle, TTextCallback, TTextCallback, std::shared_ptr<TFiles>)
 {
     auto thread = std::make_shared<THangingSave>();
     TJobHandle handle = thread->Handle();

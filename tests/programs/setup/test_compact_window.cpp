@@ -64,9 +64,12 @@ std::string CodeBox(TCompactFamily family, int code, const std::string& port)
     std::string box = (german ? "Fehler " : "Error ") + std::to_string(code) + " !\r\n";
     if (code == 14)
         box += german ? "Der AXO meldet eine Exception !\r\n" : "The AXO is reporting an exception!\r\n";
+    // A line that failed names its port with the system's reason.
     if (code == 5)
-        box += german ? "Fehler beim Lesen/Schreiben des seriellen Ports !\r\n"
-                      : "Error when reading/writing to serial port!\r\n";
+        return box +
+               (german ? "Fehler beim Lesen/Schreiben des seriellen Ports !\r\n"
+                       : "Error when reading/writing to serial port!\r\n") +
+               "Comport: " + port + ": " + std::strerror(EIO);
     return box + "Comport: " + port;
 }
 

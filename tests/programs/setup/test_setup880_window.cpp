@@ -654,7 +654,9 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
     rig.NewLogger = [] {
         return std::make_shared<sim::TSimPeer>(std::make_shared<sim::TSimSetupLogger>(std::make_shared<sim::TSimAXO880>()));
     };
+    std::string port;
     rig.Open = [&](sim::TSimPeer& peer) {
+        port = peer.SlavePath();
         SetCommandLine({"p:" + peer.SlavePath()}, false);
         MakeWindow();
         EXPECT_TRUE(WaitStartUp());
@@ -665,7 +667,7 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
     rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
     rig.Cancel = [&] { Button("btnCancel")->click(); };
     rig.Expect = [&](const auto& c) {
-        axo::test::ExpectStoppedWriteTexts(Status(), Messages(), axo::test::GermanStopText(c.How), kLine, c);
+        axo::test::ExpectStoppedWriteTexts(Status(), Messages(), axo::test::GermanStopText(c.How, port), kLine, c);
         ExpectStatusWhole();
     };
     DriveInterruptedWrites(rig, jobs);

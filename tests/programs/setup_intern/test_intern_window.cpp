@@ -364,7 +364,9 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
         logger->Update([](sim::TSimAxo4xState& s) { s.SerialNumber = kSerial; });
         return std::make_shared<sim::TSimPeer>(logger);
     };
+    std::string port;
     rig.Open = [&](sim::TSimPeer& peer) {
+        port = peer.SlavePath();
         SetCmdLineArgs({"p:" + peer.SlavePath()});
         ResetPortSearch();
         MakeWindow();
@@ -380,7 +382,7 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
         std::vector<std::string> boxes;
         for (const auto& call : dialogs_->Calls())
             boxes.push_back(call.Message.Text);
-        axo::test::ExpectStoppedWriteTexts(Status(), boxes, axo::test::GermanStopText(c.How), kLine, c);
+        axo::test::ExpectStoppedWriteTexts(Status(), boxes, axo::test::GermanStopText(c.How, port), kLine, c);
         ExpectStatusWhole();
     };
     DriveInterruptedWrites(rig, jobs);

@@ -928,7 +928,11 @@ TEST_F(ComptestWindow, AWriteThatStopsHalfwaySaysSo)
         std::vector<std::string> boxes;
         for (const auto& call : dialogs->Calls())
             boxes.push_back(call.Message.Text);
-        EXPECT_EQ(boxes, of(c).box.empty() ? std::vector<std::string>{} : std::vector<std::string>{of(c).box});
+        std::string box = of(c).box;
+        // A line that hangs up names its port and the system's reason.
+        if (c.How == TJobStop::PortLost)
+            box.insert(kPortIo.size(), "\n\r" + own->Peer.SlavePath() + ": " + std::strerror(EIO));
+        EXPECT_EQ(boxes, box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
         EXPECT_EQ(Find<QLabel>("edStatus")->text().toStdString(), c.AfterFirstWrite ? kLine : "");
         // The line is shown whole in the status box at the window's size, and as its tooltip.
         const auto cut = axo::test::CutStatusTexts(Find<QLabel>("edStatus"));

@@ -344,7 +344,10 @@ TEST_F(Ventrio, AWriteThatStopsHalfwaySaysSo)
     };
     rig.Expect = [&](const axo::test::TOneWrite&, const axo::test::TWriteCase& c) {
         EXPECT_EQ(window->State(), vsAborted);
-        EXPECT_EQ(Status(), axo::test::WithLine(kAborted, kLine, c, " "));
+        // A line that hangs up names its port and the system's reason.
+        const std::string lost =
+            c.How == TJobStop::PortLost ? "\n" + own->Peer.SlavePath() + ": " + std::strerror(EIO) : "";
+        EXPECT_EQ(Status(), axo::test::WithLine(kAborted + lost, kLine, c, " "));
         ExpectStatusWhole();
         std::set<uint8_t> addresses;
         for (const TSimAxo7Write& w : own->Device->Writes())
