@@ -439,7 +439,7 @@ TEST(CommThread1V0LateAnswer, AJobGetsItsOwnAnswersOrFailsHoweverLateOneComes)
         const auto run = RunAxo7Job(peer.SlavePath(), [&](TFnJob1V0& j) {
             for (uint8_t a = 1; std::chrono::steady_clock::now() < until; ++a) {
                 asked.push_back((a * 7 + 3) & 0xFF);
-                j.ExecuteCommand(39, 0, a);
+                j.ExecuteCommand(axo7::ReadMemory(a));
                 bytes.push_back(j.AnswerByte(2));
             }
         });
