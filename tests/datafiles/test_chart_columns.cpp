@@ -2,6 +2,7 @@
 // covers, its first and last value, and whether the line comes in from the sample before.
 #include "common/uNumbers.h"
 #include "datafiles/uChartColumns.h"
+#include "tests/datafiles/support_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -132,18 +133,6 @@ TEST(ChartColumns, NoColumnsNoEntries)
     EXPECT_EQ(range.End, 6u);
 }
 
-class TNoise {
-public:
-    double Next()
-    {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state_ >> 11) / static_cast<double>(1ULL << 53) * 2 - 1;
-    }
-
-private:
-    uint64_t state_ = 4711;
-};
-
 // A long curve: samples at k + 0.5 over [0, 37 x 1000] in 1000 columns, so column c holds exactly
 // samples 37c .. 37c + 36. Each column's extremes are those of its samples, however the runs of
 // 8, 64, 512 ... samples kept with the curve fall across it, spikes and missing samples among them.
@@ -152,7 +141,7 @@ TEST(ChartColumns, LongCurvesKeepEverySpike)
     constexpr int kPerColumn = 37;
     constexpr int kColumns = 1000;
     constexpr int kCount = kPerColumn * kColumns;
-    TNoise noise;
+    test::TNoise noise;
     TChartCurve curve;
     std::vector<double> y;
     int placed = 0;
