@@ -133,4 +133,44 @@ std::vector<TChartColumn> ChartColumns(const TChartCurve& curve, double from, do
     return out;
 }
 
+void DropStraightRuns(std::vector<TChartPoint>& line, double tolerance)
+{
+    if (line.size() < 3)
+        return;
+    constexpr double kAny = std::numeric_limits<double>::infinity();
+    // The slopes from the last kept point that pass within the tolerance of every point since.
+    double lo = -kAny;
+    double hi = kAny;
+    std::size_t kept = 0;  // line[0 .. kept] are kept
+    bool open = false;     // a point after the last kept one waits to be left out or kept
+    TChartPoint last = line[0];
+    for (std::size_t k = 1; k < line.size(); ++k) {
+        const TChartPoint p = line[k];
+        const TChartPoint& anchor = line[kept];
+        double dx = p.X - anchor.X;
+        if (open && (!(dx > 0) || (p.Y - anchor.Y) / dx < lo || (p.Y - anchor.Y) / dx > hi)) {
+            line[++kept] = last;
+            lo = -kAny;
+            hi = kAny;
+            open = false;
+            dx = p.X - line[kept].X;
+        }
+        if (!(dx > 0)) {
+            line[++kept] = p;
+            last = p;
+            lo = -kAny;
+            hi = kAny;
+            continue;
+        }
+        const double dy = p.Y - line[kept].Y;
+        lo = std::max(lo, (dy - tolerance) / dx);
+        hi = std::min(hi, (dy + tolerance) / dx);
+        open = true;
+        last = p;
+    }
+    if (open)
+        line[++kept] = last;
+    line.resize(kept + 1);
+}
+
 }  // namespace axo

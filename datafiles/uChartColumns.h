@@ -63,4 +63,9 @@ TChartRange ChartRange(const std::vector<TChartPoint>& points, double from, doub
 // them. Empty for no column or a range that is not a span of finite numbers.
 std::vector<TChartColumn> ChartColumns(const TChartCurve& curve, double from, double to, int columns);
 
+// Points of a line (in pixels, x rising) that it passes within `tolerance` of anyway are left out,
+// so that a wide anti-aliased pen, which costs by the segment, draws what the eye sees from fewer:
+// every point that stands out, a one-sample spike too, stays. Points whose x does not rise all stay.
+void DropStraightRuns(std::vector<TChartPoint>& line, double tolerance);
+
 }  // namespace axo

@@ -115,18 +115,25 @@ int DrawLines(QPainter& painter, const QPen& pen, const TCurveMap& map, const st
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    // A wide pen strokes a polyline as one outline, which costs far more than its segments one by one.
+    // A wide pen strokes a polyline as one outline, which costs far more than its segments one by
+    // one; and each segment costs: where the line runs straight, to within a quarter pixel, it is one.
     const bool thin = pen.widthF() <= 1 || pen.style() != Qt::SolidLine;
-    std::vector<QPointF> run;
+    constexpr double kStraight = 0.25;
+    std::vector<TChartPoint> run;
     run.reserve(end - begin);
+    std::vector<QPointF> polyline;
     std::vector<QLineF> segments;
     const auto flush = [&] {
         if (run.size() > 1 && thin) {
-            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+            polyline.clear();
+            for (const TChartPoint& p : run)
+                polyline.emplace_back(p.X, p.Y);
+            painter.drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
         } else if (run.size() > 1) {
+            DropStraightRuns(run, kStraight);
             segments.clear();
             for (std::size_t k = 1; k < run.size(); ++k)
-                segments.emplace_back(run[k - 1], run[k]);
+                segments.emplace_back(run[k - 1].X, run[k - 1].Y, run[k].X, run[k].Y);
             painter.drawLines(segments.data(), static_cast<int>(segments.size()));
         }
         run.clear();
@@ -134,7 +141,7 @@ int DrawLines(QPainter& painter, const QPen& pen, const TCurveMap& map, const st
     for (std::size_t k = begin; k < end; ++k) {
         const TChartPoint& p = points[k];
         if (std::isfinite(p.X) && std::isfinite(p.Y))
-            run.emplace_back(map.X(p.X), map.Y(p.Y));
+            run.push_back({map.X(p.X), map.Y(p.Y)});
         else
             flush();
     }

@@ -4,6 +4,7 @@
 #include "datafiles/uChannelSettings.h"
 #include "datafiles/uQtChartAdapter.h"
 #include "datafiles/uQtLiveChart.h"
+#include "tests/datafiles/support_chart.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_wait.h"
 
@@ -326,19 +327,6 @@ TEST_F(QtChartTest, FixedRangeAndSlidingMinimum)
     EXPECT_EQ(adapter_.AxisMaximum(kBottom), 30);
 }
 
-// A reproducible noise between -1 and 1.
-class TNoise {
-public:
-    double Next()
-    {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state_ >> 11) / static_cast<double>(1ULL << 53) * 2 - 1;
-    }
-
-private:
-    uint64_t state_ = 4711;
-};
-
 // A live chart as it is shown: rendered, and its values found in the picture through the chart's
 // own mapping of values to positions.
 class TShownChart {
@@ -534,7 +522,7 @@ TEST_F(QtChartTest, AxesFitAllPointsOfTheActiveLiveSeries)
 {
     adapter_.AddSeries("a");
     adapter_.AddSeries("b");
-    TNoise noise;
+    test::TNoise noise;
     double aLo = 1e300, aHi = -1e300, bLo = 1e300, bHi = -1e300;
     for (int k = 0; k < 3000; ++k) {
         const double a = noise.Next() * 10;

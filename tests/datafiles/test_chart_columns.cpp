@@ -2,6 +2,7 @@
 // covers, its first and last value, and whether the line comes in from the sample before.
 #include "common/uNumbers.h"
 #include "datafiles/uChartColumns.h"
+#include "tests/datafiles/support_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -132,17 +133,34 @@ TEST(ChartColumns, NoColumnsNoEntries)
     EXPECT_EQ(range.End, 6u);
 }
 
-class TNoise {
-public:
-    double Next()
-    {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(state_ >> 11) / static_cast<double>(1ULL << 53) * 2 - 1;
+// The points of a line (in pixels) that it passes within a quarter pixel of are left out; every
+// point that stands out stays, and so does every point whose x does not rise.
+TEST(ChartColumns, StraightRunsOfALineAreOneSegment)
+{
+    using TLine = std::vector<TChartPoint>;
+    struct TRow {
+        const char* name;
+        TLine line;
+        TLine kept;
+    };
+    const TRow rows[] = {
+        {"flat", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {{0, 0}, {4, 0}}},
+        {"ramp", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {3, 3}}},
+        {"one-point spike", {{0, 0}, {1, 0}, {2, 5}, {3, 0}, {4, 0}}, {{0, 0}, {1, 0}, {2, 5}, {3, 0}, {4, 0}}},
+        {"within a quarter pixel", {{0, 0}, {1, 0.2}, {2, 0}}, {{0, 0}, {2, 0}}},
+        {"beyond a quarter pixel", {{0, 0}, {1, 0.3}, {2, 0}}, {{0, 0}, {1, 0.3}, {2, 0}}},
+        {"full-swing noise", {{0, 1}, {1, -1}, {2, 1}, {3, -1}}, {{0, 1}, {1, -1}, {2, 1}, {3, -1}}},
+        {"x not rising", {{0, 0}, {1, 0}, {1, 5}, {2, 5}, {3, 5}}, {{0, 0}, {1, 0}, {1, 5}, {3, 5}}},
+        {"two points", {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
+    };
+    for (const TRow& row : rows) {
+        TLine line = row.line;
+        DropStraightRuns(line, 0.25);
+        ASSERT_EQ(line.size(), row.kept.size()) << row.name;
+        for (std::size_t k = 0; k < line.size(); ++k)
+            EXPECT_TRUE(line[k].X == row.kept[k].X && line[k].Y == row.kept[k].Y) << row.name << " point " << k;
     }
-
-private:
-    uint64_t state_ = 4711;
-};
+}
 
 // A long curve: samples at k + 0.5 over [0, 37 x 1000] in 1000 columns, so column c holds exactly
 // samples 37c .. 37c + 36. Each column's extremes are those of its samples, however the runs of
@@ -152,7 +170,7 @@ TEST(ChartColumns, LongCurvesKeepEverySpike)
     constexpr int kPerColumn = 37;
     constexpr int kColumns = 1000;
     constexpr int kCount = kPerColumn * kColumns;
-    TNoise noise;
+    test::TNoise noise;
     TChartCurve curve;
     std::vector<double> y;
     int placed = 0;
