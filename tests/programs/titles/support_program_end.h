@@ -101,12 +101,14 @@ inline TRun RunAndSignal(const TBuiltProgram& program, int signal,
         for (auto at = pending.find('\n'); at != std::string::npos; at = pending.find('\n')) {
             const std::string line = pending.substr(0, at);
             pending.erase(0, at + 1);
-            if (line.starts_with("step: "))
-                run.Reported.push_back(line.substr(6));
-        }
-        if (!signalled && !run.Reported.empty() && run.Reported.back() == atStep) {
-            signalled = true;
-            ::kill(static_cast<pid_t>(p.processId()), signal);
+            if (!line.starts_with("step: "))
+                continue;
+            run.Reported.push_back(line.substr(6));
+            // Each line as it comes: several may arrive at once.
+            if (!signalled && run.Reported.back() == atStep && p.state() != QProcess::NotRunning) {
+                signalled = true;
+                ::kill(static_cast<pid_t>(p.processId()), signal);
+            }
         }
     };
     // Every wait ends on the program's next line or its end; the bound is only against a hang.
