@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace axo::online {
@@ -44,8 +45,7 @@ TEST(ViewerSaveFailure, TheReasonIsInTheBoxOnce)
         SCOPED_TRACE(c.Name);
         TScopedDialogFake dialogs;
         dialogs->PressEnter();
-        SetLastExceptionMessage(c.Reason);
-        saving.Message({0, svFailed, c.Code});
+        saving.Message({0, svFailed, c.Code, std::make_shared<TSaveFailure>(c.Code, c.Reason)});
         ASSERT_EQ(dialogs->Calls().size(), 1u);
         EXPECT_EQ(dialogs->Last().Message.Type, TMsgDlgType::mtError);
         EXPECT_EQ(dialogs->Last().Message.Text, c.Box);
