@@ -1125,7 +1125,7 @@ TEST_F(ComptestWindow, ALateAnswerNeverMakesTheWriteBackChangeAValue)
             // In time, but not at once and on past the late answer: an answer taken for another
             // request's would show.
             late.ThenLate = 1000;
-            late.ThenDelayMs = 40;
+            late.ThenDelayMs = 20;
             device->SetState(read);
             device->ClearWrites();
             peer.ClearFaults();
