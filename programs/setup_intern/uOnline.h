@@ -1,5 +1,6 @@
 // The live chart of the internal set-up program: polls the AXO42 once per tick on a job thread
-// and draws one curve per fitted channel over the last 1800 ticks.
+// and draws one curve per fitted channel over the last 1800 ticks; the legend beside it has a check
+// box per curve, ticked while the curve is drawn, that switches it.
 #pragma once
 
 #include "platform/uMessages.h"
@@ -10,12 +11,11 @@
 #include <memory>
 #include <string>
 
-class QChart;
-class QChartView;
 class QTimer;
 
 namespace axo {
 class TQtChartAdapter;
+class TQtLiveChart;
 }
 
 namespace axo::intern {
@@ -35,7 +35,8 @@ public:
     // ShowOnline without entering the modal loop (the window is shown maximised, tests).
     void OpenOnline(const std::string& port);
 
-    TQtChartAdapter& Chart() const { return *adapter_; }
+    TQtChartAdapter& Chart() const;
+    TQtLiveChart& ChartView() const { return *Chart1; }
     QTimer* Timer1() const { return timer_; }
     int TickCount() const { return tickCount_; }
     void SetTickCount(int ticks) { tickCount_ = ticks; }  // tests
@@ -71,9 +72,7 @@ private:
     bool polling_ = false;
     bool seriesBuilt_ = false;
     bool slid_ = false;  // the automatic minimum is off: the window slides
-    QChart* chart1_ = nullptr;
-    QChartView* Chart1 = nullptr;
-    std::unique_ptr<TQtChartAdapter> adapter_;
+    TQtLiveChart* Chart1 = nullptr;
     QTimer* timer_ = nullptr;
 };
 
