@@ -947,6 +947,11 @@ TEST_F(InternWindow, OnlineChartLegendHasACheckBoxPerCurve)
     TQtLiveChart& view = online_.ChartView();
     TQtChartAdapter& chart = online_.Chart();
     ASSERT_GE(chart.SeriesCount(), 2);
+    // The boxes made with the curves show once the window has handled its events.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QCheckBox* last = view.LegendCheckBox(chart.SeriesCount() - 1);
+        return last && last->isVisible();
+    }));
     const auto boxes = [&] {
         std::vector<bool> ticked;
         for (int i = 0; i < chart.SeriesCount(); ++i) {
@@ -954,7 +959,7 @@ TEST_F(InternWindow, OnlineChartLegendHasACheckBoxPerCurve)
             EXPECT_NE(box, nullptr) << i;
             if (!box)
                 return ticked;
-            EXPECT_TRUE(box->isVisibleTo(&online_)) << i;
+            EXPECT_TRUE(box->isVisible()) << i;
             EXPECT_EQ(box->text(), chart.Series(i)->name()) << i;
             EXPECT_EQ(box->isChecked(), chart.SeriesActive(i)) << i;
             ticked.push_back(box->isChecked());
