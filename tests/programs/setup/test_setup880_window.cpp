@@ -506,13 +506,18 @@ TEST_F(Setup880Window, EscapeClosesTheForecast)
 // selected, and after the job it is as before it; the next read reads the same logger.
 TEST_F(Setup880Window, APortSearchDuringAJobKeepsTheJobsPort)
 {
+    // The port comes from the search alone: no port of the command line stands in for it.
+    const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
+    SetCommandLine({}, false);
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
     auto* box = Find<QComboBox>("cbxInterfacePort");
     ASSERT_EQ(box->count(), 1);
     const std::string before = box->currentText().toStdString();
-    ASSERT_NE(before.find(peer_.SlavePath()), std::string::npos);
+    ASSERT_EQ(before, peer_.SlavePath() + ", SN" + std::to_string(kSerial));
+    // The search's thread has let go of the port.
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
 
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
     Window().StartJob("AXO wird gelesen..", 1);
