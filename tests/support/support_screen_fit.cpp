@@ -35,15 +35,6 @@ bool Fits(const QSize& s, const QSize& screen)
     return s.width() <= screen.width() && s.height() <= screen.height();
 }
 
-void Settle(QWidget* window)
-{
-    for (QLayout* l : window->findChildren<QLayout*>())
-        l->activate();
-    if (window->layout())
-        window->layout()->activate();
-    QApplication::processEvents();
-}
-
 }  // namespace
 
 std::vector<std::string> ButtonsOutOfSight(const QWidget* root)

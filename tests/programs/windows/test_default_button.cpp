@@ -12,7 +12,7 @@
 #include "programs/tools/axo7_ventrio/uMain.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_program_start.h"
-#include "tests/support/support_window.h"
+#include "tests/programs/windows/support_any_window.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -47,27 +47,8 @@ const TWindowRow kWindows[] = {
     {"axo7_comptest", [] { return std::make_unique<comptest::TfrmMain>(); }, "ValidateEdit3", {"cbxPort", "ComboBox5"}},
 };
 
-class DefaultButton : public TWindowTest {
+class DefaultButton : public TAnyWindowTest {
 protected:
-    void SetUp() override
-    {
-        // No real serial port is probed.
-        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
-        RestoreProgramStart();
-    }
-    void TearDown() override
-    {
-        EndWindowTest();
-        ResetPortSearch();
-        SetTtyFolders({}, {});
-        RestoreProgramStart();
-    }
-    QWidget* TestWindow() const override { return window_.get(); }
-    TAxoDlgFake& Dialogs() override { return *dialogs_; }
-    // The read button does nothing here: no job runs.
-    bool JobsEnded() const override { return true; }
-    void ReleaseWindow() override { window_.reset(); }
-
     // The window shown and active, its first idle handled, its read button counting its presses only.
     void Make(const TWindowRow& row)
     {
@@ -110,9 +91,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), w) << name;
     }
 
-    TScratchDir ttyDir_;
-    TScopedDialogFake dialogs_;
-    std::unique_ptr<QWidget> window_;
     QPushButton* read_ = nullptr;
     int presses_ = 0;
 };

@@ -20,7 +20,7 @@
 #include "tests/support/support_fit.h"
 #include "tests/support/support_program_start.h"
 #include "tests/support/support_screen_fit.h"
-#include "tests/support/support_window.h"
+#include "tests/programs/windows/support_any_window.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -90,28 +90,13 @@ const TWindowRow kWindows[] = {
     {"axo_output", [] { return std::make_unique<output::TForm4>(std::vector<std::string>{}); }},
 };
 
-class SmallScreen : public TWindowTest {
+class SmallScreen : public TAnyWindowTest {
 protected:
-    void SetUp() override
-    {
-        // No real serial port is probed.
-        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
-        RestoreProgramStart();
-    }
     void TearDown() override
     {
-        EndWindowTest();
-        ResetPortSearch();
-        SetTtyFolders({}, {});
+        TAnyWindowTest::TearDown();
         setup::SetDemoMode(false);
-        RestoreProgramStart();
     }
-    QWidget* TestWindow() const override { return window_.get(); }
-    TAxoDlgFake& Dialogs() override { return *dialogs_; }
-    // The windows run no job here; a port search they start is ended with the test.
-    bool JobsEnded() const override { return true; }
-    void ReleaseWindow() override { window_.reset(); }
-
     void Make(const TWindowRow& row)
     {
         if (window_)
@@ -121,9 +106,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    TScratchDir ttyDir_;
-    TScopedDialogFake dialogs_;
-    std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(SmallScreen, EveryMainWindowFitsWithEveryButtonInSight)
