@@ -1,6 +1,7 @@
 #include "common/uStatusArea.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSizeGrip>
@@ -16,6 +17,17 @@ constexpr int kSideMargin = 6;
 constexpr int kLineMargin = 2;  // above and below the lines of a wrapped message
 constexpr int kTextFlags = Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap;
 
+// The texts break their lines with "\r\n" and "\n\r" alike: each is one line break, and a carriage
+// return left over would start the next line with a blank.
+QString OneLineBreak(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
 }  // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
@@ -25,6 +37,11 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
         FitHeight();
         update();
     });
+}
+
+QString TStatusBar::ShownMessage() const
+{
+    return OneLineBreak(currentMessage());
 }
 
 QRect TStatusBar::MessageRect() const
@@ -37,7 +54,7 @@ QRect TStatusBar::MessageRect() const
 
 void TStatusBar::FitHeight()
 {
-    const QString message = currentMessage();
+    const QString message = ShownMessage();
     int needs = 0;
     if (!message.isEmpty()) {
         const QRect room = MessageRect();
@@ -46,8 +63,34 @@ void TStatusBar::FitHeight()
     }
     // One line fits the bar's own height; only more lines make it taller.
     const int height = needs > QStatusBar::minimumSizeHint().height() ? needs : 0;
-    if (minimumHeight() != height)
-        setMinimumHeight(height);
+    const int old = minimumHeight();
+    if (old == height)
+        return;
+    QWidget* w = window();
+    const int before = w->height();
+    setMinimumHeight(height);
+    // A window not shown yet takes its size when it is.
+    if (w == this || !w->layout() || !w->isVisible())
+        return;
+    // The window takes the new height now, so that what it grew by is known.
+    w->layout()->activate();
+    const bool sized = !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (w->height() > before) {
+        grownBy_ = sized && before == grownTo_ ? grownBy_ + w->height() - before : w->height() - before;
+        grownTo_ = w->height();
+        return;
+    }
+    // A window the lines made taller is as tall as before them again, unless the user sized it since.
+    if (height >= old || !sized || grownBy_ <= 0 || w->height() != grownTo_)
+        return;
+    const int shrink = std::min(grownBy_, old - std::max(height, QStatusBar::minimumSizeHint().height()));
+    if (shrink <= 0)
+        return;
+    const bool userSized = w->testAttribute(Qt::WA_Resized);
+    w->resize(w->width(), w->height() - shrink);
+    w->setAttribute(Qt::WA_Resized, userSized);
+    grownBy_ -= w->height() == grownTo_ - shrink ? shrink : grownBy_;
+    grownTo_ = w->height();
 }
 
 void TStatusBar::paintEvent(QPaintEvent*)
@@ -63,7 +106,7 @@ void TStatusBar::paintEvent(QPaintEvent*)
         opt.rect = w->geometry().adjusted(-1, -1, 1, 1);
         style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &opt, &p, w);
     }
-    const QString message = currentMessage();
+    const QString message = ShownMessage();
     if (!message.isEmpty()) {
         p.setPen(palette().windowText().color());
         p.drawText(MessageRect(), kTextFlags, message);
@@ -97,8 +140,8 @@ TStatusBox::TStatusBox(QWidget* parent) : QLabel(parent)
 
 void TStatusBox::SetStatus(const QString& text)
 {
-    setText(text);
-    setToolTip(text);
+    setText(OneLineBreak(text));
+    setToolTip(this->text());
     FitHeight();
 }
 

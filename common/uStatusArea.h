@@ -8,7 +8,8 @@
 namespace axo {
 
 // A status bar whose message (showMessage, currentMessage) wraps at word boundaries and makes the
-// bar as tall as the lines need, so a failure text is never cut off at the window's width.
+// bar as tall as the lines need, so a failure text is never cut off at the window's width. A line
+// break of the message is one, whether written "\r\n", "\n\r" or "\n".
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -16,6 +17,8 @@ public:
 
     // Where the message is drawn: six pixels in from each side, beside the size grip.
     QRect MessageRect() const;
+    // The message as it is drawn, each line break one.
+    QString ShownMessage() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,7 +26,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // As tall as the wrapped message needs; a window that its lines made taller shrinks back with them.
     void FitHeight();
+
+    int grownBy_ = 0;   // pixels the message's lines added to the window's height
+    int grownTo_ = -1;  // the window's height after they did
 };
 
 // A read-only status box: a framed label that wraps its text and shows it whole as its tooltip.

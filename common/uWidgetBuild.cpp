@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -52,17 +54,52 @@ QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly)
     return e;
 }
 
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name)
+{
+    auto* b = MakeNamed<QToolButton>(parent, name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton* MakeRefreshButton(QWidget* parent, const char* name)
+{
+    auto* b = MakeSpeedButton(parent, name);
+    b->setIcon(b->style()->standardIcon(QStyle::SP_BrowserReload));
+    return b;
+}
+
+namespace {
+
+// Tab leaves the picker instead of going from one of its sections to the next, as the date-time
+// picker of the platform does; the arrow keys still go from section to section.
+template <class TEdit>
+class TOneStopPicker : public TEdit {
+public:
+    using TEdit::TEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+}  // namespace
+
+QDateEdit* MakeDateField(QWidget* parent, const char* name)
+{
+    QDateEdit* p = Named(new TOneStopPicker<QDateEdit>(parent), name);
+    p->setCalendarPopup(true);
+    return p;
+}
+
 QDateEdit* MakeDatePicker(QWidget* parent, const char* name)
 {
-    auto* p = MakeNamed<QDateEdit>(parent, name);
+    QDateEdit* p = MakeDateField(parent, name);
     p->setDisplayFormat(QString::fromStdString(GetDateTimeFormat(4)));
-    p->setCalendarPopup(true);
     return p;
 }
 
 QTimeEdit* MakeTimePicker(QWidget* parent, const char* name)
 {
-    auto* p = MakeNamed<QTimeEdit>(parent, name);
+    QTimeEdit* p = Named(new TOneStopPicker<QTimeEdit>(parent), name);
     p->setDisplayFormat(QString::fromStdString(GetDateTimeFormat(5)));
     return p;
 }

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimeEdit;
+class QToolButton;
 
 namespace axo {
 
@@ -57,10 +58,18 @@ W* MakeNamed(QWidget* parent, const char* name, const QString& text)
 QPushButton* MakeButton(QWidget* parent, const char* name);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text);
 QLabel* MakeLabel(QWidget* parent, const char* name);
+// A small button beside another control that takes no focus, as a speed button: Tab passes it and
+// Return in the control beside it is not its.
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name);
+// The speed button that searches the ports again, with the reload icon.
+QToolButton* MakeRefreshButton(QWidget* parent, const char* name);
 // A menu item at the end of the menu, without text until the window gives it its caption.
 QAction* MakeAction(QMenu* menu, const char* name, bool checkable = false);
 // A text editor without line wrap: its lines are read from the left.
 QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, bool readOnly);
+// A date field with a calendar to drop down, in its default format. Like every picker made here it is
+// one Tab stop: the arrow keys go from day to month to year, Tab goes on to the next control.
+QDateEdit* MakeDateField(QWidget* parent, const char* name);
 // A date picker in the regional short date format (date-time kind 4), with a calendar to drop down.
 QDateEdit* MakeDatePicker(QWidget* parent, const char* name);
 // A time picker showing hours and minutes (date-time kind 5, "HH:mm").

@@ -25,7 +25,7 @@ namespace {
 
 const TLanguageRes kRows[] = {
     {&sharedtext::WriteIncomplete, kAxoEnglish, kAxoGerman,
-     "L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages incomplets. "
+     "L’écriture n’a pas été achevée : l’AXO contient peut-être des réglages incomplets. "
      "Veuillez écrire à nouveau !"},
 };
 

@@ -192,8 +192,10 @@ std::string PortText(const TAxoPort& port)
     return text;
 }
 
-void FillPortCombo(QComboBox* box)
+void FillPortCombo(QComboBox* box, TPortHeld held)
 {
+    // The job's item as the box shows it (the box is disabled while the job runs).
+    const QString heldText = box && box->currentIndex() >= 0 ? box->currentText() : QString();
     TakeSearchResults();
     if (!box)
         return;
@@ -207,12 +209,23 @@ void FillPortCombo(QComboBox* box)
         auto& m = Module();
         std::lock_guard lock(m.mutex);
         m.LoadRemembered();
+        const bool keep = held == TPortHeld::ByJob && !m.rememberedName.empty();
+        const QString keptText = heldText.isEmpty() ? QString::fromStdString(m.rememberedName) : heldText;
+        bool kept = false;
         for (size_t i = 0; i < m.resultList.Count(); ++i) {
             const TAxoPort& port = m.resultList[i];
-            if (port.SearchState == kPortStateFound)
-                items.push_back(
-                    {QString::fromStdString(PortText(port)), static_cast<int>(i), port.PortName == m.rememberedName});
+            const bool remembered = port.PortName == m.rememberedName;
+            if (port.SearchState == kPortStateFound) {
+                items.push_back({QString::fromStdString(PortText(port)), static_cast<int>(i), remembered});
+                kept = kept || remembered;
+            } else if (keep && remembered && !kept) {
+                // No search result stands behind it: the jobs take the remembered port, which it names.
+                items.push_back({keptText, -1, true});
+                kept = true;
+            }
         }
+        if (keep && !kept)
+            items.push_back({keptText, -1, true});
     }
     // The box is filled without the module lock: its signals may ask for the selected port.
     box->hidePopup();

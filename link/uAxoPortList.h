@@ -83,8 +83,12 @@ void StartPortSearchOnce(TWindowHandle window);
 void HandleDeviceChange(TWindowHandle window, const TMessage& message);
 // Moves the ports of the ended search into the result list and allows the next search.
 void TakeSearchResults();
+// Whether a job of the window holds the remembered port while the search results come in.
+enum class TPortHeld { No, ByJob };
 // TakeSearchResults, then one item per found logger; the remembered port selected, else item 0.
-void FillPortCombo(QComboBox* box);
+// While a job holds the remembered port the search could not open it: its item stays in the box as
+// the job's port, in its place among the ports and selected, so the box is as before the job.
+void FillPortCombo(QComboBox* box, TPortHeld held = TPortHeld::No);
 // After FillPortCombo: a box that the search left without an item shows the port that the command
 // line named ("p:"), as the remembered port that the jobs then use; a box with items, or no port on
 // the command line, stays as it is.

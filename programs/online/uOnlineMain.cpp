@@ -112,9 +112,7 @@ QWidget* TForm1::AddPage(const char* name)
 
 void TForm1::BuildSearchPage(QWidget* page)
 {
-    sbnInterfaceRefresh = new QToolButton(page);
-    sbnInterfaceRefresh->setObjectName("sbnInterfaceRefresh");
-    sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    sbnInterfaceRefresh = MakeRefreshButton(page, "sbnInterfaceRefresh");
     cbxPort = new QComboBox(page);
     cbxPort->setObjectName("cbxPort");
     ListView1 = new QTreeWidget(page);
@@ -394,9 +392,8 @@ void TForm1::SetPage(int page, int state)
             btnBack->setEnabled(false);
             btnStartStop->setText(L(Stop));
             btnStartStopTag_ = 1;
-            // The Return that started the polling, pressed once more by habit, must not stop it.
-            if (btnStartStop->hasFocus())
-                Chart1->setFocus(Qt::OtherFocusReason);
+            // The focus stays where the user sees it: on "Stopp", one key away from the stop.
+            btnStartStop->setFocus(Qt::OtherFocusReason);
             menus_->EnablePollingItems(false);
             btnExit->setEnabled(false);
         }
@@ -487,7 +484,7 @@ void TForm1::sbnInterfaceRefreshClick()
 
 void TForm1::WMPortList()
 {
-    FillPortCombo(cbxPort);
+    FillPortCombo(cbxPort, JobRunning() ? TPortHeld::ByJob : TPortHeld::No);
     if (dropDown_ && isVisible())
         cbxPort->showPopup();
     // A start-up scan without a remembered port runs on the logger the search found.

@@ -3,6 +3,7 @@
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
 #include "common/uAxoReg1V0.h"
+#include "common/uDefaultButton.h"
 #include "common/uFiles1V1.h"
 #include "common/uQtText.h"
 #include "common/uSettingsValues.h"
@@ -78,6 +79,7 @@ TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidge
                 }})
 {
     setObjectName("frmMain");
+    defaultButton_ = new TDefaultButton(this);
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
     texts_ = std::make_shared<TTextRelay>(messages_->Handle(), kMsgReaderText);
     BuildPages();
@@ -267,15 +269,9 @@ void TfrmMain::FitFinishPage()
     WidenFor(pgFinish, pgFinish->ContentWidth());
 }
 
-// Enter that no control took presses the page's default button.
+// Escape cancels a read or a save; Enter that no control took is the default button's (TDefaultButton).
 void TfrmMain::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && defaultButton_ &&
-        defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this)) {
-        defaultButton_->click();
-        return;
-    }
     if (event->key() == Qt::Key_Escape) {
         QPushButton* cancel = PageIndex() == pgProgressIndex ? pgProgress->btnProgressCancel
                               : PageIndex() == pgSaveIndex   ? pgSave->btnSaveCancel
@@ -290,11 +286,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
 
 void TfrmMain::SetDefaultButton(QPushButton* button)
 {
-    if (defaultButton_ && defaultButton_ != button)
-        defaultButton_->setDefault(false);
-    defaultButton_ = button;
-    if (button)
-        button->setDefault(true);
+    defaultButton_->Set(button);
 }
 
 void TfrmMain::SetBusyCursor(bool busy)

@@ -28,6 +28,10 @@
 class QPushButton;
 class QStackedWidget;
 
+namespace axo {
+class TDefaultButton;
+}
+
 namespace axo::reader {
 
 class TStartPage;
@@ -193,7 +197,8 @@ private:
     TSavePage* pgSave = nullptr;
     TNextPage* pgNext = nullptr;
 
-    QPushButton* defaultButton_ = nullptr;
+    // The page's default button; the window owns it.
+    TDefaultButton* defaultButton_ = nullptr;
 };
 
 }  // namespace axo::reader

@@ -32,13 +32,6 @@
 namespace axo::reader {
 namespace {
 
-QToolButton* MakeRefreshButton(QWidget* parent, const char* name)
-{
-    auto* b = MakeNamed<QToolButton>(parent, name);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
-    return b;
-}
-
 // A port box right of its refresh button, one pixel apart and as high as the button.
 QHBoxLayout* PortRow(QToolButton* refresh, QComboBox* box)
 {

@@ -106,6 +106,7 @@ TDisplayPage::TDisplayPage(QWidget* parent) : QWidget(parent)
     row->addWidget(btnDispRead);
     row->addWidget(btnDispWrite);
     v->addLayout(row);
+    GiveWayAboveLastRow(this);
     SetRead(false);
 }
 

@@ -112,18 +112,21 @@ TBasePage::TBasePage(QWidget* parent, TLimitsPage* limits) : TRecordPageBase(par
     btnRecStart = Button(Panel7, "btnRecStart", LoadLangString(text::WriteBasicSettings));
     btnRecStop = Button(Panel7, "btnRecStop", LoadLangString(text::StopRecord));
 
-    auto* grid = new QGridLayout(Panel7);
+    auto* grid = new QGridLayout;
     grid->addWidget(gbxRecChannels, 0, 0, 2, 1);
     grid->addWidget(gbxRecOptions, 0, 1);
     grid->addWidget(gbxRecRate, 1, 1);
     grid->addWidget(gbxRecControl, 2, 0, 1, 2);
-    // Room the page has beyond its groups stays above the buttons.
-    grid->setRowStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRecStart);
     buttons->addWidget(btnRecStop);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    auto* rows = new QVBoxLayout(Panel7);
+    rows->addLayout(grid);
+    // Room the page has beyond its groups stays above the buttons.
+    rows->addStretch(1);
+    rows->addLayout(buttons);
+    GiveWayAboveLastRow(Panel7);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Panel7, 1);
 

@@ -125,6 +125,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     row->addWidget(btnCfgRead);
     row->addWidget(btnCfgWrite);
     v->addLayout(row);
+    GiveWayAboveLastRow(this);
     SetRead(false);
 }
 
@@ -235,7 +236,7 @@ void TSettingsPage::btnCfgCalClick(axo880::TAXO& rec, TfrmChannelCal& dialog, co
 TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName("pageIntern");
-    auto* g = new QGridLayout(this);
+    auto* g = new QGridLayout;
     g->addWidget(new QLabel("SN", this), 0, 0);
     osfSN = NumberEdit(this, "osfSN", 11);
     osfSN->OnValidInput = [this](TValidateEdit&, std::string& t, bool&, bool& valid) {
@@ -299,7 +300,10 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     row->addStretch(1);
     row->addWidget(btnInternRead);
     row->addWidget(btnInternWrite);
-    g->addLayout(row, 4, 0, 1, 2);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g, 1);
+    v->addLayout(row);
+    GiveWayAboveLastRow(this);
     rbnBaro->setChecked(true);
     SetRead(false);
 }

@@ -165,8 +165,7 @@ void TForm4::BuildControls()
     cbxInterfacePort->setObjectName("cbxInterfacePort");
     cbxInterfacePort->setEditable(false);
     cbxInterfacePort->setMinimumContentsLength(24);
-    sbnInterfaceRefresh = new QToolButton;
-    sbnInterfaceRefresh->setObjectName("sbnInterfaceRefresh");
+    sbnInterfaceRefresh = MakeSpeedButton(nullptr, "sbnInterfaceRefresh");
     sbnInterfaceRefresh->setText("...");
     connect(sbnInterfaceRefresh, &QToolButton::clicked, this, [this] { sbnInterfaceRefreshClick(); });
     lblState = new QLabel;
@@ -234,8 +233,7 @@ void TForm4::BuildAxo42(QWidget* central)
     CheckBox1 = new QCheckBox;
     CheckBox1->setObjectName("CheckBox1");
     const auto makePickers = [](QDateEdit*& date, QTimeEdit*& time, const char* dateName, const char* timeName) {
-        date = MakeNamed<QDateEdit>(nullptr, dateName);
-        date->setCalendarPopup(true);
+        date = MakeDateField(nullptr, dateName);
         time = MakeTimePicker(nullptr, timeName);
     };
     makePickers(DateTimePicker1, DateTimePicker2, "DateTimePicker1", "DateTimePicker2");
@@ -697,7 +695,7 @@ void TForm4::sbnInterfaceRefreshClick()
 
 void TForm4::WMPortList()
 {
-    FillPortCombo(cbxInterfacePort);
+    FillPortCombo(cbxInterfacePort, JobRunning() ? TPortHeld::ByJob : TPortHeld::No);
     ShowCommandLinePort(cbxInterfacePort);
     if (cbxInterfacePort->currentIndex() < 0 && cbxInterfacePort->count() > 0)
         cbxInterfacePort->setCurrentIndex(0);

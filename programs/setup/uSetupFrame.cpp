@@ -2,6 +2,7 @@
 
 #include "common/uAxoDateTime.h"
 #include "common/uAxoDlg1V0.h"
+#include "common/uDefaultButton.h"
 #include "common/uLangText.h"
 #include "common/uSharedTexts.h"
 #include "common/uStatusArea.h"
@@ -11,6 +12,7 @@
 #include "link/uExceptions1V0.h"
 #include "link/uJobEvents.h"
 #include "loggers/uLoggerCommon.h"
+#include "programs/setup/uSetupPageBuild.h"
 #include "programs/setup/uSetupTexts.h"
 
 #include <QAbstractButton>
@@ -23,9 +25,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,8 +92,7 @@ void TSetupFrame::BuildGeneralGroup(QWidget* central, bool portFirst)
     lblPort = MakeNamed<QLabel>(gbxGeneral, "lblPort");
     cbxInterfacePort = MakeNamed<QComboBox>(gbxGeneral, "cbxInterfacePort");
     FitPortCombo(cbxInterfacePort);
-    sbnInterfaceRefresh = MakeNamed<QToolButton>(gbxGeneral, "sbnInterfaceRefresh");
-    sbnInterfaceRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    sbnInterfaceRefresh = MakeRefreshButton(gbxGeneral, "sbnInterfaceRefresh");
     lblDispType = MakeNamed<QLabel>(gbxGeneral, "lblDispType");
     lblType = MakeNamed<QLabel>(gbxGeneral, "lblType");
     lblDispName = MakeNamed<QLabel>(gbxGeneral, "lblDispName");
@@ -116,7 +118,7 @@ QPushButton* TSetupFrame::BuildCommandGroup(QWidget* central, const char* extraB
 {
     gbxCommands = MakeNamed<QGroupBox>(central, "gbxCommands");
     btnRead = MakeButton(gbxCommands, "btnRead");
-    btnRead->setDefault(true);
+    (new TDefaultButton(this))->Set(btnRead);
     job_.SetFocusTargets(btnRead);
     btnExit = MakeButton(gbxCommands, "btnExit");
     btnCancel = MakeButton(gbxCommands, "btnCancel");
@@ -171,7 +173,29 @@ void TSetupFrame::LayOutFrame(QWidget* central, int spacing)
     v->addLayout(top);
     v->addWidget(gbxInfo);
     v->addWidget(SetupPages, 1);
+    // On a short screen the pages give way, never the port, the commands or the live values.
+    for (QWidget* w : std::initializer_list<QWidget*>{gbxGeneral, gbxCommands, gbxInfo}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setVerticalPolicy(QSizePolicy::Minimum);
+        w->setSizePolicy(p);
+    }
     KeepGroupRowsAtTop(central);
+}
+
+void TSetupFrame::showEvent(QShowEvent* event)
+{
+    // The window opens as tall as its pages need without giving way (every page, also one whose tab
+    // is hidden), as far as the screen has room; below that its pages give way (without this it
+    // would open at two thirds of the screen's height). Its width stays the one it takes by itself.
+    if (!firstShown_ && !event->spontaneous() && !testAttribute(Qt::WA_Resized)) {
+        int height = HeightWithoutGivingWay(this);
+        if (const QScreen* s = screen())
+            height = std::min(height, s->availableGeometry().height());
+        resize(width(), std::max(height, minimumSizeHint().height()));
+        setAttribute(Qt::WA_Resized, false);
+    }
+    firstShown_ = true;
+    QMainWindow::showEvent(event);
 }
 
 // ---- State -------------------------------------------------------------------------------------
@@ -370,7 +394,7 @@ void TSetupFrame::RunFirstIdle()
 
 void TSetupFrame::WMPortList()
 {
-    FillPortCombo(cbxInterfacePort);
+    FillPortCombo(cbxInterfacePort, JobRunning() ? TPortHeld::ByJob : TPortHeld::No);
     ShowCommandLinePort(cbxInterfacePort);
     if (dropDown_ && cbxInterfacePort->isVisible())
         cbxInterfacePort->showPopup();

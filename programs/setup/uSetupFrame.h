@@ -26,6 +26,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QCloseEvent;
+class QShowEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -120,6 +121,7 @@ protected:
     void BuildInfoGroup(QWidget* central);
     // The notebook's place below the groups and the status bar; spacing -1 keeps the style's.
     void LayOutFrame(QWidget* central, int spacing);
+    void showEvent(QShowEvent* event) override;
     // The info group as at start: "?" for the logger's values, name hidden, every pair empty.
     void ClearInfo();
     // Busy: the hour-glass cursor, the port box, read, freeze and notebook disabled, exit hidden.
@@ -227,6 +229,7 @@ private:
 
     TStartupRead startupRead_;
     bool busyCursor_ = false;
+    bool firstShown_ = false;
     TWindowJob job_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "common/uLangText.h"
 
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,32 @@ QGridLayout* GroupGrid(QGroupBox* box);
 QStringList Items(std::initializer_list<const char*> fixed);
 // Shows the message as an error; false, for the check that refuses a value.
 bool Refuse(const TTextRef& message);
+
+// The part of a page that gives way on a short screen: as tall as its content wants while there is
+// room, and scrolling it when the window is made shorter, down to a few lines. It draws nothing of
+// its own, so at its full height the page looks as without it.
+class TGiveWayArea : public QScrollArea {
+public:
+    explicit TGiveWayArea(QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The content, whose background is the page's.
+    void SetContent(QWidget* content);
+    // Off: the area asks for its content's whole minimum height, as a page without it would.
+    void SetGivingWay(bool on);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    bool givingWay_ = true;
+};
+
+// The height the window's layout needs when no TGiveWayArea in it gives way.
+int HeightWithoutGivingWay(QWidget* window);
+
+// The rows of the panel's vertical layout above its last one (the row of the page's buttons) move
+// into a TGiveWayArea, so the buttons stay in sight however short the window is made.
+void GiveWayAboveLastRow(QWidget* panel);
 
 }  // namespace axo::setup

@@ -152,6 +152,7 @@ TRecordPage::TRecordPage(QWidget* parent) : setup::TRecordPageBase(parent)
     v->addWidget(Panel7);
     v->addStretch(1);
     v->addLayout(buttons);
+    setup::GiveWayAboveLastRow(this);
 
     for (size_t k = 0; k < keptTimer_.size(); ++k)
         keptTimer_[k].ForgetOnUserAction(cbx[k]);

@@ -127,6 +127,7 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid, 1);
     v->addWidget(btnCfgWrite, 0, Qt::AlignRight);
+    setup::GiveWayAboveLastRow(this);
     setTabOrder(edtAXOName, rbn2g);
     setTabOrder(btnUserCal, dtpCal);
     connect(chkSetupCalEn, &QCheckBox::clicked, this, [this] { chkSetupCalEnClick(); });
@@ -340,6 +341,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid, 1);
     v->addLayout(panel);
+    setup::GiveWayAboveLastRow(this);
 }
 
 void TInternPage::ShowInternal(const axo42::TAXO& rec)

@@ -95,13 +95,13 @@ const TLanguageRes kPageRows[] = {
      "Abandon, le taux de p, T(p) ne correspond à aucun choix !"},
     {&AdjustValueRange, "Cancelled, an adjustment value lies outside -327.68 to 327.67!",
      "Abbruch, da ein Justierwert ausserhalb von -327.68 bis 327.67 liegt!",
-     "Abandon, une valeur d'ajustage est hors de -327.68 à 327.67 !"},
+     "Abandon, une valeur d’ajustage est hors de -327.68 à 327.67 !"},
     {&SerialNumberRange, "Cancelled, the serial number is not a number from 0 to 4294967295!",
      "Abbruch, da die Seriennummer keine Zahl von 0 bis 4294967295 ist!",
-     "Abandon, le numéro de série n'est pas un nombre de 0 à 4294967295 !"},
+     "Abandon, le numéro de série n’est pas un nombre de 0 à 4294967295 !"},
     {&BatteryCapacityRange, "Cancelled, the battery capacity is not a number from 0 to 65535 mAh!",
      "Abbruch, da die Akku-Kapazität keine Zahl von 0 bis 65535 mAh ist!",
-     "Abandon, la capacité de l'accu n'est pas un nombre de 0 à 65535 mAh !"},
+     "Abandon, la capacité de l’accu n’est pas un nombre de 0 à 65535 mAh !"},
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "programs/setup_intern/uOnline.h"
 
 #include "datafiles/uQtChartAdapter.h"
+#include "datafiles/uQtLiveChart.h"
 #include "link/uJobEvents.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
@@ -8,11 +9,8 @@
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uWorkingRecord.h"
 
-#include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScreen>
 #include <QTimer>
@@ -56,17 +54,17 @@ TfrmOnline::TfrmOnline(QWidget* parent)
     setObjectName("frmOnline");
     setWindowTitle("Online");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { WMCommThread(m); }, this);
-    chart1_ = new QChart;
-    chart1_->setBackgroundBrush(Qt::white);
-    chart1_->legend()->setAlignment(Qt::AlignRight);
-    Chart1 = new QChartView(chart1_, this);
+    // The viewers' chart: its legend's check boxes show and switch the curves.
+    Chart1 = new TQtLiveChart(this);
     Chart1->setObjectName("Chart1");
+    Chart1->SetFootVisible(false);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(Chart1);
-    adapter_ = std::make_unique<TQtChartAdapter>(*chart1_);
-    adapter_->SetAxisGridVisible(TChartAxisKind::Bottom, false);
-    adapter_->SetAxisGridVisible(TChartAxisKind::Right, false);
+    // The bottom and the right axis without grid lines, the left one with them.
+    TQtChartAdapter& chart = Chart1->Adapter();
+    chart.SetAxisGridVisible(TChartAxisKind::Left, true);
+    chart.SetAxisVisible(TChartAxisKind::Right, true);
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer1");
     timer_->setInterval(1000);
@@ -77,7 +75,11 @@ TfrmOnline::TfrmOnline(QWidget* parent)
 TfrmOnline::~TfrmOnline()
 {
     messages_.reset();
-    adapter_.reset();
+}
+
+TQtChartAdapter& TfrmOnline::Chart() const
+{
+    return Chart1->Adapter();
 }
 
 TWindowHandle TfrmOnline::Handle() const
@@ -105,7 +107,7 @@ void TfrmOnline::Prepare(const std::string& port)
     port_ = port;
     seriesBuilt_ = false;
     tickCount_ = 0;
-    adapter_->RemoveAllSeries();
+    Chart1->RemoveAllSeries();
 }
 
 void TfrmOnline::ShowOnline(const std::string& port)
@@ -136,7 +138,7 @@ void TfrmOnline::showEvent(QShowEvent* event)
 
 void TfrmOnline::FormShow()
 {
-    adapter_->SetAxisAutomatic(TChartAxisKind::Bottom, true);
+    Chart().SetAxisAutomatic(TChartAxisKind::Bottom, true);
     slid_ = false;
     job_.Reopened();
     SetCloseState(csOpen);
@@ -165,6 +167,7 @@ void TfrmOnline::WMCommThread(const TMessage& m)
 
 void TfrmOnline::JobDone()
 {
+    TQtChartAdapter& chart = Chart();
     Chart1->setUpdatesEnabled(false);
     if (!seriesBuilt_) {
         BuildSeries();
@@ -172,16 +175,16 @@ void TfrmOnline::JobDone()
     }
     UpdateSeries(true);
     // With its automatic minimum the axis starts at the oldest point, so only a slid window drops any.
-    const double m = adapter_->AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks;
-    if (m >= adapter_->AxisMinimum(TChartAxisKind::Bottom) || slid_) {
-        adapter_->SetAxisAutomaticMinimum(TChartAxisKind::Bottom, false);
-        adapter_->SetAxisMinimum(TChartAxisKind::Bottom, m);
+    const double m = chart.AxisMaximum(TChartAxisKind::Bottom) - kSlideTicks;
+    if (m >= chart.AxisMinimum(TChartAxisKind::Bottom) || slid_) {
+        chart.SetAxisAutomaticMinimum(TChartAxisKind::Bottom, false);
+        chart.SetAxisMinimum(TChartAxisKind::Bottom, m);
         slid_ = true;
     }
     if (slid_) {
-        const double minimum = adapter_->AxisMinimum(TChartAxisKind::Bottom);
-        for (int i = 0; i < adapter_->SeriesCount(); ++i) {
-            QLineSeries* s = adapter_->Series(i);
+        const double minimum = chart.AxisMinimum(TChartAxisKind::Bottom);
+        for (int i = 0; i < chart.SeriesCount(); ++i) {
+            QLineSeries* s = chart.Series(i);
             int old = 0;
             while (old < s->count() && s->at(old).x() < minimum)
                 ++old;
@@ -190,7 +193,7 @@ void TfrmOnline::JobDone()
         }
     }
     Chart1->setUpdatesEnabled(true);
-    Chart1->viewport()->update();
+    Chart1->View().viewport()->update();
 }
 
 TJobFailureReport TfrmOnline::JobFailed()
@@ -202,34 +205,25 @@ TJobFailureReport TfrmOnline::JobFailed()
 
 void TfrmOnline::BuildSeries()
 {
-    adapter_->RemoveAllSeries();
+    Chart1->RemoveAllSeries();
+    TQtChartAdapter& chart = Chart();
     const axo42::TAXO& rec = WorkingRecord();
     for (int ch = 0; ch < kChannelCount; ++ch) {
         if (ch == kNoCurveChannel || !rec.ChannelPresent[static_cast<size_t>(ch)])
             continue;
-        QLineSeries* s = adapter_->AddSeries(QString::fromStdString(axo42::ChannelName(rec, ch)));
-        s->setProperty("Tag", ch);
-        const int i = adapter_->SeriesCount() - 1;
-        adapter_->SetSeriesColor(i, ChannelColour(ch));
-        adapter_->SetSeriesActive(i, i == 0);
-    }
-    // A click on a legend entry switches its curve on or off.
-    for (QLegendMarker* marker : chart1_->legend()->markers()) {
-        marker->setVisible(true);
-        connect(marker, &QLegendMarker::clicked, this, [this, marker] {
-            for (int i = 0; i < adapter_->SeriesCount(); ++i)
-                if (adapter_->Series(i) == marker->series())
-                    adapter_->SetSeriesActive(i, !adapter_->SeriesActive(i));
-            marker->setVisible(true);
-        });
+        const int i = Chart1->AddSeries(axo42::ChannelName(rec, ch));
+        chart.Series(i)->setProperty("Tag", ch);
+        chart.SetSeriesColor(i, ChannelColour(ch));
+        chart.SetSeriesActive(i, i == 0);
     }
 }
 
 void TfrmOnline::UpdateSeries(bool withValues)
 {
     const axo42::TAXO& rec = WorkingRecord();
-    for (int i = 0; i < adapter_->SeriesCount(); ++i) {
-        QLineSeries* s = adapter_->Series(i);
+    TQtChartAdapter& chart = Chart();
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        QLineSeries* s = chart.Series(i);
         const int ch = s->property("Tag").toInt();
         const float v = axo42::ChannelValue(rec, ch);
         std::string title = axo42::ChannelName(rec, ch) + "= ";

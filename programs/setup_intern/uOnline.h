@@ -1,5 +1,6 @@
 // The live chart of the internal set-up program: polls the AXO42 once per tick on a job thread
-// and draws one curve per fitted channel over the last 1800 ticks.
+// and draws one curve per fitted channel over the last 1800 ticks; the legend beside it has a check
+// box per curve, ticked while the curve is drawn, that switches it.
 #pragma once
 
 #include "common/uWindowJob.h"
@@ -12,12 +13,11 @@
 #include <memory>
 #include <string>
 
-class QChart;
-class QChartView;
 class QTimer;
 
 namespace axo {
 class TQtChartAdapter;
+class TQtLiveChart;
 }
 
 namespace axo::intern {
@@ -37,7 +37,8 @@ public:
     // ShowOnline without entering the modal loop (the window is shown maximised, tests).
     void OpenOnline(const std::string& port);
 
-    TQtChartAdapter& Chart() const { return *adapter_; }
+    TQtChartAdapter& Chart() const;
+    TQtLiveChart& ChartView() const { return *Chart1; }
     QTimer* Timer1() const { return timer_; }
     int TickCount() const { return tickCount_; }
     void SetTickCount(int ticks) { tickCount_ = ticks; }  // tests
@@ -72,9 +73,7 @@ private:
     std::string port_;
     bool seriesBuilt_ = false;
     bool slid_ = false;  // the automatic minimum is off: the window slides
-    QChart* chart1_ = nullptr;
-    QChartView* Chart1 = nullptr;
-    std::unique_ptr<TQtChartAdapter> adapter_;
+    TQtLiveChart* Chart1 = nullptr;
     QTimer* timer_ = nullptr;
     // A poll is remembered until its done or failed message, even when its thread is gone; a close
     // during it waits one tick, and the window closes on the next.

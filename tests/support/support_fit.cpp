@@ -320,15 +320,6 @@ bool HasText(const QWidget* w)
     return qobject_cast<const QComboBox*>(w) != nullptr;
 }
 
-void Settle(QWidget* root)
-{
-    for (QLayout* l : root->findChildren<QLayout*>())
-        l->activate();
-    if (root->layout())
-        root->layout()->activate();
-    QApplication::processEvents();
-}
-
 using TCheck = std::function<std::vector<std::string>(const QWidget*)>;
 
 void ShowEveryPage(QWidget* root, const std::vector<QTabWidget*>& notebooks, size_t k, const TCheck& check,
@@ -446,6 +437,15 @@ std::vector<const QGroupBox*> ShownGroups(const QWidget* root)
 }
 
 }  // namespace
+
+void Settle(QWidget* root)
+{
+    for (QLayout* l : root->findChildren<QLayout*>())
+        l->activate();
+    if (root->layout())
+        root->layout()->activate();
+    QApplication::processEvents();
+}
 
 std::vector<std::string> CutTexts(const QWidget* root)
 {

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace axo::test {
 
+// Every layout in root takes its present sizes, and the events that follow are handled.
+void Settle(QWidget* root);
+
 // One line per cut text: the widget's name and class, the text, the pixels it needs and has.
 std::vector<std::string> CutTexts(const QWidget* root);
 

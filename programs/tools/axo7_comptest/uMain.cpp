@@ -2,6 +2,7 @@
 
 #include "common/uAnsiText.h"
 #include "common/uAxoDlg1V0.h"
+#include "common/uDefaultButton.h"
 #include "common/uFiles1V1.h"
 #include "common/uQtText.h"
 #include "common/uRegional.h"
@@ -196,7 +197,7 @@ QWidget* TfrmMain::BuildPortRow()
                               24);
     for (auto* b : {btnRead_, btnWrite_, btnStop_})
         b->setAutoDefault(true);
-    btnRead_->setDefault(true);
+    (new TDefaultButton(this))->Set(btnRead_);
     ProgressBar1_ = Named(new QProgressBar(row), "ProgressBar1");
     ProgressBar1_->setRange(0, 100);
     layout->addWidget(cbxPort_);

@@ -1,6 +1,7 @@
 #include "programs/tools/axo7_ventrio/uMain.h"
 
 #include "common/uAxoReg1V0.h"
+#include "common/uDefaultButton.h"
 #include "common/uFiles1V1.h"
 #include "common/uQtText.h"
 #include "common/uSettingsValues.h"
@@ -38,8 +39,7 @@ constexpr uint32_t kMaxFileNumber = 65535;
 
 QDateEdit* MakePicker(QWidget* parent, const char* name)
 {
-    auto* p = MakeNamed<QDateEdit>(parent, name);
-    p->setCalendarPopup(true);
+    QDateEdit* p = MakeDateField(parent, name);
     p->setDateRange(kFirstDate, kLastDate);
     p->setDisplayFormat("dd.MM.yyyy");
     return p;
@@ -126,7 +126,7 @@ void TForm1::BuildControls()
     btnExit_->setObjectName("btnExit");
     for (auto* b : {btnRead_, btnWrite_, btnExit_})
         b->setAutoDefault(true);
-    btnRead_->setDefault(true);
+    (new TDefaultButton(this))->Set(btnRead_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnRead_);
     buttons->addWidget(btnWrite_);

@@ -50,26 +50,31 @@ TEST_F(KeysTest, KeypadEnterPressesTheFocusedButton)
 }
 
 
-// Return pressed twice on "&Start", as a habit, starts the polling and no more: the second press
-// does not stop it. After the stop the start button has the focus again.
-TEST_F(KeysTest, ReturnTwiceOnStartKeepsPolling)
+// After "&Fortsetzen" (and "S&tart") the focus is on the button that now reads "&Stopp", where the
+// user sees it: Return there stops the polling, and after the stop the same button, reading
+// "&Fortsetzen", has the focus again.
+TEST_F(KeysTest, AfterContinueTheFocusIsOnStop)
 {
     TRig rig(TOnlineFamily::Axo40, 4711, "");
     MakeWindow(TOnlineFamily::Axo40);
     ScanOne(kAxo40Channels);
     ASSERT_NO_FATAL_FAILURE(TickFirstAndShow());
+    // The first point sets the start time: after the stop the button reads "&Fortsetzen".
+    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 1; }));
     ASSERT_NO_FATAL_FAILURE(Stop());
-    ASSERT_EQ(W().focusWidget(), Find("btnStartStop"));
-    QTest::keyClick(W().focusWidget(), Qt::Key_Return);
+    QAbstractButton* button = Find("btnStartStop");
+    ASSERT_EQ(W().focusWidget(), button);
+    ASSERT_EQ(button->text().toStdString(), "&Fortsetzen");
+    QTest::keyClick(button, Qt::Key_Return);
     ASSERT_TRUE(W().TimerEnabled());
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_NE(W().focusWidget(), nullptr);
-        QTest::keyClick(W().focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(W().TimerEnabled()) << "still polling after press " << i + 1;
-    }
-    EXPECT_TRUE(W().isVisible());
-    ASSERT_NO_FATAL_FAILURE(Stop());
-    EXPECT_EQ(W().focusWidget(), Find("btnStartStop"));
+    EXPECT_EQ(W().focusWidget(), button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text().toStdString(), "&Stopp");
+    QTest::keyClick(W().focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(W().TimerEnabled()) << "Return on \"&Stopp\" stops the polling";
+    ASSERT_TRUE(WaitForTheStoppedPoll());
+    EXPECT_EQ(W().focusWidget(), button);
+    EXPECT_EQ(button->text().toStdString(), "&Fortsetzen");
 }
 
 }  // namespace

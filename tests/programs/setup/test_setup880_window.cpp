@@ -9,6 +9,7 @@
 #include "common/uLanguage1V2.h"
 #include "common/uRegional.h"
 #include "common/uSettingsValues.h"
+#include "common/uStatusArea.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
 #include "common/uWriteIncomplete.h"
@@ -487,6 +488,62 @@ TEST_F(Setup880Window, ReadButtonClosesTheForecastAndReads)
     EXPECT_EQ(Label("lblSN"), "12345");
 }
 
+// The forecast has no button of its own: Escape closes it, wherever its focus is.
+TEST_F(Setup880Window, EscapeClosesTheForecast)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    for (const char* focus : {"ComboBox1", "Memo1"}) {
+        SCOPED_TRACE(focus);
+        Forecast().ShowForecast(TForecastInput{}, kNoCapacity);
+        ASSERT_TRUE(Forecast().isVisible());
+        auto* control = Forecast().findChild<QWidget*>(focus);
+        ASSERT_NE(control, nullptr);
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(Forecast().isVisible());
+    }
+}
+
+// A port search during a job cannot open the port the job holds: the port box keeps that port,
+// selected, and after the job it is as before it; the next read reads the same logger.
+TEST_F(Setup880Window, APortSearchDuringAJobKeepsTheJobsPort)
+{
+    // The port comes from the search alone: no port of the command line stands in for it.
+    const sim::TSimRegistration registration(std::string(kUsbPortValuePrefix) + "AXO880", peer_.SlavePath());
+    SetCommandLine({}, false);
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+    auto* box = Find<QComboBox>("cbxInterfacePort");
+    ASSERT_EQ(box->count(), 1);
+    const std::string before = box->currentText().toStdString();
+    ASSERT_EQ(before, peer_.SlavePath() + ", SN" + std::to_string(kSerial));
+    // The search's thread has let go of the port.
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+
+    peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    Window().StartJob("AXO wird gelesen..", 1);
+    ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
+    Window().sbnInterfaceRefreshClick();
+    // The window has taken the search's results when no search runs any more.
+    ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
+    box->hidePopup();
+    ASSERT_TRUE(Window().JobRunning()) << "the search ended during the job";
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(box->currentText().toStdString(), before);
+
+    Button("btnCancel")->click();
+    ASSERT_TRUE(WaitIdle());
+    peer_.ClearFaults();
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(box->currentText().toStdString(), before);
+    Window().Record().SerialNumber = 0;
+    RunJob(1);
+    EXPECT_EQ(Window().Record().SerialNumber, kSerial);
+}
+
 TEST_F(Setup880Window, CancelEndsTheJobWithoutABox)
 {
     MakeWindow();
@@ -578,6 +635,12 @@ void Setup880Window::ExpectPortFailureInEachLanguage(const std::string& port, in
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], texts[language]);
         EXPECT_EQ(Status(), texts[language]);
+        // The status bar draws each line break as one: its second line starts with the port, no blank.
+        const auto* bar = qobject_cast<const TStatusBar*>(Window().statusBar());
+        ASSERT_NE(bar, nullptr);
+        const QStringList lines = bar->ShownMessage().split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith(QString::fromStdString(port + ": "))) << lines[1].toStdString();
         TTextRef::ResetAll();
     }
 }
@@ -689,7 +752,7 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
          "Please write again!"},
         {1, 12, 15, "The AXO is reporting an exception! " + kLine},
         {2, 5, 4,
-         "Le AXO signale une exception ! L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages "
+         "Le AXO signale une exception ! L’écriture n’a pas été achevée : l’AXO contient peut-être des réglages "
          "incomplets. Veuillez écrire à nouveau !"},
         {2, 12, 15, "Le AXO signale une exception ! " + kLine},
     };

@@ -9,6 +9,7 @@
 #include "common/uWinTools1V4.h"
 #include "common/uWriteIncomplete.h"
 #include "datafiles/uQtChartAdapter.h"
+#include "datafiles/uQtLiveChart.h"
 #include "link/uAxoPortList.h"
 #include "link/uErrorTextRows.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
@@ -40,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -400,7 +402,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
         {1, "The AXO is reporting an exception!",
          "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
         {2, "Le AXO signale une exception !",
-         "L'écriture n'a pas été achevée : l'AXO contient peut-être des réglages incomplets. Veuillez écrire à "
+         "L’écriture n’a pas été achevée : l’AXO contient peut-être des réglages incomplets. Veuillez écrire à "
          "nouveau !"},
     };
     struct Job {
@@ -927,6 +929,53 @@ TEST_F(InternWindow, OnlineChartOpensMaximisedAndLargeEnoughWithout)
     EXPECT_GE(online_.normalGeometry().height(), 600);
     online_.Timer1()->stop();
     ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
+    online_.close();
+    EXPECT_FALSE(online_.isVisible());
+}
+
+// The legend has a check box per curve with the curve's title, ticked while the curve is drawn (the
+// first one at the start); a click on a box switches its curve.
+TEST_F(InternWindow, OnlineChartLegendHasACheckBoxPerCurve)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    online_.Timer1()->setInterval(20);
+    online_.OpenOnline(Port());
+    ASSERT_TRUE(WaitUntil([&] { return online_.SeriesBuilt(); }));
+    online_.Timer1()->stop();
+    ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
+    TQtLiveChart& view = online_.ChartView();
+    TQtChartAdapter& chart = online_.Chart();
+    ASSERT_GE(chart.SeriesCount(), 2);
+    // The boxes made with the curves show once the window has handled its events.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QCheckBox* last = view.LegendCheckBox(chart.SeriesCount() - 1);
+        return last && last->isVisible();
+    }));
+    const auto boxes = [&] {
+        std::vector<bool> ticked;
+        for (int i = 0; i < chart.SeriesCount(); ++i) {
+            QCheckBox* box = view.LegendCheckBox(i);
+            EXPECT_NE(box, nullptr) << i;
+            if (!box)
+                return ticked;
+            EXPECT_TRUE(box->isVisible()) << i;
+            EXPECT_EQ(box->text(), chart.Series(i)->name()) << i;
+            EXPECT_EQ(box->isChecked(), chart.SeriesActive(i)) << i;
+            ticked.push_back(box->isChecked());
+        }
+        return ticked;
+    };
+    std::vector<bool> expected(static_cast<size_t>(chart.SeriesCount()), false);
+    expected[0] = true;
+    EXPECT_EQ(boxes(), expected);
+    view.LegendCheckBox(1)->click();
+    expected[1] = true;
+    EXPECT_EQ(boxes(), expected);
+    view.LegendCheckBox(0)->click();
+    expected[0] = false;
+    EXPECT_EQ(boxes(), expected);
     online_.close();
     EXPECT_FALSE(online_.isVisible());
 }

@@ -529,3 +529,41 @@ TEST_F(Ventrio, ReturnDuringAJobPressesNothing)
         EXPECT_TRUE(device->Writes().empty());
     }
 }
+
+// A two-line status (the port and its reason) makes the window taller; the one-line status of the
+// next job makes it as tall as before again.
+TEST_F(Ventrio, TheWindowShrinksBackAfterATwoLineStatus)
+{
+    MakeWindow("/dev/axo-no-such-port");
+    QCoreApplication::processEvents();
+    const int height = window->height();
+    EXPECT_EQ(Run("btnRead"), vsAborted);
+    ASSERT_NE(Status().find('\n'), std::string::npos);
+    QCoreApplication::processEvents();
+    EXPECT_GT(window->height(), height) << "two lines need more room";
+    ExpectStatusWhole();
+    Find<QComboBox>("cbPort")->setCurrentText(QString::fromStdString(peer.SlavePath()));
+    EXPECT_EQ(Run("btnRead"), vsDone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->height(), height);
+    ExpectStatusWhole();
+}
+
+// Tab goes from control to control: each date field is one stop, as the port box and the file number.
+TEST_F(Ventrio, EachDateFieldIsOneTabStop)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Find<QWidget>("cbPort")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> stops;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"edFileNumber", "dtpFlow", "dtpAir", "btnRead", "btnWrite"}));
+    // Backwards likewise.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "dtpFlow");
+}

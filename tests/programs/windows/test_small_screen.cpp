@@ -1,0 +1,145 @@
+// Every program's main window fits a 1024 x 768 screen with its panel: its minimum size is no
+// larger than 1024 x 700, and at that size every shown button of every page lies wholly in sight.
+// The two large set-up windows give way in their page area; at their default size nothing scrolls.
+#include "common/uAxoDlgFake.h"
+#include "common/uSettingsValues.h"
+#include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
+#include "platform/uDeviceMap.h"
+#include "programs/online/uOnlineMain.h"
+#include "programs/online/uOnlinePages.h"
+#include "programs/reader/uReaderMain.h"
+#include "programs/setup/uAxo880SetupMain.h"
+#include "programs/setup/uCompactMain.h"
+#include "programs/setup_intern/uMain.h"
+#include "programs/tools/axo2awd/uMain.h"
+#include "programs/tools/axo7_comptest/uMain.h"
+#include "programs/tools/axo7_ventrio/uMain.h"
+#include "programs/tools/axo_output/uMain.h"
+#include "tests/support/support_files.h"
+#include "tests/support/support_fit.h"
+#include "tests/support/support_program_start.h"
+#include "tests/support/support_screen_fit.h"
+#include "tests/programs/windows/support_any_window.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace axo::test {
+namespace {
+
+struct TWindowRow {
+    const char* Name;
+    std::function<std::unique_ptr<QWidget>()> Make;
+    // The window's own pages that are no notebook's (a wizard's, a viewer's), shown in turn.
+    std::vector<int> Pages = {};
+    std::function<void(QWidget&, int)> ShowPage = {};
+};
+
+// The set-up windows show the demonstration record (every page filled, no job) and their internal page.
+template <class TWindow, class... TArgs>
+std::function<std::unique_ptr<QWidget>()> DemoSetUp(int internPage, TArgs... args)
+{
+    return [=] {
+        SetCmdLineArgs({"r:d"});
+        auto w = std::make_unique<TWindow>(args...);
+        w->show();
+        QCoreApplication::processEvents();
+        w->Notebook()->setTabVisible(internPage, true);
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+}
+
+std::unique_ptr<QWidget> Reader(reader::TReaderFamily family)
+{
+    reader::TReaderServices s = reader::DefaultReaderServices(reader::ReaderConfig(family));
+    s.DeviceNotify = {};
+    s.Launcher = nullptr;
+    return std::make_unique<reader::TfrmMain>(reader::ReaderConfig(family), std::move(s));
+}
+
+const std::vector<int> kReaderPages = {reader::pgStartIndex,    reader::pgInfoIndex,   reader::pgFinishIndex,
+                                       reader::pgProgressIndex, reader::pgReportIndex, reader::pgSaveIndex,
+                                       reader::pgNextIndex};
+const auto kShowReaderPage = [](QWidget& w, int page) { static_cast<reader::TfrmMain&>(w).ShowPage(page); };
+const auto kShowViewerPage = [](QWidget& w, int page) { static_cast<online::TForm1&>(w).SetPage(page, 0); };
+
+const TWindowRow kWindows[] = {
+    {"axo880_set_up", DemoSetUp<setup::TfrmMain>(setup::pgIntern, setup::TSetupServices{}, nullptr)},
+    {"axo42_set_intern", DemoSetUp<intern::TfrmMain>(intern::pgIntern, nullptr, nullptr, false)},
+    {"axo42_set_up", [] { return std::make_unique<setup::TForm4>(setup::CompactConfig(setup::TCompactFamily::Axo42)); }},
+    {"axo40_set_up", [] { return std::make_unique<setup::TForm4>(setup::CompactConfig(setup::TCompactFamily::Axo40)); }},
+    {"axo880_reader", [] { return Reader(reader::TReaderFamily::Axo880); }, kReaderPages, kShowReaderPage},
+    {"axo42_reader", [] { return Reader(reader::TReaderFamily::Axo42); }, kReaderPages, kShowReaderPage},
+    {"axo40_reader", [] { return Reader(reader::TReaderFamily::Axo40); }, kReaderPages, kShowReaderPage},
+    {"axo880_online",
+     [] { return std::make_unique<online::TForm1>(online::OnlineConfig(online::TOnlineFamily::Axo880)); },
+     {online::pgSearch, online::pgOnline}, kShowViewerPage},
+    {"axo40_online",
+     [] { return std::make_unique<online::TForm1>(online::OnlineConfig(online::TOnlineFamily::Axo40)); },
+     {online::pgSearch, online::pgOnline}, kShowViewerPage},
+    {"axo7_ventrio", [] { return std::make_unique<ventrio::TForm1>(); }},
+    {"axo7_comptest", [] { return std::make_unique<comptest::TfrmMain>(); }},
+    {"axo2awd", [] { return std::make_unique<awd::TForm1>(std::vector<std::string>{}); }},
+    {"axo_output", [] { return std::make_unique<output::TForm4>(std::vector<std::string>{}); }},
+};
+
+class SmallScreen : public TAnyWindowTest {
+protected:
+    void TearDown() override
+    {
+        TAnyWindowTest::TearDown();
+        setup::SetDemoMode(false);
+    }
+    void Make(const TWindowRow& row)
+    {
+        if (window_)
+            CloseWindow();
+        window_ = row.Make();
+        window_->show();
+        QCoreApplication::processEvents();
+    }
+
+};
+
+TEST_F(SmallScreen, EveryMainWindowFitsWithEveryButtonInSight)
+{
+    for (const TWindowRow& row : kWindows) {
+        SCOPED_TRACE(row.Name);
+        Make(row);
+        if (row.Pages.empty()) {
+            EXPECT_EQ(SmallScreenFaults(window_.get()), std::vector<std::string>{}) << JoinLines(SmallScreenFaults(window_.get()));
+            continue;
+        }
+        for (int page : row.Pages) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            row.ShowPage(*window_, page);
+            const std::vector<std::string> faults = SmallScreenFaults(window_.get());
+            EXPECT_TRUE(faults.empty()) << JoinLines(faults);
+        }
+    }
+}
+
+// The two large set-up windows at their default size on a screen tall enough: nothing scrolls.
+TEST_F(SmallScreen, TheSetUpWindowsScrollNothingAtTheirDefaultSize)
+{
+    for (const TWindowRow& row : kWindows) {
+        const std::string name = row.Name;
+        if (name != "axo880_set_up" && name != "axo42_set_intern")
+            continue;
+        SCOPED_TRACE(name);
+        Make(row);
+        window_->resize(window_->sizeHint());
+        const std::vector<std::string> faults = OnEveryPage(window_.get(), ScrollingAreas);
+        EXPECT_TRUE(faults.empty()) << JoinLines(faults);
+    }
+}
+
+}  // namespace
+}  // namespace axo::test
