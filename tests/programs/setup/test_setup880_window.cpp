@@ -522,8 +522,10 @@ TEST_F(Setup880Window, APortSearchDuringAJobKeepsTheJobsPort)
     ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
 
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
+    // The search's probes count too: the job holds the port once a request beyond them came.
+    const size_t probes = peer_.Requests().size();
     Window().StartJob("AXO wird gelesen..", 1);
-    ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
+    ASSERT_TRUE(peer_.WaitForRequests(probes + 1, std::chrono::seconds(30)));
     Window().sbnInterfaceRefreshClick();
     // The window has taken the search's results when no search runs any more.
     ASSERT_TRUE(WaitUntil([] { return !PortSearchRunning(); }));
