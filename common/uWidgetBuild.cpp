@@ -128,7 +128,12 @@ void KeepGroupRowsAtTop(QWidget* root)
         l->setContentsMargins(m.left(), std::min(m.top(), kGroupTopMargin), m.right(), m.bottom());
         if (!(l->alignment() & Qt::AlignVertical_Mask))
             l->setAlignment(l->alignment() | Qt::AlignTop);
+        // A box on a page not shown yet is not laid out again before it is shown: the size its
+        // parent layouts keep of it would stay the one before the margin changed.
+        g->updateGeometry();
     }
+    for (QLayout* l : root->findChildren<QLayout*>())
+        l->invalidate();
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)

@@ -11,6 +11,7 @@
 #include "programs/reader/uReaderMain.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uCompactMain.h"
+#include "programs/setup/uSetupPageBuild.h"
 #include "programs/setup_intern/uMain.h"
 #include "programs/tools/axo2awd/uMain.h"
 #include "programs/tools/axo7_comptest/uMain.h"
@@ -138,6 +139,27 @@ TEST_F(SmallScreen, TheSetUpWindowsScrollNothingAtTheirDefaultSize)
         window_->resize(window_->sizeHint());
         const std::vector<std::string> faults = OnEveryPage(window_.get(), ScrollingAreas);
         EXPECT_TRUE(faults.empty()) << JoinLines(faults);
+    }
+}
+
+// The two large set-up windows open as tall as their pages ask for before any page was shown: the
+// height they ask for then is the one they ask for once every page has been shown and laid out.
+TEST_F(SmallScreen, TheSetUpWindowsAskForTheHeightOfTheirPagesAsShown)
+{
+    for (const TWindowRow& row : kWindows) {
+        const std::string name = row.Name;
+        if (name != "axo880_set_up" && name != "axo42_set_intern")
+            continue;
+        SCOPED_TRACE(name);
+        Make(row);
+        const int before = setup::HeightWithoutGivingWay(window_.get());
+        QTabWidget* notebook = window_->findChild<QTabWidget*>("SetupPages");
+        ASSERT_NE(notebook, nullptr);
+        for (int i = 0; i < notebook->count(); ++i) {
+            notebook->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(before, setup::HeightWithoutGivingWay(window_.get()));
     }
 }
 
