@@ -734,7 +734,8 @@ void TfrmMain::StartFollowUpPrograms()
 
 void TfrmMain::WMPortSearch()
 {
-    FillPortCombo(pgStart->cbxPort);
+    // A search during a read cannot open the port the read holds: the box keeps it.
+    FillPortCombo(pgStart->cbxPort, ReaderRunning() ? TPortHeld::ByJob : TPortHeld::No);
     pgNext->TakePorts(pgStart->cbxPort);
     if (dropList_ && isVisible()) {
         if (PageIndex() == pgStartIndex)

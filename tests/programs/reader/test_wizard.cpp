@@ -300,6 +300,47 @@ TEST_F(ReaderWizard, StopQuestionOfARunningRecordingInTheChosenLanguage)
     ResetLanguageModule();
 }
 
+// A search during a read cannot open the port the read holds: the start page's box keeps that port,
+// selected, so after the read it is as before it and the next read reads the same logger.
+TEST_F(ReaderWizard, APortSearchDuringAReadKeepsTheReadsPort)
+{
+    auto* source = new TFakeDeviceChangeSource;
+    services_.DeviceNotify = [source](TWindowHandle w) {
+        return std::make_unique<TDeviceNotify>(w, std::unique_ptr<IDeviceChangeSource>(source));
+    };
+    TSimRig rig(TReaderFamily::Axo880, 6002);
+    rig.AddRecording(kStart, 4);
+    rig.Register();
+    MakeWindow(TReaderFamily::Axo880).show();
+    ASSERT_TRUE(WaitForPorts(1));
+    auto* box = Window().findChild<QComboBox*>("cbxPort");
+    const std::string before = box->currentText().toStdString();
+    ASSERT_EQ(before, rig.Port() + ", SN6002");
+    // The search's thread has let go of the port.
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+
+    rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+    Click("btnStart");
+    ASSERT_TRUE(WaitForPage(pgProgressIndex));
+    // The read holds the port once it asks for the memory.
+    ASSERT_TRUE(WaitUntil([&] { return rig.RequestsOf(kCmdMemory) > 0; }));
+    source->Arrive("ttyUSB7");
+    ASSERT_TRUE(WaitForPorts(1));
+    ASSERT_TRUE(Window().ReaderRunning()) << "the search ended after the read";
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(box->currentText().toStdString(), before);
+
+    Click("btnProgressCancel");
+    ASSERT_TRUE(WaitForPage(pgStartIndex));
+    rig.Peer().ClearFaults();
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText().toStdString(), before);
+    Click("btnStart");
+    ASSERT_TRUE(WaitForPage(pgInfoIndex));
+    EXPECT_EQ(RecordList()->topLevelItemCount(), 1);
+    services_.DeviceNotify = {};
+}
+
 TEST_F(ReaderWizard, PortBoxFollowsNewSearches)
 {
     enum class TTrigger { RefreshButton, RefreshButtonOfNextPage, PortArrives };
