@@ -275,8 +275,8 @@ protected:
         Click("btnStartStop");
         ASSERT_TRUE(WaitForTheStoppedPoll());
     }
-    // Channels 0 and 2 of the AXO40 on the chart, polled until each has `points` points, stopped.
-    void PollTwoChannels(TRig& rig, int points)
+    // Channels 0 and 2 of the AXO40 on the chart, polling until each has `points` points.
+    void ShowTwoChannels(TRig& rig, int points)
     {
         rig.Ramp(1000, 10, 1'000'000'000);
         MakeWindow(TOnlineFamily::Axo40);
@@ -285,6 +285,11 @@ protected:
         List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
         Click("btnShow");
         ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= points; }));
+    }
+    // The same, then stopped.
+    void PollTwoChannels(TRig& rig, int points)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowTwoChannels(rig, points));
         Stop();
     }
 

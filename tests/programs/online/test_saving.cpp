@@ -234,13 +234,7 @@ TEST_F(SavingTest, TheSavedFileHoldsWhatTheChartShowed)
 TEST_F(SavingTest, AfterAFailedPollTheCurvesDrawnSoFarCanStillBeSaved)
 {
     TRig rig(TOnlineFamily::Axo40, 4711, "Halle");
-    rig.Ramp(1000, 10, 1'000'000'000);
-    MakeWindow(TOnlineFamily::Axo40);
-    ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
-    List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
-    Click("btnShow");
-    ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 3; }));
+    ASSERT_NO_FATAL_FAILURE(ShowTwoChannels(rig, 3));
     dialogs_->Clear();
     dialogs_->PressEnter();
     rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::HangUp));

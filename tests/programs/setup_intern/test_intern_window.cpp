@@ -91,6 +91,16 @@ protected:
         const auto cut = axo::test::CutStatusTexts(window_->statusBar());
         EXPECT_TRUE(cut.empty()) << axo::test::JoinLines(cut);
     }
+    // A new window's online chart on the window's port, polling fast, once its curves are built.
+    void OpenPollingChart()
+    {
+        MakeWindow();
+        ASSERT_TRUE(WaitStartUp());
+        ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+        online_.Timer1()->setInterval(20);
+        online_.OpenOnline(Port());
+        ASSERT_TRUE(WaitUntil([&] { return online_.SeriesBuilt(); }));
+    }
 };
 
 TEST(InternTexts, TableHas191Rows)
@@ -937,12 +947,7 @@ TEST_F(InternWindow, OnlineChartOpensMaximisedAndLargeEnoughWithout)
 // first one at the start); a click on a box switches its curve.
 TEST_F(InternWindow, OnlineChartLegendHasACheckBoxPerCurve)
 {
-    MakeWindow();
-    ASSERT_TRUE(WaitStartUp());
-    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    online_.Timer1()->setInterval(20);
-    online_.OpenOnline(Port());
-    ASSERT_TRUE(WaitUntil([&] { return online_.SeriesBuilt(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenPollingChart());
     online_.Timer1()->stop();
     ASSERT_TRUE(WaitUntil([&] { return !online_.PollRunning(); }));
     TQtLiveChart& view = online_.ChartView();
@@ -982,12 +987,7 @@ TEST_F(InternWindow, OnlineChartLegendHasACheckBoxPerCurve)
 
 TEST_F(InternWindow, OnlineChartPollsSlidesAndClosesDuringAPoll)
 {
-    MakeWindow();
-    ASSERT_TRUE(WaitStartUp());
-    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-    online_.Timer1()->setInterval(20);
-    online_.OpenOnline(Port());
-    ASSERT_TRUE(WaitUntil([&] { return online_.SeriesBuilt(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenPollingChart());
     ASSERT_GT(online_.Chart().SeriesCount(), 0);
     for (int i = 0; i < online_.Chart().SeriesCount(); ++i)
         EXPECT_NE(online_.Chart().Series(i)->property("Tag").toInt(), 8);
