@@ -29,6 +29,26 @@ namespace {
 using Strings = std::vector<std::string>;
 using TEvents = std::vector<std::pair<int64_t, int64_t>>;
 
+// The reader thread starts the read-out's jobs only; the AXO880's, built on the set-up thread, no
+// set-up job and no bare code either.
+template <class TThread, class TJob>
+constexpr bool kStarts = requires(TThread& thread, TJob job, std::shared_ptr<TModuls> loggers)
+{
+    thread.StartJob(job, loggers);
+};
+template <class TThread, class TJob>
+constexpr bool kStartsAlone = requires(TThread& thread, TJob job)
+{
+    thread.StartJob(job);
+};
+static_assert(kStarts<TReaderCommThread_AXO880, TReaderJob>);
+static_assert(!kStarts<TReaderCommThread_AXO880, int>);
+static_assert(!kStartsAlone<TReaderCommThread_AXO880, TSetupJob880>);
+static_assert(!kStartsAlone<TReaderCommThread_AXO880, int>);
+static_assert(kStarts<TReaderCommThread_AXO42, TReaderJob>);
+static_assert(!kStarts<TReaderCommThread_AXO42, int>);
+static_assert(!kStartsAlone<TReaderCommThread_AXO42, int>);
+
 constexpr uint32_t kSerial = 12345;       // the simulated logger's
 constexpr uint64_t kStart = 400'000'000;  // about 9 days after 2000-01-01, in 1/512 s
 
