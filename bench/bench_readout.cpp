@@ -54,7 +54,7 @@ struct TLogger {
 };
 
 // Runs one job of a new reader thread; false when it failed.
-bool RunJob(TLogger& logger, int job, const std::shared_ptr<TModuls>& loggers)
+bool RunJob(TLogger& logger, TReaderJob job, const std::shared_ptr<TModuls>& loggers)
 {
     TMessageQueue queue;
     auto thread = std::make_shared<TReaderCommThread_AXO42>(queue.Handle(), logger.peer.SlavePath(), nullptr);
@@ -98,7 +98,7 @@ void BM_ReadOutWholeLogger(benchmark::State& state)
         state.PauseTiming();
         auto loggers = std::make_shared<TModuls>();
         axo42::AXOList().Clear();
-        if (!RunJob(logger, 1, loggers) || loggers->GetModul(0)->Count() != 1) {
+        if (!RunJob(logger, TReaderJob::jobReadInfo, loggers) || loggers->GetModul(0)->Count() != 1) {
             state.SkipWithError("the search failed");
             return;
         }
@@ -107,7 +107,7 @@ void BM_ReadOutWholeLogger(benchmark::State& state)
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        if (!RunJob(logger, 2, loggers)) {
+        if (!RunJob(logger, TReaderJob::jobReadData, loggers)) {
             state.SkipWithError("the page read failed");
             return;
         }

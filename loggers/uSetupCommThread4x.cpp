@@ -50,7 +50,7 @@ void TSetupCommThread4x<TRecord>::RunJob()
 
     IdentifyInto(Identified(), TFamily4x<TRecord>::IsKnownModule);
 
-    switch (JobCode()) {
+    switch (JobOf<TSetupJob4x>(JobCode())) {
     case jobReadAll: ReadAll(true); break;
     case jobWriteAndStart:
         if (IsRecording())

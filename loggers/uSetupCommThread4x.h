@@ -3,6 +3,7 @@
 // work on entry 0 (the working record) and entry 1 (the identification record) of the list.
 #pragma once
 
+#include "link/uJobEvents.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/uLoggerFamily.h"
@@ -13,27 +14,32 @@
 
 namespace axo {
 
+// The jobs of the AXO40 and AXO42 set-up threads, by the codes they keep and post.
+enum class TSetupJob4x : int {
+    jobReadAll = 1,
+    jobWriteAndStart = 3,
+    jobStop = 4,
+    jobLiveValues = 5,
+    jobWriteSettings = 6,
+    jobFormat = 7,
+    jobMeasureAcc = 8,
+    jobSerialCheck = 9,
+    jobWriteInternal = 10,
+    jobLiveValuesReread = 12,
+};
+
 template <Axo4xRecord TRecord>
 class TSetupCommThread4x : public TSetupCommBase {
 public:
     using TList = TRecordList<TRecord>;
-
-    enum : int {
-        jobReadAll = 1,
-        jobWriteAndStart = 3,
-        jobStop = 4,
-        jobLiveValues = 5,
-        jobWriteSettings = 6,
-        jobFormat = 7,
-        jobMeasureAcc = 8,
-        jobSerialCheck = 9,
-        jobWriteInternal = 10,
-        jobLiveValuesReread = 12,
-    };
+    using enum TSetupJob4x;
 
     // list: holds the working and the identification record; the family's program-wide list when
     // none is given.
     TSetupCommThread4x(TWindowHandle window, std::string portName, TLogCallback log, TList* list = nullptr);
+
+    // Stores the job and starts the thread; the family's jobs only.
+    void StartJob(TSetupJob4x job) { TSetupCommBase::StartJob(CodeOf(job)); }
 
 protected:
     void RunJob() override;

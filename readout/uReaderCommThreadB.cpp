@@ -189,21 +189,22 @@ TReaderCommThread<Family>::TReaderCommThread(TWindowHandle window, std::string p
 }
 
 template <LoggerFamily Family>
-void TReaderCommThread<Family>::StartJob(int job, std::shared_ptr<TModuls> loggers)
+void TReaderCommThread<Family>::StartJob(TReaderJob job, std::shared_ptr<TModuls> loggers)
 {
     loggers_ = std::move(loggers);
-    TBase::StartJob(job);
+    TCommThread::StartJob(CodeOf(job));
 }
 
 template <LoggerFamily Family>
 void TReaderCommThread<Family>::RunJob()
 {
-    switch (this->JobCode()) {
+    const TReaderJob job = JobOf<TReaderJob>(this->JobCode());
+    switch (job) {
     case jobReadInfo:
     case jobReadData:
         if (!loggers_)
             throw std::logic_error("read-out without a logger list");
-        if (this->JobCode() == jobReadInfo)
+        if (job == jobReadInfo)
             ReadInfo();
         else
             ReadData();

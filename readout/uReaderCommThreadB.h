@@ -12,6 +12,7 @@
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "loggers/uLoggerFamily.h"
 #include "loggers/uSetupCommThreadBase.h"
+#include "readout/uReaderJob.h"
 
 #include <array>
 #include <cstdint>
@@ -104,12 +105,12 @@ template <LoggerFamily Family>
 class TReaderCommThread : public Family::TBase, private IPageSource {
 public:
     using TAXO = typename Family::TAXO;
-    enum : int { jobReadInfo = 1, jobReadData = 2 };
+    using enum TReaderJob;
 
     TReaderCommThread(TWindowHandle window, std::string portName, TLogCallback log);
 
     // The loggers list is shared so that a thread ending after its window cannot outlive it.
-    void StartJob(int job, std::shared_ptr<TModuls> loggers);
+    void StartJob(TReaderJob job, std::shared_ptr<TModuls> loggers);
     // "b:l" on the command line: job 2 stays at 9600 baud.
     void SetLowBaudOnly(bool on) { lowBaudOnly_ = on; }
     // Asks the user whether a running AXO880 recording shall be stopped; it runs on the window's thread

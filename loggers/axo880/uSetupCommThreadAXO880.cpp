@@ -64,7 +64,7 @@ void TSetupCommThread_AXO880::RunJob()
     using T = TSetupCommThread_AXO880;
     // Jobs for the logger the record describes; a frozen display may go to whatever is connected.
     struct TRule {
-        int job;
+        TSetupJob880 job;
         bool frozenWillDo;
         bool notRecording;
         void (T::*routine)();
@@ -81,9 +81,10 @@ void TSetupCommThread_AXO880::RunJob()
         {jobMeasureChannel, false, false, &T::MeasureChannel},
     };
 
+    const TSetupJob880 job = JobOf<TSetupJob880>(JobCode());
     Prologue();
     for (const TRule& rule : kRules) {
-        if (rule.job != JobCode())
+        if (rule.job != job)
             continue;
         if (!SameLogger() && !(rule.frozenWillDo && frozen_))
             throw EAxo(err::kOtherSerial);
@@ -92,7 +93,7 @@ void TSetupCommThread_AXO880::RunJob()
         (this->*rule.routine)();
         return;
     }
-    switch (JobCode()) {
+    switch (job) {
     case jobRead:
         if (!SameLogger())
             Record().FullReadNeeded = true;

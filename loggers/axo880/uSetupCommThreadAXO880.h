@@ -3,6 +3,7 @@
 // and the measurement of one channel. The read-out thread of the AXO880 derives from it.
 #pragma once
 
+#include "link/uJobEvents.h"
 #include "loggers/axo880/uAXO880.h"
 #include "loggers/uSetupCommThreadBase.h"
 
@@ -12,22 +13,25 @@
 
 namespace axo {
 
+// The jobs of the AXO880 set-up thread, by the codes it keeps and posts.
+enum class TSetupJob880 : int {
+    jobRead = 1,
+    jobWriteAndStart = 2,
+    jobStop = 3,
+    jobReadMisc = 4,
+    jobWriteMisc = 5,
+    jobReadDisplay = 6,
+    jobWriteDisplay = 7,
+    jobFormat = 9,
+    jobReadInternal = 11,
+    jobWriteInternal = 12,
+    jobOnlineValues = 13,
+    jobMeasureChannel = 14,
+};
+
 class TSetupCommThread_AXO880 : public TSetupCommBase {
 public:
-    enum : int {
-        jobRead = 1,
-        jobWriteAndStart = 2,
-        jobStop = 3,
-        jobReadMisc = 4,
-        jobWriteMisc = 5,
-        jobReadDisplay = 6,
-        jobWriteDisplay = 7,
-        jobFormat = 9,
-        jobReadInternal = 11,
-        jobWriteInternal = 12,
-        jobOnlineValues = 13,
-        jobMeasureChannel = 14,
-    };
+    using enum TSetupJob880;
 
     // record: the logger record the jobs fill and write; the program's record (entry 0 of the
     // family's list, looked up when the job runs) when none is given.
@@ -36,6 +40,9 @@ public:
     // With transport options (the read-out pauses before reopening the port in a baud switch).
     TSetupCommThread_AXO880(TWindowHandle window, std::string portName, TLogCallback log, TCommOptions options,
                             axo880::TAXO* record = nullptr);
+
+    // Stores the job and starts the thread; the family's jobs only.
+    void StartJob(TSetupJob880 job) { TSetupCommBase::StartJob(CodeOf(job)); }
 
     // Set before the job starts.
     void SetMeasureMask(uint16_t mask) { measureMask_ = mask; }

@@ -10,9 +10,9 @@ namespace {
 
 const TOnlineConfig kConfigs[] = {
     {TOnlineFamily::Axo40, TAxoProgram::axo40_online, "AXO40 Online ", false, " [AXO", axo40::kDeviceClass,
-     TSetupCommThread_AXO40::jobReadAll, TSetupCommThread_AXO40::jobLiveValues, &axo40::ApplyLanguageToUnits, 3000},
-    {TOnlineFamily::Axo880, TAxoProgram::axo880_online, "AXO880 Online ", true, " [SN", axo880::kDeviceClass,
-     TSetupCommThread_AXO880::jobRead, TSetupCommThread_AXO880::jobOnlineValues, nullptr, 5000},
+     &axo40::ApplyLanguageToUnits, 3000},
+    {TOnlineFamily::Axo880, TAxoProgram::axo880_online, "AXO880 Online ", true, " [SN", axo880::kDeviceClass, nullptr,
+     5000},
 };
 
 // The family's routines, found beside the record's type.
@@ -52,11 +52,14 @@ bool Present(const axo880::TAXO& r, int ch)
     return ch >= 0 && ch < kChannelCount && r.Channels[static_cast<std::size_t>(ch)].Present;
 }
 
-// Both families on the reference record, entry 0 of the family's program-wide list.
-template <class TRecord, class TThreadClass>
+// Both families on the reference record, entry 0 of the family's program-wide list; scan and poll
+// are the jobs of the family's thread that the viewer's scan and poll run.
+template <class TRecord, class TThreadClass, FamilyJob TJob>
 class TOnlineLoggerOf final : public IOnlineLogger {
 public:
     static constexpr bool kAxo880 = std::is_same_v<TRecord, axo880::TAXO>;
+
+    TOnlineLoggerOf(TJob scan, TJob poll) : scan_(scan), poll_(poll) {}
 
     void CreateRecords() override
     {
@@ -73,13 +76,14 @@ public:
             List().Remove(r);
         created_.clear();
     }
-    TJobHandle StartJob(TWindowHandle window, const std::string& portName, int job) override
+    TJobHandle StartJob(TWindowHandle window, const std::string& portName, TOnlineJob job) override
     {
         auto thread = std::make_shared<TThreadClass>(window, portName, TLogCallback{});
         TJobHandle handle = thread->Handle();
-        thread->StartJob(job);
+        thread->StartJob(ThreadJob(job));
         return handle;
     }
+    int JobCode(TOnlineJob job) const override { return CodeOf(ThreadJob(job)); }
 
     uint32_t SerialNumber() const override { return Ref().SerialNumber; }
     std::string LoggerName() const override { return Ref().LoggerName; }
@@ -95,6 +99,8 @@ public:
     std::string FormatValue(int channel, float value) const override { return TextOf(Ref(), channel, value); }
 
 private:
+    TJob ThreadJob(TOnlineJob job) const { return job == TOnlineJob::Poll ? poll_ : scan_; }
+
     static auto& List()
     {
         if constexpr (kAxo880)
@@ -108,6 +114,8 @@ private:
         return List().Count() > 0 ? List().GetItem(0) : kNone;
     }
 
+    TJob scan_;
+    TJob poll_;
     std::vector<TRecord*> created_;
 };
 
@@ -121,11 +129,21 @@ const TOnlineConfig& OnlineConfig(TOnlineFamily family)
     return kConfigs[0];
 }
 
+std::optional<TOnlineJob> IOnlineLogger::JobOfCode(int64_t code) const
+{
+    for (TOnlineJob job : {TOnlineJob::Scan, TOnlineJob::Poll})
+        if (code == JobCode(job))
+            return job;
+    return std::nullopt;
+}
+
 std::unique_ptr<IOnlineLogger> MakeOnlineLogger(TOnlineFamily family)
 {
     if (family == TOnlineFamily::Axo880)
-        return std::make_unique<TOnlineLoggerOf<axo880::TAXO, TSetupCommThread_AXO880>>();
-    return std::make_unique<TOnlineLoggerOf<axo40::TAXO, TSetupCommThread_AXO40>>();
+        return std::make_unique<TOnlineLoggerOf<axo880::TAXO, TSetupCommThread_AXO880, TSetupJob880>>(
+            TSetupCommThread_AXO880::jobRead, TSetupCommThread_AXO880::jobOnlineValues);
+    return std::make_unique<TOnlineLoggerOf<axo40::TAXO, TSetupCommThread_AXO40, TSetupJob4x>>(
+        TSetupCommThread_AXO40::jobReadAll, TSetupCommThread_AXO40::jobLiveValues);
 }
 
 std::unique_ptr<TChannel> MakeChannel(const IOnlineLogger& logger, int channel)

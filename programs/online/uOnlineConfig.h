@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace axo {
@@ -19,6 +20,10 @@ namespace axo::online {
 
 enum class TOnlineFamily { Axo40, Axo880 };
 
+// What the viewer asks its family's job thread for: the scan that identifies the logger and lists
+// its channels, or a poll of the live values. The family knows its thread's job for each.
+enum class TOnlineJob { Scan, Poll };
+
 struct TOnlineConfig {
     TOnlineFamily Family;
     TAxoProgram Program;           // settings key and loader
@@ -26,8 +31,6 @@ struct TOnlineConfig {
     bool ThreePartVersion;         // major, minor and release in the caption
     const char* SerialPrefix;      // before the serial number in the caption
     uint16_t DeviceClass;          // the one class the port search accepts
-    int ScanJob;
-    int PollJob;
     void (*ApplyLanguageToUnits)();  // may be null
     // How long a poll still running at a stop may take before it is told to end (nominal ms).
     int StoppedPollBoundMs;
@@ -44,8 +47,12 @@ public:
     virtual void CreateRecords() = 0;
     // Frees them again; call only when no job works on them.
     virtual void ReleaseRecords() = 0;
-    // A new job thread of the family on the port, started with the job.
-    virtual TJobHandle StartJob(TWindowHandle window, const std::string& portName, int job) = 0;
+    // A new job thread of the family on the port, started with the family's job for the viewer's.
+    virtual TJobHandle StartJob(TWindowHandle window, const std::string& portName, TOnlineJob job) = 0;
+    // The code the family's thread keeps and posts for the viewer's job.
+    virtual int JobCode(TOnlineJob job) const = 0;
+    // The viewer's job of a code the family's thread posted; none for any other code.
+    std::optional<TOnlineJob> JobOfCode(int64_t code) const;
 
     virtual uint32_t SerialNumber() const = 0;
     virtual std::string LoggerName() const = 0;

@@ -507,17 +507,17 @@ void TForm1::WMDeviceChange(const TMessage& m)
     HandleDeviceChange(Handle(), m);
 }
 
-void TForm1::StartJob(int job)
+void TForm1::StartJob(TOnlineJob job)
 {
     std::string port;
     GetSelectedPortName(cbxPort, port);
     // The end of the job before may still be on its way: the next tick tries again.
     if (job_.Active())
         return;
-    pollJob_ = job == config_.PollJob;
+    pollJob_ = job == TOnlineJob::Poll;
     cancelledByWindow_ = false;
     ++jobsStarted_;
-    job_.Start(job, [&] { return logger_->StartJob(Handle(), port, job); });
+    job_.Start(logger_->JobCode(job), [&] { return logger_->StartJob(Handle(), port, job); });
 }
 
 void TForm1::StopRunningJob()
@@ -543,7 +543,7 @@ void TForm1::btnScanStopClick()
             ListView1->clear();
         }
         SetSelectAll(-1);
-        StartJob(config_.ScanJob);
+        StartJob(TOnlineJob::Scan);
     } else if (JobRunning()) {
         job_.Terminate();
     }
@@ -649,7 +649,7 @@ void TForm1::Timer()
     // A rate of 0 or below would spin the timer.
     const int rate = settings_->OnlineRate.Value;
     SetTimerInterval(rate > 0 ? rate : kMinimumRate);
-    StartJob(config_.PollJob);
+    StartJob(TOnlineJob::Poll);
 }
 
 void TForm1::PollDone()
@@ -737,15 +737,16 @@ void TForm1::WMCommThread(const TMessage& m)
     job_.Message(m);
 }
 
-void TForm1::JobDone(int job)
+void TForm1::JobDone(int code)
 {
+    const std::optional<TOnlineJob> job = logger_->JobOfCode(code);
     ++jobsEnded_;
     StartPortSearchOnce(Handle());
     const bool poll = pollJob_;
     pollJob_ = false;
-    if (job == config_.ScanJob && !poll)
+    if (job == TOnlineJob::Scan && !poll)
         ScanDone();
-    else if (job == config_.PollJob)
+    else if (job == TOnlineJob::Poll)
         PollDone();
     ShowPollLock();
 }

@@ -165,7 +165,7 @@ private:
     void StartupScanRefused();
     void WMDeviceChange(const TMessage& m);
     // The window's part of its jobs' sequence.
-    void JobDone(int job);
+    void JobDone(int code);
     void ScanDone();
     void PollDone();
     TJobFailureReport JobFailed(const TJobFailure& failure);
@@ -194,7 +194,7 @@ private:
     // Sets the monitor refresh state; a state that asks for work runs the idle handler soon.
     void SetMonitorRefresh(int state) { monitor_->SetRefresh(state); }
 
-    void StartJob(int job);
+    void StartJob(TOnlineJob job);
     // A poll still running at a stop or back ends by itself; past the family's bound it is told to end.
     void WatchStoppedPoll();
     void StoppedPollOverdue();

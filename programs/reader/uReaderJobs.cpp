@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<void>>& KeptAlive()
 }
 
 template <class TThreadClass>
-TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, TTextCallback log, int job,
+TJobHandle StartReaderThread(TWindowHandle window, const std::string& portName, TTextCallback log, TReaderJob job,
                              std::shared_ptr<TModuls> loggers)
 {
     auto thread = std::make_shared<TThreadClass>(window, portName, std::move(log));

@@ -12,6 +12,7 @@
 #include "platform/uThread.h"
 #include "programs/reader/uFollowUpPrograms.h"
 #include "programs/reader/uReaderConfig.h"
+#include "readout/uReaderJob.h"
 
 #include <functional>
 #include <memory>
@@ -19,16 +20,13 @@
 
 namespace axo::reader {
 
-inline constexpr int kJobReadInfo = 1;
-inline constexpr int kJobReadData = 2;
-
 // Runs on the worker thread.
 using TTextCallback = std::function<void(const std::string& text)>;
 
-// Starts job 1 or 2 of a new reader thread on the port; the thread works on loggers until its done
+// Starts a job of a new reader thread on the port; the thread works on loggers until its done
 // or error event and keeps them alive while it runs.
 using TStartReadJob = std::function<TJobHandle(TWindowHandle window, const std::string& portName, TTextCallback log,
-                                               int job, std::shared_ptr<TModuls> loggers)>;
+                                               TReaderJob job, std::shared_ptr<TModuls> loggers)>;
 // Starts a new save thread that writes the files and keeps them alive while it runs; before its
 // failed event it puts the file that failed and the system's reason into failure.
 using TStartSaveJob = std::function<TJobHandle(TWindowHandle window, TTextCallback log, TTextCallback result,

@@ -72,7 +72,7 @@ TfrmMain::TfrmMain(const TReaderConfig& config, TReaderServices services, QWidge
       job_(this, {.StopDelayMs = kCloseTimerMs, .LaterCloseRefused = true},
            {.Progress = [this](int64_t percent) { JobProgress(percent); },
             .Other = [this](const TMessage& m) { ReaderMessage(m); },
-            .Done = [this](int job) { job == kJobSaveFiles ? SaveDone() : ReadDone(job); },
+            .Done = [this](int job) { job == kJobSaveFiles ? SaveDone() : ReadDone(JobOf<TReaderJob>(job)); },
             .Failed =
                 [this](int job, const TJobFailure& failure) {
                     return job == kJobSaveFiles ? SaveFailed(failure) : ReadFailed(failure);
@@ -383,14 +383,15 @@ void TfrmMain::StartReader(const std::string& portName, const std::string& portT
     readPort_ = portName;
     SetCaption("[" + portText + "]");
     loggers_->CountBeforeRead = loggers_->Count();
-    StartJob(kJobReadInfo);
+    StartJob(TReaderJob::jobReadInfo);
 }
 
-void TfrmMain::StartJob(int job)
+void TfrmMain::StartJob(TReaderJob job)
 {
     if (ReaderRunning() || SaverRunning() || Closing() || !services_.StartReadJob)
         return;
-    job_.Start(job, [&] { return services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_); });
+    job_.Start(CodeOf(job),
+               [&] { return services_.StartReadJob(Handle(), readPort_, TextCallback(kReportText), job, loggers_); });
 }
 
 TTextCallback TfrmMain::TextCallback(int channel) const
@@ -421,7 +422,8 @@ void TfrmMain::ReaderMessage(const TMessage& m)
         return;
     switch (m.WParam) {
     case evJobStarted:
-        pgProgress->lblInfo->setText(L(m.LParam == kJobReadData ? text::ReadingData : text::ReadingHeader));
+        pgProgress->lblInfo->setText(
+            L(JobOf<TReaderJob>(m.LParam) == TReaderJob::jobReadData ? text::ReadingData : text::ReadingHeader));
         switchCount_ = 0;
         ShowPage(pgProgressIndex);
         break;
@@ -433,17 +435,17 @@ void TfrmMain::ReaderMessage(const TMessage& m)
     }
 }
 
-void TfrmMain::ReadDone(int job)
+void TfrmMain::ReadDone(TReaderJob job)
 {
     OperationDone();
     if (Closing())
         return;
-    if (job == kJobReadInfo) {
+    if (job == TReaderJob::jobReadInfo) {
         if (config_.RecordChoice) {
             Job1Decision();
         } else {
             SelectAllOfFirstLogger(*loggers_);
-            StartJob(kJobReadData);
+            StartJob(TReaderJob::jobReadData);
         }
     } else if (SeveralLoggerMode()) {
         if (loggers_->Count() > 0)
@@ -471,7 +473,7 @@ void TfrmMain::Job1Decision()
 {
     if (SeveralLoggerMode() && loggers_->Count() > 1) {
         switch (MatchFurtherLogger(*loggers_)) {
-        case TFurtherLogger::Matched: StartJob(kJobReadData); return;
+        case TFurtherLogger::Matched: StartJob(TReaderJob::jobReadData); return;
         case TFurtherLogger::AlreadyRead: AxoDlg().ShowError(LoadLangString(text::AlreadyRead)); break;
         case TFurtherLogger::NoMatchingRecord: AxoDlg().ShowError(LoadLangString(text::NoRecordWithStartTime)); break;
         }
@@ -491,7 +493,7 @@ void TfrmMain::Job1Decision()
         return;
     }
     SelectFirstRecords(*loggers_);
-    StartJob(kJobReadData);
+    StartJob(TReaderJob::jobReadData);
 }
 
 void TfrmMain::BuildRecordList()
@@ -554,7 +556,7 @@ void TfrmMain::btnInfoOKClick()
     }
     pgInfo->SetButtonsEnabled(false);
     DeselectUnchecked(*loggers_, [this](int row) { return pgInfo->IsChecked(row); });
-    StartJob(kJobReadData);
+    StartJob(TReaderJob::jobReadData);
 }
 
 void TfrmMain::btnInfoCancelClick()

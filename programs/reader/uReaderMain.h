@@ -135,7 +135,7 @@ private:
     // The window's part of its jobs' sequence: the read and the save.
     void JobProgress(int64_t percent);
     void ReaderMessage(const TMessage& m);
-    void ReadDone(int job);
+    void ReadDone(TReaderJob job);
     TJobFailureReport ReadFailed(const TJobFailure& failure);
     void SaveDone();
     TJobFailureReport SaveFailed(const TJobFailure& failure);
@@ -144,7 +144,7 @@ private:
     void WMText();
 
     void Job1Decision();
-    void StartJob(int job);
+    void StartJob(TReaderJob job);
     bool Closing() const { return job_.CloseAsked(); }
     bool SeveralLoggerMode() const;
     void SetBusyCursor(bool busy);

@@ -60,7 +60,7 @@ constexpr int kForecastGroups[] = {0, 1, 2, 3, 5};
 TSetupServices DefaultSetupServices()
 {
     TSetupServices s;
-    s.StartJob = [](TWindowHandle window, const std::string& port, bool frozen, int job) {
+    s.StartJob = [](TWindowHandle window, const std::string& port, bool frozen, TSetupJob880 job) {
         auto thread = std::make_shared<TSetupCommThread_AXO880>(window, port, TLogCallback{});
         thread->SetFrozen(frozen);
         thread->StartJob(job);
@@ -74,11 +74,9 @@ namespace {
 // A write cut short leaves part of the new settings in the logger, a format cut short a logger that
 // cannot record: a close waits for them. A read is not waited for.
 const TJobCloseBound kCloseBounds[] = {
-    {J880::jobWriteAndStart, kCloseWaitWriteMs},
-    {J880::jobWriteMisc, kCloseWaitWriteMs},
-    {J880::jobWriteDisplay, kCloseWaitWriteMs},
-    {J880::jobWriteInternal, kCloseWaitWriteMs},
-    {kJobFormat, kCloseWaitFormatMs},
+    {CodeOf(J880::jobWriteAndStart), kCloseWaitWriteMs}, {CodeOf(J880::jobWriteMisc), kCloseWaitWriteMs},
+    {CodeOf(J880::jobWriteDisplay), kCloseWaitWriteMs},  {CodeOf(J880::jobWriteInternal), kCloseWaitWriteMs},
+    {CodeOf(J880::jobFormat), kCloseWaitFormatMs},
 };
 }  // namespace
 
@@ -88,7 +86,7 @@ std::span<const TJobCloseBound> TfrmMain::CloseBounds()
 }
 
 TfrmMain::TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent)
-    : TSetupFrame(kCloseBounds, parent), services_(std::move(services)), forecast_(forecast)
+    : TSetupFrameOf(kCloseBounds, parent), services_(std::move(services)), forecast_(forecast)
 {
     BuildWindow();
     FormCreate();
@@ -222,7 +220,7 @@ void TfrmMain::StartDemo()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
-void TfrmMain::StartJob(const std::string& statusText, int job)
+void TfrmMain::StartJob(const std::string& statusText, TSetupJob880 job)
 {
     TStartOnPort start;
     if (services_.StartJob)
@@ -236,10 +234,10 @@ void TfrmMain::SetBusy(bool busy)
 {
     SetFrameBusy(busy);
     // A format must run to its end: it is never offered for cancelling.
-    btnCancel->setVisible(busy && RunningJob() != kJobFormat);
+    btnCancel->setVisible(busy && RunningJob() != J880::jobFormat);
 }
 
-std::string TfrmMain::JobResultText(int job)
+std::string TfrmMain::JobResultText(TSetupJob880 job)
 {
     switch (job) {
     case J880::jobRead: return LoadLangString(text::ReadDone);
@@ -261,7 +259,7 @@ QProgressBar* TfrmMain::FormatMeter() const
     return pageFormat->pgbFormat;
 }
 
-void TfrmMain::JobDone(int job)
+void TfrmMain::JobDone(TSetupJob880 job)
 {
     StartPortSearchOnce(Handle());
     SetBusy(false);
@@ -282,7 +280,7 @@ void TfrmMain::JobDone(int job)
         } else {
             ShowRecord();
         }
-        if (job == 1 && readAndFormat_)
+        if (job == J880::jobRead && readAndFormat_)
             SetupPages->setCurrentIndex(pgFormat);
         TraceInfo();
         break;
@@ -313,7 +311,7 @@ void TfrmMain::JobDone(int job)
     readAndFormat_ = false;
 }
 
-TJobFailureReport TfrmMain::JobFailed(int job, const TJobFailure& failure)
+TJobFailureReport TfrmMain::JobFailed(TSetupJob880 job, const TJobFailure& failure)
 {
     const int code = failure.Code;
     StartPortSearchOnce(Handle());
@@ -326,7 +324,7 @@ TJobFailureReport TfrmMain::JobFailed(int job, const TJobFailure& failure)
                            job == J880::jobWriteInternal);
 }
 
-QAbstractButton* TfrmMain::PageReadButton(int job) const
+QAbstractButton* TfrmMain::PageReadButton(TSetupJob880 job) const
 {
     switch (job) {
     case J880::jobReadMisc:
@@ -453,7 +451,7 @@ void TfrmMain::CheckSilently(QCheckBox* box, bool checked)
 
 void TfrmMain::btnReadClick()
 {
-    setup::btnReadClick(forecast_, J880::jobRead, [this](const std::string& t, int job) { StartJob(t, job); });
+    setup::btnReadClick(forecast_, J880::jobRead, [this](const std::string& t, TSetupJob880 job) { StartJob(t, job); });
 }
 
 void TfrmMain::btnExitClick()
@@ -464,7 +462,7 @@ void TfrmMain::btnExitClick()
 void TfrmMain::btnCancelClick()
 {
     // A running format is never interrupted.
-    if (!JobRunning() || RunningJob() == kJobFormat)
+    if (!JobRunning() || RunningJob() == J880::jobFormat)
         return;
     StopRunningJob();
 }
@@ -472,7 +470,7 @@ void TfrmMain::btnCancelClick()
 void TfrmMain::btnFormatClick()
 {
     if (FormatConfirmed())
-        StartJob(LoadLangString(text::Formatting), kJobFormat);
+        StartJob(LoadLangString(text::Formatting), J880::jobFormat);
 }
 
 void TfrmMain::chkFreezeClick()

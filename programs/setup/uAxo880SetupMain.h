@@ -4,10 +4,11 @@
 #pragma once
 
 #include "loggers/axo880/uAXO880.h"
+#include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
-#include "programs/setup/uSetupFrame.h"
+#include "programs/setup/uSetupFrameOf.h"
 
 #include <functional>
 #include <memory>
@@ -28,11 +29,9 @@ class TInternPage;
 // Notebook pages.
 enum TSetupPage : int { pgBase = 0, pgLimits, pgSettings, pgDisplay, pgFormat, pgIntern };
 
-inline constexpr int kJobFormat = 9;
-
 // Starts one job of a new set-up thread on the port and hands back its handle.
 using TStartSetupJob =
-    std::function<TJobHandle(TWindowHandle window, const std::string& portName, bool frozen, int job)>;
+    std::function<TJobHandle(TWindowHandle window, const std::string& portName, bool frozen, TSetupJob880 job)>;
 using TMakeDeviceNotify = std::function<std::unique_ptr<TDeviceNotify>(TWindowHandle window)>;
 
 struct TSetupServices {
@@ -43,7 +42,7 @@ struct TSetupServices {
 // The AXO880 set-up thread and the libudev notifier.
 TSetupServices DefaultSetupServices();
 
-class TfrmMain : public TSetupFrame {
+class TfrmMain : public TSetupFrameOf<TSetupJob880> {
 public:
     TfrmMain(TSetupServices services, TfrmForecast* forecast, QWidget* parent = nullptr);
     ~TfrmMain() override;
@@ -55,9 +54,9 @@ public:
 
     axo880::TAXO& Record() const;
 
-    void StartJob(const std::string& statusText, int job);
+    void StartJob(const std::string& statusText, TSetupJob880 job);
     void SetBusy(bool busy) override;
-    static std::string JobResultText(int job);
+    static std::string JobResultText(TSetupJob880 job);
 
     void ShowRecord();
     void ShowInfo();
@@ -88,8 +87,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
     void StartDemo() override;
-    void JobDone(int job) override;
-    TJobFailureReport JobFailed(int job, const TJobFailure& failure) override;
+    void JobDone(TSetupJob880 job) override;
+    TJobFailureReport JobFailed(TSetupJob880 job, const TJobFailure& failure) override;
     QProgressBar* FormatMeter() const override;
 
 private:
@@ -100,7 +99,7 @@ private:
     void SetupPagesPageChanged(int index);
     std::string LimitFailureText(const TJobFailure& failure) const;
     // The read button of the page whose job this is; none for the jobs of the window's own.
-    QAbstractButton* PageReadButton(int job) const override;
+    QAbstractButton* PageReadButton(TSetupJob880 job) const override;
     std::string SelectedPort() const;
 
     TSetupServices services_;

@@ -241,7 +241,7 @@ void TfrmChannelCal::WMCommThread(const TMessage& m)
     if (!measuring_)
         return;
     if (m.WParam == evJobDone) {
-        if (m.LParam == TSetupCommThread_AXO880::jobMeasureChannel)
+        if (JobOf<TSetupJob880>(m.LParam) == TSetupCommThread_AXO880::jobMeasureChannel)
             ShowMeasured();
         SetMeasuring(false);
     } else if (m.WParam == evJobError) {

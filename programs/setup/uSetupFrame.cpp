@@ -61,10 +61,10 @@ TSetupFrame::TSetupFrame(std::span<const TJobCloseBound> closeBounds, QWidget* p
                 [this](int64_t percent) {
                     FormatMeter()->setValue(static_cast<int>(std::clamp<int64_t>(percent, 0, 100)));
                 },
-            .Done = [this](int job) { JobDone(job); },
-            .Failed = [this](int job, const TJobFailure& failure) { return JobFailed(job, failure); },
+            .Done = [this](int code) { JobCodeDone(code); },
+            .Failed = [this](int code, const TJobFailure& failure) { return JobCodeFailed(code, failure); },
             .Status = [this](const std::string& text) { SetStatusText(text); },
-            .PageRead = [this](int job) { return PageReadButton(job); }})
+            .PageRead = [this](int code) { return PageReadButtonOfCode(code); }})
 {
     setObjectName("frmMain");
     messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { Dispatch(m); }, this);
@@ -352,13 +352,13 @@ void TSetupFrame::SetProgramTitle(const char* prefix, const std::string& version
     QCoreApplication::setApplicationName(prefix);
 }
 
-void TSetupFrame::EnterDemoMode(int internPage, int readJob)
+void TSetupFrame::EnterDemoMode(int internPage, int readJobCode)
 {
     SetDemoMode(true);
     SetupPages->setTabVisible(internPage, false);
     title_ += " [" + LoadLangString(text::DemoMode) + "]";
     setWindowTitle(Q(title_));
-    PostMessage(Handle(), kMsgJob, evJobDone, readJob);
+    PostMessage(Handle(), kMsgJob, evJobDone, readJobCode);
 }
 
 void TSetupFrame::TraceInfo() const
@@ -428,14 +428,14 @@ void TSetupFrame::sbnInterfaceRefreshClick()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
-void TSetupFrame::StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start)
+void TSetupFrame::StartJobOnPort(const std::string& statusText, int jobCode, const TStartOnPort& start)
 {
     if (RefusedInDemoMode())
         return;
     // One job at a time; the job controls are disabled while one runs.
     if (JobRunning() || !start)
         return;
-    job_.Start(job, [&] {
+    job_.Start(jobCode, [&] {
         SetBusy(true);
         SetStatusText(statusText);
         std::string port;

@@ -3,7 +3,7 @@
 // the 15 channel label pairs, the status bar and the notebook's place; the messages of the job
 // thread, the port search and the device changes; the busy state, the start-up read's wait for
 // the port search and the demo mode's start. Each window builds its own pages and handles its own
-// jobs.
+// jobs, through the frame of its family (TSetupFrameOf), which holds them as the family's jobs.
 #pragma once
 
 #include "common/uWindowJob.h"
@@ -95,14 +95,10 @@ public:
 
     TWindowHandle Handle() const;
     bool JobRunning() const { return job_.Active(); }
-    // The job whose end the window has not handled yet, 0 when none.
-    int RunningJob() const { return job_.Job().value_or(0); }
     // A close asked for while a write or a format runs, done when it ends.
     bool ClosePending() const { return job_.CloseWaiting(); }
     // The running job's first write request went out.
     bool WriteBegun() const { return job_.WriteBegun(); }
-    // The bound a close waits for the job, none when a close does not wait for it.
-    std::optional<int64_t> CloseBound(int job) const { return job_.CloseBound(job); }
     QTabWidget* Notebook() const { return SetupPages; }
 
     void SetStatusText(const std::string& text);
@@ -148,17 +144,16 @@ protected:
     virtual void RunStartupAction() = 0;
     virtual void StartDemo() = 0;
     // The demo mode's start: the internal page hidden, the title marked, and the family's demo
-    // record, filled by the window, shown as if readJob had read it.
-    void EnterDemoMode(int internPage, int readJob);
+    // record, filled by the window, shown as if the read job of this code had read it.
+    void EnterDemoMode(int internPage, int readJobCode);
 
-    // The window's part of a job's end and the meter a format's progress shows on; the frame's job
-    // object does the rest (the failure's texts with the interrupted-write line, the focus, a close
-    // that waited).
-    virtual void JobDone(int job) = 0;
-    virtual TJobFailureReport JobFailed(int job, const TJobFailure& failure) = 0;
+    // The code of the job whose end the window has not handled yet; none when none.
+    std::optional<int> RunningJobCode() const { return job_.Job(); }
+    // The bound a close waits for the job of this code, none when a close does not wait for it.
+    std::optional<int64_t> CloseBoundOfCode(int code) const { return job_.CloseBound(code); }
+
+    // The meter a format's progress shows on.
     virtual QProgressBar* FormatMeter() const = 0;
-    // The read button of the page whose job it is; nullptr: the window's.
-    virtual QAbstractButton* PageReadButton(int job) const = 0;
     // With AXO_SETUP_TRACE set, the logger's type, serial number, state, free capacity and the
     // channel pairs shown go to stdout, for runs without a display.
     void TraceInfo() const;
@@ -172,7 +167,7 @@ protected:
     using TStartOnPort = std::function<TJobHandle(const std::string& port)>;
     // A job of the window, one at a time: refused in the demo mode, while a job runs or without a
     // start; otherwise the job begins, the window is busy with statusText and start runs.
-    void StartJobOnPort(const std::string& statusText, int job, const TStartOnPort& start);
+    void StartJobOnPort(const std::string& statusText, int jobCode, const TStartOnPort& start);
     // The texts of a job that ended in failure, after a beep: a cancel the status text alone, any
     // other failure failureText in the status bar and the box; germanTexts for a job whose page has
     // fixed German texts.
@@ -223,6 +218,14 @@ protected:
     QTabWidget* SetupPages = nullptr;
 
 private:
+    // The window's part of a job's end, with the job's code; the frame's job object does
+    // the rest (the failure's texts with the interrupted-write line, the focus, a close that
+    // waited). TSetupFrameOf hands them on as the family's jobs.
+    virtual void JobCodeDone(int code) = 0;
+    virtual TJobFailureReport JobCodeFailed(int code, const TJobFailure& failure) = 0;
+    // The read button of the page whose job it is; nullptr: the window's.
+    virtual QAbstractButton* PageReadButtonOfCode(int code) const = 0;
+
     void Dispatch(const TMessage& m);
     // A start-up action without a port found no logger to talk to.
     void StartupReadRefused();

@@ -108,11 +108,11 @@ bool FormatConfirmed()
                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel) == TModalResult::mrYes;
 }
 
-void btnReadClick(QWidget* forecast, int readJob, const TStartJob& startJob)
+std::string CloseForecastForRead(QWidget* forecast)
 {
     if (forecast)
         forecast->close();
-    startJob(LoadLangString(text::Reading), readJob);
+    return LoadLangString(text::Reading);
 }
 
 std::string FailedJobText(const TJobFailure& failure)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 class QCheckBox;
 class QComboBox;
@@ -61,8 +62,16 @@ bool RefusedInDemoMode();
 // The question before a format, Cancel the default: true for Yes.
 bool FormatConfirmed();
 
-using TStartJob = std::function<void(const std::string& statusText, int job)>;
+// Starts a job of the family's set-up window.
+template <class TJob>
+using TStartJob = std::function<void(const std::string& statusText, TJob job)>;
+// The read button's first step: the forecast window closes; the reading text.
+std::string CloseForecastForRead(QWidget* forecast);
 // The read button: the forecast window closes, then the family's read job starts with the reading text.
-void btnReadClick(QWidget* forecast, int readJob, const TStartJob& startJob);
+template <class TJob>
+void btnReadClick(QWidget* forecast, TJob readJob, const std::type_identity_t<TStartJob<TJob>>& startJob)
+{
+    startJob(CloseForecastForRead(forecast), readJob);
+}
 
 }  // namespace axo::setup

@@ -202,7 +202,7 @@ void TfrmCal::WMCommThread(const TMessage& m)
     rbnHigh->setEnabled(true);
     Button14->setEnabled(true);
     if (m.WParam == evJobDone) {
-        if (m.LParam == TSetupCommThread_AXO42::jobMeasureAcc)
+        if (JobOf<TSetupJob4x>(m.LParam) == TSetupCommThread_AXO42::jobMeasureAcc)
             ShowMeasurement();
     } else {
         QApplication::beep();

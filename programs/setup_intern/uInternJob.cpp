@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace axo::intern {
-TJobHandle StartAxo42Job(TWindowHandle window, const std::string& portName, int job)
+TJobHandle StartAxo42Job(TWindowHandle window, const std::string& portName, TSetupJob4x job)
 {
     auto thread = std::make_shared<TSetupCommThread_AXO42>(window, portName, TLogCallback{});
     thread->StartJob(job);

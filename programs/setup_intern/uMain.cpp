@@ -72,10 +72,10 @@ namespace {
 // A write cut short leaves part of the new settings in the logger, a format cut short a logger that
 // cannot record: a close waits for them.
 const TJobCloseBound kCloseBounds[] = {
-    {TJob::jobWriteAndStart, kCloseWaitWriteMs},
-    {TJob::jobWriteSettings, kCloseWaitWriteMs},
-    {TJob::jobWriteInternal, kCloseWaitWriteMs},
-    {TJob::jobFormat, kCloseWaitFormatMs},
+    {CodeOf(TJob::jobWriteAndStart), kCloseWaitWriteMs},
+    {CodeOf(TJob::jobWriteSettings), kCloseWaitWriteMs},
+    {CodeOf(TJob::jobWriteInternal), kCloseWaitWriteMs},
+    {CodeOf(TJob::jobFormat), kCloseWaitFormatMs},
 };
 }  // namespace
 
@@ -85,7 +85,7 @@ std::span<const TJobCloseBound> TfrmMain::CloseBounds()
 }
 
 TfrmMain::TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool deviceNotify, QWidget* parent)
-    : TSetupFrame(kCloseBounds, parent, kCloseBound), forecast_(forecast), online_(online)
+    : TSetupFrameOf(kCloseBounds, parent, kCloseBound), forecast_(forecast), online_(online)
 {
     BuildWindow();
     FormCreate();
@@ -186,7 +186,7 @@ void TfrmMain::StartDemo()
 
 // ---- Jobs --------------------------------------------------------------------------------------
 
-void TfrmMain::StartJob(const std::string& statusText, int job)
+void TfrmMain::StartJob(const std::string& statusText, TSetupJob4x job)
 {
     StartJobOnPort(statusText, job, [this, job](const std::string& port) {
         // A failed read must not leave the record half of one logger and half of another.
@@ -202,7 +202,7 @@ void TfrmMain::SetBusy(bool busy)
     btnOnline->setEnabled(!busy);
 }
 
-std::string TfrmMain::JobResultText(int job)
+std::string TfrmMain::JobResultText(TSetupJob4x job)
 {
     switch (job) {
     case TJob::jobReadAll: return LoadLangString(st::ReadDone);
@@ -221,7 +221,7 @@ QProgressBar* TfrmMain::FormatMeter() const
     return pageFormat->pgbFormat;
 }
 
-void TfrmMain::JobDone(int job)
+void TfrmMain::JobDone(TSetupJob4x job)
 {
     StartPortSearchOnce(Handle());
     recordAtStart_.reset();
@@ -258,7 +258,7 @@ void TfrmMain::FullRefresh()
     ShowPages();
 }
 
-TJobFailureReport TfrmMain::JobFailed(int job, const TJobFailure& failure)
+TJobFailureReport TfrmMain::JobFailed(TSetupJob4x job, const TJobFailure& failure)
 {
     StartPortSearchOnce(Handle());
     readAndFormat_ = false;
@@ -271,7 +271,7 @@ TJobFailureReport TfrmMain::JobFailed(int job, const TJobFailure& failure)
     return FailedJobReport(failure.Code, setup::FailedJobText(failure), job == TJob::jobWriteInternal);
 }
 
-QAbstractButton* TfrmMain::PageReadButton(int job) const
+QAbstractButton* TfrmMain::PageReadButton(TSetupJob4x job) const
 {
     if (job == TJob::jobSerialCheck || job == TJob::jobWriteInternal)
         return pageIntern->btnInternRead;
@@ -334,7 +334,8 @@ std::string TfrmMain::FreeCapacityText() const
 
 void TfrmMain::btnReadClick()
 {
-    setup::btnReadClick(forecast_, TJob::jobReadAll, [this](const std::string& t, int job) { StartJob(t, job); });
+    setup::btnReadClick(forecast_, TJob::jobReadAll,
+                        [this](const std::string& t, TSetupJob4x job) { StartJob(t, job); });
 }
 
 void TfrmMain::btnCancelClick()

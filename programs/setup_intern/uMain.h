@@ -4,10 +4,11 @@
 #pragma once
 
 #include "loggers/axo42/uAXO42.h"
+#include "loggers/uSetupCommThread4x.h"
 #include "platform/uDeviceNotify.h"
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
-#include "programs/setup/uSetupFrame.h"
+#include "programs/setup/uSetupFrameOf.h"
 
 #include <array>
 #include <memory>
@@ -31,7 +32,7 @@ class TInternPage;
 
 enum TInternPageIndex : int { pgRecord = 0, pgLimits, pgSettings, pgFormat, pgIntern };
 
-class TfrmMain : public setup::TSetupFrame {
+class TfrmMain : public setup::TSetupFrameOf<TSetupJob4x> {
 public:
     TfrmMain(setup::TfrmForecast* forecast, TfrmOnline* online, bool deviceNotify = true, QWidget* parent = nullptr);
     ~TfrmMain() override;
@@ -48,9 +49,9 @@ public:
     // The program's calibration and shock dialogs; without them the window makes its own.
     void SetDialogs(TfrmCal* cal, TfrmShock* shock);
 
-    void StartJob(const std::string& statusText, int job);
+    void StartJob(const std::string& statusText, TSetupJob4x job);
     void SetBusy(bool busy) override;
-    static std::string JobResultText(int job);
+    static std::string JobResultText(TSetupJob4x job);
 
     void ShowInfo();
     void MapChannelLabels();
@@ -82,8 +83,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void RunStartupAction() override;
     void StartDemo() override;
-    void JobDone(int job) override;
-    TJobFailureReport JobFailed(int job, const TJobFailure& failure) override;
+    void JobDone(TSetupJob4x job) override;
+    TJobFailureReport JobFailed(TSetupJob4x job, const TJobFailure& failure) override;
     QProgressBar* FormatMeter() const override;
 
 private:
@@ -95,7 +96,7 @@ private:
     // The limit boxes and the marker alarm box as the limit rows and the recording choices say.
     void RefreshLimitControls();
     // The read button of the page whose job this is; none for the jobs of the window's own.
-    QAbstractButton* PageReadButton(int job) const override;
+    QAbstractButton* PageReadButton(TSetupJob4x job) const override;
     void WirePages();
     void ShowPages();
     // The calibration dialog's complete ranges into cal; false when it ended without OK.

@@ -155,8 +155,9 @@ void TfrmOnline::Timer1Timer()
     ++tickCount_;
     if (job_.Active())
         return;
-    const int job = seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
-    job_.Start(job, [&] { return StartAxo42Job(Handle(), port_, job); });
+    const TSetupJob4x job =
+        seriesBuilt_ ? TSetupCommThread_AXO42::jobLiveValues : TSetupCommThread_AXO42::jobLiveValuesReread;
+    job_.Start(CodeOf(job), [&] { return StartAxo42Job(Handle(), port_, job); });
 }
 
 void TfrmOnline::WMCommThread(const TMessage& m)

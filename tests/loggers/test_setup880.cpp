@@ -2,6 +2,8 @@
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 
 #include "link/uExceptions1V0.h"
+#include "loggers/axo40/uSetupCommThreadAXO40.h"
+#include "loggers/axo42/uSetupCommThreadAXO42.h"
 #include "loggers/uCommandSetAXO880.h"
 #include "loggers/uLoggerTime.h"
 #include "platform/uClock.h"
@@ -23,6 +25,22 @@ using sim::TSimAxo880State;
 using Thread = TSetupCommThread_AXO880;
 
 namespace {
+
+// A family's thread starts its own jobs only: another family's job, or a bare code, does not compile.
+template <class TThread, class TJob>
+constexpr bool kStarts = requires(TThread& thread, TJob job)
+{
+    thread.StartJob(job);
+};
+static_assert(kStarts<TSetupCommThread_AXO880, TSetupJob880>);
+static_assert(!kStarts<TSetupCommThread_AXO880, TSetupJob4x>);
+static_assert(!kStarts<TSetupCommThread_AXO880, int>);
+static_assert(kStarts<TSetupCommThread_AXO42, TSetupJob4x>);
+static_assert(!kStarts<TSetupCommThread_AXO42, TSetupJob880>);
+static_assert(!kStarts<TSetupCommThread_AXO42, int>);
+static_assert(kStarts<TSetupCommThread_AXO40, TSetupJob4x>);
+static_assert(!kStarts<TSetupCommThread_AXO40, TSetupJob880>);
+static_assert(!kStarts<TSetupCommThread_AXO40, int>);
 
 constexpr uint32_t kSerial = 12345;  // the simulated logger's
 constexpr double kMinute = 1.0 / 1440;

@@ -29,6 +29,26 @@ namespace {
 using Strings = std::vector<std::string>;
 using TEvents = std::vector<std::pair<int64_t, int64_t>>;
 
+// The reader thread starts the read-out's jobs only; the AXO880's, built on the set-up thread, no
+// set-up job and no bare code either.
+template <class TThread, class TJob>
+constexpr bool kStarts = requires(TThread& thread, TJob job, std::shared_ptr<TModuls> loggers)
+{
+    thread.StartJob(job, loggers);
+};
+template <class TThread, class TJob>
+constexpr bool kStartsAlone = requires(TThread& thread, TJob job)
+{
+    thread.StartJob(job);
+};
+static_assert(kStarts<TReaderCommThread_AXO880, TReaderJob>);
+static_assert(!kStarts<TReaderCommThread_AXO880, int>);
+static_assert(!kStartsAlone<TReaderCommThread_AXO880, TSetupJob880>);
+static_assert(!kStartsAlone<TReaderCommThread_AXO880, int>);
+static_assert(kStarts<TReaderCommThread_AXO42, TReaderJob>);
+static_assert(!kStarts<TReaderCommThread_AXO42, int>);
+static_assert(!kStartsAlone<TReaderCommThread_AXO42, int>);
+
 constexpr uint32_t kSerial = 12345;       // the simulated logger's
 constexpr uint64_t kStart = 400'000'000;  // about 9 days after 2000-01-01, in 1/512 s
 
@@ -124,7 +144,7 @@ struct TJobOptions {
 };
 
 template <class F>
-TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& loggers, TJobOptions options = {})
+TReaderRun RunReader(TRig<F>& rig, TReaderJob job, const std::shared_ptr<TModuls>& loggers, TJobOptions options = {})
 {
     struct TLog {
         std::mutex mutex;
@@ -172,7 +192,7 @@ TReaderRun RunReader(TRig<F>& rig, int job, const std::shared_ptr<TModuls>& logg
             run.Bauds.push_back(m.LParam);
     }
     // The last request of job 2 gets no answer: wait until the logger has it.
-    if (job == 2 && !run.Error)
+    if (job == TReaderJob::jobReadData && !run.Error)
         WaitForSent(rig.peer, "[5:1]", kSetupJobBound);
     run.Sent = SentRequests(rig.peer);
     std::lock_guard lock(log->mutex);
@@ -293,7 +313,7 @@ TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
     const auto plan = Recording(100, kStart, 600);
     this->Store({plan});
 
-    const TReaderRun info = RunReader(this->rig, 1, this->loggers);
+    const TReaderRun info = RunReader(this->rig, TReaderJob::jobReadInfo, this->loggers);
     ASSERT_TRUE(info.Ended);
     ASSERT_FALSE(info.Error) << *info.Error;
     ASSERT_EQ(this->loggers->Count(), 1);
@@ -304,7 +324,7 @@ TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
     EXPECT_EQ(info.Progress.back(), 100);
 
     this->SelectAll();
-    const TReaderRun data = RunReader(this->rig, 2, this->loggers);
+    const TReaderRun data = RunReader(this->rig, TReaderJob::jobReadData, this->loggers);
     ASSERT_TRUE(data.Ended);
     ASSERT_FALSE(data.Error) << *data.Error;
     ExpectSamples<TypeParam>(*this->Modul().GetRecord(0), this->Logger(), {plan});
@@ -321,7 +341,7 @@ TYPED_TEST(ReaderThread, ReadsOneRecordingExactly)
 TYPED_TEST(ReaderThread, UnknownModuleFailsWithCode30)
 {
     this->rig.model->Update([](auto& s) { s.Structure = 0x0999; });
-    const TReaderRun info = RunReader(this->rig, 1, this->loggers);
+    const TReaderRun info = RunReader(this->rig, TReaderJob::jobReadInfo, this->loggers);
     EXPECT_EQ(info.Error, err::kUnknownModule);
     // The logger stays in the list for the window to discard.
     EXPECT_EQ(this->loggers->Count(), 1);
@@ -330,11 +350,11 @@ TYPED_TEST(ReaderThread, UnknownModuleFailsWithCode30)
 TYPED_TEST(ReaderThread, AnotherLoggerInJob2FailsWithCode42)
 {
     this->Store({Recording(0, kStart, 50)});
-    ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+    ASSERT_FALSE(RunReader(this->rig, TReaderJob::jobReadInfo, this->loggers).Error);
     this->SelectAll();
     this->rig.model->Update([](auto& s) { s.SerialNumber = 777; });
 
-    const TReaderRun data = RunReader(this->rig, 2, this->loggers);
+    const TReaderRun data = RunReader(this->rig, TReaderJob::jobReadData, this->loggers);
     EXPECT_EQ(data.Error, err::kOtherSerial);
     const auto serial =
         std::find_if(data.Events.begin(), data.Events.end(), [](const auto& e) { return e.first == evSerialNumber; });
@@ -369,7 +389,7 @@ TYPED_TEST(ReaderThread, ClockOffsetIsPcTimeMinusLoggerTime)
             s.ClockBytesOverride = c.Answer;
         });
         const int m = this->loggers->Count();
-        ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+        ASSERT_FALSE(RunReader(this->rig, TReaderJob::jobReadInfo, this->loggers).Error);
         EXPECT_EQ(this->Logger(m).ClockValid, c.Valid);
         EXPECT_GE(this->Logger(m).ClockOffset, c.Low);
         EXPECT_LE(this->Logger(m).ClockOffset, c.High);
@@ -386,12 +406,12 @@ TEST_F(Reader42, ReadsThreeRecordingsNewestFirst)
     specs.push_back(Recording(After(specs[0]), kStart + 200'000, 300, 3000));
     specs.push_back(Recording(After(specs[1]), kStart + 400'000, 900, 5000));
     Store(specs);
-    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadInfo, loggers).Error);
     EXPECT_EQ(Records(Modul()),
               (std::vector<TFoundRecord>{Expected(specs[2]), Expected(specs[1]), Expected(specs[0])}));
 
     SelectAll();
-    const TReaderRun data = RunReader(rig, 2, loggers);
+    const TReaderRun data = RunReader(rig, TReaderJob::jobReadData, loggers);
     ASSERT_FALSE(data.Error) << *data.Error;
     for (int i = 0; i < 3; ++i)
         ExpectSamples<TFamily42>(*Modul().GetRecord(i), Logger(), {specs[static_cast<std::size_t>(2 - i)]});
@@ -402,10 +422,10 @@ TEST_F(Reader42, OnlySelectedRecordsAreRead)
     const auto older = Recording(10, kStart, 300);
     const std::vector<sim::TRecordingSpec> specs{older, Recording(After(older), kStart + 100'000, 300)};
     Store(specs);
-    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadInfo, loggers).Error);
     Modul().GetRecord(1)->Selected = true;  // the older one
     const int readsBefore = rig.flash->PageReads();
-    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadData, loggers).Error);
     EXPECT_EQ(rig.flash->PageReads() - readsBefore, PagesOf(specs[0]));
     EXPECT_EQ(Modul().GetRecord(0)->GetChannel(0)->Count(), 0);
     ExpectSamples<TFamily42>(*Modul().GetRecord(1), Logger(), {specs[0]});
@@ -420,7 +440,7 @@ TEST_F(Reader42, RunningRecordingIsReadThroughTheRamBuffer)
     rig.Show(status);
     const uint16_t ramPage = static_cast<uint16_t>(status.ActualPage + 1);
 
-    const TReaderRun info = RunReader(rig, 1, loggers);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers);
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_TRUE(Contains(info.Log, "M1: Record active, RAM saved"));
     EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(ramPage)));
@@ -428,7 +448,7 @@ TEST_F(Reader42, RunningRecordingIsReadThroughTheRamBuffer)
     EXPECT_EQ(Records(Modul()), (std::vector<TFoundRecord>{Expected(plan), Expected(older)}));
 
     SelectAll();
-    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadData, loggers).Error);
     // The page still in RAM is erased in flash: its samples can only come from the kept copy.
     EXPECT_EQ(rig.flash->RamReads(), 1);
     ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
@@ -446,14 +466,14 @@ TEST_F(Reader42, PageWrittenBetweenTheTwoStatusReadsIsReadFromFlash)
         rig.Show({ramPage, 0, true});
     });
 
-    const TReaderRun info = RunReader(rig, 1, loggers);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers);
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_TRUE(Contains(info.Log, "M1: Record inactive or page changed, no RAM used"));
     EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(ramPage)));
     EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(plan)});
 
     SelectAll();
-    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadData, loggers).Error);
     ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
 }
 
@@ -465,7 +485,7 @@ TEST_F(Reader42, RecordingEndedBetweenTheTwoStatusReadsUsesNoRam)
     // Stopped before its last page reached the flash: the actual page stays, the recording bit goes.
     rig.device->AfterStatusRead(1, [&] { rig.Show({status.ActualPage, 0, false}); });
 
-    const TReaderRun info = RunReader(rig, 1, loggers);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers);
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_EQ(rig.flash->RamReads(), 1);
     EXPECT_TRUE(Contains(info.Log, "M1: Record inactive or page changed, no RAM used"));
@@ -492,14 +512,14 @@ TEST_P(Reader42RingEnd, RamBufferStandsForThePageAfterTheActualOne)
     ASSERT_EQ(status.ActualPage, c.ActualPage);
     rig.Show(status);
 
-    const TReaderRun info = RunReader(rig, 1, loggers);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers);
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_TRUE(Contains(info.Log, "M1: Record active, RAM saved"));
     EXPECT_TRUE(Contains(info.Log, "M1: Actual page= " + std::to_string(c.RamPage)));
     EXPECT_EQ(Records(Modul()), std::vector<TFoundRecord>{Expected(plan)});
 
     SelectAll();
-    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadData, loggers).Error);
     EXPECT_EQ(rig.flash->RamReads(), 1);
     ExpectSamples<TFamily42>(*Modul().GetRecord(0), Logger(), {plan});
 }
@@ -529,7 +549,7 @@ TEST_P(Reader42Status, StatusThatCannotBeTrustedCopiesNothing)
     status.RamWords = c.RamWords;
     rig.Show(status);
 
-    const TReaderRun info = RunReader(rig, 1, loggers);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers);
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_EQ(rig.flash->RamReads(), 0);
     EXPECT_TRUE(Contains(info.Log, std::string("M1: ") + c.LogLine));
@@ -547,11 +567,11 @@ TEST_F(Reader42, LowBaudOnlyReadsEverythingAt9600)
 {
     const auto plan = Recording(300, kStart, 600);
     Store({plan});
-    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadInfo, loggers).Error);
     SelectAll();
     TJobOptions lowBaud;
     lowBaud.LowBaud = true;
-    const TReaderRun data = RunReader(rig, 2, loggers, lowBaud);
+    const TReaderRun data = RunReader(rig, TReaderJob::jobReadData, loggers, lowBaud);
     ASSERT_FALSE(data.Error) << *data.Error;
     EXPECT_EQ(BaudSwitches(data.Sent), Strings{"[5:1]"});
     EXPECT_EQ(data.Bauds, std::vector<int64_t>{9600});
@@ -579,7 +599,7 @@ TEST_P(Reader40Merge, ContinuingRecordingEndsUpInTheEarlierRecord)
         page = After(specs.back());
     }
     Store(specs);
-    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadInfo, loggers).Error);
     // Oldest first.
     std::vector<TFoundRecord> found;
     for (const auto& s : specs)
@@ -587,7 +607,7 @@ TEST_P(Reader40Merge, ContinuingRecordingEndsUpInTheEarlierRecord)
     ASSERT_EQ(Records(Modul()), found);
 
     SelectAll();
-    ASSERT_FALSE(RunReader(rig, 2, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadData, loggers).Error);
     for (std::size_t r = 0; r < specs.size(); ++r) {
         std::vector<sim::TRecordingSpec> received;
         for (std::size_t i = 0; i < specs.size(); ++i)
@@ -675,10 +695,10 @@ TYPED_TEST(ReaderConfig4x, CalibrationAndAccelerationOptionsAsTheLoggerHoldsThem
             s.PeakOption = c.Peak;
         });
         const int m = this->loggers->Count();
-        ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+        ASSERT_FALSE(RunReader(this->rig, TReaderJob::jobReadInfo, this->loggers).Error);
         ASSERT_EQ(this->Modul(m).Count(), 1);
         this->Modul(m).GetRecord(0)->Selected = true;
-        ASSERT_FALSE(RunReader(this->rig, 2, this->loggers).Error);
+        ASSERT_FALSE(RunReader(this->rig, TReaderJob::jobReadData, this->loggers).Error);
 
         EXPECT_EQ(this->Logger(m).AccOptions, c.AccOptions);
         EXPECT_EQ(this->Logger(m).UserCal, kCal);
@@ -734,7 +754,7 @@ TEST_P(Reader880Stop, AsksBeforeStoppingARunningRecording)
     TJobOptions options;
     options.StopQuestion = questions.Ask();
 
-    const TReaderRun info = RunReader(rig, 1, loggers, options);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers, options);
     ASSERT_FALSE(info.Error) << *info.Error;
     EXPECT_EQ(questions.asked, 1);
     EXPECT_TRUE(questions.onGuiThread);
@@ -763,7 +783,7 @@ TEST_F(Reader880, ClosingWindowGetsNoQuestion)
         ASSERT_TRUE(WaitForSent(rig.peer, "[2:1]", kSetupJobBound));
         h.Terminate();
     };
-    const TReaderRun info = RunReader(rig, 1, loggers, options);
+    const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers, options);
     ASSERT_TRUE(info.Ended);
     EXPECT_EQ(info.Error, err::kCancelled);
     EXPECT_EQ(questions.asked, 0);
@@ -776,7 +796,7 @@ TEST_F(Reader880, NoQuestionWithoutARunningRecording)
     TStopQuestions questions{true};
     TJobOptions options;
     options.StopQuestion = questions.Ask();
-    ASSERT_FALSE(RunReader(rig, 1, loggers, options).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadInfo, loggers, options).Error);
     EXPECT_EQ(questions.asked, 0);
     EXPECT_EQ(rig.model->State().Stops, 0);
 }
@@ -785,7 +805,7 @@ TEST_F(Reader880, WithoutAQuestionTheRecordingKeepsRunning)
 {
     Store({Recording(0, kStart, 100)});
     rig.model->Update([](auto& s) { s.Status = 2; });
-    ASSERT_FALSE(RunReader(rig, 1, loggers).Error);
+    ASSERT_FALSE(RunReader(rig, TReaderJob::jobReadInfo, loggers).Error);
     EXPECT_EQ(rig.model->State().Stops, 0);
 }
 
@@ -799,7 +819,7 @@ TYPED_TEST(ReaderThread, JobsKeepTheirPauses)
         std::is_same_v<TypeParam, TFamily880> ? std::vector<int64_t>{100} : std::vector<int64_t>{};
     this->Store({Recording(100, kStart, 600)});
     Clock()->RecordWaits();
-    ASSERT_FALSE(RunReader(this->rig, 1, this->loggers).Error);
+    ASSERT_FALSE(RunReader(this->rig, TReaderJob::jobReadInfo, this->loggers).Error);
     EXPECT_EQ(Clock()->RecordedWaits(), std::vector<int64_t>{}) << "the search";
     for (bool lowBaud : {false, true}) {
         SCOPED_TRACE(lowBaud ? "b:l" : "the logger's fastest rate");
@@ -807,7 +827,7 @@ TYPED_TEST(ReaderThread, JobsKeepTheirPauses)
         TJobOptions options;
         options.LowBaud = lowBaud;
         Clock()->RecordWaits();
-        const TReaderRun data = RunReader(this->rig, 2, this->loggers, options);
+        const TReaderRun data = RunReader(this->rig, TReaderJob::jobReadData, this->loggers, options);
         ASSERT_FALSE(data.Error) << *data.Error;
         EXPECT_EQ(Clock()->RecordedWaits(), lowBaud ? std::vector<int64_t>{} : switchUp);
     }
@@ -824,7 +844,7 @@ TEST_F(Reader880, StopOnYesWaitsASecondBeforeReadingOn)
         TJobOptions options;
         options.StopQuestion = questions.Ask();
         Clock()->RecordWaits();
-        const TReaderRun info = RunReader(rig, 1, loggers, options);
+        const TReaderRun info = RunReader(rig, TReaderJob::jobReadInfo, loggers, options);
         ASSERT_FALSE(info.Error) << *info.Error;
         EXPECT_EQ(questions.asked, 1);
         EXPECT_EQ(Clock()->RecordedWaits(), waits);

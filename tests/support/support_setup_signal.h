@@ -23,15 +23,18 @@
 
 namespace axo::test {
 
+template <class TJob>
 struct TSetupWriteUnderSignal {
-    int ReadJob;
-    int WriteJob;
+    TJob ReadJob;
+    TJob WriteJob;
     uint8_t Silent;  // the command from whose first request of the write on the logger keeps silent
 };
 
-// TWindow: the program's main window, with StartJob, JobRunning, WriteBegun, ClosePending, Record.
+// TWindow: the program's main window, with its family's jobs, StartJob, JobRunning, WriteBegun,
+// ClosePending, Record.
 template <class TWindow>
-TProgramWindowsRun RunSetupWriteUnderSignal(const TProgramStart& start, const TSetupWriteUnderSignal& c,
+TProgramWindowsRun RunSetupWriteUnderSignal(const TProgramStart& start,
+                                            const TSetupWriteUnderSignal<typename TWindow::TFamilyJob>& c,
                                             sim::TSimPeer& peer, TAxoDlgFake& dialogs, uint32_t serial)
 {
     // From the signal on, the write's close bound in real time: the job's exchanges keep their real

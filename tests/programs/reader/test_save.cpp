@@ -118,11 +118,12 @@ public:
 
     TStartReadJob Wrap(TStartReadJob start)
     {
-        return [state = state_, handle = handle_, start](TWindowHandle window, const std::string& port,
-                                                         TTextCallback log, int job, std::shared_ptr<TModuls> loggers) {
-            state->Window = window;
-            return start(handle, port, std::move(log), job, std::move(loggers));
-        };
+        return
+            [state = state_, handle = handle_, start](TWindowHandle window, const std::string& port, TTextCallback log,
+                                                      TReaderJob job, std::shared_ptr<TModuls> loggers) {
+                state->Window = window;
+                return start(handle, port, std::move(log), job, std::move(loggers));
+            };
     }
 
 private:
@@ -133,7 +134,7 @@ private:
     static void Forward(const std::shared_ptr<TState>& state, const TMessage& m)
     {
         PostMessage(state->Window, m.Msg, m.WParam, m.LParam);
-        if (m.Msg == kMsgJob && m.WParam == evJobDone && m.LParam == kJobReadData)
+        if (m.Msg == kMsgJob && m.WParam == evJobDone && JobOf<TReaderJob>(m.LParam) == TReaderJob::jobReadData)
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [state] {

@@ -52,9 +52,8 @@ protected:
     // A reader thread that never runs: the test posts its events itself.
     void FakeReadJobs()
     {
-        services_.StartReadJob = [](TWindowHandle, const std::string&, TTextCallback, int, std::shared_ptr<TModuls>) {
-            return TJobHandle();
-        };
+        services_.StartReadJob = [](TWindowHandle, const std::string&, TTextCallback, TReaderJob,
+                                    std::shared_ptr<TModuls>) { return TJobHandle(); };
     }
     void Post(uint32_t msg, int64_t code, int64_t value)
     {
@@ -627,7 +626,7 @@ TEST_F(ReaderWizard, TitlesAreTheCaptionsAndTheProgressWhileAJobRuns)
         {"first page", [] {}, "AXO880 Reader V0.00.0  ", rest},
         {"read started", [&] { Window().StartReader("/dev/pts/9", "/dev/pts/9, SN880123"); },
          "AXO880 Reader V0.00.0  [/dev/pts/9, SN880123]", rest},
-        {"header read", [&] { Post(kMsgJob, evJobStarted, kJobReadInfo); },
+        {"header read", [&] { Post(kMsgJob, evJobStarted, CodeOf(TReaderJob::jobReadInfo)); },
          "AXO880 Reader V0.00.0  [/dev/pts/9, SN880123]", rest},
         {"progress", [&] { Post(kMsgJob, evProgress, 42); }, "42 %", "42 %"},
         {"beyond 100 the title stays", [&] { Post(kMsgJob, evProgress, 101); }, "42 %", "42 %"},

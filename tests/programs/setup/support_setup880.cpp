@@ -69,10 +69,10 @@ void TSetup880Fixture::ReleaseWindow()
     forecast_.reset();
 }
 
-void TSetup880Fixture::RunJob(int job, const std::string& statusText)
+void TSetup880Fixture::RunJob(TSetupJob880 job, const std::string& statusText)
 {
     Window().StartJob(statusText, job);
-    ASSERT_TRUE(WaitIdle()) << "job " << job;
+    ASSERT_TRUE(WaitIdle()) << "job " << CodeOf(job);
 }
 
 void TSetup880Fixture::RunJob(const char* button)

@@ -63,7 +63,7 @@ protected:
     // The window and its forecast go.
     void ReleaseWindow() override;
 
-    void RunJob(int job, const std::string& statusText = "läuft..");
+    void RunJob(TSetupJob880 job, const std::string& statusText = "läuft..");
     // Clicks the button of a job and waits for its end, which must be a success without a message.
     void RunJob(const char* button);
     // A click that starts a job; no message comes.

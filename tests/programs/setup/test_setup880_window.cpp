@@ -85,6 +85,8 @@
 namespace axo::setup::test {
 namespace {
 
+using J880 = TSetupCommThread_AXO880;
+
 constexpr int kFirstBusyBlock = 1023;  // the format erases the last block first
 
 class Setup880Window : public TSetup880Fixture {
@@ -97,7 +99,7 @@ protected:
     // The record describes the connected logger.
     void ReadFirst()
     {
-        RunJob(1);
+        RunJob(J880::jobRead);
         ASSERT_EQ(Window().Record().SerialNumber, kSerial);
         dialogs_->Clear();
     }
@@ -284,7 +286,8 @@ TEST_F(Setup880Window, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         ports->addItem("/dev/ttyUSB10, SN4294967295, ABCDEFGHIJKL");  // a long name of a real port
         ExpectFits(&Window(), false);
         std::vector<std::string> status;
-        for (int job : {1, 2, 3, 4, 5, 9, 11, 12})
+        for (TSetupJob880 job : {J880::jobRead, J880::jobWriteAndStart, J880::jobStop, J880::jobReadMisc,
+                                 J880::jobWriteMisc, J880::jobFormat, J880::jobReadInternal, J880::jobWriteInternal})
             status.push_back(TfrmMain::JobResultText(job));
         for (const TTextRef* t : {&text::Reading, &text::Starting, &text::Stopping, &text::Writing, &text::Formatting,
                                   &text::Cancelled, &text::InvalidAnswer, &text::NoLoggerFound})
@@ -375,24 +378,24 @@ TEST_F(Setup880Window, DemoModeShowsTheDemoRecordAndStartsNoJob)
 
 TEST_F(Setup880Window, JobResultTexts)
 {
-    const std::pair<int, const char*> cases[] = {
-        {1, "AXO erfolgreich gelesen.."},
-        {2, "AXO erfolgreich beschrieben.."},
-        {3, "AXO erfolgreich gestoppt.."},
-        {4, "Einstellungen erfolgreich gelesen.."},
-        {5, "AXO-Einstellungen erfolgreich geschrieben.."},
-        {6, "Einstellungen erfolgreich gelesen.."},
-        {7, "AXO-Einstellungen erfolgreich geschrieben.."},
-        {9, "AXO-Speicher erfolgreich formatiert.."},
-        {11, "Interne AXO-Einstellungen erfolgreich gelesen.."},
-        {12, "Interne AXO-Einstellungen erfolgreich geschrieben.."},
-        {8, "OK"},
-        {13, "OK"},
-        {14, "OK"},
-        {0, "OK"},
+    const std::pair<TSetupJob880, const char*> cases[] = {
+        {J880::jobRead, "AXO erfolgreich gelesen.."},
+        {J880::jobWriteAndStart, "AXO erfolgreich beschrieben.."},
+        {J880::jobStop, "AXO erfolgreich gestoppt.."},
+        {J880::jobReadMisc, "Einstellungen erfolgreich gelesen.."},
+        {J880::jobWriteMisc, "AXO-Einstellungen erfolgreich geschrieben.."},
+        {J880::jobReadDisplay, "Einstellungen erfolgreich gelesen.."},
+        {J880::jobWriteDisplay, "AXO-Einstellungen erfolgreich geschrieben.."},
+        {J880::jobFormat, "AXO-Speicher erfolgreich formatiert.."},
+        {J880::jobReadInternal, "Interne AXO-Einstellungen erfolgreich gelesen.."},
+        {J880::jobWriteInternal, "Interne AXO-Einstellungen erfolgreich geschrieben.."},
+        {JobOf<TSetupJob880>(8), "OK"},
+        {J880::jobOnlineValues, "OK"},
+        {J880::jobMeasureChannel, "OK"},
+        {JobOf<TSetupJob880>(0), "OK"},
     };
     for (const auto& [job, textOf] : cases)
-        EXPECT_EQ(TfrmMain::JobResultText(job), textOf) << job;
+        EXPECT_EQ(TfrmMain::JobResultText(job), textOf) << CodeOf(job);
 }
 
 // Each job of the job table against the logger: its status text while it runs, its result text
@@ -400,34 +403,37 @@ TEST_F(Setup880Window, JobResultTexts)
 TEST_F(Setup880Window, EveryJobOfTheJobTable)
 {
     struct Case {
-        int job;
+        TSetupJob880 job;
         const char* running;
         const char* done;
         std::vector<std::string> dialogs;
     };
     const Case cases[] = {
-        {1, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
-        {3, "Daten-Aufzeichnung wird gestoppt..", "AXO erfolgreich gestoppt..", {}},
-        {2, "Daten-Aufzeichnung wird gestartet..", "AXO erfolgreich beschrieben..", {}},
-        {3, "Daten-Aufzeichnung wird gestoppt..", "AXO erfolgreich gestoppt..", {}},
-        {4, "AXO wird gelesen..", "Einstellungen erfolgreich gelesen..", {}},
-        {5, "AXO wird beschrieben..", "AXO-Einstellungen erfolgreich geschrieben..", {}},
-        {1, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
-        {6, "AXO wird gelesen..", "Einstellungen erfolgreich gelesen..", {}},
-        {7, "AXO wird beschrieben..", "AXO-Einstellungen erfolgreich geschrieben..", {}},
-        {1, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
-        {9, "AXO wird formatiert..", "AXO-Speicher erfolgreich formatiert..", {"Formatierung erfolgreich beendet !"}},
-        {11, "AXO wird gelesen..", "Interne AXO-Einstellungen erfolgreich gelesen..", {}},
-        {12, "AXO wird beschrieben..", "Interne AXO-Einstellungen erfolgreich geschrieben..", {}},
-        {1, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
-        {13, "AXO wird gelesen..", "OK", {"ERROR MSG_OK"}},
-        {14, "AXO wird gelesen..", "OK", {"ERROR MSG_OK"}},
+        {J880::jobRead, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
+        {J880::jobStop, "Daten-Aufzeichnung wird gestoppt..", "AXO erfolgreich gestoppt..", {}},
+        {J880::jobWriteAndStart, "Daten-Aufzeichnung wird gestartet..", "AXO erfolgreich beschrieben..", {}},
+        {J880::jobStop, "Daten-Aufzeichnung wird gestoppt..", "AXO erfolgreich gestoppt..", {}},
+        {J880::jobReadMisc, "AXO wird gelesen..", "Einstellungen erfolgreich gelesen..", {}},
+        {J880::jobWriteMisc, "AXO wird beschrieben..", "AXO-Einstellungen erfolgreich geschrieben..", {}},
+        {J880::jobRead, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
+        {J880::jobReadDisplay, "AXO wird gelesen..", "Einstellungen erfolgreich gelesen..", {}},
+        {J880::jobWriteDisplay, "AXO wird beschrieben..", "AXO-Einstellungen erfolgreich geschrieben..", {}},
+        {J880::jobRead, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
+        {J880::jobFormat,
+         "AXO wird formatiert..",
+         "AXO-Speicher erfolgreich formatiert..",
+         {"Formatierung erfolgreich beendet !"}},
+        {J880::jobReadInternal, "AXO wird gelesen..", "Interne AXO-Einstellungen erfolgreich gelesen..", {}},
+        {J880::jobWriteInternal, "AXO wird beschrieben..", "Interne AXO-Einstellungen erfolgreich geschrieben..", {}},
+        {J880::jobRead, "AXO wird gelesen..", "AXO erfolgreich gelesen..", {}},
+        {J880::jobOnlineValues, "AXO wird gelesen..", "OK", {"ERROR MSG_OK"}},
+        {J880::jobMeasureChannel, "AXO wird gelesen..", "OK", {"ERROR MSG_OK"}},
     };
     logger_->Update([](sim::TSimAxo880State& s) { s.MemoryState = 0; });
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
+        SCOPED_TRACE(CodeOf(c.job));
         dialogs_->Clear();
         for (size_t i = 0; i < c.dialogs.size(); ++i)
             dialogs_->PressEnter();
@@ -464,7 +470,7 @@ TEST_F(Setup880Window, FrozenReadRefreshesOnlyTheInfoGroup)
         s.SerialNumber = 777;
         s.RawValue[0] = 55;
     });
-    RunJob(1);
+    RunJob(J880::jobRead);
     EXPECT_EQ(Label("lblSN"), "777");
     EXPECT_EQ(Label("lblCH0"), "= 5.5 V");
     EXPECT_EQ(Window().Notebook()->currentIndex(), pgBase);
@@ -483,7 +489,7 @@ TEST_F(Setup880Window, ReadButtonClosesTheForecastAndReads)
     Button("btnRead")->click();
     EXPECT_FALSE(Forecast().isVisible());
     EXPECT_EQ(Status(), "AXO wird gelesen..");
-    EXPECT_EQ(Window().RunningJob(), 1);
+    EXPECT_EQ(Window().RunningJob(), J880::jobRead);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Label("lblSN"), "12345");
 }
@@ -524,7 +530,7 @@ TEST_F(Setup880Window, APortSearchDuringAJobKeepsTheJobsPort)
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
     // The search's probes count too: the job holds the port once a request beyond them came.
     const size_t probes = peer_.Requests().size();
-    Window().StartJob("AXO wird gelesen..", 1);
+    Window().StartJob("AXO wird gelesen..", J880::jobRead);
     ASSERT_TRUE(peer_.WaitForRequests(probes + 1, std::chrono::seconds(30)));
     Window().sbnInterfaceRefreshClick();
     // The window has taken the search's results when no search runs any more.
@@ -542,7 +548,7 @@ TEST_F(Setup880Window, APortSearchDuringAJobKeepsTheJobsPort)
     EXPECT_EQ(box->currentIndex(), 0);
     EXPECT_EQ(box->currentText().toStdString(), before);
     Window().Record().SerialNumber = 0;
-    RunJob(1);
+    RunJob(J880::jobRead);
     EXPECT_EQ(Window().Record().SerialNumber, kSerial);
 }
 
@@ -551,7 +557,7 @@ TEST_F(Setup880Window, CancelEndsTheJobWithoutABox)
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-    Window().StartJob("AXO wird gelesen..", 1);
+    Window().StartJob("AXO wird gelesen..", J880::jobRead);
     ASSERT_TRUE(Button("btnCancel")->isVisible());
     EXPECT_FALSE(Button("btnExit")->isVisible());
     ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
@@ -566,16 +572,16 @@ TEST_F(Setup880Window, JobFailuresShowTheDeviceError)
 {
     struct Case {
         const char* name;
-        int job;
+        TSetupJob880 job;
         std::function<void()> arrange;
         const char* textStart;
     };
     const Case cases[] = {
-        {"device gone", 1, [this] { SetCommandLine({"p:/dev/axo-gone"}, false); },
+        {"device gone", J880::jobRead, [this] { SetCommandLine({"p:/dev/axo-gone"}, false); },
          "Kann seriellen Port nicht öffnen !"},
-        {"exception status", 1, [this] { peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1)); },
-         "Der AXO meldet"},
-        {"unknown job", 8, [] {}, "Unbekannter Befehl"},
+        {"exception status", J880::jobRead,
+         [this] { peer_.InjectFault(sim::TFault(sim::TFaultKind::ExceptionStatus, 1)); }, "Der AXO meldet"},
+        {"unknown job", JobOf<TSetupJob880>(8), [] {}, "Unbekannter Befehl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -601,8 +607,10 @@ TEST_F(Setup880Window, JobFailuresShowTheDeviceError)
     ASSERT_TRUE(WaitStartUp());
     ReadFirst();
     Window().Record().SerialNumber = kSerial + 1;
-    for (int job : {4, 5, 6, 7, 9, 11, 12, 13, 14}) {
-        SCOPED_TRACE(job);
+    for (TSetupJob880 job :
+         {J880::jobReadMisc, J880::jobWriteMisc, J880::jobReadDisplay, J880::jobWriteDisplay, J880::jobFormat,
+          J880::jobReadInternal, J880::jobWriteInternal, J880::jobOnlineValues, J880::jobMeasureChannel}) {
+        SCOPED_TRACE(CodeOf(job));
         dialogs_->Clear();
         dialogs_->PressEnter();
         RunJob(job);
@@ -633,7 +641,7 @@ void Setup880Window::ExpectPortFailureInEachLanguage(const std::string& port, in
         ASSERT_TRUE(WaitStartUp());
         dialogs_->Clear();
         dialogs_->PressEnter();
-        RunJob(1);
+        RunJob(J880::jobRead);
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], texts[language]);
         EXPECT_EQ(Status(), texts[language]);
@@ -704,16 +712,16 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
     const std::vector<axo::test::TLoggerWriteJob> jobs = {
         // Base set-up and start: the first write is the clock set [13:0] (start mode 1); the
         // recording check [2:1] comes before it, the mode write [4:2] after it, [6:0] starts last.
-        {2, {13, 0}, 2, 4, {6, 0}},
+        {CodeOf(J880::jobWriteAndStart), {13, 0}, 2, 4, {6, 0}},
         // User settings: the open of the info block [5:5 0] comes first, the name pieces [4:5 n]
         // follow, the store [5:4 0] ends it.
-        {5, {5, 5, 0}, 2, 4, {5, 4, 0}},
+        {CodeOf(J880::jobWriteMisc), {5, 5, 0}, 2, 4, {5, 4, 0}},
         // Display: the open of the display block [5:5 1] comes first and fails itself here; the
         // store [5:4 1] ends it.
-        {7, {5, 5, 1}, 2, 5, {5, 4, 1}},
+        {CodeOf(J880::jobWriteDisplay), {5, 5, 1}, 2, 5, {5, 4, 1}},
         // Internal settings: the unlock [15:0 0] comes first and fails itself here; the store
         // [15:6] ends it.
-        {12, {15, 0, 0}, 2, 15, {15, 6}},
+        {CodeOf(J880::jobWriteInternal), {15, 0, 0}, 2, 15, {15, 6}},
     };
     axo::test::TLoggerWrites rig;
     rig.NewLogger = [] {
@@ -729,7 +737,7 @@ TEST_F(Setup880Window, AWriteThatStopsHalfwaySaysSo)
         Window().Record().StartMode = 1;
         Window().Record().StopMode = 0;
     };
-    rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
+    rig.Start = [&](int job) { Window().StartJob("läuft..", JobOf<TSetupJob880>(job)); };
     rig.Cancel = [&] { Button("btnCancel")->click(); };
     rig.Expect = [&](const auto& c) {
         axo::test::ExpectStoppedWriteTexts(Status(), Messages(), axo::test::GermanStopText(c.How, port), kLine, c);
@@ -744,24 +752,24 @@ TEST_F(Setup880Window, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
 {
     struct Case {
         int language;
-        int job;
+        TSetupJob880 job;
         uint8_t command;  // the name piece write [4:5 0], the unlock [15:0]
         std::string status;
     };
     const Case cases[] = {
-        {1, 5, 4,
+        {1, J880::jobWriteMisc, 4,
          "The AXO is reporting an exception! Writing was not completed: the AXO may now hold incomplete settings. "
          "Please write again!"},
-        {1, 12, 15, "The AXO is reporting an exception! " + kLine},
-        {2, 5, 4,
+        {1, J880::jobWriteInternal, 15, "The AXO is reporting an exception! " + kLine},
+        {2, J880::jobWriteMisc, 4,
          "Le AXO signale une exception ! L’écriture n’a pas été achevée : l’AXO contient peut-être des réglages "
          "incomplets. Veuillez écrire à nouveau !"},
-        {2, 12, 15, "Le AXO signale une exception ! " + kLine},
+        {2, J880::jobWriteInternal, 15, "Le AXO signale une exception ! " + kLine},
     };
     const axo::test::TBuiltInTextsAfter germanAfter;
     int language = -1;
     for (const Case& c : cases) {
-        SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(c.job));
+        SCOPED_TRACE("language " + std::to_string(c.language) + ", job " + std::to_string(CodeOf(c.job)));
         if (c.language != language) {
             language = c.language;
             ApplyLanguage(Axo880SetupLanguageTable(), language);
@@ -784,14 +792,30 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
 {
     const std::vector<axo::test::TCloseDuringWrite> cases = {
         // The mode, group mask and interval writes [4:…] follow the clock write; the start [6:0] ends it.
-        {"write of the recording set-up and start", 2, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
+        {"write of the recording set-up and start",
+         CodeOf(J880::jobWriteAndStart),
+         4,
+         {6, 0},
+         "AXO erfolgreich beschrieben.."},
         // The open of the info block [5:5 0] comes first, its store [5:4 0] ends it.
-        {"write of the user settings", 5, 5, {5, 4, 0}, "AXO-Einstellungen erfolgreich geschrieben.."},
-        {"write of the display", 7, 5, {5, 4, 1}, "AXO-Einstellungen erfolgreich geschrieben.."},
+        {"write of the user settings",
+         CodeOf(J880::jobWriteMisc),
+         5,
+         {5, 4, 0},
+         "AXO-Einstellungen erfolgreich geschrieben.."},
+        {"write of the display",
+         CodeOf(J880::jobWriteDisplay),
+         5,
+         {5, 4, 1},
+         "AXO-Einstellungen erfolgreich geschrieben.."},
         // The unlock [15:0 0] comes first, the store [15:6] ends it.
-        {"write of the internal settings", 12, 15, {15, 6}, "Interne AXO-Einstellungen erfolgreich geschrieben.."},
+        {"write of the internal settings",
+         CodeOf(J880::jobWriteInternal),
+         15,
+         {15, 6},
+         "Interne AXO-Einstellungen erfolgreich geschrieben.."},
         // Silent from the first name piece [4:5 0] on.
-        {"logger silent during the write", 5, 4, {5, 4, 0}, nullptr},
+        {"logger silent during the write", CodeOf(J880::jobWriteMisc), 4, {5, 4, 0}, nullptr},
     };
     axo::test::TLoggerCloses rig;
     rig.Open = [&] {
@@ -804,7 +828,7 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
         Window().Record().StopMode = 0;
         Window().Record().NewSerialNumber = kSerial;
     };
-    rig.Start = [&](int job) { Window().StartJob("läuft..", job); };
+    rig.Start = [&](int job) { Window().StartJob("läuft..", JobOf<TSetupJob880>(job)); };
     rig.WriteBegun = [&] { return Window().WriteBegun(); };
     rig.ClosePending = [&] { return Window().ClosePending(); };
     rig.Status = [&] { return Status(); };
@@ -820,7 +844,7 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1));
-    Window().StartJob("AXO wird gelesen..", 1);
+    Window().StartJob("AXO wird gelesen..", J880::jobRead);
     ASSERT_TRUE(peer_.WaitForRequests(1, std::chrono::seconds(30)));
     EXPECT_TRUE(Window().close()) << "a read is not waited for";
     peer_.ClearFaults();
@@ -828,14 +852,23 @@ TEST_F(Setup880Window, ClosingDuringAWriteWaitsForItsEnd)
 
 // Every job of the window, the page it runs from and the read button the focus goes to after it.
 struct TJobFocus {
-    int job;
+    TSetupJob880 job;
     const char* focused;
 };
-const TJobFocus kJobFocus[] = {{1, "btnRead"},        {2, "btnRead"},     {3, "btnRead"},     {4, "btnCfgRead"},
-                               {5, "btnCfgRead"},     {6, "btnDispRead"}, {7, "btnDispRead"}, {11, "btnInternRead"},
-                               {12, "btnInternRead"}, {9, "btnRead"}};
-const std::map<int, int> kPageOf = {{4, pgSettings}, {5, pgSettings}, {6, pgDisplay}, {7, pgDisplay},
-                                    {9, pgFormat},   {11, pgIntern},  {12, pgIntern}};
+const TJobFocus kJobFocus[] = {{J880::jobRead, "btnRead"},
+                               {J880::jobWriteAndStart, "btnRead"},
+                               {J880::jobStop, "btnRead"},
+                               {J880::jobReadMisc, "btnCfgRead"},
+                               {J880::jobWriteMisc, "btnCfgRead"},
+                               {J880::jobReadDisplay, "btnDispRead"},
+                               {J880::jobWriteDisplay, "btnDispRead"},
+                               {J880::jobReadInternal, "btnInternRead"},
+                               {J880::jobWriteInternal, "btnInternRead"},
+                               {J880::jobFormat, "btnRead"}};
+const std::map<TSetupJob880, int> kPageOf = {{J880::jobReadMisc, pgSettings},   {J880::jobWriteMisc, pgSettings},
+                                             {J880::jobReadDisplay, pgDisplay}, {J880::jobWriteDisplay, pgDisplay},
+                                             {J880::jobFormat, pgFormat},       {J880::jobReadInternal, pgIntern},
+                                             {J880::jobWriteInternal, pgIntern}};
 
 // After a job, done or failed, the focus is on the read button of its page, else on the window's:
 // Enter then reads at most, and never ends the program.
@@ -849,7 +882,7 @@ TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
     const auto& pageOf = kPageOf;
     for (bool fails : {false, true})
         for (const TJobFocus& c : cases) {
-            SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
+            SCOPED_TRACE("job " + std::to_string(CodeOf(c.job)) + (fails ? " failed" : " done"));
             Window().activateWindow();
             if (pageOf.count(c.job))
                 Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
@@ -867,8 +900,10 @@ TEST_F(Setup880Window, EnterAfterAJobReadsAtMost)
             EXPECT_EQ(focus->objectName().toStdString(), c.focused);
             QTest::keyClick(focus, Qt::Key_Return);
             EXPECT_TRUE(Window().isVisible());
-            const int ran = Window().RunningJob();
-            EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
+            const std::optional<TSetupJob880> ran = Window().RunningJob();
+            EXPECT_TRUE(!ran || ran == J880::jobRead || ran == J880::jobReadMisc || ran == J880::jobReadDisplay ||
+                        ran == J880::jobReadInternal)
+                << "job " << CodeOf(*ran);
             ASSERT_TRUE(WaitIdle());
             dialogs_->Clear();
         }
@@ -886,7 +921,7 @@ TEST_F(Setup880Window, ClosingDuringAFormatWaitsForIt)
     dialogs_->Press(TMsgDlgBtn::mbYes);
     Button("btnFormat")->click();
     // The window counts the job as running until it has handled the job's end.
-    ASSERT_EQ(Window().RunningJob(), kJobFormat);
+    ASSERT_EQ(Window().RunningJob(), J880::jobFormat);
     EXPECT_EQ(Status(), "AXO wird formatiert..");
     EXPECT_FALSE(Button("btnCancel")->isVisible());
     EXPECT_FALSE(Button("btnExit")->isVisible());
@@ -913,7 +948,7 @@ TEST_F(Setup880Window, ClosingDuringAFormatGivesUpAfterItsBound)
     ReadFirst();
     const TScopedClock fast(0.005);
     peer_.InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, 10));  // from the format's first request on
-    Window().StartJob("AXO wird formatiert..", kJobFormat);
+    Window().StartJob("AXO wird formatiert..", J880::jobFormat);
     ASSERT_TRUE(peer_.WaitForRequests(2, std::chrono::seconds(30)));
     EXPECT_FALSE(Window().close());
     EXPECT_TRUE(Window().ClosePending());
@@ -971,7 +1006,7 @@ TEST_F(Setup880Window, EveryPageWrittenAndReadBackByAFreshRead)
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(Status(), "AXO-Einstellungen erfolgreich geschrieben..");
 
-    RunJob(1);
+    RunJob(J880::jobRead);
     // Base page and limits.
     Find<QComboBox>(w, "cbx0")->setCurrentIndex(2);
     Find<QComboBox>(w, "cbx2")->setCurrentIndex(1);
@@ -1009,7 +1044,7 @@ TEST_F(Setup880Window, EveryPageWrittenAndReadBackByAFreshRead)
     ASSERT_TRUE(WaitStartUp());
     ReadFirst();
     auto& f = Window();
-    RunJob(3);  // the settings pages are written only while no recording runs
+    RunJob(J880::jobStop);  // the settings pages are written only while no recording runs
     EXPECT_EQ(Find<QComboBox>(f, "cbx0")->currentIndex(), 2);
     EXPECT_EQ(Find<QComboBox>(f, "cbx2")->currentIndex(), 1);
     EXPECT_EQ(Find<TValidateEdit>(f, "vedS")->AsInteger(), 3);
@@ -1392,12 +1427,12 @@ TEST_F(Setup880Window, InternalPageWritesOnlyWhatWasReadFromTheLoggerConnected)
     EXPECT_TRUE(write->isEnabled());
 
     // The same logger read again keeps the page.
-    RunJob(1);
+    RunJob(J880::jobRead);
     EXPECT_TRUE(write->isEnabled());
 
     // Another logger on the port: its own internal settings must be read before any are written.
     logger_->Update([](sim::TSimAxo880State& s) { s.SerialNumber = kSerial + 1; });
-    RunJob(1);
+    RunJob(J880::jobRead);
     ASSERT_EQ(Window().Record().SerialNumber, kSerial + 1);
     EXPECT_FALSE(write->isEnabled()) << "the page still shows serial number " << kSerial;
     RunJob(TSetupCommThread_AXO880::jobReadInternal);
@@ -1407,7 +1442,7 @@ TEST_F(Setup880Window, InternalPageWritesOnlyWhatWasReadFromTheLoggerConnected)
     // Frozen settings are for the recording pages only: a new logger still needs its own read.
     Window().findChild<QCheckBox*>("chkFreeze")->setChecked(true);
     logger_->Update([](sim::TSimAxo880State& s) { s.SerialNumber = kSerial + 2; });
-    RunJob(1);
+    RunJob(J880::jobRead);
     ASSERT_EQ(Window().Record().SerialNumber, kSerial + 2);
     EXPECT_FALSE(write->isEnabled());
 }
@@ -1460,7 +1495,7 @@ TEST_F(Setup880Window, MeasuringFillsTheActualValueOfItsPoint)
     MakeWindow();
     ASSERT_TRUE(WaitStartUp());
     ReadFirst();
-    RunJob(4);  // the base descriptions
+    RunJob(J880::jobReadMisc);  // the base descriptions
     TfrmChannelCal& cal = Window().ChannelCalDialog();
     cal.Prepare({peer_.SlavePath(), 2});
     cal.btnMeasureClick(false);
@@ -1542,7 +1577,7 @@ TEST_F(Setup880Window, ReturnDuringAJobPressesNothing)
     const auto& cases = kJobFocus;
     const auto& pageOf = kPageOf;
     for (const TJobFocus& c : cases) {
-        SCOPED_TRACE("job " + std::to_string(c.job));
+        SCOPED_TRACE("job " + std::to_string(CodeOf(c.job)));
         Window().activateWindow();
         if (pageOf.count(c.job))
             Window().Notebook()->setCurrentIndex(pageOf.at(c.job));
@@ -1560,8 +1595,10 @@ TEST_F(Setup880Window, ReturnDuringAJobPressesNothing)
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, Qt::Key_Return);
         EXPECT_TRUE(Window().isVisible());
-        const int ran = Window().RunningJob();
-        EXPECT_TRUE(ran == 0 || ran == 1 || ran == 4 || ran == 6 || ran == 11) << "job " << ran;
+        const std::optional<TSetupJob880> ran = Window().RunningJob();
+        EXPECT_TRUE(!ran || ran == J880::jobRead || ran == J880::jobReadMisc || ran == J880::jobReadDisplay ||
+                    ran == J880::jobReadInternal)
+            << "job " << CodeOf(*ran);
         ASSERT_TRUE(WaitIdle());
     }
     RegMain().intern = 0;

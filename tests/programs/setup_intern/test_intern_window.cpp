@@ -71,10 +71,10 @@ using axo::test::WaitUntil;
 
 class InternWindow : public TInternFixture {
 protected:
-    void RunJob(int job)
+    void RunJob(TSetupJob4x job)
     {
         window_->StartJob("läuft..", job);
-        ASSERT_TRUE(WaitIdle()) << "job " << job;
+        ASSERT_TRUE(WaitIdle()) << "job " << CodeOf(job);
     }
     QString Label(const char* name) { return window_->findChild<QLabel*>(name)->text(); }
     // The port as the window's port box names it.
@@ -227,8 +227,8 @@ TEST_F(InternWindow, EveryTextFitsAtTheDefaultSizeInEachLanguage)
         ASSERT_EQ(ports->count(), 1);
         ports->addItem("/dev/ttyUSB10, SN4294967295");  // a long name of a real port
         expectFits(window_.get(), false);
-        for (int job : {TJob::jobReadAll, TJob::jobWriteAndStart, TJob::jobStop, TJob::jobWriteSettings,
-                        TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
+        for (TSetupJob4x job : {TJob::jobReadAll, TJob::jobWriteAndStart, TJob::jobStop, TJob::jobWriteSettings,
+                                TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
             window_->SetStatusText(TfrmMain::JobResultText(job));
             expectFits(window_->statusBar(), false);
         }
@@ -290,16 +290,16 @@ TEST_F(InternWindow, FailedReadOfAnotherLoggerKeepsTheRecordSoWritesEndWithError
     device_->drop_ = -1;
     dialogs_->Clear();
 
-    for (int job : {TJob::jobWriteSettings, TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
+    for (TSetupJob4x job : {TJob::jobWriteSettings, TJob::jobFormat, TJob::jobSerialCheck, TJob::jobWriteInternal}) {
         logger_->ClearRequestLog();
         dialogs_->PressEnter();
         RunJob(job);
-        EXPECT_EQ(Status(), ErrorText(42)) << job;
+        EXPECT_EQ(Status(), ErrorText(42)) << CodeOf(job);
         for (const sim::TFrame& f : logger_->RequestLog()) {
             const int code = f[0] & 0x3F;
             EXPECT_TRUE(code != cmd::code::kWriteConfig && code != cmd::code::kSystem &&
                         code != cmd::code::kWriteHardware && code != cmd::code::kFormat)
-                << "job " << job << " wrote command " << code;
+                << "job " << CodeOf(job) << " wrote command " << code;
         }
     }
     dialogs_->Clear();
@@ -362,13 +362,13 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
     const std::vector<axo::test::TLoggerWriteJob> jobs = {
         // Recording set-up and start: the marker write [9:8] comes first; the recording check
         // [2:1] comes before it, the mode write [4:2] after it, the start [6:0] ends it.
-        {TJob::jobWriteAndStart, {9, 8}, 2, 4, {6, 0}},
+        {CodeOf(TJob::jobWriteAndStart), {9, 8}, 2, 4, {6, 0}},
         // Settings: the open [5:6 0] comes first, the name pieces [4:5 n] follow, the store
         // [5:8 1] ends it.
-        {TJob::jobWriteSettings, {5, 6, 0}, 2, 4, {5, 8, 1}},
+        {CodeOf(TJob::jobWriteSettings), {5, 6, 0}, 2, 4, {5, 8, 1}},
         // Internal settings: the open [5:7 0] comes first, the sensor masks [9:0] follow the
         // variant and the serial number, the store [5:9 0] ends it.
-        {TJob::jobWriteInternal, {5, 7, 0}, 2, 9, {5, 9, 0}},
+        {CodeOf(TJob::jobWriteInternal), {5, 7, 0}, 2, 9, {5, 9, 0}},
     };
     axo::test::TLoggerWrites rig;
     rig.NewLogger = [] {
@@ -388,7 +388,7 @@ TEST_F(InternWindow, AWriteThatStopsHalfwaySaysSo)
         window_->Record().NewSerialNumber = kSerial;
         dialogs_->Clear();
     };
-    rig.Start = [&](int job) { window_->StartJob("läuft..", job); };
+    rig.Start = [&](int job) { window_->StartJob("läuft..", JobOf<TSetupJob4x>(job)); };
     rig.Cancel = [&] { Find("btnCancel")->click(); };
     rig.Expect = [&](const auto& c) {
         std::vector<std::string> boxes;
@@ -416,7 +416,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
          "nouveau !"},
     };
     struct Job {
-        int job;
+        TSetupJob4x job;
         uint8_t command;  // one the job sends after its first write
         bool germanLine;
     };
@@ -432,7 +432,7 @@ TEST_F(InternWindow, TheLineOfAnInterruptedWriteInTheLanguageOfItsPage)
         ASSERT_TRUE(WaitStartUp());
         RunJob(TJob::jobReadAll);
         for (const Job& j : jobs) {
-            SCOPED_TRACE("job " + std::to_string(j.job));
+            SCOPED_TRACE("job " + std::to_string(CodeOf(j.job)));
             const std::string line = j.germanLine ? kLine : l.line;
             window_->Record().NewSerialNumber = kSerial;
             dialogs_->Clear();
@@ -454,12 +454,20 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
 {
     const std::vector<axo::test::TCloseDuringWrite> cases = {
         // The marker write [9:8] comes first, the mode write [4:2] follows, the start [6:0] ends it.
-        {"write of the recording set-up and start", TJob::jobWriteAndStart, 4, {6, 0}, "AXO erfolgreich beschrieben.."},
+        {"write of the recording set-up and start",
+         CodeOf(TJob::jobWriteAndStart),
+         4,
+         {6, 0},
+         "AXO erfolgreich beschrieben.."},
         // The open [5:6 0] comes first, the store [5:8 1] ends it.
-        {"write of the settings", TJob::jobWriteSettings, 5, {5, 8, 1}, "AXO-Einstellungen erfolgreich geschrieben.."},
+        {"write of the settings",
+         CodeOf(TJob::jobWriteSettings),
+         5,
+         {5, 8, 1},
+         "AXO-Einstellungen erfolgreich geschrieben.."},
         // The open [5:7 0] comes first, the store [5:9 0] ends it.
         {"write of the internal settings",
-         TJob::jobWriteInternal,
+         CodeOf(TJob::jobWriteInternal),
          5,
          {5, 9, 0},
          "Interne AXO-Einstellungen erfolgreich geschrieben.."},
@@ -475,7 +483,7 @@ TEST_F(InternWindow, ClosingDuringAWriteWaitsForItsEnd)
         window_->Record().NewSerialNumber = kSerial;
         dialogs_->Clear();
     };
-    rig.Start = [&](int job) { window_->StartJob("AXO wird beschrieben..", job); };
+    rig.Start = [&](int job) { window_->StartJob("AXO wird beschrieben..", JobOf<TSetupJob4x>(job)); };
     rig.WriteBegun = [&] { return window_->WriteBegun(); };
     rig.ClosePending = [&] { return window_->ClosePending(); };
     rig.Status = [&] { return Status(); };
@@ -547,7 +555,7 @@ TEST_F(InternWindow, ClosingDuringAFormatWaitsForIt)
 
 // Every job of the window, the page it runs from and the read button the focus goes to after it.
 struct TJobFocus {
-    int job;
+    TSetupJob4x job;
     int page;
     const char* focused;
 };
@@ -570,7 +578,7 @@ TEST_F(InternWindow, EnterAfterAJobReadsAtMost)
     RunJob(TJob::jobReadAll);
     for (bool fails : {false, true})
         for (const TJobFocus& c : cases) {
-            SCOPED_TRACE("job " + std::to_string(c.job) + (fails ? " failed" : " done"));
+            SCOPED_TRACE("job " + std::to_string(CodeOf(c.job)) + (fails ? " failed" : " done"));
             window_->Notebook()->setCurrentIndex(c.page);
             window_->Record().NewSerialNumber = kSerial;
             // Every job begins with the identification [1:0]; an exception answer to it fails the job.
@@ -678,7 +686,7 @@ TEST_F(InternWindow, JobTable)
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
     struct Case {
-        int job;
+        TSetupJob4x job;
         std::function<void()> start;
         std::string running;
         std::string done;
@@ -706,7 +714,7 @@ TEST_F(InternWindow, JobTable)
     auto shown = [&](const char* name) { return w.findChild<QWidget*>(name)->isVisible(); };
     auto enabled = [&](const char* name) { return w.findChild<QWidget*>(name)->isEnabled(); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
+        SCOPED_TRACE(CodeOf(c.job));
         dialogs_->Clear();
         c.start();
         ASSERT_TRUE(w.JobRunning());
@@ -1067,7 +1075,7 @@ TEST_F(InternWindow, ReturnDuringAJobPressesNothing)
     ASSERT_TRUE(WaitStartUp());
     RunJob(TJob::jobReadAll);
     for (const TJobFocus& c : cases) {
-        SCOPED_TRACE("job " + std::to_string(c.job));
+        SCOPED_TRACE("job " + std::to_string(CodeOf(c.job)));
         window_->Notebook()->setCurrentIndex(c.page);
         window_->Record().NewSerialNumber = kSerial;
         dialogs_->Clear();
