@@ -186,6 +186,8 @@ TCloseDecision TWindowJob::Decide()
     closeAsked_ = true;
     if (stopDelayPassed_)
         return TCloseDecision::Close;
+    if (job_ && rules_.RefusedWhileRunning)
+        return TCloseDecision::Refused;
     if (job_) {
         if (const auto bound = CloseBound(*job_)) {
             if (!closeWait_.Hold(*bound))
@@ -260,6 +262,12 @@ void TWindowJob::Reopened()
 {
     closing_ = closeAsked_ = stopping_ = stopDelayPassed_ = false;
     ticksLeft_ = 0;
+}
+
+void TWindowJob::LetGo()
+{
+    handle_.Reset();
+    job_.reset();
 }
 
 void TWindowJob::OnStopDelayPassed()

@@ -13,7 +13,9 @@
 //   most the job's bound; when the bound passes the job is told to stop, the window says that the
 //   device may now be partly written (once the write had begun) and closes;
 // - a close during any other job tells the job to stop, is refused and comes again from a timer,
-//   or goes at once, as the window's rules say.
+//   is refused until the job's end, or goes at once, as the window's rules say;
+// - a window the program keeps for its next opening lets go of a job that a close went ahead of:
+//   the job runs on unseen, and the window may start the next one.
 #pragma once
 
 #include "common/uCloseWait.h"
@@ -47,7 +49,8 @@ enum class TCloseDecision {
     Close,     // no job, or one that the close may cut short: the window closes
     Wait,      // a write or a format runs: refused until its end or its bound
     Stopping,  // the job was told to stop: refused; the window closes from its timer
-    Refused,   // a close already went ahead once: a later one is refused (see LaterCloseRefused)
+    Refused,   // a close already went ahead once: a later one is refused (see LaterCloseRefused);
+               // or a job runs that the window offers no way to cut short (see RefusedWhileRunning)
 };
 
 // The window's texts of a failed job; the job object shows them.
@@ -94,6 +97,9 @@ struct TWindowJobRules {
     // Once a close was asked for, every later close is refused until the stop delay has passed,
     // even when the first one went ahead without a job.
     bool LaterCloseRefused = false;
+    // A close while a job runs is refused and the job goes on: the window offers no way to cut
+    // its job short. Once the job has ended, a close goes ahead.
+    bool RefusedWhileRunning = false;
     // A close that goes ahead while a job runs tells the job to stop and gives it this long (real
     // time) to end before the window goes. None: the job is left to end by itself.
     std::optional<std::chrono::milliseconds> JoinOnClose = std::nullopt;
@@ -155,6 +161,11 @@ public:
     int TicksLeft() const { return ticksLeft_; }
     // The window is shown again: no close asked for, none under way.
     void Reopened();
+    // A close went ahead while a job runs that it does not wait for, and the window stays for its
+    // next opening: the window lets go of the job, which runs on to its end unseen, and may start
+    // the next one. The window sees to it that the job's messages reach it no more (the target
+    // they are posted to goes).
+    void LetGo();
     // The interrupted-write line of the window.
     std::string Line() const { return WriteIncompleteLine(rules_.Unit, rules_.Language); }
 

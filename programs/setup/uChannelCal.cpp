@@ -1,20 +1,16 @@
 #include "programs/setup/uChannelCal.h"
 
-#include "common/uAxoDlg1V0.h"
 #include "common/uColor.h"
 #include "common/uNumbers.h"
 #include "common/uRegional.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWidgetBuild.h"
-#include "link/uExceptions1V0.h"
-#include "link/uJobEvents.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,16 +51,12 @@ TStartMeasure DefaultStartMeasure()
 }
 
 TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
-    : QDialog(parent), startMeasure_(std::move(startMeasure))
+    : QDialog(parent), startMeasure_(std::move(startMeasure)),
+      measure_(this, {}, {.Done = [this](int job) { MeasureDone(job); }, .Failed = [this] { SetMeasuring(false); }},
+               [this](const TMessage& m) { WMCommThread(m); })
 {
     setObjectName("frmChannelCal");
     setModal(true);
-    messages_ = std::make_unique<TMessageWindow>(
-        [this](const TMessage& m) {
-            if (m.Msg == kMsgJob)
-                WMCommThread(m);
-        },
-        this);
     auto point = [this](const char* box, const char* title, const char* outLabel, const char* adcLabel, const char* out,
                         const char* adc, const char* measure, const char* u1, const char* u2, TValidateEdit*& eOut,
                         TValidateEdit*& eAdc, QPushButton*& bMeasure, QLabel*& lOut, QLabel*& lAdc) {
@@ -122,15 +114,12 @@ TfrmChannelCal::TfrmChannelCal(TStartMeasure startMeasure, QWidget* parent)
     v->addLayout(row);
 }
 
-TfrmChannelCal::~TfrmChannelCal()
-{
-    // A measuring job still running finds no window from here on.
-    messages_.reset();
-}
+// A measuring job still running finds no window from here on: the measurement's target goes first.
+TfrmChannelCal::~TfrmChannelCal() = default;
 
 TWindowHandle TfrmChannelCal::Handle() const
 {
-    return messages_ ? messages_->Handle() : TWindowHandle::None;
+    return measure_.Handle();
 }
 
 void TfrmChannelCal::Prepare(const TChannelCalData& data)
@@ -210,7 +199,6 @@ bool TfrmChannelCal::EditCalibration(const TChannelCalData& data)
 
 void TfrmChannelCal::SetMeasuring(bool on)
 {
-    measuring_ = on;
     btnMeasureP1->setEnabled(!on);
     btnMeasureP2->setEnabled(!on);
     btnOK->setEnabled(!on);
@@ -220,35 +208,36 @@ void TfrmChannelCal::btnMeasureClick(bool pointOne)
 {
     if (RefusedInDemoMode())
         return;
-    if (measuring_ || !startMeasure_)
+    if (Measuring() || !startMeasure_)
         return;
-    SetMeasuring(true);
-    pointOne_ = pointOne;
-    const auto mask = static_cast<uint16_t>(PowerOfTwo(ChannelOf(channel_).InputNumber) & 0xFFFF);
-    thread_ = startMeasure_(Handle(), port_, mask);
+    measure_.Start(CodeOf(TSetupCommThread_AXO880::jobMeasureChannel), pointOne ? btnMeasureP1 : btnMeasureP2, [&] {
+        SetMeasuring(true);
+        pointOne_ = pointOne;
+        const auto mask = static_cast<uint16_t>(PowerOfTwo(ChannelOf(channel_).InputNumber) & 0xFFFF);
+        return startMeasure_(Handle(), port_, mask);
+    });
 }
 
 void TfrmChannelCal::done(int result)
 {
-    // A measurement still running reports to nobody: its value must not land in the next opening.
-    thread_.Reset();
+    // Cancel stays enabled during a measurement and the dialog closes at once; the measurement
+    // still running reports to nobody: its value must not land in the next opening.
+    if (!measure_.EndGoes())
+        return;
     SetMeasuring(false);
     QDialog::done(result);
 }
 
 void TfrmChannelCal::WMCommThread(const TMessage& m)
 {
-    if (!measuring_)
-        return;
-    if (m.WParam == evJobDone) {
-        if (JobOf<TSetupJob880>(m.LParam) == TSetupCommThread_AXO880::jobMeasureChannel)
-            ShowMeasured();
-        SetMeasuring(false);
-    } else if (m.WParam == evJobError) {
-        SetMeasuring(false);
-        QApplication::beep();
-        AxoDlg().ShowError(FailedJobText(FailureOf(m)));
-    }
+    measure_.Message(m);
+}
+
+void TfrmChannelCal::MeasureDone(int job)
+{
+    if (JobOf<TSetupJob880>(job) == TSetupCommThread_AXO880::jobMeasureChannel)
+        ShowMeasured();
+    SetMeasuring(false);
 }
 
 void TfrmChannelCal::ShowMeasured()

@@ -4,12 +4,12 @@
 
 #include "platform/uMessages.h"
 #include "platform/uThread.h"
+#include "programs/setup/uMeasuringJob.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -44,7 +44,7 @@ public:
     bool CheckPointEdit(TValidateEdit* edit);
     void btnOKClick();
     void btnMeasureClick(bool pointOne);
-    bool Measuring() const { return measuring_; }
+    bool Measuring() const { return measure_.Running(); }
     TWindowHandle Handle() const;
 
     QLabel* lblU1 = nullptr;
@@ -67,17 +67,17 @@ protected:
 private:
     void LoadPoints();
     void WMCommThread(const TMessage& m);
+    void MeasureDone(int job);
     void ShowMeasured();
+    // The buttons a measurement disables.
     void SetMeasuring(bool on);
 
     TStartMeasure startMeasure_;
-    std::unique_ptr<TMessageWindow> messages_;
-    TJobHandle thread_;
     std::string port_;
     int channel_ = 0;
     int decimals_ = 0;
     bool pointOne_ = true;
-    bool measuring_ = false;
+    TMeasuringJob measure_;
 };
 
 }  // namespace axo::setup

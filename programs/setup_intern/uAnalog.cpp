@@ -7,13 +7,11 @@
 #include "common/uValidateEdit1V0.h"
 #include "common/uWidgetBuild.h"
 #include "link/uConvert1V0.h"
-#include "link/uJobEvents.h"
 #include "programs/setup/uSetupShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternTexts.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,9 +52,9 @@ std::optional<TAnalogScale> TwoPointScale(double lowAdc, double lowTarget, doubl
 
 TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameRow,
                                std::vector<std::array<int, 2>> points, QWidget* parent)
-    : QDialog(parent), points_(std::move(points)), nameRow_(nameRow)
+    : QDialog(parent), points_(std::move(points)), nameRow_(nameRow),
+      measure_(this, {}, {}, [this](const TMessage& m) { WMCommThread(m); })
 {
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { WMCommThread(m); }, this);
     auto* g = new QGridLayout;
     int row = 0;
     const auto rowLabel = [&](const char* name, int r) {
@@ -152,11 +150,12 @@ TfrmAnalogBase::TfrmAnalogBase(const std::vector<THeading>& headings, bool nameR
     FormCreate();
 }
 
+// A job still running finds no window from here on: the dialog's target goes first.
 TfrmAnalogBase::~TfrmAnalogBase() = default;
 
 TWindowHandle TfrmAnalogBase::Handle() const
 {
-    return messages_ ? messages_->Handle() : TWindowHandle::None;
+    return measure_.Handle();
 }
 
 void TfrmAnalogBase::FormCreate()
@@ -260,10 +259,13 @@ void TfrmAnalogBase::btnOKClick()
 
 void TfrmAnalogBase::WMCommThread(const TMessage& m)
 {
-    if (m.Msg != kMsgJob || m.WParam != evJobError)
-        return;
-    QApplication::beep();
-    AxoDlg().ShowError(setup::FailedJobText(FailureOf(m)));
+    measure_.Message(m);
+}
+
+void TfrmAnalogBase::done(int result)
+{
+    if (measure_.EndGoes())
+        QDialog::done(result);
 }
 
 TfrmAnalog::TfrmAnalog(QWidget* parent)

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/uMessages.h"
+#include "programs/setup/uMeasuringJob.h"
 
 #include <QDialog>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,13 +87,13 @@ protected:
                    QWidget* parent);
     ~TfrmAnalogBase() override;
     int RunModal();
+    void done(int result) override;
     bool withNames_ = false;
 
 private:
     void FormCreate();
     void SetTexts();
 
-    std::unique_ptr<TMessageWindow> messages_;
     int measuredPoint_ = -1;
     std::vector<TColumn> columns_;
     std::vector<std::array<int, 2>> points_;
@@ -111,6 +111,8 @@ private:
     QLabel* lblGain = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    // Its failure messages (the dialog starts no job of its own and handles no done event).
+    setup::TMeasuringJob measure_;
 };
 
 // Inputs A1 and A2.

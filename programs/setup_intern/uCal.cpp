@@ -1,12 +1,9 @@
 #include "programs/setup_intern/uCal.h"
 
-#include "common/uAxoDlg1V0.h"
 #include "common/uLangText.h"
 #include "common/uQtText.h"
 #include "common/uSharedTexts.h"
 #include "common/uValidateEdit1V0.h"
-#include "link/uExceptions1V0.h"
-#include "link/uJobEvents.h"
 #include "loggers/axo42/uAXO42.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
 #include "programs/setup/uSetupShared.h"
@@ -16,8 +13,6 @@
 #include "programs/setup_intern/uInternTexts.h"
 #include "programs/setup_intern/uWorkingRecord.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,10 +49,14 @@ bool CalcAxisGain(int32_t a, int32_t b, float& offset, float& gain)
     return true;
 }
 
-TfrmCal::TfrmCal(TfrmAxisHelp* axisHelp, QWidget* parent) : QDialog(parent), axisHelp_(axisHelp)
+TfrmCal::TfrmCal(TfrmAxisHelp* axisHelp, QWidget* parent)
+    : QDialog(parent), axisHelp_(axisHelp),
+      // The measurement writes the working record: no close cuts it short.
+      measure_(this, {.RefusedWhileRunning = true},
+               {.Done = [this](int job) { MeasurementDone(job); }, .Failed = [this] { MeasurementEnded(); }},
+               [this](const TMessage& m) { WMCommThread(m); })
 {
     setObjectName("frmCal");
-    messages_ = std::make_unique<TMessageWindow>([this](const TMessage& m) { WMCommThread(m); }, this);
     auto* g = new QGridLayout(this);
     rbnLow = new QRadioButton(this);
     rbnLow->setObjectName("rbnLow");
@@ -116,14 +115,12 @@ TfrmCal::TfrmCal(TfrmAxisHelp* axisHelp, QWidget* parent) : QDialog(parent), axi
     FormCreate();
 }
 
-TfrmCal::~TfrmCal()
-{
-    messages_.reset();
-}
+// A measurement still running finds no window from here on: the measurement's target goes first.
+TfrmCal::~TfrmCal() = default;
 
 TWindowHandle TfrmCal::Handle() const
 {
-    return messages_ ? messages_->Handle() : TWindowHandle::None;
+    return measure_.Handle();
 }
 
 void TfrmCal::FormCreate()
@@ -181,33 +178,36 @@ void TfrmCal::ButtonCalClick(int position)
         return;
     if (Measuring() || position < 1 || position > kCalPositions)
         return;
-    WorkingRecord().AccRangeWanted = static_cast<uint8_t>(position);
-    SetColumnEnabled(RangeOf(position), false);
-    // The range choice and the dialog's buttons wait for the measurement.
-    rbnLow->setEnabled(false);
-    rbnHigh->setEnabled(false);
-    Button13->setEnabled(false);
-    Button14->setEnabled(false);
-    measuring_ = true;
-    jobThread_ = StartAxo42Job(Handle(), portName_, TSetupCommThread_AXO42::jobMeasureAcc);
+    QPushButton* button = btnCal[static_cast<size_t>(position - 1)];
+    measure_.Start(CodeOf(TSetupCommThread_AXO42::jobMeasureAcc), button, [&] {
+        WorkingRecord().AccRangeWanted = static_cast<uint8_t>(position);
+        SetColumnEnabled(RangeOf(position), false);
+        // The range choice and the dialog's buttons wait for the measurement.
+        rbnLow->setEnabled(false);
+        rbnHigh->setEnabled(false);
+        Button13->setEnabled(false);
+        Button14->setEnabled(false);
+        return StartAxo42Job(Handle(), portName_, TSetupCommThread_AXO42::jobMeasureAcc);
+    });
 }
 
 void TfrmCal::WMCommThread(const TMessage& m)
 {
-    if (m.Msg != kMsgJob || (m.WParam != evJobDone && m.WParam != evJobError))
-        return;
-    jobThread_.Reset();
-    measuring_ = false;
+    measure_.Message(m);
+}
+
+void TfrmCal::MeasurementDone(int job)
+{
+    if (JobOf<TSetupJob4x>(job) == TSetupCommThread_AXO42::jobMeasureAcc)
+        ShowMeasurement();
+    MeasurementEnded();
+}
+
+void TfrmCal::MeasurementEnded()
+{
     rbnLow->setEnabled(true);
     rbnHigh->setEnabled(true);
     Button14->setEnabled(true);
-    if (m.WParam == evJobDone) {
-        if (JobOf<TSetupJob4x>(m.LParam) == TSetupCommThread_AXO42::jobMeasureAcc)
-            ShowMeasurement();
-    } else {
-        QApplication::beep();
-        AxoDlg().ShowError(setup::FailedJobText(FailureOf(m)));
-    }
     ShowRangeStates();
     RadioButtonClick();
 }
@@ -283,25 +283,10 @@ void TfrmCal::Button15Click()
     }
 }
 
-void TfrmCal::closeEvent(QCloseEvent* event)
-{
-    // The measurement still writes the working record.
-    if (Measuring()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfrmCal::reject()
-{
-    if (!Measuring())
-        QDialog::reject();
-}
-
 void TfrmCal::done(int result)
 {
-    if (!Measuring())
+    // A close box refused here leaves the dialog shown, and its close event is ignored.
+    if (measure_.EndGoes())
         QDialog::done(result);
 }
 

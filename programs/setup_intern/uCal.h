@@ -5,12 +5,11 @@
 
 #include "loggers/uLoggerCommon.h"
 #include "platform/uMessages.h"
-#include "platform/uThread.h"
+#include "programs/setup/uMeasuringJob.h"
 
 #include <QDialog>
 
 #include <array>
-#include <memory>
 #include <string>
 
 class QLabel;
@@ -48,7 +47,7 @@ public:
     // The pairs of every complete range into cal (offset, gain per axis); an incomplete range's
     // pairs keep their values.
     void ApplyTo(TAccCalibration& cal) const;
-    bool Measuring() const { return measuring_; }
+    bool Measuring() const { return measure_.Running(); }
 
     void ButtonCalClick(int position);
     void RadioButtonClick();
@@ -59,23 +58,21 @@ public:
     TWindowHandle Handle() const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void reject() override;
+    // OK, cancel, the close box and Escape: refused while a measurement runs.
     void done(int result) override;
 
 private:
     void FormCreate();
     void SetColumnEnabled(int range, bool enabled);
     void ShowRangeStates();
+    void MeasurementDone(int job);
+    // The controls a measurement disables, back after its done or failed message.
+    void MeasurementEnded();
 
     TfrmAxisHelp* axisHelp_;
-    std::unique_ptr<TMessageWindow> messages_;
     std::string portName_;
     std::string baseCaption_;
-    TJobHandle jobThread_;
-    // From the start of a measurement to its done or failed message (the thread may be gone earlier).
-    bool measuring_ = false;
     std::array<int, 2> doneMask_{};
 
     std::array<QPushButton*, kCalPositions> btnCal{};
@@ -87,6 +84,8 @@ private:
     QPushButton* Button13 = nullptr;  // OK
     QPushButton* Button14 = nullptr;  // Cancel
     QPushButton* Button15 = nullptr;  // Help
+    // From the start of a measurement to its done or failed message (the thread may be gone earlier).
+    setup::TMeasuringJob measure_;
 };
 
 }  // namespace axo::intern

@@ -338,7 +338,8 @@ TEST(WindowJob, AFollowUpJobKeepsTheCloseWaiting)
 }
 
 // Without a stop delay a close during a job the close may cut short goes at once, and the job is
-// left to the window; with a second close allowed, the second close during the delay goes.
+// left to the window; with a second close allowed, the second close during the delay goes; a
+// window that refuses a close while its job runs closes only after it.
 TEST(WindowJob, CloseRulesOtherThanTheStopDelay)
 {
     {
@@ -368,6 +369,20 @@ TEST(WindowJob, CloseRulesOtherThanTheStopDelay)
         w.show();
         EXPECT_FALSE(w.close());
         EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Close, D::Refused}));
+    }
+    {
+        // A window that offers no way to cut its job short refuses every close until the job's end.
+        TJobWindow w({.Bounds = kBounds, .RefusedWhileRunning = true});
+        w.show();
+        w.Start(kRead);
+        EXPECT_FALSE(w.close());
+        EXPECT_FALSE(w.close());
+        EXPECT_FALSE(w.job.Closing());
+        EXPECT_FALSE(w.control->TerminateRequested());
+        w.End(std::nullopt);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(w.decisions, (std::vector<TCloseDecision>{D::Refused, D::Refused, D::Close}));
     }
 }
 

@@ -14,10 +14,14 @@
 #include "common/uWinTools1V4.h"
 #include "common/uWriteIncomplete.h"
 #include "link/uAxoPortList.h"
+#include "link/uJobEvents.h"
+#include "loggers/axo880/uAXO880.h"
 #include "loggers/axo880/uSetupCommThreadAXO880.h"
 #include "loggers/uCommandSet.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
+#include "platform/uJobFailure.h"
+#include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxo880DisplayPage.h"
@@ -1504,6 +1508,136 @@ TEST_F(Setup880Window, MeasuringFillsTheActualValueOfItsPoint)
     EXPECT_EQ(cal.vedA1H_adc->text(), "25" + QString::fromStdString(FormatSettings().DecimalSeparator) + "0");
     EXPECT_TRUE(cal.btnOK->isEnabled());
     EXPECT_TRUE(dialogs_->Calls().empty());
+}
+
+// The channel calibration's measurements with a stand-in for the job thread: each measurement's
+// target is kept, and the test posts the job's done or failed message to it, as the thread would.
+class ChannelCalMeasuring : public ::testing::Test {
+protected:
+    enum class TStep { MeasureP1, MeasureP2, FirstDone, SecondDone, FirstFails, Cancel, Reopen };
+
+    // A record of one channel with its calibration, and no measurement started yet.
+    void Fresh()
+    {
+        targets_.clear();
+        controls_.clear();
+        axo880::AXOList().Clear();
+        axo880::TChannelRecord& c = axo880::AXOList().Add().Channels[kChannel];
+        c.UserFormat = false;
+        c.BaseName = "U";
+        c.BaseUnit = "V";
+        c.BaseDecimals = 1;
+        c.BaseGain = 0.1;
+        c.BaseOffset = 0;
+        c.CalLowAdc = 123;
+        c.CalHighAdc = 456;
+    }
+    void TearDown() override { axo880::AXOList().Clear(); }
+
+    static QString Number(const char* text)
+    {
+        return QString(text).replace('.', QString::fromStdString(FormatSettings().DecimalSeparator));
+    }
+    // The measurement's thread posts its end: the done message after it refreshed the raw value.
+    void Post(size_t measurement, bool fails)
+    {
+        if (measurement >= targets_.size())
+            return;
+        if (fails) {
+            PostMessage(targets_[measurement], kMsgJob, evJobError, 14, std::make_shared<TJobFailure>(14));
+        } else {
+            axo880::AXOList()[0].Channels[kChannel].RawValue = measurement == 0 ? 250 : 310;
+            PostMessage(targets_[measurement], kMsgJob, evJobDone, CodeOf(TSetupCommThread_AXO880::jobMeasureChannel));
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    TStartMeasure Start()
+    {
+        return [this](TWindowHandle window, const std::string&, uint16_t) {
+            targets_.push_back(window);
+            auto control = std::make_shared<TJobControl>();
+            control->SetState(TJobState::Running);
+            controls_.push_back(control);
+            return TJobHandle(control);
+        };
+    }
+
+    static constexpr uint8_t kChannel = 2;
+    std::vector<TWindowHandle> targets_;
+    std::vector<std::shared_ptr<TJobControl>> controls_;
+};
+
+// A measurement shows its value at its point; a cancel during one closes the dialog at once, and
+// nothing the measurement still posts reaches the dialog's next opening nor ends a measurement of it.
+TEST_F(ChannelCalMeasuring, ACancelledMeasurementReportsIntoNoLaterOpening)
+{
+    using enum TStep;
+    struct TCase {
+        const char* name;
+        std::vector<TStep> steps;
+        const char* p1;  // the actual values shown at the end
+        const char* p2;
+        std::vector<std::string> boxes;
+        bool measuring;
+        const char* focus;  // after a measurement's end in this opening
+    };
+    const TCase cases[] = {
+        {"done: the value at its point, the focus on its button", {MeasureP1, FirstDone}, "25.0", "45.6", {}, false,
+         "btnMeasureP1"},
+        {"failed: the device error in the box, no value", {MeasureP2, FirstFails}, "12.3", "45.6",
+         {"Der AXO meldet eine Exception !"}, false, "btnMeasureP2"},
+        {"cancelled, done late in the next opening", {MeasureP1, Cancel, Reopen, FirstDone}, "12.3", "45.6", {},
+         false, nullptr},
+        {"cancelled, failed late in the next opening", {MeasureP2, Cancel, Reopen, FirstFails}, "12.3", "45.6", {},
+         false, nullptr},
+        {"cancelled, the next opening measures: the late end ends not its measurement",
+         {MeasureP1, Cancel, Reopen, MeasureP2, FirstDone}, "12.3", "45.6", {}, true, nullptr},
+        {"cancelled, the next opening's measurement ends by its own message",
+         {MeasureP1, Cancel, Reopen, MeasureP2, FirstDone, SecondDone}, "12.3", "31.0", {}, false, "btnMeasureP2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        TScopedDialogFake dialogs;
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            dialogs->PressEnter();
+        TfrmChannelCal cal(Start());
+        cal.Prepare({"", kChannel});
+        cal.show();
+        for (TStep s : c.steps) {
+            switch (s) {
+            case MeasureP1: cal.btnMeasureP1->click(); break;
+            case MeasureP2: cal.btnMeasureP2->click(); break;
+            case FirstDone: Post(0, false); break;
+            case SecondDone: Post(1, false); break;
+            case FirstFails: Post(0, true); break;
+            case Cancel:
+                cal.btnCancel->click();
+                EXPECT_FALSE(cal.isVisible()) << "closed at once";
+                break;
+            case Reopen:
+                cal.Prepare({"", kChannel});
+                cal.show();
+                break;
+            }
+        }
+        EXPECT_EQ(cal.vedA1L_adc->text(), Number(c.p1));
+        EXPECT_EQ(cal.vedA1H_adc->text(), Number(c.p2));
+        std::vector<std::string> boxes;
+        for (const auto& call : dialogs->Calls())
+            boxes.push_back(call.Message.Text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_TRUE(dialogs->Problems().empty());
+        EXPECT_EQ(cal.Measuring(), c.measuring);
+        for (QPushButton* b : {cal.btnMeasureP1, cal.btnMeasureP2, cal.btnOK})
+            EXPECT_EQ(b->isEnabled(), !c.measuring) << b->objectName().toStdString();
+        if (c.focus) {
+            ASSERT_NE(cal.focusWidget(), nullptr);
+            EXPECT_EQ(cal.focusWidget()->objectName().toStdString(), c.focus);
+        }
+        for (const auto& control : controls_)
+            EXPECT_FALSE(control->TerminateRequested()) << "a cancel does not stop the measurement";
+    }
 }
 
 TEST_F(Setup880Window, ChannelListRows)

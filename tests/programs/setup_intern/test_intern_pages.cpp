@@ -11,9 +11,12 @@
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
 #include "link/uConvert1V0.h"
+#include "link/uJobEvents.h"
 #include "loggers/axo42/uSetupCommThreadAXO42.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
+#include "platform/uJobFailure.h"
+#include "platform/uMessages.h"
 #include "platform/uThread.h"
 #include "programs/setup/uForecast.h"
 #include "programs/setup/uSetupRecordShared.h"
@@ -37,6 +40,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -603,6 +607,34 @@ TEST_F(InternAnalogDialog, NamesOnlyWithNamesAndTheMeasuredPoints)
     EXPECT_EQ(light.MeasuredPoint(), 2);
     ASSERT_EQ(dialogs_->Calls().size(), 1u);
     EXPECT_EQ(dialogs_->Last().Message.Text, Text(setup::text::DemoRefused));
+}
+
+// A job failure that reaches an analog dialog shows the device error of a code a user can act on
+// and the text of an invalid answer for any other; a done message shows nothing.
+TEST_F(InternAnalogDialog, AFailedJobShowsItsErrorText)
+{
+    struct Case {
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {14, "Der AXO meldet eine Exception !"}, {4, "Unbekannter Befehl"}, {99, "fehlerhafte Antwort !"}};
+    TfrmAnalog3 d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        ASSERT_TRUE(PostMessage(d.Handle(), kMsgJob, evJobError, c.code, std::make_shared<TJobFailure>(c.code)));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(dialogs_->Calls().size(), 1u);
+        EXPECT_EQ(dialogs_->Last().Message.Text, c.text);
+        EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
+    }
+    dialogs_->Clear();
+    ASSERT_TRUE(PostMessage(d.Handle(), kMsgJob, evJobDone, 1));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialogs_->Calls().empty());
+    EXPECT_TRUE(dialogs_->Problems().empty());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "programs/setup_intern/uMain.h"
 #include "programs/setup_intern/uOnline.h"
 #include "programs/setup_intern/uShock.h"
+#include "programs/setup_intern/uWorkingRecord.h"
 #include "sim/uSimLoggerAXO4x.h"
 #include "sim/uSimPeer.h"
 #include "sim/uSimRegistration.h"
@@ -870,6 +871,43 @@ TEST_F(InternWindow, CalibratingTheLowRangeLeavesTheHighRangePairs)
     EXPECT_TRUE(dialogs_->Calls().empty());
     cal.findChild<QAbstractButton*>("Button13")->click();
     EXPECT_EQ(cal.result(), QDialog::Accepted);
+}
+
+// A failed measurement shows the device error and changes no edit and no mask; the range choice,
+// Cancel and the measured column come back, and the focus is on the button that measured.
+TEST_F(InternWindow, AFailedMeasurementShowsTheErrorAndChangesNothing)
+{
+    MakeWindow();
+    ASSERT_TRUE(WaitStartUp());
+    ASSERT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+    dialogs_->Clear();
+    const QTemporaryDir dir;
+    TfrmCal cal;
+    const axo::test::TEndJobsOnExit endJobs;  // the measurement ends before the dialog goes
+    cal.SetPortName((dir.path() + "/ttyNone").toStdString());
+    WorkingRecord().AccOptions &= ~1;
+    cal.Prepare();
+    cal.show();
+    auto* edit = cal.findChild<QLineEdit*>("vedCal3");
+    edit->setText("77");
+    dialogs_->PressEnter();
+    cal.findChild<QPushButton*>("btnCal3")->click();
+    ASSERT_TRUE(cal.Measuring());
+    EXPECT_FALSE(cal.findChild<QAbstractButton*>("Button14")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !cal.Measuring(); }));
+    ASSERT_EQ(dialogs_->Calls().size(), 1u);
+    EXPECT_EQ(dialogs_->Last().Message.Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(dialogs_->Last().Message.Text.starts_with("Kann seriellen Port nicht öffnen !"))
+        << dialogs_->Last().Message.Text;
+    EXPECT_EQ(edit->text(), "77");
+    EXPECT_EQ(cal.windowTitle(), "Kalibrierung") << "no measurement shown";
+    EXPECT_EQ(cal.findChild<QLabel*>("lblLowState")->text(), "Kalibrierwerte nicht berechenbar !");
+    for (const char* name : {"rbnLow", "rbnHigh", "Button14", "btnCal1", "btnCal3", "btnCal6"})
+        EXPECT_TRUE(cal.findChild<QWidget*>(name)->isEnabled()) << name;
+    for (const char* name : {"Button13", "btnCal7", "btnCal12"})
+        EXPECT_FALSE(cal.findChild<QWidget*>(name)->isEnabled()) << name;
+    ASSERT_NE(cal.focusWidget(), nullptr);
+    EXPECT_EQ(cal.focusWidget()->objectName(), "btnCal3");
 }
 
 TEST_F(InternWindow, ShockDialogReturnsTheThreshold)
