@@ -185,12 +185,14 @@ void TSetupFrame::LayOutFrame(QWidget* central, int spacing)
 void TSetupFrame::showEvent(QShowEvent* event)
 {
     // The window opens as tall as its pages need without giving way (every page, also one whose tab
-    // is hidden), as far as the screen has room; below that its pages give way (without this it
-    // would open at two thirds of the screen's height). Its width stays the one it takes by itself.
+    // is hidden), as far as the screen has room with the window's title bar above it; below that its
+    // pages give way (without this it would open at two thirds of the screen's height). Its width
+    // stays the one it takes by itself. The frame is not known before the window is shown: the
+    // style's title bar height stands in for it.
     if (!firstShown_ && !event->spontaneous() && !testAttribute(Qt::WA_Resized)) {
         int height = HeightWithoutGivingWay(this);
         if (const QScreen* s = screen())
-            height = std::min(height, s->availableGeometry().height());
+            height = std::min(height, s->availableGeometry().height() - TitleBarHeight(this));
         resize(width(), std::max(height, minimumSizeHint().height()));
         setAttribute(Qt::WA_Resized, false);
     }

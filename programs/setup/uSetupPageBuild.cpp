@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -130,6 +132,14 @@ int HeightWithoutGivingWay(QWidget* window)
     for (TGiveWayArea* a : areas)
         a->SetGivingWay(true);
     return height;
+}
+
+int TitleBarHeight(const QWidget* window)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.titleBarFlags = window->windowFlags();
+    return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
 }
 
 void GiveWayAboveLastRow(QWidget* panel)

@@ -58,6 +58,8 @@ private:
 
 // The height the window's layout needs when no TGiveWayArea in it gives way.
 int HeightWithoutGivingWay(QWidget* window);
+// The height of the title bar above a window, as its style draws one.
+int TitleBarHeight(const QWidget* window);
 
 // The rows of the panel's vertical layout above its last one (the row of the page's buttons) move
 // into a TGiveWayArea, so the buttons stay in sight however short the window is made.

@@ -129,7 +129,7 @@ void TfrmCal::FormCreate()
     setWindowTitle(QString::fromStdString(baseCaption_));
     Button13->setText(L(sharedtext::OKButton));
     Button14->setText(L(sharedtext::CancelButton));
-    Button15->setText("&Hilfe");
+    Button15->setText(L(sharedtext::HelpButton));
     rbnLow->setText(L(text::RangeLow));
     rbnHigh->setText(L(text::RangeHigh));
     for (QPushButton* b : btnCal)

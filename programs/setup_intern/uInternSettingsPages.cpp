@@ -316,7 +316,7 @@ TInternPage::TInternPage(QWidget* parent) : QWidget(parent)
     // The write job sends no external-reference flag: the box only shows that.
     chkInternExtRef->setEnabled(false);
     (new QVBoxLayout(GroupBox3))->addWidget(chkInternExtRef);
-    btnInternRead = Button(this, "btnInternRead", L(st::Read));
+    btnInternRead = Button(this, "btnInternRead", "Lesen");
     btnInternWrite = Button(this, "btnInternWrite", "Schreiben");
     auto* hint = MakeNamed<QLabel>(this, "lblInternHint",
                                    QString::fromUtf8("Hinweis: Die Einstellungen werden erst nach einem Power-On-Reset "

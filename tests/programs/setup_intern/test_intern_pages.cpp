@@ -22,6 +22,7 @@
 #include "programs/setup/uSetupRecordShared.h"
 #include "programs/setup/uSetupTexts.h"
 #include "programs/setup_intern/uAnalog.h"
+#include "programs/setup_intern/uCal.h"
 #include "programs/setup_intern/uInternJob.h"
 #include "programs/setup_intern/uInternFormatPage.h"
 #include "programs/setup_intern/uInternLimitPage.h"
@@ -484,6 +485,30 @@ TEST(InternRecordPage, ControlInputLevelsInEachLanguage)
         ApplyLanguage(InternLanguageTable(), language);
         TRecordPage record(nullptr);
         EXPECT_EQ(axo::test::ItemTexts(record.cbxRecLevel), items) << language;
+    }
+}
+
+// The internal page keeps its German captions in every language; the calibration dialog's buttons
+// all speak the window's language, its help button too.
+TEST(InternTexts, InternalPageStaysGermanAndTheCalibrationButtonsAreTranslated)
+{
+    struct Case {
+        int Language;
+        const char* Cancel;
+        const char* Help;
+    };
+    const Case cases[] = {{0, "Abbrechen", "&Hilfe"}, {1, "Cancel", "&Help"}, {2, "Annuler", "&Aide"}};
+    const axo::test::TBuiltInTextsAfter builtIn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        ApplyLanguage(InternLanguageTable(), c.Language);
+        TInternPage page(nullptr);
+        EXPECT_EQ(page.btnInternRead->text().toStdString(), "Lesen");
+        EXPECT_EQ(page.btnInternWrite->text().toStdString(), "Schreiben");
+        TfrmCal cal;
+        EXPECT_EQ(cal.findChild<QPushButton*>("Button13")->text().toStdString(), "OK");
+        EXPECT_EQ(cal.findChild<QPushButton*>("Button14")->text().toStdString(), c.Cancel);
+        EXPECT_EQ(cal.findChild<QPushButton*>("Button15")->text().toStdString(), c.Help);
     }
 }
 

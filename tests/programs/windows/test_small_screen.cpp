@@ -24,6 +24,7 @@
 #include "tests/programs/windows/support_any_window.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,24 @@ TEST_F(SmallScreen, TheSetUpWindowsScrollNothingAtTheirDefaultSize)
         window_->resize(window_->sizeHint());
         const std::vector<std::string> faults = OnEveryPage(window_.get(), ScrollingAreas);
         EXPECT_TRUE(faults.empty()) << JoinLines(faults);
+    }
+}
+
+// The two large set-up windows on a screen shorter than their pages: they open as tall as the screen
+// has room for with a title bar above them, so their bottom is in sight.
+TEST_F(SmallScreen, TheSetUpWindowsOpenWithRoomForTheirTitleBar)
+{
+    for (const TWindowRow& row : kWindows) {
+        const std::string name = row.Name;
+        if (name != "axo880_set_up" && name != "axo42_set_intern")
+            continue;
+        SCOPED_TRACE(name);
+        Make(row);
+        const int screen = window_->screen()->availableGeometry().height();
+        ASSERT_LT(screen, setup::HeightWithoutGivingWay(window_.get())) << "the screen is tall enough";
+        const int titleBar = setup::TitleBarHeight(window_.get());
+        EXPECT_GT(titleBar, 0);
+        EXPECT_EQ(window_->height(), screen - titleBar);
     }
 }
 
