@@ -107,7 +107,18 @@ protected:
         window_->show();
         QCoreApplication::processEvents();
     }
-
+    // The check on each of the two large set-up windows in turn, each made anew.
+    void OnEachSetUpWindow(const std::function<void()>& check)
+    {
+        for (const TWindowRow& row : kWindows) {
+            const std::string name = row.Name;
+            if (name != "axo880_set_up" && name != "axo42_set_intern")
+                continue;
+            SCOPED_TRACE(name);
+            Make(row);
+            check();
+        }
+    }
 };
 
 TEST_F(SmallScreen, EveryMainWindowFitsWithEveryButtonInSight)
@@ -131,46 +142,31 @@ TEST_F(SmallScreen, EveryMainWindowFitsWithEveryButtonInSight)
 // The two large set-up windows at their default size on a screen tall enough: nothing scrolls.
 TEST_F(SmallScreen, TheSetUpWindowsScrollNothingAtTheirDefaultSize)
 {
-    for (const TWindowRow& row : kWindows) {
-        const std::string name = row.Name;
-        if (name != "axo880_set_up" && name != "axo42_set_intern")
-            continue;
-        SCOPED_TRACE(name);
-        Make(row);
+    OnEachSetUpWindow([&] {
         window_->resize(window_->sizeHint());
         const std::vector<std::string> faults = OnEveryPage(window_.get(), ScrollingAreas);
         EXPECT_TRUE(faults.empty()) << JoinLines(faults);
-    }
+    });
 }
 
 // The two large set-up windows on a screen shorter than their pages: they open as tall as the screen
 // has room for with a title bar above them, so their bottom is in sight.
 TEST_F(SmallScreen, TheSetUpWindowsOpenWithRoomForTheirTitleBar)
 {
-    for (const TWindowRow& row : kWindows) {
-        const std::string name = row.Name;
-        if (name != "axo880_set_up" && name != "axo42_set_intern")
-            continue;
-        SCOPED_TRACE(name);
-        Make(row);
+    OnEachSetUpWindow([&] {
         const int screen = window_->screen()->availableGeometry().height();
         ASSERT_LT(screen, setup::HeightWithoutGivingWay(window_.get())) << "the screen is tall enough";
         const int titleBar = setup::TitleBarHeight(window_.get());
         EXPECT_GT(titleBar, 0);
         EXPECT_EQ(window_->height(), screen - titleBar);
-    }
+    });
 }
 
 // The two large set-up windows open as tall as their pages ask for before any page was shown: the
 // height they ask for then is the one they ask for once every page has been shown and laid out.
 TEST_F(SmallScreen, TheSetUpWindowsAskForTheHeightOfTheirPagesAsShown)
 {
-    for (const TWindowRow& row : kWindows) {
-        const std::string name = row.Name;
-        if (name != "axo880_set_up" && name != "axo42_set_intern")
-            continue;
-        SCOPED_TRACE(name);
-        Make(row);
+    OnEachSetUpWindow([&] {
         const int before = setup::HeightWithoutGivingWay(window_.get());
         QTabWidget* notebook = window_->findChild<QTabWidget*>("SetupPages");
         ASSERT_NE(notebook, nullptr);
@@ -179,7 +175,7 @@ TEST_F(SmallScreen, TheSetUpWindowsAskForTheHeightOfTheirPagesAsShown)
             QCoreApplication::processEvents();
         }
         EXPECT_EQ(before, setup::HeightWithoutGivingWay(window_.get()));
-    }
+    });
 }
 
 }  // namespace
