@@ -51,13 +51,17 @@ list_files() {
     fi
 }
 
-# Brings the copy up to the checkout: a file is copied only when the checkout's is newer, so the
-# build stays incremental; files gone from the checkout go from the copy.
+# Brings the copy up to the checkout: a file is copied only when its content differs from the
+# copy's, so the build stays incremental; files gone from the checkout go from the copy. The times
+# cannot decide it: a fault taken out leaves the copy's file newer than the checkout's, however the
+# checkout changed since. A copied file takes the time of the copy, so the build remakes what uses it.
 refresh_copy() {
     mkdir -p "$COPY"
-    local listed=$WORK/files
+    local listed=$WORK/files f
     list_files | LC_ALL=C sort -z >"$listed"
-    (cd "$SRC" && xargs -0 -r cp -p -u --parents -t "$COPY" <"$listed")
+    (cd "$SRC" && while IFS= read -r -d '' f; do
+        cmp -s -- "$f" "$COPY/$f" || cp --preserve=mode --parents -t "$COPY" -- "$f"
+    done <"$listed")
     (cd "$COPY" && find . -type f -printf '%P\0' | LC_ALL=C sort -z) |
         LC_ALL=C comm -z -13 "$listed" - | (cd "$COPY" && xargs -0 -r rm -f)
 }
