@@ -1,7 +1,6 @@
 #include "link/uCommThread.h"
 
 #include "link/uExceptions1V0.h"
-#include "link/uLoggerExchange.h"
 #include "platform/uClock.h"
 
 #include <algorithm>
@@ -11,7 +10,26 @@ namespace {
 
 constexpr int kBauds[] = {9600, 19200, 38400, 57600, 115200, 230400};
 
+// A whole answer's bytes came, garbled: the answer is spent. Nothing or part of one: it may still come.
+TTryOutcome LoggerTryOutcome(TAnswerCheck check)
+{
+    switch (check) {
+    case TAnswerCheck::Valid: return TTryOutcome::Answered;
+    case TAnswerCheck::Timeout:
+    case TAnswerCheck::BadLength: return TTryOutcome::Nothing;
+    case TAnswerCheck::BadCrc:
+    case TAnswerCheck::AllZero: return TTryOutcome::Garbled;
+    }
+    return TTryOutcome::Nothing;
+}
+
 }  // namespace
+
+const TAnswerShape kLoggerAnswerShape{
+    [](std::span<const uint8_t> bytes) {
+        return !bytes.empty() && CheckLoggerAnswer(bytes, bytes.size()) == TAnswerCheck::Valid;
+    },
+    [](std::span<const uint8_t> answer) { return TLoggerAnswer(answer).IsException(); }};
 
 int BaudRateOf(int index)
 {
@@ -19,7 +37,7 @@ int BaudRateOf(int index)
 }
 
 TCommThread::TCommThread(TWindowHandle window, std::string portName, TLogCallback log, TCommOptions options)
-    : TJobThread(window, std::move(portName), std::move(log)), options_(options)
+    : TJobThread(window, std::move(portName), std::move(log), kLoggerAnswerShape), options_(options)
 {
 }
 
@@ -57,15 +75,12 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
         answerLength = 0;
     else
         frame = TLoggerRequest{command, {p1, p2, p3, p4, p5, p6}}.Encode();
-    // Wake frames follow a failed try at once; the request after them waits for the quiet line.
-    if (!(wake ? LateAnswers().BeforeWake(Port()) : LateAnswers().BeforeRequest(Port())))
-        throw EAxo(err::kPortIo, kOutOfStepMessage);
-    std::copy(frame.begin(), frame.end(), Buffer().begin());
-    const auto x = ExchangeLoggerFrame(Port(), Buffer(), answerLength, LateAnswers().MayPurge());
-    if (x.PortError)
-        throw EAxo(err::kPortIo, x.PortError);
-    LateAnswers().AfterRequest(x.Check == TAnswerCheck::Valid, answerLength);
-    switch (x.Check) {
+    const size_t received = ExchangeTry(frame, answerLength, wake);
+    if (answerLength == 0)
+        return true;
+    const TAnswerCheck check = CheckLoggerAnswer(std::span<const uint8_t>(Buffer().data(), received), answerLength);
+    AccountTry(LoggerTryOutcome(check), answerLength);
+    switch (check) {
     case TAnswerCheck::Timeout: Log("Timeout"); return false;
     case TAnswerCheck::BadLength: Log("bad length"); return false;
     case TAnswerCheck::BadCrc: Log("bad crc8"); return false;
@@ -79,6 +94,7 @@ bool TCommThread::Transceive(uint8_t command, bool wake, uint16_t answerLength, 
 void TCommThread::SendCommand(uint8_t command, uint16_t answerLength, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4,
                               uint8_t p5, uint8_t p6)
 {
+    BeginRequest();
     int tries = 0;
     for (;;) {
         CheckTerminated();
@@ -89,7 +105,8 @@ void TCommThread::SendCommand(uint8_t command, uint16_t answerLength, uint8_t p1
                 switchAllowed_ = true;
                 if (TLoggerAnswer(std::span<const uint8_t>(Buffer().data(), answerLength)).IsException()) {
                     Log("Exception 1");
-                    throw EAxo(err::kDeviceException);
+                    if (!DeferException())
+                        throw EAxo(err::kDeviceException);
                 }
                 if (tries > 0)
                     Log("ok " + std::to_string(tries));

@@ -13,6 +13,9 @@
 
 namespace axo {
 
+// What the late-answer guard takes for a logger answer.
+extern const TAnswerShape kLoggerAnswerShape;
+
 // Bits per second of a baud index; any index outside 0 to 5 is 9600.
 int BaudRateOf(int index);
 

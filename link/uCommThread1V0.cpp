@@ -2,7 +2,6 @@
 
 #include "link/uDeviceConstants.h"
 #include "link/uExceptions1V0.h"
-#include "link/uFrameExchange.h"
 #include "link/uRS232c1V2.h"
 #include "link/uVersion.h"
 
@@ -14,10 +13,31 @@ namespace {
 constexpr int kAxo7RetryPauseMs = 100;
 constexpr int kPollPauseMs = 10;
 
+// A whole answer's bytes came, garbled: the answer is spent. Nothing, part of one, or a frame without
+// the answer bit (a request seen again): the answer may still come.
+TTryOutcome Axo7TryOutcome(TAxo7Check check)
+{
+    switch (check) {
+    case TAxo7Check::Valid: return TTryOutcome::Answered;
+    case TAxo7Check::Timeout:
+    case TAxo7Check::BadLength:
+    case TAxo7Check::NoAnswerBit: return TTryOutcome::Nothing;
+    case TAxo7Check::BadCrcH:
+    case TAxo7Check::BadCrcL: return TTryOutcome::Garbled;
+    }
+    return TTryOutcome::Nothing;
+}
+
 }  // namespace
 
+const TAnswerShape kAxo7AnswerShape{
+    [](std::span<const uint8_t> bytes) {
+        return bytes.size() >= 2 && CheckAxo7Answer(bytes, bytes.size()) == TAxo7Check::Valid;
+    },
+    [](std::span<const uint8_t> answer) { return !answer.empty() && IsAxo7ExceptionStatus(answer[0]); }};
+
 TCommThread1V0::TCommThread1V0(TWindowHandle window, std::string portName, TLogCallback log)
-    : TJobThread(window, std::move(portName), std::move(log))
+    : TJobThread(window, std::move(portName), std::move(log), kAxo7AnswerShape)
 {
 }
 
@@ -53,16 +73,10 @@ bool TCommThread1V0::Transceive(const TAxo7Request& request, uint16_t n)
     const size_t length = size_t{n} + 2;
     if (length > kBufferSize)
         throw EAxo(err::kPortIo, "ReadFile > " + std::to_string(kBufferSize));
-    const TAxo7Frame frame = request.Encode();
     answerLength_ = 0;
-    if (!LateAnswers().BeforeRequest(Port()))
-        throw EAxo(err::kPortIo, kOutOfStepMessage);
-    std::copy(frame.begin(), frame.end(), Buffer().begin());
-    const TFrameExchange x = ExchangeFrame(Port(), Buffer(), length, LateAnswers().MayPurge());
-    if (x.PortError)
-        throw EAxo(err::kPortIo, x.PortError);
-    const TAxo7Check check = CheckAxo7Answer(std::span<const uint8_t>(Buffer().data(), x.Received), length);
-    LateAnswers().AfterRequest(check == TAxo7Check::Valid, length);
+    const size_t received = ExchangeTry(request.Encode(), length);
+    const TAxo7Check check = CheckAxo7Answer(std::span<const uint8_t>(Buffer().data(), received), length);
+    AccountTry(Axo7TryOutcome(check), length);
     switch (check) {
     case TAxo7Check::Timeout: Log("Timeout"); return false;
     case TAxo7Check::BadLength: Log("bad length"); return false;
@@ -77,6 +91,7 @@ bool TCommThread1V0::Transceive(const TAxo7Request& request, uint16_t n)
 
 void TCommThread1V0::SendCommand(const TAxo7Request& request, uint16_t n)
 {
+    BeginRequest();
     for (;;) {
         CheckTerminated();
         if (Transceive(request, n))
@@ -93,6 +108,8 @@ bool TCommThread1V0::HandleException()
     const auto error = Axo7ExceptionError(code);
     if (!error)
         return false;
+    if (DeferException())
+        return true;
     if (*error == err::kDeviceException)
         throw EAxo::CreateNum(*error, code);
     throw EAxo(*error);
@@ -100,22 +117,22 @@ bool TCommThread1V0::HandleException()
 
 void TCommThread1V0::ExecuteCommand(const TAxo7Request& request)
 {
+    BeginRequest();
     for (;;) {
         CheckTerminated();
         if (Transceive(request)) {
-            if (!IsAxo7ExceptionStatus(AnswerByte(0)))
+            if (!IsAxo7ExceptionStatus(AnswerByte(0)) || HandleException())
                 break;
-            HandleException();
         }
         SleepMs(kAxo7RetryPauseMs);
         Log("Sleep 1");
     }
+    BeginRequest();
     for (;;) {
         CheckTerminated();
         if (Transceive(axo7::Poll())) {
-            if (!IsAxo7ExceptionStatus(AnswerByte(0)))
+            if (!IsAxo7ExceptionStatus(AnswerByte(0)) || HandleException())
                 return;
-            HandleException();
         }
         SleepMs(kPollPauseMs);
         Log("Sleep 3");

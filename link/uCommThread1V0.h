@@ -18,6 +18,9 @@ inline constexpr int kAxo7ModeRead = 1;
 inline constexpr int kAxo7ModeWrite = 2;
 inline constexpr int kAxo7Baud = 115200;
 
+// What the late-answer guard takes for an AXO7 answer.
+extern const TAnswerShape kAxo7AnswerShape;
+
 // Create with std::make_shared, then Start; the object frees itself when the job has ended. Keep only
 // Handle() (to terminate it).
 class TCommThread1V0 : public TJobThread {
@@ -58,7 +61,8 @@ protected:
     void Identify(const std::function<bool(uint16_t type)>& acceptBaseType);
 
 private:
-    // A device exception answer: logs it and raises its error; false (nothing raised) for busy.
+    // A device exception answer: logs it and raises its error; false (nothing raised) for busy, true
+    // for one that may be another request's during a write, which goes on as if answered.
     bool HandleException();
 
     size_t answerLength_ = 0;  // of the last valid answer

@@ -1,14 +1,17 @@
 #include "link/uJobThread.h"
 
 #include "link/uExceptions1V0.h"
+#include "link/uFrameExchange.h"
 #include "link/uRS232c1V2.h"
+
+#include <algorithm>
 
 #include <exception>
 
 namespace axo {
 
-TJobThread::TJobThread(TWindowHandle window, std::string portName, TLogCallback log)
-    : window_(window), log_(std::move(log)), portName_(std::move(portName))
+TJobThread::TJobThread(TWindowHandle window, std::string portName, TLogCallback log, TAnswerShape shape)
+    : window_(window), log_(std::move(log)), portName_(std::move(portName)), lateAnswers_(shape)
 {
 }
 
@@ -45,6 +48,51 @@ void TJobThread::AnnounceWrite()
     PostEvent(evWriteBegins, code_);
 }
 
+size_t TJobThread::ExchangeTry(std::span<const uint8_t> frame, size_t answerLength, bool wake)
+{
+    if (wake) {
+        if (lateAnswers_.BeforeWake(port_) == TLineVerdict::OutOfStep)
+            LineOutOfStep();
+    } else {
+        if (lateAnswers_.BeforeRequest(port_) == TLineVerdict::OutOfStep)
+            LineOutOfStep();
+    }
+    std::copy(frame.begin(), frame.end(), buffer_.begin());
+    const TFrameExchange x = ExchangeFrame(port_, buffer_, answerLength, lateAnswers_.MayPurge());
+    if (x.PortError)
+        throw EAxo(err::kPortIo, x.PortError);
+    return x.Received;
+}
+
+void TJobThread::AccountTry(TTryOutcome outcome, size_t answerLength)
+{
+    lateAnswers_.AfterTry(outcome, answerLength,
+                          acknowledged_ > 0 ? TAnswerUse::Acknowledgement : TAnswerUse::Value);
+}
+
+bool TJobThread::DeferException()
+{
+    if (!writeAnnounced_ || !lateAnswers_.LastInDoubt())
+        return false;
+    Log("Exception in doubt");
+    outOfStepInWrite_ = true;
+    return true;
+}
+
+void TJobThread::LineOutOfStep()
+{
+    if (!writeAnnounced_)
+        ThrowOutOfStep();
+    Log("out of step");
+    outOfStepInWrite_ = true;
+}
+
+void TJobThread::ThrowOutOfStep()
+{
+    outOfStep_ = true;
+    throw EAxo(err::kPortIo, writeAnnounced_ ? kOutOfStepWriteMessage : kOutOfStepMessage);
+}
+
 uint8_t TJobThread::AnswerByte(uint16_t pos) const
 {
     return pos < buffer_.size() ? buffer_[pos] : 0;
@@ -58,12 +106,14 @@ void TJobThread::Fail(int code, const std::string& message, TPortFailure port)
         port.Port = portName_;
     if (code != err::kPortOpen && code != err::kPortIo)
         port = {};
-    PostMessage(window_, kMsgJob, evJobError, code, std::make_shared<TJobFailure>(code, message, std::move(port)));
+    auto failure = std::make_shared<TJobFailure>(code, message, std::move(port));
+    failure->OutOfStep = outOfStep_ && code == err::kPortIo;
+    PostMessage(window_, kMsgJob, evJobError, code, std::move(failure));
 }
 
 bool TJobThread::CloseAfterJob(bool checkInStep)
 {
-    const bool inStep = !checkInStep || lateAnswers_.AtJobEnd(port_);
+    const bool inStep = !checkInStep || lateAnswers_.AtJobEnd(port_) == TLineVerdict::InStep;
     lateAnswers_.JobEnds(port_);
     CloseComPort(port_);
     return inStep;
@@ -95,16 +145,17 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
             portFailure = port_.Failure();
             // A failure that an answer taken for another request's brought about is that failure.
             if (!CloseAfterJob(e.Code != err::kCancelled && e.Code != err::kPortIo))
-                throw EAxo(err::kPortIo, kOutOfStepMessage);
+                ThrowOutOfStep();
             throw;
         } catch (...) {
             portFailure = port_.Failure();
             CloseAfterJob(false);
             throw;
         }
-        // An answer that comes after the last one shows that some answer was taken for another.
-        if (!CloseAfterJob(true))
-            throw EAxo(err::kPortIo, kOutOfStepMessage);
+        // An answer that comes after the last one shows that some answer was taken for another; a
+        // write that went on past such a sign fails now, at its end.
+        if (!CloseAfterJob(true) || outOfStepInWrite_)
+            ThrowOutOfStep();
         PostEvent(evJobDone, code_);
     } catch (const EAxo& e) {
         Fail(e.Code, e.what(), portFailure);

@@ -31,7 +31,14 @@ void TSetupCommBase::Requests(std::span<const cmd::TRequest> rs)
 void TSetupCommBase::WriteRequests(std::span<const cmd::TRequest> rs)
 {
     AnnounceWrite();
+    const TAcknowledged writes(*this);
     Requests(rs);
+}
+
+void TSetupCommBase::Write(const cmd::TRequest& r)
+{
+    const TAcknowledged write(*this);
+    Request(r);
 }
 
 void TSetupCommBase::Pause(int64_t ms)

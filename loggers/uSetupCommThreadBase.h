@@ -28,8 +28,11 @@ protected:
     // Built in full before the first one is sent, so a value that cannot go on the wire fails
     // the job before anything is written.
     void Requests(std::span<const cmd::TRequest> rs);
-    // The requests of a write routine: evWriteBegins before the first of them, then as Requests.
+    // The requests of a write routine: evWriteBegins before the first of them, then as Requests;
+    // their answers are acknowledgements.
     void WriteRequests(std::span<const cmd::TRequest> rs);
+    // One more write request after the write began, its answer an acknowledgement.
+    void Write(const cmd::TRequest& r);
     // One send without retry or wake frames, for a request the logger never answers.
     void SendUnanswered(const cmd::TRequest& r);
     // A pause through the clock; a terminate request ends the job at once.

@@ -31,6 +31,7 @@ void TStartCommThread<axo42::TAXO>::RunJob()
     axo42::TAXO& rec = Record();
     Identify();
     StopAndBeginWriting();
+    const TAcknowledged writes(*this);
     Request(f4x::WriteMarker(1, 0));
     if (rec.StartMode == 2)
         Request(cmd::WriteStartTime(rec.StartTime));
@@ -56,6 +57,7 @@ void TStartCommThread<axo40::TAXO>::RunJob()
     axo40::TAXO& rec = Record();
     Identify();
     StopAndBeginWriting();
+    const TAcknowledged writes(*this);
     const bool newFirmware = axo40::IsNewFirmware(rec);
     if (newFirmware)
         Request(f4x::OpenBlock(kRecordingBlock));

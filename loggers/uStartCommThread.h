@@ -22,7 +22,7 @@ private:
     {
         if (this->LoggerRecording()) {
             this->AnnounceWrite();
-            this->StopRecord();
+            this->Write(cmd::StopRecording());
         }
         this->AnnounceWrite();
     }

@@ -21,6 +21,9 @@ struct TJobFailure : TMessageData {
     int Code = 0;
     std::string Message;
     TPortFailure Port;
+    // A port-I/O failure because the line showed that an answer taken may have been another
+    // request's: the line itself works, and a job that only reads may simply be tried again.
+    bool OutOfStep = false;
 };
 
 // The failure a message carries; a message posted without one has its code (LParam) alone.

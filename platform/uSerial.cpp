@@ -336,6 +336,26 @@ bool TSerialPort::Read(std::span<uint8_t> data, size_t& got)
                          [&](size_t done) { return ::read(fd_, data.data() + done, data.size() - done); });
 }
 
+bool TSerialPort::ReadBurst(std::span<uint8_t> data, size_t expected, double gapMs, size_t& got)
+{
+    got = 0;
+    if (fd_ < 0)
+        return false;
+    const auto read = [&](size_t done) { return ::read(fd_, data.data() + done, data.size() - done); };
+    const double firstMs =
+        expected > 0 ? timeouts_.ReadConstantMs + double(expected) * timeouts_.ReadPerByteMs : gapMs;
+    if (!TransferUntil(fd_, POLLIN, DeadlineAfter(firstMs), std::min<size_t>(1, data.size()), got, read))
+        return false;
+    while (got > 0 && got < data.size()) {
+        const size_t before = got;
+        if (!TransferUntil(fd_, POLLIN, DeadlineAfter(gapMs), before + 1, got, read))
+            return false;
+        if (got == before)
+            break;
+    }
+    return true;
+}
+
 bool TSerialPort::Write(std::span<const uint8_t> data, size_t& written)
 {
     written = 0;

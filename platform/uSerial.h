@@ -67,6 +67,10 @@ public:
     // Reads up to data.size() bytes within the read deadline; got tells how many came.
     // False only when the port failed (not on a time-out).
     bool Read(std::span<uint8_t> data, size_t& got);
+    // Reads one burst: waits for a first byte up to the read deadline of an answer of `expected` bytes
+    // (0: only what waits or comes within the gap), then reads on while each byte comes within gapMs
+    // (line time) of the one before, until data is full. False only when the port failed.
+    bool ReadBurst(std::span<uint8_t> data, size_t expected, double gapMs, size_t& got);
     // Writes within the write deadline and waits until the bytes have left; written tells how many.
     bool Write(std::span<const uint8_t> data, size_t& written);
 

@@ -330,7 +330,7 @@ void TSetupCommThread_AXO880::ReadMisc()
 
 void TSetupCommThread_AXO880::StoreAndRestart(const cmd::TRequest& store)
 {
-    Request(store);
+    Write(store);
     Record().FullReadNeeded = true;
     Pause(1000);
     Request(f880::Restart());

@@ -1,8 +1,11 @@
-// The guard against late answers on a port of its own: the test writes what the device sends on
-// the other end of a pseudo-terminal, at the moments a late answer could come.
+// The count of answers a line may still bring, on a port of its own: the test plays the device on the
+// other end of a pseudo-terminal and tells the guard what each try got, at the moments a late answer,
+// a stray answer or line noise could come.
+#include "link/uCommThread.h"
 #include "link/uLateAnswerGuard.h"
 #include "link/uRS232c1V2.h"
 #include "platform/uClock.h"
+#include "sim/uSimPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,12 @@ namespace axo {
 namespace {
 
 constexpr size_t kAnswer = 8;
+using TBytes = std::vector<uint8_t>;
+
+const TBytes kPositive = sim::Answer8(0x01, 1, 2, 3, 4, 5, 6);
+const TBytes kException = sim::Answer8(0x21, 1, 2, 3, 4, 5, 6);
+const TBytes kThreeStray = {0x13, 0x37, 0x42};
+const TBytes kEightNoise = {0x55, 0xAA, 0x55, 0xAA, 0x12, 0x34, 0x56, 0x78};  // no valid answer
 
 class LateAnswerGuard : public ::testing::Test {
 protected:
@@ -29,6 +38,8 @@ protected:
         ASSERT_EQ(::openpty(&master_, &slave_, nullptr, &raw, nullptr), 0);
         port_ = OpenComPort(::ttyname(slave_), 9600, kPortModeLogger);
         ASSERT_TRUE(port_.IsOpen());
+        // Quiet waits that see nothing cost a read deadline each: a short one keeps the table quick.
+        ASSERT_TRUE(port_.SetTimeouts({.ReadPerByteMs = 1, .ReadConstantMs = 100}));
     }
     void TearDown() override
     {
@@ -37,14 +48,13 @@ protected:
         ::close(master_);
     }
 
-    // The device sends n bytes; returns once they wait at the port.
-    void Send(size_t n)
+    // The device sends the bytes; returns once they wait at the port.
+    void Send(const TBytes& bytes)
     {
         size_t before = 0;
         ASSERT_TRUE(port_.InQueue(before));
-        const std::vector<uint8_t> bytes(n, 0x5A);
-        ASSERT_EQ(::write(master_, bytes.data(), n), static_cast<ssize_t>(n));
-        ASSERT_TRUE(WaitingAtLeast(before + n));
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_TRUE(WaitingAtLeast(before + bytes.size()));
     }
     bool WaitingAtLeast(size_t n)
     {
@@ -60,23 +70,28 @@ protected:
         EXPECT_TRUE(port_.InQueue(waiting));
         return waiting;
     }
-    // A request answered in time, one that got no answer, and the retry of it answered.
-    void Answered(TLateAnswerGuard& g)
+
+    // One request of the job and what its try got (BeforeRequest first, as the transports do).
+    TLineVerdict Ask(TLateAnswerGuard& g, TTryOutcome outcome, TAnswerUse use = TAnswerUse::Value)
     {
-        EXPECT_TRUE(g.BeforeRequest(port_));
-        g.AfterRequest(true, kAnswer);
+        const TLineVerdict v = g.BeforeRequest(port_);
+        g.AfterTry(outcome, kAnswer, use);
+        return v;
     }
-    void Failed(TLateAnswerGuard& g)
+    // A new request answered in time.
+    TLineVerdict Answered(TLateAnswerGuard& g, TAnswerUse use = TAnswerUse::Value)
     {
-        EXPECT_TRUE(g.BeforeRequest(port_));
-        g.AfterRequest(false, kAnswer);
+        g.NewRequest();
+        return Ask(g, TTryOutcome::Answered, use);
     }
-    // A failed try, its wake frame and the retry answered: the quiet time after the retry is due.
-    void Retried(TLateAnswerGuard& g)
+    // A new request whose first try gets nothing, and its retry answered: as the transports do it,
+    // the wake frames between them.
+    void FailedThenRetried(TLateAnswerGuard& g, TAnswerUse use = TAnswerUse::Value)
     {
-        Failed(g);
-        EXPECT_TRUE(g.BeforeWake(port_));
-        Answered(g);
+        g.NewRequest();
+        EXPECT_EQ(Ask(g, TTryOutcome::Nothing), TLineVerdict::InStep);
+        EXPECT_EQ(g.BeforeWake(port_), TLineVerdict::InStep);
+        EXPECT_EQ(Ask(g, TTryOutcome::Answered, use), TLineVerdict::InStep);
     }
 
     TScopedClock clock_{0.2};
@@ -85,153 +100,243 @@ protected:
     TSerialPort port_;
 };
 
-// A job without a failed try: what waits before a request is purged as ever, and the end of the job
-// waits for nothing (a waiting byte stays unread).
-TEST_F(LateAnswerGuard, AJobWithoutAFailedTryIsLeftAsItWas)
+TLateAnswerGuard Guard()
 {
-    TLateAnswerGuard g;
-    Answered(g);
-    Send(kAnswer);
-    EXPECT_TRUE(g.BeforeRequest(port_));
-    EXPECT_TRUE(g.MayPurge());
-    EXPECT_TRUE(g.BeforeWake(port_));
-    g.AfterRequest(true, kAnswer);
-    EXPECT_TRUE(g.AtJobEnd(port_));
-    EXPECT_EQ(Waiting(), kAnswer) << "the end of the job read nothing, so it waited for nothing";
+    return TLateAnswerGuard(kLoggerAnswerShape);
 }
 
-// The late answer of the try that failed, coming in the quiet times before the retry and after it,
-// is the retried request's own and is dropped: the job goes on.
-TEST_F(LateAnswerGuard, TheRetriedRequestsOwnLateAnswerIsDropped)
+// What each kind of try leaves due, and when a later answer is taken in doubt.
+TEST_F(LateAnswerGuard, EachTryLeavesDueWhatMayStillCome)
 {
     struct Case {
         const char* name;
-        bool beforeRetry;  // else after the retry's answer
+        TTryOutcome first;
+        size_t due;  // after the first try
     };
-    for (const Case c : {Case{"before the retry", true}, Case{"after the retry", false}}) {
+    const Case cases[] = {
+        {"nothing came", TTryOutcome::Nothing, 1},
+        {"a garbled whole answer came", TTryOutcome::Garbled, 0},
+        {"a valid answer came", TTryOutcome::Answered, 0},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TLateAnswerGuard g;
+        TLateAnswerGuard g = Guard();
+        g.NewRequest();
+        Ask(g, c.first);
+        EXPECT_EQ(g.Due(), c.due);
+        EXPECT_EQ(g.MayPurge(), c.due == 0) << "the line is purged only with nothing due";
+        if (c.first != TTryOutcome::Answered) {
+            Ask(g, TTryOutcome::Answered);  // the retry, after the quiet wait
+            EXPECT_FALSE(g.LastInDoubt()) << "a retry takes an answer of its own request either way";
+        }
         Answered(g);
-        Failed(g);
-        if (c.beforeRetry)
-            Send(kAnswer);
-        EXPECT_TRUE(g.BeforeRequest(port_));
-        EXPECT_EQ(Waiting(), 0u);
-        g.AfterRequest(true, kAnswer);
-        if (!c.beforeRetry)
-            Send(kAnswer);
-        EXPECT_TRUE(g.BeforeRequest(port_));
-        EXPECT_EQ(Waiting(), 0u);
-        g.AfterRequest(true, kAnswer);
-        EXPECT_FALSE(g.MayPurge()) << "an answer may still be outstanding";
-        EXPECT_TRUE(g.AtJobEnd(port_));
+        EXPECT_EQ(g.LastInDoubt(), c.due > 0) << "the next request may get the due answer instead of its own";
+        EXPECT_EQ(g.Due(), c.due) << "taking an answer leaves as many due";
     }
 }
 
-// Once the retry's quiet time has passed, an answer may still come, however late: any byte found on
-// the line where no answer is due means the answers are out of step.
-TEST_F(LateAnswerGuard, ABytePastTheQuietTimesPutsTheJobOutOfStep)
+// Late answers that come in the quiet wait after their own failed try settle their count and are
+// dropped: one, two or three in a job leave it as good as none, and a lost answer before them does
+// not fail it.
+TEST_F(LateAnswerGuard, LateAnswersInTheirQuietWaitsAreSettled)
 {
     struct Case {
         const char* name;
-        std::function<bool(TLateAnswerGuard&)> afterStray;  // what the guard says next
+        bool lostFirst;  // a try whose answer never comes, before the late ones
+        int late;
+        size_t dueAtEnd;
     };
     const Case cases[] = {
-        {"waiting before a request", [&](TLateAnswerGuard& g) { return g.BeforeRequest(port_); }},
-        {"waiting before a wake frame", [&](TLateAnswerGuard& g) { return g.BeforeWake(port_); }},
-        {"after the last answer of the job", [&](TLateAnswerGuard& g) { return g.AtJobEnd(port_); }},
-        {"in the quiet time after a later failed try",
-         [&](TLateAnswerGuard& g) {
-             g.AfterRequest(false, kAnswer);
-             return g.BeforeRequest(port_);
-         }},
-        {"in the quiet time after a later retry",
-         [&](TLateAnswerGuard& g) {
-             g.AfterRequest(false, kAnswer);
-             g.AfterRequest(true, kAnswer);
-             return g.BeforeRequest(port_);
-         }},
+        {"one late", false, 1, 0},       {"two late", false, 2, 0},
+        {"three late", false, 3, 0},     {"a lost answer then one late", true, 1, 1},
+        {"a lost answer then two late", true, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TLateAnswerGuard g;
-        Retried(g);
-        Answered(g);  // the quiet time after the retry passes
-        EXPECT_FALSE(g.MayPurge());
-        Send(kAnswer);
-        EXPECT_FALSE(c.afterStray(g));
-        ::tcflush(slave_, TCIFLUSH);
+        TLateAnswerGuard g = Guard();
+        if (c.lostFirst)
+            FailedThenRetried(g);
+        for (int k = 0; k < c.late; ++k) {
+            Answered(g);
+            g.NewRequest();
+            EXPECT_EQ(Ask(g, TTryOutcome::Nothing), TLineVerdict::InStep);
+            EXPECT_EQ(g.BeforeWake(port_), TLineVerdict::InStep);
+            Send(kPositive);  // comes after the failed try, before the quiet wait ends
+            EXPECT_EQ(Ask(g, TTryOutcome::Answered), TLineVerdict::InStep);
+            EXPECT_EQ(Waiting(), 0u) << "the late answer was taken off the line";
+            Answered(g);
+        }
+        EXPECT_EQ(g.Due(), c.dueAtEnd);
+        EXPECT_EQ(g.AtJobEnd(port_), TLineVerdict::InStep);
     }
 }
 
-// The same places with a quiet line: the job goes on and ends well.
-TEST_F(LateAnswerGuard, AQuietLineKeepsTheJobInStep)
+// A whole answer found where no answer is due to an exchange settles one, and shows the answers out
+// of step only where something taken in doubt could have been its place.
+TEST_F(LateAnswerGuard, AnAnswerFoundWhereNoneIsDueShowsWhatWasTakenInDoubt)
 {
-    TLateAnswerGuard g;
-    Retried(g);
-    Answered(g);
-    Failed(g);
-    EXPECT_TRUE(g.BeforeWake(port_));
-    Answered(g);
-    Answered(g);
-    EXPECT_TRUE(g.AtJobEnd(port_));
+    struct Case {
+        const char* name;
+        TAnswerUse taken;  // by the request after the retried one, in doubt
+        const TBytes& found;
+        TLineVerdict verdict;
+    };
+    const Case cases[] = {
+        {"a value, the answer positive", TAnswerUse::Value, kPositive, TLineVerdict::OutOfStep},
+        {"a value, the answer an exception", TAnswerUse::Value, kException, TLineVerdict::OutOfStep},
+        {"an acknowledgement, the answer positive", TAnswerUse::Acknowledgement, kPositive, TLineVerdict::InStep},
+        {"an acknowledgement, the answer an exception", TAnswerUse::Acknowledgement, kException,
+         TLineVerdict::OutOfStep},
+    };
+    struct Place {
+        const char* name;
+        std::function<TLineVerdict(TLateAnswerGuard&)> look;
+    };
+    const Place places[] = {
+        {"before a request",
+         [this](TLateAnswerGuard& g) {
+             g.NewRequest();
+             return g.BeforeRequest(port_);
+         }},
+        {"before a wake frame", [this](TLateAnswerGuard& g) { return g.BeforeWake(port_); }},
+        {"at the job's end", [this](TLateAnswerGuard& g) { return g.AtJobEnd(port_); }},
+    };
+    for (const Place& p : places) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.name);
+            TLateAnswerGuard g = Guard();
+            FailedThenRetried(g);
+            Answered(g, c.taken);
+            ASSERT_TRUE(g.LastInDoubt());
+            ASSERT_EQ(g.Due(), 1u);
+            Send(c.found);
+            EXPECT_EQ(p.look(g), c.verdict);
+            EXPECT_EQ(g.Due(), 0u) << "the answer found settled the one due";
+            EXPECT_EQ(Waiting(), 0u);
+            EXPECT_EQ(Answered(g), TLineVerdict::InStep);
+            EXPECT_FALSE(g.LastInDoubt()) << "with nothing due the line is in step again";
+        }
+    }
+    // The retried request's own answer, after its quiet wait: nothing was taken in doubt.
+    TLateAnswerGuard g = Guard();
+    FailedThenRetried(g);
+    Send(kPositive);
+    EXPECT_EQ(g.AtJobEnd(port_), TLineVerdict::InStep);
+    EXPECT_EQ(g.Due(), 0u);
 }
 
-// A late answer outlives its job: the next job on the port drops what came while no job listened and
-// watches from its first request on, until its own first failed try, whose retry takes its own late
-// answer in as ever. A job on another device
-// (a new pseudo-terminal, an adapter plugged in again) starts as any job.
-TEST_F(LateAnswerGuard, TheJobAfterOneWithAFailedTryWatchesFromItsStart)
+// Bytes that are no whole answer are line noise: dropped, nothing settled, nothing shown, even with a
+// value taken in doubt; a line that never falls quiet holds the quiet wait a few rounds only.
+TEST_F(LateAnswerGuard, LineNoiseIsDroppedAndSettlesNothing)
 {
-    {
-        TLateAnswerGuard before;
+    struct Case {
+        const char* name;
+        TBytes bytes;
+    };
+    TBytes aLongBurst;
+    for (int k = 0; k < 40; ++k)
+        aLongBurst.insert(aLongBurst.end(), kEightNoise.begin(), kEightNoise.end());
+    const Case cases[] = {
+        {"three stray bytes", kThreeStray},
+        {"eight bytes that are no answer", kEightNoise},
+        {"part of an answer", TBytes(kPositive.begin(), kPositive.begin() + 5)},
+        {"noise before an answer", [] {
+             TBytes b = kThreeStray;
+             b.insert(b.end(), kPositive.begin(), kPositive.end());
+             return b;
+         }()},
+        {"a long burst of noise", aLongBurst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLateAnswerGuard g = Guard();
+        FailedThenRetried(g);
+        Answered(g);
+        ASSERT_TRUE(g.LastInDoubt());
+        Send(c.bytes);
+        g.NewRequest();
+        EXPECT_EQ(g.BeforeRequest(port_), TLineVerdict::InStep);
+        EXPECT_EQ(g.Due(), 1u) << "noise settles nothing";
+        EXPECT_EQ(Waiting(), 0u) << "noise is dropped";
+        g.AfterTry(TTryOutcome::Answered, kAnswer, TAnswerUse::Value);
+        Send(c.bytes);
+        EXPECT_EQ(g.AtJobEnd(port_), TLineVerdict::InStep);
+    }
+    TLateAnswerGuard g = Guard();
+    g.NewRequest();
+    Ask(g, TTryOutcome::Nothing);
+    TBytes endless;
+    for (int k = 0; k < 200; ++k)
+        endless.insert(endless.end(), kEightNoise.begin(), kEightNoise.end());
+    Send(endless);
+    g.BeforeRequest(port_);
+    EXPECT_GT(Waiting(), 0u) << "the quiet wait read the line empty however long it kept sending";
+}
+
+// With nothing due the guard looks at nothing: the exchange purges what waits, as ever, and a job
+// without a failed try waits for nothing at its end.
+TEST_F(LateAnswerGuard, AJobWithNothingDueIsLeftAsItWas)
+{
+    TLateAnswerGuard g = Guard();
+    g.JobStarts(port_);
+    Answered(g);
+    Send(kPositive);
+    EXPECT_EQ(Answered(g), TLineVerdict::InStep);
+    EXPECT_EQ(Waiting(), kPositive.size()) << "left for the exchange's purge";
+    EXPECT_TRUE(g.MayPurge());
+    EXPECT_EQ(g.AtJobEnd(port_), TLineVerdict::InStep);
+    EXPECT_EQ(Waiting(), kPositive.size()) << "the end of the job read nothing, so it waited for nothing";
+    g.JobEnds(port_);
+}
+
+// What a job leaves due goes to the next job on the same device: an answer that came between the
+// jobs settles it at the start, one that comes later is looked for as any due answer. A job on
+// another device, or after a job that left nothing due, starts with nothing due.
+TEST_F(LateAnswerGuard, DueAnswersGoToTheNextJobOnTheDevice)
+{
+    const auto leaveOneDue = [&] {
+        TLateAnswerGuard before = Guard();
         before.JobStarts(port_);
-        Retried(before);
+        FailedThenRetried(before);
         before.JobEnds(port_);
-    }
+    };
     struct Case {
         const char* name;
-        std::function<bool(TLateAnswerGuard&)> afterStray;
+        bool answerBetweenTheJobs;
+        size_t dueAtStart;
     };
-    const Case cases[] = {
-        {"waiting before its first request",
-         [&](TLateAnswerGuard& g) {
-             Send(kAnswer);
-             return g.BeforeRequest(port_);
-         }},
-        {"after its last answer",
-         [&](TLateAnswerGuard& g) {
-             Answered(g);
-             Send(kAnswer);
-             return g.AtJobEnd(port_);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const Case c : {Case{"nothing came between", false, 1}, Case{"the answer came between", true, 0}}) {
         SCOPED_TRACE(c.name);
-        TLateAnswerGuard next;
+        leaveOneDue();
+        if (c.answerBetweenTheJobs)
+            Send(kPositive);
+        TLateAnswerGuard next = Guard();
         next.JobStarts(port_);
-        EXPECT_FALSE(next.MayPurge());
-        EXPECT_FALSE(c.afterStray(next));
-        ::tcflush(slave_, TCIFLUSH);
+        EXPECT_EQ(next.Due(), c.dueAtStart);
+        EXPECT_EQ(Waiting(), 0u);
+        EXPECT_EQ(Answered(next), TLineVerdict::InStep);
+        EXPECT_EQ(next.LastInDoubt(), c.dueAtStart > 0) << "an answer of the job before may come instead";
+        if (c.dueAtStart > 0) {
+            Send(kPositive);
+            EXPECT_EQ(next.AtJobEnd(port_), TLineVerdict::OutOfStep);
+        }
+        next.JobEnds(port_);
+        TLateAnswerGuard after = Guard();
+        after.JobStarts(port_);
+        EXPECT_EQ(after.Due(), 0u) << "a job that left nothing due hands nothing on";
+        after.JobEnds(port_);
     }
-    Send(kAnswer);  // came while no job listened
-    TLateAnswerGuard next;
-    next.JobStarts(port_);
-    EXPECT_EQ(Waiting(), 0u);
-    Answered(next);
-    Failed(next);
-    Send(kAnswer);
-    EXPECT_TRUE(next.BeforeRequest(port_)) << "its own retry's late answer";
-    next.AfterRequest(true, kAnswer);
 
+    leaveOneDue();
     int master = -1, slave = -1;
     termios raw{};
     ::cfmakeraw(&raw);
     ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
     TSerialPort other = OpenComPort(::ttyname(slave), 9600, kPortModeLogger);
     ASSERT_TRUE(other.IsOpen());
-    TLateAnswerGuard elsewhere;
+    TLateAnswerGuard elsewhere = Guard();
     elsewhere.JobStarts(other);
+    EXPECT_EQ(elsewhere.Due(), 0u);
     EXPECT_TRUE(elsewhere.MayPurge());
     other.Close();
     ::close(slave);

@@ -154,6 +154,7 @@ TComptestCommThread::TText TComptestCommThread::ReadTextAndAfter(uint8_t n, uint
 void TComptestCommThread::WriteByte(uint8_t n, uint8_t a, int32_t value)
 {
     AnnounceWrite();
+    const TAcknowledged write(*this);
     ExecuteCommand(axo7::WriteRegister(n, a, static_cast<uint8_t>(value & 0xFF)));
 }
 

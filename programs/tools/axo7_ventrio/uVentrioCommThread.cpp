@@ -54,6 +54,7 @@ void TVentrioCommThread::WriteCalibration()
                               r.AirDay};
     uint8_t address = kFileNumberAddress;
     AnnounceWrite();
+    const TAcknowledged writes(*this);
     for (uint8_t v : values)
         ExecuteCommand(axo7::WriteMemory(address++, v));
 }
