@@ -133,16 +133,22 @@ TLateAnswerGuard::TSettled TLateAnswerGuard::Settle(std::span<const uint8_t> byt
     return s;
 }
 
-void TLateAnswerGuard::QuietWait(TSerialPort& port, size_t length)
+TLineVerdict TLateAnswerGuard::QuietWait(TSerialPort& port, size_t length)
 {
+    TLineVerdict verdict = TLineVerdict::InStep;
     std::vector<uint8_t> burst(2 * std::max(length, LongestDue()) + 64);
     for (int round = 0; round < kQuietRounds; ++round) {
         size_t got = 0;
         // A failed port shows in the exchange that follows, with the name of the function that failed.
         if (!port.ReadBurst(burst, length, kBurstGapMs, got) || got == 0)
-            return;
-        Settle(std::span<const uint8_t>(burst.data(), got));
+            break;
+        const bool valueInDoubt = valueInDoubt_;
+        const bool ackInDoubt = ackInDoubt_;
+        const TSettled s = Settle(std::span<const uint8_t>(burst.data(), got));
+        if (s.Answers > 0 && due_.empty() && (valueInDoubt || (ackInDoubt && s.Exception)))
+            verdict = TLineVerdict::OutOfStep;
     }
+    return verdict;
 }
 
 TLineVerdict TLateAnswerGuard::Inspect(TSerialPort& port, size_t waitLength)
@@ -177,8 +183,7 @@ TLineVerdict TLateAnswerGuard::BeforeRequest(TSerialPort& port)
     if (quietLength_ > 0) {
         const size_t length = quietLength_;
         quietLength_ = 0;
-        QuietWait(port, length);
-        return TLineVerdict::InStep;
+        return QuietWait(port, length);
     }
     return Inspect(port, 0);
 }

@@ -14,7 +14,10 @@
 //    request (a retry) is never in doubt: either answer is its own.
 // 3. After a failed try, and after a try that got its answer while one of its request is still due,
 //    the line is given the time of one answer before the next request (the quiet wait). Each whole
-//    answer that comes then settles the oldest due answer of its length and is dropped.
+//    answer that comes then settles the oldest due answer of its length and is dropped. One that
+//    settles the last due answer while a value was taken in doubt shows the answers out of step:
+//    every answer counted has come, so the value was another request's (as is an acknowledgement
+//    taken in doubt when that answer reports an exception).
 // 4. Bytes found where no answer is due to an exchange (before a request or a wake frame, at the job's
 //    end) while answers are due: each whole answer among them settles one the same way. It shows the
 //    answers out of step when a value was taken in doubt, or when it reports an exception and an
@@ -97,7 +100,7 @@ private:
     };
 
     // Rule 3: bursts until a read deadline of length passes with nothing.
-    void QuietWait(TSerialPort& port, size_t length);
+    TLineVerdict QuietWait(TSerialPort& port, size_t length);
     // Rule 4 for what waits (or, at the job's end, comes within a deadline of waitLength).
     TLineVerdict Inspect(TSerialPort& port, size_t waitLength);
     // The whole answers at the start of bytes settle due answers; the rest is noise. Returns how many

@@ -106,6 +106,10 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
         case TAxo7FaultKind::Late:
             pty_.SendLater(std::move(answer), Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
             return;
+        case TAxo7FaultKind::Stray:
+            pty_.Send(answer);
+            pty_.SendLater(kStrayBytes, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
+            return;
         }
     }
     pty_.Send(answer);

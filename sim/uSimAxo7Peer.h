@@ -27,6 +27,7 @@ enum class TAxo7FaultKind {
     HangUp,     // no answer, and the port is gone from then on
     Late,       // the answer DelayMs (nominal ms of line time, as the read deadlines) after the request,
                 // held up on its way: the requests after it are answered meanwhile
+    Stray,      // the answer, then three stray bytes (line noise) DelayMs later
 };
 
 // Applies to the next Count answers (of Command, and with p2 equal to P2, when set), once After
@@ -42,7 +43,7 @@ struct TAxo7Fault {
     int Count;
     std::optional<uint8_t> Command;
     std::optional<uint8_t> P2;  // a module register request: 22 read, 23 write
-    int64_t DelayMs = 0;        // Late
+    int64_t DelayMs = 0;        // Late, Stray
     int After = 0;
     // Once it applied: the next ThenLate answers of any request come ThenDelayMs late, still in time,
     // so that a late answer that a client took for a later request would show in the answers.
@@ -60,6 +61,8 @@ public:
     bool IsOpen() const { return pty_.IsOpen(); }
     const std::string& SlavePath() const { return pty_.SlavePath(); }
     int LineBaud() const { return pty_.LineBaud(); }
+    // Random bytes towards the client, bytesPerSecond on average (0: none).
+    void SetLineNoise(double bytesPerSecond, uint32_t seed = 1) { pty_.SetNoise(bytesPerSecond, seed); }
     TSimAxo7& Device() { return *device_; }
 
     void InjectFault(const TAxo7Fault& fault);
@@ -75,6 +78,8 @@ public:
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
     // Real-time wait until every answer held back (a Late fault) has gone out.
     bool WaitForHeldAnswers(std::chrono::milliseconds timeout) const;
+    // Answers (and stray bytes) held back that have not gone out yet.
+    size_t HeldAnswers() const { return pty_.HeldAnswers(); }
 
 private:
     void HandleFrame(const TFrame& frame);

@@ -10,6 +10,9 @@ namespace axo::sim {
 
 using TFrame = std::array<uint8_t, 8>;
 
+// The bytes of a Stray fault: fewer than any answer, so never one.
+inline const std::vector<uint8_t> kStrayBytes = {0x13, 0x37, 0x42};
+
 class ISimDevice {
 public:
     virtual ~ISimDevice() = default;

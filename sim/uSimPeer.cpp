@@ -27,7 +27,8 @@ void ApplyFault(const TFault& fault, std::vector<uint8_t>& answer)
         }
         break;
     case TFaultKind::Late:
-    case TFaultKind::HangUp: break;
+    case TFaultKind::HangUp:
+    case TFaultKind::Stray: break;
     }
 }
 
@@ -261,6 +262,8 @@ void TSimPeer::HandleFrame(const TFrame& frame)
         pty_.SendLater(*answer, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
     else
         pty_.Send(*answer);
+    if (fault && fault->Kind == TFaultKind::Stray)
+        pty_.SendLater(kStrayBytes, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
     {
         std::lock_guard lock(mutex_);
         ++answers_;

@@ -31,6 +31,7 @@ enum class TFaultKind {
     Late,             // the answer DelayMs (nominal ms of line time, as the read deadlines) after the
                       // request, held up on its way: the requests after it are answered meanwhile
     HangUp,           // no answer, and the port is gone from then on
+    Stray,            // the answer, then three stray bytes (line noise) DelayMs later
 };
 
 // Applies to the next Count requests that get an answer (and match Command when set), once After
@@ -46,7 +47,7 @@ struct TFault {
     int Count;
     std::optional<uint8_t> Command;
     uint8_t StatusBits;  // ExceptionStatus
-    int64_t DelayMs;     // Late
+    int64_t DelayMs;     // Late, Stray
     int After = 0;
     // Once it applied: the next ThenLate answers of any command come ThenDelayMs late, still in time,
     // so that a late answer that a client took for a later request would show in the answers.
@@ -102,8 +103,12 @@ public:
 
     // The rate the client set on the line, 0 when unknown.
     int LineBaud() const { return pty_.LineBaud(); }
+    // Random bytes towards the client, bytesPerSecond on average (0: none).
+    void SetLineNoise(double bytesPerSecond, uint32_t seed = 1) { pty_.SetNoise(bytesPerSecond, seed); }
     // Real-time wait until every answer held back (a Late fault) has gone out.
     bool WaitForHeldAnswers(std::chrono::milliseconds timeout) const;
+    // Answers (and stray bytes) held back that have not gone out yet.
+    size_t HeldAnswers() const { return pty_.HeldAnswers(); }
 
 private:
     void HandleFrame(const TFrame& frame);

@@ -42,7 +42,9 @@ TSimPty::TSimPty()
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    if (const char* name = ::ttyname(slave_))
+    // ttyname's buffer is shared by every thread; pseudo-terminals are made on several at once.
+    char name[256];
+    if (::ttyname_r(slave_, name, sizeof name) == 0)
         slavePath_ = name;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -90,12 +92,50 @@ int TSimPty::LineBaud() const
     return BaudOf(::cfgetospeed(&t));
 }
 
+void TSimPty::SetNoise(double bytesPerSecond, uint32_t seed)
+{
+    {
+        std::lock_guard lock(noiseMutex_);
+        noiseRate_ = bytesPerSecond;
+        noiseRandom_.seed(seed);
+        nextNoise_ = std::chrono::steady_clock::now();
+    }
+    if (wakeWrite_ >= 0) {
+        const char c = 0;
+        [[maybe_unused]] const auto r = ::write(wakeWrite_, &c, 1);
+    }
+}
+
+std::optional<std::chrono::nanoseconds> TSimPty::SendNoise()
+{
+    uint8_t byte = 0;
+    std::chrono::nanoseconds next{};
+    {
+        std::lock_guard lock(noiseMutex_);
+        if (noiseRate_ <= 0)
+            return std::nullopt;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextNoise_)
+            return nextNoise_ - now;
+        byte = static_cast<uint8_t>(noiseRandom_() & 0xFF);
+        std::exponential_distribution<double> gap(noiseRate_);
+        nextNoise_ = now + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::duration<double>(gap(noiseRandom_)));
+        next = nextNoise_ - now;
+    }
+    Send({byte});
+    return next;
+}
+
 void TSimPty::Run()
 {
     std::vector<uint8_t> pending;
     uint8_t chunk[4096];
     while (!stop_.Requested()) {
         int timeoutMs = 200;
+        if (const auto noise = SendNoise())
+            timeoutMs = static_cast<int>(std::min<int64_t>(
+                timeoutMs, std::chrono::ceil<std::chrono::milliseconds>(*noise).count()));
         while (!later_.empty()) {
             const auto left = later_.front().first - std::chrono::steady_clock::now();
             if (left > std::chrono::nanoseconds::zero()) {
@@ -111,6 +151,11 @@ void TSimPty::Run()
         const int r = ::poll(fds, 2, timeoutMs);
         if (r < 0 && errno != EINTR)
             return;
+        if (r > 0 && (fds[1].revents & POLLIN)) {
+            char drained[16];
+            while (::read(wakeRead_, drained, sizeof drained) > 0) {
+            }
+        }
         if (r <= 0 || !(fds[0].revents & POLLIN))
             continue;
         for (;;) {

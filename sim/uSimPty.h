@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,9 +51,14 @@ public:
     void HangUp() { hangUp_ = true; }
     // The rate the client set on the line, 0 when unknown.
     int LineBaud() const;
+    // Line noise towards the client: random bytes at random moments, bytesPerSecond on average
+    // (0: none); the same seed gives the same bytes. Safe from any thread.
+    void SetNoise(double bytesPerSecond, uint32_t seed = 1);
 
 private:
     void Run();
+    // Sends the noise byte that is due; the time until the next one, or none.
+    std::optional<std::chrono::nanoseconds> SendNoise();
 
     int master_ = -1;
     int slave_ = -1;  // kept open so the master never sees a hang-up when the client closes
@@ -63,6 +71,10 @@ private:
     // Answers on their way, in the order they are due; the reading thread's own.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::vector<uint8_t>>> later_;
     std::atomic<size_t> held_{0};
+    std::mutex noiseMutex_;
+    double noiseRate_ = 0;
+    std::mt19937 noiseRandom_;
+    std::chrono::steady_clock::time_point nextNoise_{};
     std::thread thread_;
 };
 

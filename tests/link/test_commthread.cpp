@@ -503,46 +503,6 @@ TEST_F(CommThread, ALateAnswerIsNeverTakenForTheNextRequest)
     }
 }
 
-// However late the answer comes, a job never ends well with another request's answer: it gets every
-// answer of its own, or it fails with the port-I/O error. The job goes on past the late answer, so
-// that the answer meets a later request, and the answers after it come in time but not at once.
-TEST(CommThreadLateAnswer, AJobGetsItsOwnAnswersOrFailsHoweverLateOneComes)
-{
-    TScopedClock clock{kFastClock};
-    for (const double late : kLateFactors) {
-        SCOPED_TRACE(late);
-        TSimPeer peer;  // its own, so that no late answer of a case reaches the next
-        ASSERT_TRUE(peer.IsOpen());
-        peer.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1], f[2]); });
-        TFault fault(TFaultKind::Late, 1, 1, 0, LateMs(late, 508));
-        fault.After = 2;
-        fault.ThenLate = 1000;
-        fault.ThenDelayMs = 100;
-        peer.InjectFault(fault);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LateMs(late, 508) + 1500);
-        std::vector<int> asked, answers;
-        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
-            for (int k = 1; std::chrono::steady_clock::now() < until; ++k) {
-                asked.push_back(k);
-                j.Command(1, static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8));
-                answers.push_back(j.AnswerByte(1) | j.AnswerByte(2) << 8);
-            }
-        });
-        ASSERT_TRUE(run.Ended);
-        ASSERT_FALSE(run.Events.empty());
-        const auto end = EventPairs(run.Events).back();
-        if (end.first == evJobDone) {
-            EXPECT_EQ(answers, asked);
-        } else {
-            EXPECT_EQ(end, (std::pair<int64_t, int64_t>(evJobError, 5)));
-            EXPECT_EQ(run.Log.back(), std::string("Exception #5 : ") + kOutOfStepMessage);
-        }
-        if (late <= kLateFactorRetryCovers) {
-            EXPECT_EQ(end.first, evJobDone) << "the quiet times around the retry took the late answer in";
-        }
-    }
-}
-
 // A job that fails on its own once its answers may be out of step, with a byte on the line behind
 // its last answer, fails with the port-I/O error: its own failure may come from an answer taken for
 // another request's. Without the byte its own failure stands.

@@ -171,6 +171,39 @@ TEST_F(LateAnswerGuard, LateAnswersInTheirQuietWaitsAreSettled)
     }
 }
 
+// Once every answer counted due has come, a value taken in doubt was another request's: the answer
+// that empties the count in a quiet wait shows the answers out of step. With the first answer lost the
+// count never empties, and the job goes on.
+TEST_F(LateAnswerGuard, AllCountedAnswersComingShowAValueTakenInDoubtWasAnothers)
+{
+    struct Case {
+        const char* name;
+        bool retrysAnswerComesToo;
+        TLineVerdict verdict;
+        size_t due;
+    };
+    const Case cases[] = {
+        {"every answer came", true, TLineVerdict::OutOfStep, 0},
+        {"the first answer was lost", false, TLineVerdict::InStep, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLateAnswerGuard g = Guard();
+        FailedThenRetried(g);
+        Answered(g);
+        ASSERT_TRUE(g.LastInDoubt());
+        g.NewRequest();
+        Ask(g, TTryOutcome::Nothing);
+        EXPECT_EQ(g.BeforeWake(port_), TLineVerdict::InStep);
+        Send(kPositive);  // in the quiet wait: this try's answer, or the one taken for the value
+        EXPECT_EQ(Ask(g, TTryOutcome::Answered), TLineVerdict::InStep) << "one answer is still due";
+        if (c.retrysAnswerComesToo)
+            Send(kPositive);
+        EXPECT_EQ(Answered(g), c.verdict);
+        EXPECT_EQ(g.Due(), c.due);
+    }
+}
+
 // A whole answer found where no answer is due to an exchange settles one, and shows the answers out
 // of step only where something taken in doubt could have been its place.
 TEST_F(LateAnswerGuard, AnAnswerFoundWhereNoneIsDueShowsWhatWasTakenInDoubt)
