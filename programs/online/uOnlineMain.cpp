@@ -766,6 +766,13 @@ TJobFailureReport TForm1::JobFailed(const TJobFailure& failure)
         ShowPollLock();
         return {};
     }
+    if (poll && failure.OutOfStep) {
+        // Its answers may have been another poll's: none of its values is kept, as if it had not
+        // happened, and the next tick polls again. Only the line failing ends the polling.
+        timerTag_ = 0;
+        ShowPollLock();
+        return {};
+    }
     EnableTimer(false);
     // The curves recorded so far stay savable: a pulled cable must not lose them.
     if (poll && settings_->StartTime != -1 && selected_.Count() > 0)

@@ -507,8 +507,11 @@ std::string TForm4::JobErrorText(const TJobFailure& failure) const
     if (port.empty())
         GetSelectedPortName(cbxInterfacePort, port);
     std::string portLine = std::string(config_.Texts.Comport) + ": " + port;
+    // The system's reason, or for a line failure without one the failing function's message.
     if (code == err::kPortIo && !failure.Port.Empty())
         portLine += ": " + SystemReason(failure.Port.Error);
+    else if (code == err::kPortIo && !failure.Message.empty())
+        portLine += ": " + failure.Message;
     const auto lines = [](const std::string& t) { return ConvertLineBreaks(t, "\r\n"); };
     if (code == err::kPortOpen) {
         const std::string reason = PortLineIn(failure, language);

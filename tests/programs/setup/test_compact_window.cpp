@@ -10,8 +10,10 @@
 #include "common/uValidateEdit1V0.h"
 #include "common/uWinTools1V4.h"
 #include "link/uAxoPortList.h"
+#include "link/uLateAnswerGuard.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
+#include "loggers/uCommandSet.h"
 #include "platform/uClock.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uThread.h"
@@ -420,6 +422,48 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
     DriveInterruptedWrites(rig, programs, axo::test::WriteStopsWithoutSilence());
 }
 
+// A start whose line shows that an answer taken may have been another's goes on to its end and fails
+// then: the box names the port with the reason, and says the logger may hold incomplete settings.
+// The identification's answer comes four read deadlines late, after the quiet waits of its retry, so
+// the values read after it are in doubt when it comes.
+TEST_F(CompactWindow, AStartWhoseAnswersMayBeOutOfStepWritesToItsEndAndSaysWhy)
+{
+    struct Program {
+        TCompactFamily family;
+        const char* line;
+    };
+    const Program programs[] = {
+        {TCompactFamily::Axo42,
+         "Der Schreibvorgang wurde nicht beendet: der AXO enthält jetzt möglicherweise unvollständige "
+         "Einstellungen. Bitte erneut schreiben !"},
+        {TCompactFamily::Axo40, "Writing was not completed: the AXO may now hold incomplete settings. Please write again!"},
+    };
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
+        if (window) {
+            CloseWindow();
+            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+            registration.reset();
+            ResetPortSearch();
+        }
+        Start(p.family);
+        dialogs->Clear();
+        peer->ClearLog();
+        peer->InjectFault(sim::TFault(sim::TFaultKind::Late, 1, cmd::code::kIdentify, 0, 4 * 508));
+        dialogs->PressEnter();
+        Press("btnStart");
+        const bool german = p.family == TCompactFamily::Axo42;
+        const std::string box = std::string(german ? "Fehler 5 !\r\nFehler beim Lesen/Schreiben des seriellen Ports !"
+                                                   : "Error 5 !\r\nError when reading/writing to serial port!") +
+                                "\r\nComport: " + peer->SlavePath() + ": " + kOutOfStepWriteMessage + "\r\n" + p.line;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{box});
+        EXPECT_TRUE(sim::Holds(peer->Requests(), {cmd::code::kRecording, cmd::sub::recording::kStartRecording}) ||
+                    sim::Holds(peer->Requests(), {cmd::code::kSystem, cmd::sub::system::kRestart}))
+            << "the start wrote to its end";
+        ASSERT_TRUE(peer->WaitForHeldAnswers(std::chrono::seconds(10)));
+    }
+}
+
 // A stop of a running recording is already the start's first change to the logger: a failure of the
 // stop itself, or of the request after it, says that the logger may now be partly written.
 TEST_F(CompactWindow, StartOfARecordingLoggerHasBegunWritingWithItsStop)
@@ -477,7 +521,7 @@ TEST_F(CompactWindow, ClosingDuringAStartWaitsForItsEnd)
     EXPECT_TRUE(window->ClosePending());
     peer->ClearFaults();
     ASSERT_TRUE(WaitDuringJob([&] { return !window->isVisible(); }, "the window closed"));
-    EXPECT_TRUE(Holds(peer->Requests(), {6, 0})) << "the start went out whole";
+    EXPECT_TRUE(sim::Holds(peer->Requests(), {6, 0})) << "the start went out whole";
     EXPECT_EQ(logger->State().Status & 3, 2);
     EXPECT_EQ(Identifies(), 1) << "no read after the start";
     EXPECT_TRUE(Boxes().empty());
@@ -518,7 +562,7 @@ TEST_F(CompactWindow, ClosingDuringAStartGivesUpAfterItsBound)
                                                 "erneut schreiben !"})
         << "the start was told to stop";
     EXPECT_TRUE(shownWhileOpen) << "before the window goes";
-    EXPECT_TRUE(Holds(peer->Requests(), {9, 8, 1}));
+    EXPECT_TRUE(sim::Holds(peer->Requests(), {9, 8, 1}));
     EXPECT_FALSE(Holds(peer->Requests(), {6, 0}));
     EXPECT_EQ(logger->State().Status & 3, 0) << "not started";
     EXPECT_FALSE(window->ClosePending());
