@@ -593,6 +593,57 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SavingKinds,
                          });
 
 
+// One poll answer six read deadlines late (3000 ms nominal): polling goes on without a box, and a
+// poll whose answers may have been shifted keeps no value. Every point drawn and saved is a
+// measurement of the ramp, each later than the one before: a value taken from another request's
+// answer would repeat one or fall out of the ramp.
+TEST_F(SavingTest, AVeryLateAnswerLeavesNoValueOfItsPollAndPollingGoesOn)
+{
+    struct TCase {
+        TOnlineFamily family;
+        int16_t base, step;  // the ramp of channel 0, raw
+        double raw0, gain;   // its physical value at measurement 0, and per measurement
+    };
+    // AXO40 p1: raw / 10 mbar; AXO880 channel 0: gain 0.1.
+    const TCase cases[] = {
+        {TOnlineFamily::Axo40, 1000, 10, 100.0, 1.0},
+        {TOnlineFamily::Axo880, 100, 10, 10.0, 1.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family));
+        TRig rig(c.family, 4711, "");
+        rig.Ramp(c.base, c.step, c.family == TOnlineFamily::Axo40 ? 1'000'000'000 : 900);
+        ASSERT_NO_FATAL_FAILURE(PollFirstChannel(c.family));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Late, 1, std::nullopt, 0, 3000));
+        const int ended = W().JobsEnded();
+        ASSERT_TRUE(WaitForPolls([&] { return W().JobsEnded() > ended + 1 && rig.Peer().HeldAnswers() == 0; }));
+        const int after = Points(0);
+        ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= after + 3; })) << "polling went on";
+        ASSERT_NO_FATAL_FAILURE(Stop());
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+        const std::vector<TChartPoint> points = W().Chart().Adapter().SeriesPoints(0);
+        const int measures = rig.Measures();
+        int last = -1;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            SCOPED_TRACE(k);
+            const double m = (points[k].Y - c.raw0) / c.gain;
+            EXPECT_NEAR(m, std::round(m), 1e-4) << "no measurement of the ramp: " << points[k].Y;
+            EXPECT_GT(std::lround(m), last);
+            EXPECT_LE(std::lround(m), measures);
+            last = static_cast<int>(std::lround(m));
+        }
+        const std::string name = dir_.File(c.family == TOnlineFamily::Axo40 ? "late40.axo" : "late880.axo");
+        SaveAs(name);
+        const TReadBack r = ReadBack(name);
+        ASSERT_TRUE(r.Valid);
+        ASSERT_EQ(r.Values.size(), points.size());
+        for (std::size_t k = 0; k < points.size(); ++k)
+            EXPECT_EQ(r.Values[k], (std::vector<float>{static_cast<float>(points[k].Y)})) << k;
+        CloseWindow();
+    }
+}
+
 // After a stop and after a save the start button has the focus, in both viewers: Return continues.
 TEST_F(SavingTest, AfterStopAndAfterASaveTheStartButtonHasTheFocus)
 {

@@ -21,6 +21,7 @@
 #include "programs/reader/uReaderTexts.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_jobs.h"
+#include "tests/support/support_late.h"
 #include "tests/support/support_process.h"
 
 #include <QAbstractButton>
@@ -295,6 +296,57 @@ TEST_F(ReaderSave, WizardFromThePortBoxToTheFinishPage)
         EXPECT_TRUE(dialogs_->Calls().empty());
         Click("btnFinishOk");
         EXPECT_EQ(Window().PageIndex(), pgStartIndex);
+    }
+}
+
+// A full read-out of two recordings of several pages each whose page answers the line holds up or
+// loses: every late answer comes within the quiet times of its retry, so each is accounted for, the
+// read-out goes on and both files hold every sample exactly.
+TEST_F(ReaderSave, LateAndLostPageAnswersStillSaveBothFilesExactly)
+{
+    constexpr uint8_t kReadMemory = 11;
+    // The read deadline of a page's answer in the logger's port mode: 500 ms and 1 ms a byte.
+    constexpr int64_t kPageDeadlineMs = 500 + 1056;
+    struct Case {
+        const char* what;
+        std::vector<sim::TFaultKind> kinds;
+        int64_t lateMs;
+    };
+    const Case cases[] = {
+        {"two page answers 1.2 times late", {sim::TFaultKind::Late, sim::TFaultKind::Late},
+         axo::test::LateMs(1.2, kPageDeadlineMs)},
+        {"a lost page answer, then a late one", {sim::TFaultKind::Silence, sim::TFaultKind::Late},
+         axo::test::LateMs(1.2, kPageDeadlineMs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        TSimRig rig(TReaderFamily::Axo880, 5151);
+        const auto older = rig.AddRecording(kStart, 700, 300);
+        const auto newer = rig.AddRecording(kStart + 512 * 3600, 600, 400);
+        MakeWindow(TReaderFamily::Axo880);
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        // The second memory read of the data read, and the one after its retry; the rest come in time.
+        for (size_t k = 0; k < c.kinds.size(); ++k) {
+            sim::TFault f(c.kinds[k], 1, kReadMemory, 0, c.lateMs);
+            f.After = 1;
+            rig.Peer().InjectFault(f);
+        }
+        Click("btnInfoSelect");
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgFinishIndex));
+        ASSERT_EQ(DataFiles().size(), 2u) << (dialogs_->Calls().empty() ? "" : dialogs_->Last().Message.Text);
+        EXPECT_TRUE(dialogs_->Calls().empty());
+        ExpectSamples(TReaderFamily::Axo880, ResultLines().at(0), {newer});
+        ExpectSamples(TReaderFamily::Axo880, ResultLines().at(1), {older});
+        // Each fault met a page request, which the read-out asked again right after.
+        int retried = 0;
+        const auto requests = rig.Peer().Requests();
+        for (size_t k = 1; k < requests.size(); ++k)
+            retried += (requests[k][0] & 0x3F) == kReadMemory && requests[k] == requests[k - 1];
+        EXPECT_EQ(retried, 2);
+        ASSERT_TRUE(rig.Peer().WaitForHeldAnswers(std::chrono::seconds(30)));
     }
 }
 

@@ -574,6 +574,98 @@ TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
     }
 }
 
+// What the line does in a read or in its unedited write-back, each event a few answers after the one
+// before and the answers between slow but in time: late answers the retries take in, a lost one, and
+// three stray bytes of line noise. Every answer is accounted for, so each job ends well and says so,
+// and the write sends every value as read, of the user settings and of the base page (whose write
+// also sets the timers).
+enum class TLineEvent { Late12, Late20, Lost, Stray };
+
+std::vector<sim::TFault> LineFaults(const std::vector<TLineEvent>& events, int after)
+{
+    std::vector<sim::TFault> faults;
+    for (const TLineEvent e : events) {
+        sim::TFault f(sim::TFaultKind::Late, 1, std::nullopt, 0, 0);
+        switch (e) {
+        case TLineEvent::Late12: f.DelayMs = axo::test::LateMs(1.2, 508); break;
+        case TLineEvent::Late20: f.DelayMs = axo::test::LateMs(2.0, 508); break;
+        case TLineEvent::Lost: f.Kind = sim::TFaultKind::Silence; break;
+        case TLineEvent::Stray: f.Kind = sim::TFaultKind::Stray; f.DelayMs = 20; break;
+        }
+        f.After = faults.empty() ? after : 0;
+        f.ThenLate = 3;
+        f.ThenDelayMs = 100;
+        faults.push_back(f);
+    }
+    return faults;
+}
+
+TEST_F(Setup880RoundTrip, AccountedAnswersLetAReadAndItsWriteBackEndWell)
+{
+    sim::TSimAxo880State s = StoppedLogger();
+    s.Info = InfoArea("Tank 7", 0, "PTB-17");
+    s.AnalogPreValue = 4321;
+    for (const size_t ch : {2, 3}) {
+        sim::TSimChannel& c = s.Channels[ch];
+        c.UserName = "K" + std::to_string(ch);
+        c.UserUnit = "degC";
+        c.UserDecimals = 2;
+        c.CalLowOut = static_cast<int16_t>(-150 - ch);
+        c.CalHighOut = static_cast<int16_t>(8000 + ch);
+    }
+    s.UserFormatMask = (1u << 2) | (1u << 3);
+    s.UserCalMask = (1u << 2) | (1u << 3);
+    using E = TLineEvent;
+    struct Case {
+        const char* what;
+        bool basePage;  // else the user settings
+        std::vector<E> inRead, inWrite;
+        size_t retries;  // of the requests the line lost or held up, at least
+    };
+    const Case cases[] = {
+        {"settings: two answers 1.2 times late in the read", false, {E::Late12, E::Late12}, {}, 2},
+        {"settings: a lost answer, then a late one in the read", false, {E::Lost, E::Late12}, {}, 2},
+        {"settings: a lost answer in the read, then stray bytes in the write", false, {E::Lost}, {E::Stray}, 1},
+        {"base page: two answers 2 times late in the read", true, {E::Late20, E::Late20}, {}, 2},
+        {"base page: a retried read, then stray bytes in the write", true, {E::Late12}, {E::Stray}, 1},
+        {"base page: two late answers in the write", true, {}, {E::Late12, E::Late20}, 2},
+    };
+    uint32_t serial = kSerial + 120;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.SerialNumber = ++serial;
+        peer_.ClearFaults();
+        peer_.ClearLog();
+        if (c.basePage) {
+            logger_->SetState(s);
+            for (const sim::TFault& f : LineFaults(c.inRead, 6))
+                peer_.InjectFault(f);
+            RunJob("btnRead");
+            ASSERT_EQ(Window().Record().SerialNumber, s.SerialNumber);
+        } else {
+            ReadLogger(s);
+            for (const sim::TFault& f : LineFaults(c.inRead, 12))
+                peer_.InjectFault(f);
+            RunJob("btnCfgRead");
+        }
+        size_t retries = Retries(peer_.Log());
+        peer_.ClearFaults();
+        peer_.ClearLog();
+        logger_->Update(c.basePage ? ScrambleRecording : ScrambleSettings);
+        for (const sim::TFault& f : LineFaults(c.inWrite, 4))
+            peer_.InjectFault(f);
+        RunJob(c.basePage ? "btnRecStart" : "btnCfgWrite");
+        retries += Retries(peer_.Log());
+        EXPECT_GE(retries, c.retries) << "each fault met a request";
+        if (c.basePage)
+            EXPECT_EQ(Differences(RecordingRegisters(s), RecordingRegisters(logger_->State())),
+                      std::vector<std::string>{});
+        else
+            EXPECT_EQ(Differences(PageRegisters(s), PageRegisters(logger_->State())), std::vector<std::string>{});
+        ASSERT_TRUE(peer_.WaitForHeldAnswers(std::chrono::seconds(30)));
+    }
+}
+
 // However late one answer of the base page's read or of its unedited write-back comes, the logger
 // never gets another value than was read: the write sends what was read, or a job fails with the
 // port-I/O error and says so, the write with the line of a partly written logger once it wrote.
