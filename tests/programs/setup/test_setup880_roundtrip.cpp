@@ -8,6 +8,7 @@
 #include "common/uSettingsValues.h"
 #include "common/uValidateEdit1V0.h"
 #include "common/uWriteIncomplete.h"
+#include "link/uLateAnswerGuard.h"
 #include "programs/setup/uAxo880SetupMain.h"
 #include "programs/setup/uAxo880DisplayPage.h"
 #include "programs/setup/uAxo880LimitsPage.h"
@@ -576,10 +577,16 @@ TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
 
 // What the line does in a read or in its unedited write-back, each event a few answers after the one
 // before and the answers between slow but in time: late answers the retries take in, a lost one, and
-// three stray bytes of line noise. Every answer is accounted for, so each job ends well and says so,
-// and the write sends every value as read, of the user settings and of the base page (whose write
-// also sets the timers).
-enum class TLineEvent { Late12, Late20, Lost, Stray };
+// three stray bytes of line noise, or in a write whose answers come slow an answer so late that the
+// acknowledgements after it are taken in doubt: the write uses no more of them than their status,
+// which the late one's coming does not change. Each job ends well and says so, and the write sends
+// every value as read, of the user settings and of the base page (whose write also sets the timers).
+// The base page's write reads the logger again at its end: where those answers may have been shifted
+// it still writes everything, then fails and asks for a new read.
+enum class TLineEvent {
+    Late12, Late20, Late60, Lost, Stray,
+    Slow,  // the next 25 answers 150 ms late each, in time
+};
 
 std::vector<sim::TFault> LineFaults(const std::vector<TLineEvent>& events, int after)
 {
@@ -589,12 +596,16 @@ std::vector<sim::TFault> LineFaults(const std::vector<TLineEvent>& events, int a
         switch (e) {
         case TLineEvent::Late12: f.DelayMs = axo::test::LateMs(1.2, 508); break;
         case TLineEvent::Late20: f.DelayMs = axo::test::LateMs(2.0, 508); break;
+        case TLineEvent::Late60: f.DelayMs = axo::test::LateMs(6.0, 508); break;
         case TLineEvent::Lost: f.Kind = sim::TFaultKind::Silence; break;
         case TLineEvent::Stray: f.Kind = sim::TFaultKind::Stray; f.DelayMs = 20; break;
+        case TLineEvent::Slow: f.Count = 25; f.DelayMs = 150; break;
         }
         f.After = faults.empty() ? after : 0;
-        f.ThenLate = 3;
-        f.ThenDelayMs = 100;
+        if (e != TLineEvent::Slow) {
+            f.ThenLate = 3;
+            f.ThenDelayMs = 100;
+        }
         faults.push_back(f);
     }
     return faults;
@@ -620,9 +631,15 @@ TEST_F(Setup880RoundTrip, AccountedAnswersLetAReadAndItsWriteBackEndWell)
         const char* what;
         bool basePage;  // else the user settings
         std::vector<E> inRead, inWrite;
-        size_t retries;  // of the requests the line lost or held up, at least
+        size_t retries;      // of the requests the line lost or held up, at least
+        int writeAfter = 4;  // answers of the write before its first event
+        bool mayAskForARead = false;  // the shifted answers may reach the reads after the write
     };
+    // A lost answer stays due for later jobs on the logger, and whatever they read while it is due is
+    // in doubt: the cases with a very late answer come first.
     const Case cases[] = {
+        {"settings: an answer 6 times late in a slow write", false, {}, {E::Late60, E::Slow}, 1, 10},
+        {"base page: an answer 6 times late in a slow write", true, {}, {E::Late60, E::Slow}, 1, 10, true},
         {"settings: two answers 1.2 times late in the read", false, {E::Late12, E::Late12}, {}, 2},
         {"settings: a lost answer, then a late one in the read", false, {E::Lost, E::Late12}, {}, 2},
         {"settings: a lost answer in the read, then stray bytes in the write", false, {E::Lost}, {E::Stray}, 1},
@@ -652,9 +669,21 @@ TEST_F(Setup880RoundTrip, AccountedAnswersLetAReadAndItsWriteBackEndWell)
         peer_.ClearFaults();
         peer_.ClearLog();
         logger_->Update(c.basePage ? ScrambleRecording : ScrambleSettings);
-        for (const sim::TFault& f : LineFaults(c.inWrite, 4))
+        for (const sim::TFault& f : LineFaults(c.inWrite, c.writeAfter))
             peer_.InjectFault(f);
-        RunJob(c.basePage ? "btnRecStart" : "btnCfgWrite");
+        dialogs_->Clear();
+        dialogs_->PressEnter();
+        Find<QAbstractButton>(c.basePage ? "btnRecStart" : "btnCfgWrite")->click();
+        ASSERT_TRUE(WaitIdle());
+        if (Messages().empty()) {
+            EXPECT_NE(Status().find("erfolgreich"), std::string::npos) << Status();
+        } else {
+            const std::string box = std::string("Fehler beim Lesen/Schreiben des seriellen Ports !\n\r") +
+                                    peer_.SlavePath() + ": " + kOutOfStepWriteMessage + "\r\n" +
+                                    WriteIncompleteLine(TWrittenUnit::Axo, TLineLanguage::Chosen);
+            EXPECT_TRUE(c.mayAskForARead) << Messages()[0];
+            EXPECT_EQ(Messages(), std::vector<std::string>{box});
+        }
         retries += Retries(peer_.Log());
         EXPECT_GE(retries, c.retries) << "each fault met a request";
         if (c.basePage)
