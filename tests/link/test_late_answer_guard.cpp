@@ -93,6 +93,15 @@ protected:
         EXPECT_EQ(g.BeforeWake(port_), TLineVerdict::InStep);
         EXPECT_EQ(Ask(g, TTryOutcome::Answered, use), TLineVerdict::InStep);
     }
+    // The same, then the next request answered while the first try's answer is still due: what that
+    // answer gives is taken in doubt.
+    void TakeInDoubt(TLateAnswerGuard& g, TAnswerUse use = TAnswerUse::Value)
+    {
+        FailedThenRetried(g);
+        Answered(g, use);
+        EXPECT_TRUE(g.LastInDoubt());
+        EXPECT_EQ(g.Due(), 1u);
+    }
 
     TScopedClock clock_{0.2};
     int master_ = -1;
@@ -189,9 +198,7 @@ TEST_F(LateAnswerGuard, AllCountedAnswersComingShowAValueTakenInDoubtWasAnothers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLateAnswerGuard g = Guard();
-        FailedThenRetried(g);
-        Answered(g);
-        ASSERT_TRUE(g.LastInDoubt());
+        ASSERT_NO_FATAL_FAILURE(TakeInDoubt(g));
         g.NewRequest();
         Ask(g, TTryOutcome::Nothing);
         EXPECT_EQ(g.BeforeWake(port_), TLineVerdict::InStep);
@@ -238,10 +245,7 @@ TEST_F(LateAnswerGuard, AnAnswerFoundWhereNoneIsDueShowsWhatWasTakenInDoubt)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ", " + c.name);
             TLateAnswerGuard g = Guard();
-            FailedThenRetried(g);
-            Answered(g, c.taken);
-            ASSERT_TRUE(g.LastInDoubt());
-            ASSERT_EQ(g.Due(), 1u);
+            ASSERT_NO_FATAL_FAILURE(TakeInDoubt(g, c.taken));
             Send(c.found);
             EXPECT_EQ(p.look(g), c.verdict);
             EXPECT_EQ(g.Due(), 0u) << "the answer found settled the one due";
@@ -283,9 +287,7 @@ TEST_F(LateAnswerGuard, LineNoiseIsDroppedAndSettlesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLateAnswerGuard g = Guard();
-        FailedThenRetried(g);
-        Answered(g);
-        ASSERT_TRUE(g.LastInDoubt());
+        ASSERT_NO_FATAL_FAILURE(TakeInDoubt(g));
         Send(c.bytes);
         g.NewRequest();
         EXPECT_EQ(g.BeforeRequest(port_), TLineVerdict::InStep);

@@ -121,6 +121,19 @@ protected:
         }
     }
 
+    // The same after the window and the logger of the case before have gone, with their port search.
+    void StartAfresh(TCompactFamily family)
+    {
+        if (window) {
+            CloseWindow();
+            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
+            registration.reset();
+            ResetPortSearch();
+        }
+        Start(family);
+        dialogs->Clear();
+    }
+
     QWidget* TestWindow() const override { return window.get(); }
     TAxoDlgFake& Dialogs() override { return *dialogs; }
     bool JobsEnded() const override { return Idle(); }
@@ -401,14 +414,7 @@ TEST_F(CompactWindow, AStartThatStopsHalfwaySaysSo)
     axo::test::TInterruptedWrite<Program> rig;
     rig.Name = [](const Program& p) { return p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40"; };
     rig.Open = [&](const Program& p) -> std::shared_ptr<void> {
-        if (window) {
-            CloseWindow();
-            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-            registration.reset();
-            ResetPortSearch();
-        }
-        Start(p.family);
-        dialogs->Clear();
+        StartAfresh(p.family);
         return nullptr;  // the fixture keeps the logger
     };
     rig.Inject = [&](const Program& p, const auto& c) { axo::test::InjectStop(*peer, p.start, c); };
@@ -440,14 +446,7 @@ TEST_F(CompactWindow, AStartWhoseAnswersMayBeOutOfStepWritesToItsEndAndSaysWhy)
     };
     for (const Program& p : programs) {
         SCOPED_TRACE(p.family == TCompactFamily::Axo42 ? "AXO42" : "AXO40");
-        if (window) {
-            CloseWindow();
-            EXPECT_TRUE(StopPortSearch(std::chrono::seconds(30)));
-            registration.reset();
-            ResetPortSearch();
-        }
-        Start(p.family);
-        dialogs->Clear();
+        StartAfresh(p.family);
         peer->ClearLog();
         peer->InjectFault(sim::TFault(sim::TFaultKind::Late, 1, cmd::code::kIdentify, 0, 4 * 508));
         dialogs->PressEnter();

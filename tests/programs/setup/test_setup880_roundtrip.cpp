@@ -519,11 +519,9 @@ size_t Retries(const std::vector<sim::TPeerEntry>& log)
     return n;
 }
 
-// A logger that answers one request after its deadline, in the read or in the write-back of the
-// user settings: the job retries it, every later request gets its own answer, and the write-back
-// sends what was read (a late answer taken for the next request would write a calibration point as
-// the spaces of a channel name, or take a store for refused).
-TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
+// The stopped logger with user settings of its own on two channels: names, units, decimals, user
+// calibration points and formats.
+sim::TSimAxo880State UserSettingsLogger()
 {
     sim::TSimAxo880State s = StoppedLogger();
     s.Info = InfoArea("Tank 7", 0, "PTB-17");
@@ -540,6 +538,16 @@ TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
     }
     s.UserFormatMask = (1u << 2) | (1u << 3);
     s.UserCalMask = (1u << 2) | (1u << 3);
+    return s;
+}
+
+// A logger that answers one request after its deadline, in the read or in the write-back of the
+// user settings: the job retries it, every later request gets its own answer, and the write-back
+// sends what was read (a late answer taken for the next request would write a calibration point as
+// the spaces of a channel name, or take a store for refused).
+TEST_F(Setup880RoundTrip, ALateAnswerShiftsNothingInAReadOrItsWriteBack)
+{
+    sim::TSimAxo880State s = UserSettingsLogger();
     struct Case {
         bool inWrite;
         double late;  // times the 508 ms deadline of an 8-byte answer
@@ -613,19 +621,7 @@ std::vector<sim::TFault> LineFaults(const std::vector<TLineEvent>& events, int a
 
 TEST_F(Setup880RoundTrip, AccountedAnswersLetAReadAndItsWriteBackEndWell)
 {
-    sim::TSimAxo880State s = StoppedLogger();
-    s.Info = InfoArea("Tank 7", 0, "PTB-17");
-    s.AnalogPreValue = 4321;
-    for (const size_t ch : {2, 3}) {
-        sim::TSimChannel& c = s.Channels[ch];
-        c.UserName = "K" + std::to_string(ch);
-        c.UserUnit = "degC";
-        c.UserDecimals = 2;
-        c.CalLowOut = static_cast<int16_t>(-150 - ch);
-        c.CalHighOut = static_cast<int16_t>(8000 + ch);
-    }
-    s.UserFormatMask = (1u << 2) | (1u << 3);
-    s.UserCalMask = (1u << 2) | (1u << 3);
+    sim::TSimAxo880State s = UserSettingsLogger();
     using E = TLineEvent;
     struct Case {
         const char* what;
