@@ -2,6 +2,7 @@
 // button: the close decision, the failure text and the focus for each job kind and order of events.
 #include "common/uAxoDlgFake.h"
 #include "common/uCloseOnSignal.h"
+#include "common/uCloseWait.h"
 #include "common/uLangText.h"
 #include "common/uWindowJob.h"
 #include "link/uJobEvents.h"
@@ -455,6 +456,39 @@ TEST(WindowJob, ABoxThatOnlyTellsDoesNotHoldAWaitingClose)
             expected.push_back("while the close waits");
         expected.push_back("after");
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// A window whose close waits for its write or format can go before the job's end (its owner
+// destroys it): its close waits no more, so the boxes of the rest of the program are shown again,
+// while the close of another window that still waits keeps holding them.
+TEST(WindowJob, AWaitingCloseGoesWithItsWindow)
+{
+    if (TCloseOnSignal::Received() > 0)
+        GTEST_SKIP() << "a signal came to this process before";
+    for (const TKind kind : {kWrite, kFormat}) {
+        SCOPED_TRACE(kind == kWrite ? "a write" : "a format");
+        TScopedDialogFake dialogs;
+        TJobWindow stays({.Bounds = kBounds});
+        auto goes = std::make_unique<TJobWindow>(TWindowJobRules{.Bounds = kBounds});
+        for (TJobWindow* w : {&stays, goes.get()}) {
+            w->show();
+            w->Start(kind);
+            EXPECT_FALSE(w->close());
+            ASSERT_TRUE(w->job.CloseWaiting());
+        }
+        goes.reset();
+        EXPECT_TRUE(TCloseWait::AnyWaiting()) << "the other window's close still waits";
+        AxoDlg().ShowMsg("while the other close waits", TMsgDlgType::mtInformation);
+        stays.End(std::nullopt);
+        ASSERT_FALSE(stays.isVisible()) << "the close went at the job's end";
+        EXPECT_FALSE(TCloseWait::AnyWaiting());
+        AxoDlg().ShowMsg("after", TMsgDlgType::mtInformation);
+        AxoDlg().ShowMessage("a notice after");
+        std::vector<std::string> shown;
+        for (const auto& call : dialogs->Calls())
+            shown.push_back(call.Message.Text);
+        EXPECT_EQ(shown, (std::vector<std::string>{"after", "a notice after"}));
     }
 }
 

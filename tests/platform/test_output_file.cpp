@@ -451,19 +451,23 @@ TEST(OutputFile, ANewFileAppearsOnlyWhenClosed)
 }
 
 // A name that was free when it was given is never taken from a file that is there: one there at
-// Create refuses the output, one that takes the name before Close wins it; no temporary stays.
+// Create refuses the output, one that takes the name before Close, or before an output still open
+// is settled at the end of the process with its partial output kept, wins it; no temporary stays.
 TEST(OutputFileKeep, NeverReplacesAFileThatTookTheName)
 {
     struct Case {
         const char* what;
         bool thereAtCreate;
-        bool arrivesBeforeClose;
-        bool written;  // the output's bytes are under the name afterwards
+        bool arrivesBeforeTheEnd;
+        bool settledAtProcessEnd;  // still open when the process ends, what it wrote to be kept
+        bool written;              // the output's bytes are under the name afterwards
     };
     const Case cases[] = {
-        {"the name stays free", false, false, true},
-        {"a file is there at Create", true, false, false},
-        {"a file takes the name while the output is written", false, true, false},
+        {"the name stays free", false, false, false, true},
+        {"a file is there at Create", true, false, false, false},
+        {"a file takes the name while the output is written", false, true, false, false},
+        {"the name stays free until the process ends", false, false, true, true},
+        {"a file takes the name before the process ends", false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,15 +476,24 @@ TEST(OutputFileKeep, NeverReplacesAFileThatTookTheName)
         if (c.thereAtCreate)
             test::WriteText(name, "another program's");
         TOutputFile out;
-        const bool created = out.Create(name, TPartialOutput::Remove, TExistingFile::Keep);
+        const TPartialOutput partial = c.settledAtProcessEnd ? TPartialOutput::Keep : TPartialOutput::Remove;
+        const bool created = out.Create(name, partial, TExistingFile::Keep);
         EXPECT_EQ(created, !c.thereAtCreate);
         if (created) {
             EXPECT_TRUE(out.Write(std::string_view("ours")));
-            if (c.arrivesBeforeClose)
+            if (c.arrivesBeforeTheEnd)
                 test::WriteText(name, "another program's");
-            EXPECT_EQ(out.Close(), c.written);
+            if (c.settledAtProcessEnd) {
+                TOutputFile::SettleOpenOutputs();
+                EXPECT_FALSE(out.Write(std::string_view(" and more"))) << "written no more after the settling";
+                EXPECT_FALSE(out.Close());
+            } else {
+                EXPECT_EQ(out.Close(), c.written);
+                EXPECT_EQ(out.Error(), c.written ? 0 : EEXIST);
+            }
+        } else {
+            EXPECT_EQ(out.Error(), EEXIST);
         }
-        EXPECT_EQ(out.Error(), c.written ? 0 : EEXIST);
         EXPECT_EQ(ReadText(name), c.written ? "ours" : "another program's");
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"AXO1_240305_140709.axo"}) << "no temporary stays";
     }

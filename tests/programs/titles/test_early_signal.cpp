@@ -17,7 +17,8 @@ namespace {
 // A signal in the first milliseconds of a start, before or after the window exists: the program
 // ends by itself with its usual code. Only a signal that lands before the program's first step
 // (while the system still loads it) may end it, and then it has reported nothing. The signal comes
-// a time after the start, or as the program reports a step before its window.
+// a time after the start, as the program reports its first step, or as it reports its window made,
+// before its message loop runs.
 TEST(ProgramEarlySignal, EndsTheProgramWithItsUsualCode)
 {
     using std::chrono::milliseconds;
@@ -25,7 +26,11 @@ TEST(ProgramEarlySignal, EndsTheProgramWithItsUsualCode)
         std::optional<milliseconds> AfterStart;
         const char* AtStep;
     };
-    const TWhen whens[] = {{milliseconds(5), ""}, {milliseconds(20), ""}, {milliseconds(50), ""}, {std::nullopt, "signals"}};
+    const TWhen whens[] = {{milliseconds(5), ""},
+                           {milliseconds(20), ""},
+                           {milliseconds(50), ""},
+                           {std::nullopt, "signals"},
+                           {std::nullopt, "window"}};
     for (const TWhen& when : whens) {
         for (const TBuiltProgram& program : kBuiltPrograms) {
             SCOPED_TRACE(std::string(program.Name) + ", SIGTERM " +
