@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -572,6 +573,43 @@ TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
         QTest::keyClick(target, c.key, modifiers);
         EXPECT_EQ(pressed, c.pressed ? std::vector<std::string>{c.pressed} : std::vector<std::string>{});
         CloseWindow();
+    }
+}
+
+// Along the wizard's paths each page draws its own default button and no other; a job's page and the
+// next-logger page draw none.
+TEST_F(ReaderWizard, EachPageDrawsOnlyItsOwnDefaultButton)
+{
+    const std::pair<int, const char*> steps[] = {
+        // One logger with the record list, read and saved.
+        {pgStartIndex, "btnStart"},
+        {pgProgressIndex, nullptr},
+        {pgInfoIndex, "btnInfoOK"},
+        {pgProgressIndex, nullptr},
+        {pgSaveIndex, nullptr},
+        {pgFinishIndex, "btnFinishOk"},
+        // The report and back.
+        {pgStartIndex, "btnStart"},
+        {pgReportIndex, "btnReportOK"},
+        // Several loggers, saved from the next-logger page.
+        {pgStartIndex, "btnStart"},
+        {pgInfoIndex, "btnInfoOK"},
+        {pgNextIndex, nullptr},
+        {pgProgressIndex, nullptr},
+        {pgNextIndex, nullptr},
+        {pgSaveIndex, nullptr},
+        {pgFinishIndex, "btnFinishOk"},
+    };
+    FakeReadJobs();
+    MakeWindow(TReaderFamily::Axo880);
+    for (const auto& [page, button] : steps) {
+        SCOPED_TRACE(page);
+        Window().ShowPage(page);
+        std::vector<std::string> drawn;
+        for (const QPushButton* b : Window().findChildren<QPushButton*>())
+            if (b->isDefault())
+                drawn.push_back(b->objectName().toStdString());
+        EXPECT_EQ(drawn, button ? std::vector<std::string>{button} : std::vector<std::string>{});
     }
 }
 
