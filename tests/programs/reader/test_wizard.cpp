@@ -222,6 +222,54 @@ TEST_F(ReaderWizard, CancelledReadShowsNothing)
     EXPECT_TRUE(Messages().empty());
 }
 
+// While the header job runs the progress page says that the header is read, while the data job runs
+// that the data are read, in the window's language. The logger goes silent at its memory, so each job
+// waits on its page until the test cancels it.
+TEST_F(ReaderWizard, ProgressPageSaysWhatTheRunningJobReads)
+{
+    struct Case {
+        int language;
+        const char* header;
+        const char* data;
+    };
+    const Case cases[] = {
+        {0, "Kopfinformationen werden eingelesen ..", "Daten werden eingelesen .."},
+        {1, "Retrieving header information ..", "Retrieving data .."},
+        {2, "Lecture des informations d’en-tête .. ", "Lecture des données .."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        NextCase();
+        ResetLanguageModule();
+        ApplyLanguage(ReaderLanguageTable(), c.language);
+        TSimRig rig(TReaderFamily::Axo880, 880125);
+        rig.AddRecording(kStart, 4);
+        MakeWindow(TReaderFamily::Axo880);
+        const auto* info = Window().findChild<QLabel*>("lblInfo");
+
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgProgressIndex));
+        ASSERT_TRUE(Window().ReaderRunning());
+        EXPECT_EQ(info->text().toStdString(), c.header);
+        Click("btnProgressCancel");
+        ASSERT_TRUE(WaitForPage(pgStartIndex));
+
+        rig.Peer().ClearFaults();
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgProgressIndex));
+        ASSERT_TRUE(Window().ReaderRunning());
+        EXPECT_EQ(info->text().toStdString(), c.data);
+        Click("btnProgressCancel");
+        ASSERT_TRUE(WaitForPage(pgStartIndex));
+        EXPECT_TRUE(Messages().empty());
+    }
+    ResetLanguageModule();
+}
+
 TEST_F(ReaderWizard, ClosingWhileTheDeviceHangsIsRefusedThenTheTimerCloses)
 {
     TSimRig rig(TReaderFamily::Axo880, 4001);
