@@ -1,8 +1,9 @@
 // The default button alone, in a window of its own with a notebook: Return in a text field presses
 // the default button only where the user sees it (not on another tab, not hidden, not disabled),
-// and the window draws one default button at a time.
+// and the window draws one default button at a time, the focused push button while one has the focus.
 #include "common/uDefaultButton.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,7 +20,8 @@ namespace axo::test {
 namespace {
 
 // A window with a notebook of two tabs, a text field and a button on each, and a button below the
-// notebook; every press of a button is counted by its name.
+// notebook; every press of a button is counted by its name. Its buttons press themselves on Return
+// while they have the focus, as every push button of the suite (MakeButton).
 struct TNotebookWindow {
     std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
     QTabWidget* Tabs = nullptr;
@@ -50,6 +52,7 @@ struct TNotebookWindow {
     QPushButton* Named(QPushButton* b, const std::string& name)
     {
         b->setObjectName(QString::fromStdString(name));
+        b->setAutoDefault(true);
         QObject::connect(b, &QAbstractButton::clicked, [this, name] { Pressed.push_back(name); });
         return b;
     }
@@ -119,6 +122,43 @@ TEST(DefaultButton, TheWindowDrawsOneDefaultButtonAtATime)
         SCOPED_TRACE(s.What);
         w.Default->Set(s.Set);
         EXPECT_EQ(w.Default->Button(), s.Set);
+        EXPECT_EQ(w.Drawn(), s.Drawn);
+    }
+}
+
+TEST(DefaultButton, AFocusedButtonIsDrawnInsteadOfTheDefaultUntilTheFocusMovesOn)
+{
+    TNotebookWindow w;
+    w.Default->Set(w.Below);
+    w.Window->show();
+    w.Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Window.get()));
+    QWidget other;
+    auto* otherButton = new QPushButton("OK", &other);
+    otherButton->setAutoDefault(true);
+    struct TStep {
+        const char* What;
+        QWidget* Focus;
+        std::vector<std::string> Drawn;
+    };
+    const TStep steps[] = {
+        {"in a field", w.Field[0], {"btnBelow"}},
+        {"on another button", w.OnTab[0], {"btnTab0"}},
+        {"from that button into a field", w.Field[0], {"btnBelow"}},
+        {"on the default itself", w.Below, {"btnBelow"}},
+        {"from the default into a field", w.Field[0], {"btnBelow"}},
+        {"on the default, then a button of another window", otherButton, {"btnBelow"}},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.What);
+        if (s.Focus == otherButton) {
+            w.Below->setFocus(Qt::TabFocusReason);
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        s.Focus->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), s.Focus);
         EXPECT_EQ(w.Drawn(), s.Drawn);
     }
 }
