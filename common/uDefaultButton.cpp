@@ -1,5 +1,6 @@
 #include "common/uDefaultButton.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -9,6 +10,9 @@ namespace axo {
 TDefaultButton::TDefaultButton(QWidget* window) : QObject(window), window_(window)
 {
     window->installEventFilter(this);
+    // Qt draws a focused push button that presses itself on Return as a default, and takes that
+    // drawing from it again as it loses the focus, also from the window's default button.
+    connect(qApp, &QApplication::focusChanged, this, [this] { Draw(); });
 }
 
 void TDefaultButton::Set(QPushButton* button)
@@ -16,8 +20,17 @@ void TDefaultButton::Set(QPushButton* button)
     if (button_ && button_ != button)
         button_->setDefault(false);
     button_ = button;
-    if (button)
-        button->setDefault(true);
+    Draw();
+}
+
+void TDefaultButton::Draw()
+{
+    if (!button_)
+        return;
+    const auto* focused = qobject_cast<const QPushButton*>(QApplication::focusWidget());
+    const bool givesWay = focused && focused != button_ && focused->autoDefault() && focused->window() == window_;
+    if (button_->isDefault() == givesWay)
+        button_->setDefault(!givesWay);
 }
 
 bool TDefaultButton::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,9 @@
 // a tab) presses the default button, as in a dialog. A control that uses Return keeps it: a focused
 // push button presses itself, a number field validates and swallows it, an editor of many lines
 // breaks the line. A window without a default button draws none and Return presses nothing.
+// The window draws one default button at a time: while another push button has the focus, that one
+// is drawn as the default (it presses itself on Return) and the window's default is drawn again
+// once the focus moves on.
 #pragma once
 
 #include <QObject>
@@ -27,6 +30,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Draws the default button as the default unless another push button of the window has the focus.
+    void Draw();
+
     QWidget* window_;
     QPointer<QPushButton> button_;
 };

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <set>
+
 namespace axo::test {
 namespace {
 
@@ -97,6 +99,38 @@ std::vector<std::string> ScrollingAreas(const QWidget* root)
         if (bar || short_)
             out.push_back(Name(a) + " shows " + Text(a->viewport()->size()) + " of " + Text(content->sizeHint()) +
                           (bar ? " with a scroll bar" : ""));
+    }
+    return out;
+}
+
+std::vector<std::string> ControlsCutInScrollAreas(const QWidget* root)
+{
+    std::vector<std::string> out;
+    const QWidget* window = root->window();
+    for (const QScrollArea* a : root->findChildren<QScrollArea*>()) {
+        if (!a->isVisibleTo(window) || !a->widget())
+            continue;
+        const QWidget* viewport = a->viewport();
+        const QWidget* content = a->widget();
+        if (content->height() < content->minimumSizeHint().height())
+            out.push_back(Name(content) + " of " + Name(a) + " is " + std::to_string(content->height()) +
+                          " high for rows that need " + std::to_string(content->minimumSizeHint().height()));
+        if (a->horizontalScrollBar()->isVisible())
+            continue;
+        std::set<const QWidget*> reachingOut;
+        for (const QWidget* w : content->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window))
+                continue;
+            const int right = w->mapTo(viewport, QPoint(w->width(), 0)).x();
+            if (right <= viewport->width())
+                continue;
+            reachingOut.insert(w);
+            if (w->parentWidget() != content && reachingOut.count(w->parentWidget()))
+                continue;
+            out.push_back(Name(w) + " in " + Name(a) + " reaches to " + std::to_string(right) + " of a view " +
+                          std::to_string(viewport->width()) + " wide" +
+                          (a->verticalScrollBar()->isVisible() ? ", under its scroll bar" : ", cut off"));
+        }
     }
     return out;
 }

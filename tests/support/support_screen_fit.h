@@ -30,4 +30,11 @@ std::vector<std::string> SmallScreenFaults(QWidget* window, QSize screen = kSmal
 // present size: at the default size of a window nothing scrolls.
 std::vector<std::string> ScrollingAreas(const QWidget* root);
 
+// The controls in the shown scroll areas of root that the user cannot reach whole by scrolling: one
+// that reaches beyond the right side of its area's viewport (under the vertical scroll bar, or cut
+// off) where the area shows no horizontal scroll bar, and a content laid out shorter than its
+// minimum height (its rows squeezed onto one another). One line per fault: the control (the
+// outermost one that reaches out) or the content, with the pixels.
+std::vector<std::string> ControlsCutInScrollAreas(const QWidget* root);
+
 }  // namespace axo::test

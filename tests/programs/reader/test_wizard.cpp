@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -219,6 +220,54 @@ TEST_F(ReaderWizard, CancelledReadShowsNothing)
     EXPECT_FALSE(Button("btnProgressCancel")->isEnabled());
     ASSERT_TRUE(WaitForPage(pgStartIndex));
     EXPECT_TRUE(Messages().empty());
+}
+
+// While the header job runs the progress page says that the header is read, while the data job runs
+// that the data are read, in the window's language. The logger goes silent at its memory, so each job
+// waits on its page until the test cancels it.
+TEST_F(ReaderWizard, ProgressPageSaysWhatTheRunningJobReads)
+{
+    struct Case {
+        int language;
+        const char* header;
+        const char* data;
+    };
+    const Case cases[] = {
+        {0, "Kopfinformationen werden eingelesen ..", "Daten werden eingelesen .."},
+        {1, "Retrieving header information ..", "Retrieving data .."},
+        {2, "Lecture des informations d’en-tête .. ", "Lecture des données .."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        NextCase();
+        ResetLanguageModule();
+        ApplyLanguage(ReaderLanguageTable(), c.language);
+        TSimRig rig(TReaderFamily::Axo880, 880125);
+        rig.AddRecording(kStart, 4);
+        MakeWindow(TReaderFamily::Axo880);
+        const auto* info = Window().findChild<QLabel*>("lblInfo");
+
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgProgressIndex));
+        ASSERT_TRUE(Window().ReaderRunning());
+        EXPECT_EQ(info->text().toStdString(), c.header);
+        Click("btnProgressCancel");
+        ASSERT_TRUE(WaitForPage(pgStartIndex));
+
+        rig.Peer().ClearFaults();
+        Window().StartReader(rig.Port(), rig.Port());
+        ASSERT_TRUE(WaitForPage(pgInfoIndex));
+        rig.Peer().InjectFault(sim::TFault(sim::TFaultKind::Silence, -1, kCmdMemory));
+        Click("btnInfoOK");
+        ASSERT_TRUE(WaitForPage(pgProgressIndex));
+        ASSERT_TRUE(Window().ReaderRunning());
+        EXPECT_EQ(info->text().toStdString(), c.data);
+        Click("btnProgressCancel");
+        ASSERT_TRUE(WaitForPage(pgStartIndex));
+        EXPECT_TRUE(Messages().empty());
+    }
+    ResetLanguageModule();
 }
 
 TEST_F(ReaderWizard, ClosingWhileTheDeviceHangsIsRefusedThenTheTimerCloses)
@@ -572,6 +621,43 @@ TEST_F(ReaderWizard, EnterPressesTheFocusedButtonElseThePagesDefault)
         QTest::keyClick(target, c.key, modifiers);
         EXPECT_EQ(pressed, c.pressed ? std::vector<std::string>{c.pressed} : std::vector<std::string>{});
         CloseWindow();
+    }
+}
+
+// Along the wizard's paths each page draws its own default button and no other; a job's page and the
+// next-logger page draw none.
+TEST_F(ReaderWizard, EachPageDrawsOnlyItsOwnDefaultButton)
+{
+    const std::pair<int, const char*> steps[] = {
+        // One logger with the record list, read and saved.
+        {pgStartIndex, "btnStart"},
+        {pgProgressIndex, nullptr},
+        {pgInfoIndex, "btnInfoOK"},
+        {pgProgressIndex, nullptr},
+        {pgSaveIndex, nullptr},
+        {pgFinishIndex, "btnFinishOk"},
+        // The report and back.
+        {pgStartIndex, "btnStart"},
+        {pgReportIndex, "btnReportOK"},
+        // Several loggers, saved from the next-logger page.
+        {pgStartIndex, "btnStart"},
+        {pgInfoIndex, "btnInfoOK"},
+        {pgNextIndex, nullptr},
+        {pgProgressIndex, nullptr},
+        {pgNextIndex, nullptr},
+        {pgSaveIndex, nullptr},
+        {pgFinishIndex, "btnFinishOk"},
+    };
+    FakeReadJobs();
+    MakeWindow(TReaderFamily::Axo880);
+    for (const auto& [page, button] : steps) {
+        SCOPED_TRACE(page);
+        Window().ShowPage(page);
+        std::vector<std::string> drawn;
+        for (const QPushButton* b : Window().findChildren<QPushButton*>())
+            if (b->isDefault())
+                drawn.push_back(b->objectName().toStdString());
+        EXPECT_EQ(drawn, button ? std::vector<std::string>{button} : std::vector<std::string>{});
     }
 }
 

@@ -1,7 +1,8 @@
 // Return in a window that draws its read button as the default presses it, from any control that
 // does not use Return itself: the port box as the window starts, a check box, a notebook's tabs, a
 // date field; a number field keeps its Return (it validates). The port's refresh button takes no
-// focus.
+// focus. The window draws one default button: the read button, also once the focus has been on it
+// and moved on, and another push button while that one has the focus.
 #include "common/uAxoDlgFake.h"
 #include "common/uValidateEdit1V0.h"
 #include "link/uAxoPortList.h"
@@ -10,9 +11,9 @@
 #include "programs/setup_intern/uMain.h"
 #include "programs/tools/axo7_comptest/uMain.h"
 #include "programs/tools/axo7_ventrio/uMain.h"
+#include "tests/programs/windows/support_any_window.h"
 #include "tests/support/support_files.h"
 #include "tests/support/support_program_start.h"
-#include "tests/programs/windows/support_any_window.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -36,15 +37,31 @@ struct TWindowRow {
     const char* NumberField;
     // Controls in which Return presses the read button, beside the one that has the focus at start.
     std::vector<const char*> PassOn;
+    // A push button beside the read button.
+    const char* OtherButton;
 };
 
 const TWindowRow kWindows[] = {
-    {"axo880_set_up", [] { return std::make_unique<setup::TfrmMain>(setup::TSetupServices{}, nullptr); }, "vedH",
-     {"cbxInterfacePort", "chkFreeze", "SetupPages"}},
-    {"axo42_set_intern", [] { return std::make_unique<intern::TfrmMain>(nullptr, nullptr, false); }, "vedH",
-     {"cbxInterfacePort", "chkFreeze", "SetupPages"}},
-    {"axo7_ventrio", [] { return std::make_unique<ventrio::TForm1>(); }, "edFileNumber", {"cbPort", "dtpFlow", "dtpAir"}},
-    {"axo7_comptest", [] { return std::make_unique<comptest::TfrmMain>(); }, "ValidateEdit3", {"cbxPort", "ComboBox5"}},
+    {"axo880_set_up",
+     [] { return std::make_unique<setup::TfrmMain>(setup::TSetupServices{}, nullptr); },
+     "vedH",
+     {"cbxInterfacePort", "chkFreeze", "SetupPages"},
+     "btnExit"},
+    {"axo42_set_intern",
+     [] { return std::make_unique<intern::TfrmMain>(nullptr, nullptr, false); },
+     "vedH",
+     {"cbxInterfacePort", "chkFreeze", "SetupPages"},
+     "btnExit"},
+    {"axo7_ventrio",
+     [] { return std::make_unique<ventrio::TForm1>(); },
+     "edFileNumber",
+     {"cbPort", "dtpFlow", "dtpAir"},
+     "btnExit"},
+    {"axo7_comptest",
+     [] { return std::make_unique<comptest::TfrmMain>(); },
+     "ValidateEdit3",
+     {"cbxPort", "ComboBox5"},
+     "btnStop"},
 };
 
 class DefaultButton : public TAnyWindowTest {
@@ -91,6 +108,16 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), w) << name;
     }
 
+    // The push buttons the window draws as its default (its dialogs' buttons aside).
+    std::vector<std::string> Drawn() const
+    {
+        std::vector<std::string> out;
+        for (const QPushButton* b : window_->findChildren<QPushButton*>())
+            if (b->window() == window_.get() && b->isDefault())
+                out.push_back(b->objectName().toStdString());
+        return out;
+    }
+
     QPushButton* read_ = nullptr;
     int presses_ = 0;
 };
@@ -115,6 +142,19 @@ TEST_F(DefaultButton, ReturnPressesTheReadButtonFromEveryControlThatDoesNotUseIt
         ASSERT_NO_FATAL_FAILURE(FocusOn(row.NumberField));
         EXPECT_EQ(ReturnOnFocus(), 0) << "a number field keeps its Return";
         EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), row.NumberField);
+
+        const std::vector<std::string> read = {"btnRead"};
+        const std::vector<std::string> other = {row.OtherButton};
+        const std::pair<const char*, const std::vector<std::string>&> drawn[] = {
+            {"btnRead", read},
+            {row.NumberField, read},
+            {row.OtherButton, other},
+            {row.NumberField, read},
+        };
+        for (const auto& [focus, buttons] : drawn) {
+            ASSERT_NO_FATAL_FAILURE(FocusOn(focus));
+            EXPECT_EQ(Drawn(), buttons) << "with the focus on " << focus;
+        }
     }
 }
 

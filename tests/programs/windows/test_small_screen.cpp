@@ -1,6 +1,8 @@
 // Every program's main window fits a 1024 x 768 screen with its panel: its minimum size is no
 // larger than 1024 x 700, and at that size every shown button of every page lies wholly in sight.
-// The two large set-up windows give way in their page area; at their default size nothing scrolls.
+// The two large set-up windows give way in their page area; at their default size nothing scrolls,
+// and where a page scrolls its scroll bar lies beside its controls. A page whose rows show makes
+// room for them.
 #include "common/uAxoDlgFake.h"
 #include "common/uSettingsValues.h"
 #include "common/uWinTools1V4.h"
@@ -23,9 +25,16 @@
 #include "tests/support/support_screen_fit.h"
 #include "tests/programs/windows/support_any_window.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +185,102 @@ TEST_F(SmallScreen, TheSetUpWindowsAskForTheHeightOfTheirPagesAsShown)
         }
         EXPECT_EQ(before, setup::HeightWithoutGivingWay(window_.get()));
     });
+}
+
+// The two large set-up windows at their default size and at their smallest: where a page gives way,
+// its scroll bar lies beside the page's controls, never over one, and no row is squeezed.
+TEST_F(SmallScreen, TheSetUpWindowsKeepRoomForTheScrollBarBesideTheirPages)
+{
+    OnEachSetUpWindow([&] {
+        for (const bool smallest : {false, true}) {
+            SCOPED_TRACE(smallest ? "at the smallest size" : "at the default size");
+            if (smallest)
+                window_->resize(window_->minimumSizeHint());
+            int bars = 0;
+            const std::vector<std::string> faults = OnEveryPage(window_.get(), [&bars](const QWidget* root) {
+                for (const setup::TGiveWayArea* a : root->findChildren<setup::TGiveWayArea*>())
+                    bars += a->isVisible() && a->verticalScrollBar()->isVisible();
+                return ControlsCutInScrollAreas(root);
+            });
+            if (smallest) {
+                EXPECT_GT(bars, 0) << "no page gives way, so the case shows nothing";
+            }
+            EXPECT_TRUE(faults.empty()) << JoinLines(faults);
+        }
+    });
+}
+
+// A page of rows above its row of buttons, its rows giving way as the set-up pages' do; a row wider
+// than the page and rows taller than the page's area wait hidden until a case shows them.
+struct TRowsPage {
+    std::unique_ptr<QWidget> Page = std::make_unique<QWidget>();
+    QLineEdit* Wide = nullptr;
+    std::vector<QWidget*> Tall;
+
+    TRowsPage()
+    {
+        Page->setObjectName("pgRows");
+        auto* rows = new QVBoxLayout(Page.get());
+        rows->addWidget(new QLabel("Kanal 1", Page.get()));
+        Wide = new QLineEdit(Page.get());
+        Wide->setObjectName("Wide");
+        Wide->setMinimumWidth(700);
+        Wide->setVisible(false);
+        rows->addWidget(Wide);
+        for (int i = 0; i < 12; ++i) {
+            auto* row = new QCheckBox(QString("Grenzwert %1").arg(i + 1), Page.get());
+            row->setObjectName(QString("Tall%1").arg(i + 1));
+            row->setVisible(false);
+            rows->addWidget(row);
+            Tall.push_back(row);
+        }
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(new QPushButton("Schreiben", Page.get()));
+        rows->addLayout(buttons);
+        setup::GiveWayAboveLastRow(Page.get());
+    }
+};
+
+TEST_F(SmallScreen, APageWhoseRowsShowMakesRoomForThem)
+{
+    struct TCase {
+        const char* What;
+        bool Wide;  // the row wider than the page shows
+        bool Tall;  // the rows taller than the page's area show
+    };
+    const TCase cases[] = {
+        {"a row wider than the page", true, false},
+        {"rows taller than the page's area", false, true},
+        {"both", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (window_)
+            CloseWindow();
+        TRowsPage rows;
+        window_ = std::move(rows.Page);
+        window_->show();
+        Settle(window_.get());
+        window_->resize(window_->minimumSizeHint());
+        Settle(window_.get());
+        auto* area = window_->findChild<setup::TGiveWayArea*>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_FALSE(area->verticalScrollBar()->isVisible()) << "before the rows show, the page's one row fits";
+
+        rows.Wide->setVisible(c.Wide);
+        for (QWidget* row : rows.Tall)
+            row->setVisible(c.Tall);
+        // Each layout that learns of a new size tells the one around it by an event of its own.
+        for (int i = 0; i < 3; ++i)
+            Settle(window_.get());
+        const std::vector<std::string> faults = ControlsCutInScrollAreas(window_.get());
+        EXPECT_TRUE(faults.empty()) << JoinLines(faults);
+        if (c.Tall) {
+            EXPECT_TRUE(area->verticalScrollBar()->isVisible())
+                << "the page's area scrolls the rows it has no room for";
+        }
+    }
 }
 
 }  // namespace
