@@ -461,6 +461,58 @@ TEST(LiveChartDrawing, EdgesAreDrawnWhole)
     }
 }
 
+// A curve's line runs out to the plot's edges, toward the samples just outside the shown range,
+// and across pixel columns that hold no sample; a sample outside the range is never drawn as a
+// column's span. Lines (fewer samples than columns) and a span a column (far more) alike.
+TEST(LiveChartDrawing, TheLineRunsToTheEdgesAndAcrossEmptyColumns)
+{
+    struct TRow {
+        const char* name;
+        int count;
+        TChartPoint before;  // the sample before the range
+        bool steepIn;        // the line comes in from it through 0.5, else nearly flat at 0.2
+    };
+    const TRow rows[] = {
+        {"lines, the sample before far off", 200, {-1000, 1}, false},
+        {"lines, the sample before just left of the edge", 200, {-2, 100}, true},
+        {"columns, the sample before far off", 40000, {-1000, 1}, false},
+        {"columns, the sample before just left of the edge", 40000, {-2, 100}, true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TShownChart shown;
+        shown.Chart().AddSeries("a");
+        TQtChartAdapter& a = shown.Adapter();
+        a.SetSeriesColor(0, 0xFF0000);  // blue
+        a.SetSeriesPenWidth(0, 1);
+        a.SetAxisMinMax(kBottom, 0, 1000);
+        a.SetAxisMinMax(kLeft, 0, 1);
+        // At 0.2, no sample from 400 to 600, then at 0.8; the sample after the range lies just
+        // past the right edge, far below the plot.
+        const double step = 1000.0 / row.count;
+        a.AppendPoint(0, row.before.X, row.before.Y);
+        for (int k = 0; k < row.count; ++k) {
+            const double x = (k + 0.5) * step;
+            if (x < 400 || x >= 600)
+                a.AppendPoint(0, x, x < 400 ? 0.2 : 0.8);
+        }
+        a.AppendPoint(0, 1002, -100);
+        shown.Render();
+        const QRect plot = shown.Plot();
+        ASSERT_GT(plot.width(), 500);
+        const int half = shown.At(0, 0, 0.5).y();  // the row of 0.5
+        EXPECT_GT(shown.Blue(shown.At(0, 1000 - step / 2, 0.8).x() - 1, plot.right() + 1, half - 2, half + 2), 0)
+            << "the line out to the right edge, down through 0.5";
+        EXPECT_TRUE(shown.Shows(shown.At(0, step / 2, 0.2))) << "the first sample";
+        const int in = shown.Blue(plot.left() - 1, shown.At(0, step / 2, 0.2).x() + 1, half - 2, half + 2);
+        if (row.steepIn)
+            EXPECT_GT(in, 0) << "the line in from the left edge, down through 0.5";
+        else
+            EXPECT_EQ(in, 0) << "no span up toward the sample before the range";
+        EXPECT_TRUE(shown.Shows(shown.At(0, 500, 0.5))) << "the line across the columns without a sample";
+    }
+}
+
 // Curves on either axis, in their own colours and widths.
 TEST(LiveChartDrawing, CurvesTakeTheirAxisColourAndWidth)
 {

@@ -1,6 +1,7 @@
 #include "support_link.h"
 
 #include "link/uCrc.h"
+#include "link/uErrorTextRows.h"
 #include "link/uExceptions1V0.h"
 #include "sim/uSimPeer.h"
 #include "tests/support/support_late.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace axo;
@@ -566,19 +568,57 @@ TEST_F(CommThread, TwoJobsFailingAtOnceEachCarryTheirOwnFailure)
     EXPECT_EQ(LastExceptionMessage(*endB), "second");
 }
 
-// A line that hangs up during a job (a pulled adapter): the failure names the port and the system's
-// reason, as a port that would not open does.
-TEST_F(CommThread, APortLostOnTheLineNamesThePortAndTheReason)
+// A job that fails on the line names its port: with the system's reason where the port gave one
+// (a pulled adapter hangs the line up), else with the port function that failed; a failure of
+// another kind, or of a job without a port, names none.
+TEST_F(CommThread, AFailureOnTheLineNamesThePort)
 {
-    peer.InjectFault(TFault(TFaultKind::HangUp));
-    const auto run = RunJob(peer.SlavePath(), [](TFnJob& j) { j.Command(1); });
-    ASSERT_TRUE(run.Ended);
-    const TJobFailure failure = run.Failure();
-    ASSERT_EQ(failure.Code, err::kPortIo);
-    EXPECT_EQ(failure.Port.Port, peer.SlavePath());
-    EXPECT_EQ(ErrorText(failure), "Fehler beim Lesen/Schreiben des seriellen Ports !\n\r" + peer.SlavePath() + ": " +
-                                      std::strerror(EIO));
-    EXPECT_EQ(Axo7ErrorText(failure), ErrorText(failure));
-    // Without a port (a job posted by hand) the text is the table's alone.
+    struct Case {
+        const char* name;
+        std::string port;  // "*" = the peer
+        std::optional<TFault> fault;
+        TFnJob::TBody body;
+        int code;
+        std::string reason;  // the line after the code's text is "<port>: <reason>"; none when empty
+    };
+    const Case cases[] = {
+        {"the line hangs up", "*", TFault(TFaultKind::HangUp), [](TFnJob& j) { j.Command(1); }, err::kPortIo,
+         std::strerror(EIO)},
+        {"an answer longer than the buffer", "*", std::nullopt, [](TFnJob& j) { j.SendCommand(10, 2001); },
+         err::kPortIo, "ReadFile > 2000"},
+        {"a port function that failed without a reason", "*", std::nullopt,
+         [](TFnJob& j) {
+             j.Command(1);
+             throw EAxo(err::kPortIo, "WriteFile");
+         },
+         err::kPortIo, "WriteFile"},
+        {"a job without a port", "", std::nullopt, [](TFnJob& j) { j.Command(1); }, err::kPortIo, ""},
+        {"a device exception", "*", TFault(TFaultKind::ExceptionStatus), [](TFnJob& j) { j.Command(1); },
+         err::kDeviceException, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimPeer own;
+        ASSERT_TRUE(own.IsOpen());
+        own.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1]); });
+        if (c.fault)
+            own.InjectFault(*c.fault);
+        // Each case on a line of its own: a hung-up line stays gone.
+        const auto run = RunJob(c.port == "*" ? own.SlavePath() : c.port, c.body);
+        ASSERT_TRUE(run.Ended);
+        const TJobFailure failure = run.Failure();
+        ASSERT_EQ(failure.Code, c.code);
+        const std::string german = c.code == err::kPortIo ? "Fehler beim Lesen/Schreiben des seriellen Ports !"
+                                                          : "Der AXO meldet eine Exception !";
+        const std::string english = c.code == err::kPortIo ? "Error when reading/writing to serial port!"
+                                                           : "The AXO is reporting an exception!";
+        const std::string after = c.reason.empty() ? "" : "\n\r" + own.SlavePath() + ": " + c.reason;
+        EXPECT_EQ(ErrorText(failure), german + after);
+        EXPECT_EQ(ErrorTextIn(failure, TLineLanguage::English), english + after);
+        if (c.code == err::kPortIo) {
+            EXPECT_EQ(Axo7ErrorText(failure), ErrorText(failure));
+        }
+    }
+    // Without a port (a failure posted by hand) the text is the table's alone.
     EXPECT_EQ(ErrorText(TJobFailure(err::kPortIo, "ReadFile")), "Fehler beim Lesen/Schreiben des seriellen Ports !");
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 using namespace axo;
 
 TEST(DeviceErrors, ErrorTextTable)
@@ -27,6 +31,40 @@ TEST(DeviceErrors, ErrorTextTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorText(TJobFailure(c.code, "ReadFile")), c.text) << c.code;
+}
+
+// The line a failure adds after its code's text: the port that would not open or failed on the
+// line, with the system's reason, or with the port function that failed where the port gave none.
+TEST(DeviceErrors, ThePortLineOfAFailure)
+{
+    const std::string eio = std::strerror(EIO);
+    const std::string enoent = std::strerror(ENOENT);
+    const struct {
+        int code;
+        const char* message;
+        const char* port;
+        int error;
+        std::string line;
+    } cases[] = {
+        {5, "ReadFile", "/dev/ttyUSB0", 0, "/dev/ttyUSB0: ReadFile"},
+        {5, "WriteFile <> 8", "/dev/ttyUSB0", 0, "/dev/ttyUSB0: WriteFile <> 8"},
+        {5, "", "/dev/ttyUSB0", 0, "/dev/ttyUSB0"},
+        {5, "ReadFile", "/dev/ttyUSB0", EIO, "/dev/ttyUSB0: " + eio},
+        {5, "ReadFile", "", 0, ""},
+        {2, "", "/dev/ttyUSB0", ENOENT, "/dev/ttyUSB0: " + enoent},
+        {2, "", "", 0, ""},
+        {14, "ReadFile", "/dev/ttyUSB0", EIO, ""},
+        {99, "ReadFile", "/dev/ttyUSB0", EIO, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.message + " " + c.port);
+        const TJobFailure failure(c.code, c.message, TPortFailure{c.port, c.error, {}});
+        EXPECT_EQ(PortLineOf(failure, "%s"), c.line);
+        // The code's text without a port, then the line.
+        const std::string after = c.line.empty() ? "" : "\n\r" + c.line;
+        EXPECT_EQ(ErrorText(failure), ErrorText(TJobFailure(c.code, c.message)) + after);
+        EXPECT_EQ(Axo7ErrorText(failure), Axo7ErrorText(TJobFailure(c.code, c.message)) + after);
+    }
 }
 
 TEST(DeviceErrors, Axo7ErrorTextTable)

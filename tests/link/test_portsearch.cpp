@@ -291,7 +291,8 @@ TEST_F(PortSearch, TheSystemsConsoleIsNeverProbed)
         const char* name;
         const char* portFile;  // the link to the console's device, in the fake /dev
         std::string active;    // class/tty/console/active, none when empty
-        std::string consoles;  // proc/consoles, none when empty; %N is the console's device number
+        std::string consoles;  // proc/consoles, none when empty; %N is the console's device number,
+                               // %P the pseudo-terminal's own name (in either)
         bool numberInSysfs;    // class/tty/ttyS0/dev gives the console's device number (else 4:64)
     };
     const Case cases[] = {
@@ -300,6 +301,9 @@ TEST_F(PortSearch, TheSystemsConsoleIsNeverProbed)
          "tty0                 -WU (E  p  )    4:1\nttyS0                -W- (EC p a)    4:64\n", false},
         {"by its device number in sysfs", "serial-port0", "ttyS0\n", "", true},
         {"by its device number in proc", "serial-port0", "", "ttyXR9               -W- (EC p a)    %N\n", false},
+        // The console here is the pseudo-terminal under its own name (%P): the link's own name is
+        // another, and the number sysfs gives is not the console's.
+        {"a link known by the name it resolves to", "serial-port0", "%P\n", "", false},
         {"another port is the console", "ttyS1", "ttyS0\n", "", false},
     };
     auto& console = AddLogger("console", device::kClassAxo880, 1001, "Konsole");
@@ -307,9 +311,12 @@ TEST_F(PortSearch, TheSystemsConsoleIsNeverProbed)
     struct stat st {};
     ASSERT_EQ(::stat(console.SlavePath().c_str(), &st), 0);
     const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    const std::string ownName = fs::path(console.SlavePath()).filename().string();
     const auto withNumber = [&](std::string text) {
         if (const size_t at = text.find("%N"); at != std::string::npos)
             text.replace(at, 2, number);
+        if (const size_t at = text.find("%P"); at != std::string::npos)
+            text.replace(at, 2, ownName);
         return text;
     };
     SetValidClassCount(1);
@@ -323,7 +330,7 @@ TEST_F(PortSearch, TheSystemsConsoleIsNeverProbed)
         for (const fs::path& folder : {sys / "console", sys / "ttyS0", proc, dev})
             fs::create_directories(folder);
         if (!c.active.empty())
-            std::ofstream(sys / "console/active") << c.active;
+            std::ofstream(sys / "console/active") << withNumber(c.active);
         // The console's own number as sysfs gives it; proc gives it in its line.
         std::ofstream(sys / "ttyS0/dev") << (c.numberInSysfs ? number : "4:64") << "\n";
         if (!c.consoles.empty())

@@ -35,6 +35,7 @@ protected:
     void TearDown() override
     {
         SetTtyFolders({}, {});
+        SetProcFolder({});
         ClearRegisteredPorts();
     }
 
@@ -142,6 +143,60 @@ TEST_F(DeviceMap, SerialLayerLooksKernelNamesUpInTheMap)
     for (const auto& c : cases)
         EXPECT_EQ(ResolvePortPath(c.Name), c.Path) << c.Name;
     EXPECT_EQ(DeviceMapResolve("ttyUSB9"), std::nullopt);
+}
+
+// The console is known by its kernel name, also where a port is a link to it: by the name the link
+// resolves to. The fake devices are plain files, so only their names tell.
+TEST_F(DeviceMap, TheConsoleIsKnownByTheNameALinkResolvesTo)
+{
+    const fs::path dev = root_ / "dev";
+    for (const fs::path& folder : {root_ / "class/tty/console", root_ / "proc", dev / "serial/by-id"})
+        fs::create_directories(folder);
+    test::WriteText(dev / "ttyS0", "");
+    test::WriteText(dev / "ttyS1", "");
+    fs::create_symlink("ttyS0", dev / "serial0");
+    fs::create_symlink("../../ttyS0", dev / "serial/by-id/usb-Console");
+    fs::create_symlink(dev / "ttyS0", dev / "absolute");
+    fs::create_symlink("serial0", dev / "chain");
+    fs::create_symlink("ttyS1", dev / "serial1");
+    fs::create_symlink("ttyS9", dev / "gone");
+    SetTtyFolders((root_ / "class/tty").string(), dev.string());
+    SetProcFolder((root_ / "proc").string());
+
+    struct TListing {
+        const char* Name;
+        const char* Active;    // class/tty/console/active
+        const char* Consoles;  // proc/consoles
+    };
+    const TListing listings[] = {
+        {"active in sysfs", "tty0 ttyS0\n", ""},
+        {"listed in proc", "", "ttyS0                -W- (EC p a)    4:64\n"},
+        {"no console", "", ""},
+    };
+    struct TCase {
+        std::string Port;
+        bool Console;  // when ttyS0 is the console
+    };
+    const TCase cases[] = {
+        {(dev / "ttyS0").string(), true},
+        {(dev / "serial0").string(), true},
+        {(dev / "serial/by-id/usb-Console").string(), true},
+        {(dev / "absolute").string(), true},
+        {(dev / "chain").string(), true},
+        {"COM1", true},  // /dev/ttyS0
+        {(dev / "ttyS1").string(), false},
+        {(dev / "serial1").string(), false},
+        {(dev / "gone").string(), false},
+        {"COM2", false},
+    };
+    for (const TListing& l : listings) {
+        SCOPED_TRACE(l.Name);
+        test::WriteText(root_ / "class/tty/console/active", l.Active);
+        test::WriteText(root_ / "proc/consoles", l.Consoles);
+        const bool listed = *l.Active || *l.Consoles;
+        for (const TCase& c : cases)
+            EXPECT_EQ(IsConsolePort(c.Port), listed && c.Console) << c.Port;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,6 +273,86 @@ TEST_F(SavingTest, AfterAFailedPollTheCurvesDrawnSoFarCanStillBeSaved)
     EXPECT_FALSE(W().CurvesKept());
     EXPECT_FALSE(Action("meFileSaveAs")->isEnabled());
     ASSERT_TRUE(WaitUntil([&] { return W().JobsEnded() > ended; }));
+}
+
+// What the Search page offers to save after a failed poll: the curves it drew, once it drew any,
+// until a new display ("&Weiter >") or a new scan ("&Suchen") replaces them.
+TEST_F(SavingTest, AFailedPollLeavesItsCurvesToSaveTillANewDisplay)
+{
+    enum class TStep {
+        FailAtOnce,    // "&Weiter >" while another logger answers: the first poll fails
+        PollThenFail,  // "&Weiter >", samples drawn, then another logger answers
+        ShowAgain,     // a tick changed, "&Weiter >", "S&tart": the first poll fails
+        ScanAgain,     // "&Suchen", the channels listed again
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TStep> steps;
+        bool kept;  // curves left to save on the Search page
+    };
+    const TCase cases[] = {
+        {"failed before its first sample", {TStep::FailAtOnce}, false},
+        {"failed after its samples", {TStep::PollThenFail}, true},
+        {"a new display failed before its first sample", {TStep::PollThenFail, TStep::ShowAgain}, false},
+        {"a new scan", {TStep::PollThenFail, TStep::ScanAgain}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRig rig(TOnlineFamily::Axo40, 4711, "Halle");
+        rig.Ramp(1000, 10, 1'000'000'000);
+        MakeWindow(TOnlineFamily::Axo40);
+        ASSERT_NO_FATAL_FAILURE(ScanOne(kAxo40Channels));
+        List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        dialogs_->Clear();
+        uint32_t serial = 4711;
+        // Another logger on the port from the next poll on; waits for that poll's error box and the
+        // Search page, and fails at once when a poll after the change ends without them or none runs.
+        const auto otherLogger = [&](const std::function<void()>& start) {
+            const std::size_t boxes = dialogs_->Calls().size();
+            dialogs_->PressEnter();
+            const int changed = W().JobsStarted();
+            rig.Update([&](sim::TSimCommonState& s) { s.SerialNumber = ++serial; });
+            start();
+            const auto shown = [&] { return dialogs_->Calls().size() > boxes && W().PageIndex() == pgSearch; };
+            return WaitUntil(
+                shown, {axo::test::WrongWhen([&] { return W().JobsEnded() > changed && !shown(); },
+                                             "a poll after the change ended without its error box"),
+                        axo::test::WrongWhen([&] { return !shown() && !W().TimerEnabled() && !W().JobRunning(); },
+                                             "nothing polls")});
+        };
+        for (const TStep step : c.steps) {
+            switch (step) {
+            case TStep::FailAtOnce:
+                ASSERT_TRUE(otherLogger([&] { Click("btnShow"); }));
+                EXPECT_EQ(Points(0), 0) << "no sample came";
+                break;
+            case TStep::ShowAgain:
+                List()->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+                List()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+                // The poll failed while polling: the new display comes stopped, "S&tart" polls.
+                Click("btnShow");
+                ASSERT_EQ(W().PageIndex(), pgOnline);
+                EXPECT_EQ(Find("btnStartStop")->text().toStdString(), "S&tart");
+                ASSERT_TRUE(otherLogger([&] { Click("btnStartStop"); }));
+                EXPECT_EQ(Points(0), 0) << "no sample came";
+                break;
+            case TStep::PollThenFail:
+                Click("btnShow");
+                ASSERT_TRUE(WaitForPolls([&] { return Points(0) >= 3; }));
+                ASSERT_TRUE(otherLogger([] {}));
+                break;
+            case TStep::ScanAgain:
+                Click("btnScanStop");
+                ASSERT_TRUE(WaitForScan());
+                break;
+            }
+        }
+        EXPECT_EQ(W().PageIndex(), pgSearch);
+        EXPECT_EQ(W().CurvesKept(), c.kept);
+        EXPECT_EQ(Action("meFileSaveAs")->isEnabled(), c.kept) << "\"Speichern unter..\" offered";
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+    }
 }
 
 TEST_F(SavingTest, ACancelledDialogSavesNothing)
