@@ -79,6 +79,15 @@ bool ProbedOn(int windowsVersion, const TAxoPort& port)
     return windowsVersion < 6 || port.UsbVirtual;
 }
 
+// Whether the device map still lists the port. The list of a search is read at its start; a port
+// gone since (a simulated logger ended, an adapter pulled) may have passed its name on to another
+// device, such as a pseudo-terminal number that another process's simulated logger now serves.
+bool StillListed(const TAxoPort& port)
+{
+    const auto map = ReadSerialCommMap();
+    return std::any_of(map.begin(), map.end(), [&](const TSerialCommEntry& e) { return e.PortName == port.PortName; });
+}
+
 }  // namespace
 
 // ---- lists and filter ----
@@ -417,8 +426,9 @@ void TAxoPortThread::Execute()
             TAxoPort& port = ports_[i];
             if (portIndex_ >= 0 && static_cast<size_t>(portIndex_) != i)
                 continue;
-            // A probe frame on the system's console would be written onto it.
-            if (!ProbedOn(version, port) || IsConsolePort(port.PortName))
+            // A probe frame on the system's console would be written onto it, one on a port that
+            // left the map since the search began onto whatever device now has its name.
+            if (!ProbedOn(version, port) || IsConsolePort(port.PortName) || !StillListed(port))
                 continue;
             port.Searched = true;
             IdentifyLogger(port, &TerminateFlag());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -19,9 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder of the real ports: $AXO_SYS_CLASS_TTY where set (the tests and the demonstrations name
+// one without ports, so that they never probe the machine's own), else /sys/class/tty.
+std::string DefaultSysClassTty()
+{
+    const char* folder = std::getenv("AXO_SYS_CLASS_TTY");
+    return folder && *folder ? folder : "/sys/class/tty";
+}
+
 struct TTtyFolders {
     std::mutex mutex;
-    std::string sysClassTty = "/sys/class/tty";
+    std::string sysClassTty = DefaultSysClassTty();
     std::string dev = "/dev";
     std::string proc = "/proc";
 };
@@ -138,7 +147,7 @@ void SetTtyFolders(std::string sysClassTty, std::string devFolder)
 {
     auto& f = TtyFolders();
     std::lock_guard lock(f.mutex);
-    f.sysClassTty = sysClassTty.empty() ? "/sys/class/tty" : std::move(sysClassTty);
+    f.sysClassTty = sysClassTty.empty() ? DefaultSysClassTty() : std::move(sysClassTty);
     f.dev = devFolder.empty() ? "/dev" : std::move(devFolder);
 }
 

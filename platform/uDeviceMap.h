@@ -1,6 +1,6 @@
 // Stands in for HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM: built at every read from the
-// serial ports the kernel lists in /sys/class/tty and from the entries of the LOCAL_MACHINE hive
-// file, where simulated loggers register their pseudo-terminals.
+// serial ports the kernel lists in /sys/class/tty (or the folder $AXO_SYS_CLASS_TTY names) and from
+// the entries of the LOCAL_MACHINE hive file, where simulated loggers register their pseudo-terminals.
 #pragma once
 
 #include <optional>
@@ -26,7 +26,8 @@ struct TSerialCommEntry {
 // port name is the device path below devFolder. Placeholder UARTs of the platform bus are left out.
 std::vector<TSerialCommEntry> ScanTtyPorts(const std::string& sysClassTty, const std::string& devFolder = "/dev");
 
-// Where the real ports are looked for (tests point it at a fake tree; empty: /sys/class/tty and /dev).
+// Where the real ports are looked for (tests point it at a fake tree; empty: $AXO_SYS_CLASS_TTY, else
+// /sys/class/tty, and /dev).
 void SetTtyFolders(std::string sysClassTty, std::string devFolder);
 
 // Where the system's consoles are listed besides <tty folder>/console/active (tests point it at a

@@ -1,5 +1,6 @@
 // Test entry point: every test program runs with a Qt application on the offscreen platform and
-// with a settings store of its own, so no test ever touches the user's settings.
+// with a settings store of its own, so no test ever touches the user's settings, and with a folder
+// of real serial ports that holds none, so no test (nor a program it starts) probes the machine's.
 #include "tests/support/support_files.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     const axo::test::TScratchDir scratch;
     setenv("AXO_REGISTRY_DIR", scratch.File("registry").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", scratch.File("Documents").c_str(), 1);
+    setenv("AXO_SYS_CLASS_TTY", scratch.File("no-tty").c_str(), 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

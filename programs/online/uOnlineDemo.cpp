@@ -1,6 +1,7 @@
 #include "programs/online/uOnlineDemo.h"
 
 #include "datafiles/uQtLiveChart.h"
+#include "link/uAxoPortList.h"
 #include "programs/online/uOnlineMain.h"
 
 #include <QPushButton>
@@ -25,7 +26,8 @@ void StartDemoWhenAsked(TForm1& window)
         auto* list = window.findChild<QTreeWidget*>("ListView1");
         auto* next = window.findChild<QPushButton*>("btnShow");
         if (!started) {
-            if (window.JobRunning() || list->topLevelItemCount() == 0)
+            // The search that the scan's end starts holds the port while it probes it.
+            if (window.JobRunning() || PortSearchRunning() || list->topLevelItemCount() == 0)
                 return;
             for (int i = 0; i < list->topLevelItemCount(); ++i)
                 list->topLevelItem(i)->setCheckState(0, Qt::Checked);

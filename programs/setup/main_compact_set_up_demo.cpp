@@ -6,6 +6,7 @@
 #include "common/uAxoDlgFake.h"
 #include "common/uAxoReg1V0.h"
 #include "common/uWinTools1V4.h"
+#include "link/uAxoPortList.h"
 #include "loggers/axo40/uAXO40.h"
 #include "loggers/axo42/uAXO42.h"
 #include "platform/uThread.h"
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
             b->click();
             QElapsedTimer bound;
             bound.start();
-            while ((window.JobRunning() || !b->isEnabled()) && bound.elapsed() < 60000)
+            // The window's own port search, started at its first idle moment, holds the port while it
+            // probes it: the next button waits for its end, or that job could not open the port.
+            while ((window.JobRunning() || !b->isEnabled() || PortSearchRunning()) && bound.elapsed() < 60000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
             if (axo42)
                 std::cout << "  Status: " << label("lblState") << "  freie Kapazität: " << label("lblFreeMemory")

@@ -161,6 +161,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const axo::test::TScratchDir scratch;
     setenv("AXO_REGISTRY_DIR", scratch.File("registry").c_str(), 1);
+    setenv("AXO_SYS_CLASS_TTY", scratch.File("no-tty").c_str(), 1);  // no real serial port
     // As the programs do: the language first, the application after.
     axo::ApplyLanguage(axo::TLanguageTable{}, 0);
     QApplication app(argc, argv);

@@ -352,6 +352,39 @@ TEST_F(PortSearch, TheSystemsConsoleIsNeverProbed)
     }
 }
 
+// A port that leaves the device map while the search probes another is not probed: its name may
+// lead to somebody else's port by then, as a freed pseudo-terminal number does once another
+// process (a simulated logger of another settings folder) gets it. The name here is a link that
+// is pointed at such a port, which no map of this search lists.
+TEST_F(PortSearch, APortThatLeftTheMapDuringTheSearchIsNotProbed)
+{
+    auto& slow = AddPeer("slow", nullptr);
+    slow.SetAnswerHello(false);  // the search spends its tries on it
+    sim::TSimPeer gone(sim::MakeSimLogger(sim::TSimFamily::Axo880, 1, "ours"));
+    sim::TSimPeer others(sim::MakeSimLogger(sim::TSimFamily::Axo880, 2, "theirs"));
+    const test::TScratchDir folder;
+    const fs::path link = fs::path(folder.Path()) / "ttyGone";
+    fs::create_symlink(gone.SlavePath(), link);
+    Register("gone", link.string());
+    SetValidClassCount(1);
+    SetValidClass(0, device::kClassAxo880, 0, 0);
+
+    queue_.Clear();
+    ASSERT_EQ(StartPortSearch(queue_.Handle(), kSearchAllPorts), 1);
+    ASSERT_TRUE(slow.WaitForRequests(1, 30s)) << "the search probes the first port";
+    // Unregistered first, then its name leads elsewhere: the order in which a simulated logger ends.
+    ASSERT_TRUE(UnregisterSerialPort(std::string(kUsbPortValuePrefix) + "gone"));
+    fs::remove(link);
+    fs::create_symlink(others.SlavePath(), link);
+    ASSERT_TRUE(WaitSearchEnd());
+    QComboBox box;
+    FillPortCombo(&box);
+    EXPECT_TRUE(others.Log().empty()) << "not a frame reached a port that is not the search's";
+    EXPECT_TRUE(gone.Log().empty());
+    EXPECT_EQ(States().at("gone"), kPortStateNew);
+    EXPECT_EQ(box.count(), 0);
+}
+
 TEST_F(PortSearch, NoPortAtAllStillEndsWithTheMessage)
 {
     QComboBox box;

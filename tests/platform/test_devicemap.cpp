@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -95,6 +96,31 @@ TEST_F(DeviceMap, MissingSysfsFolderGivesNoRealPorts)
 {
     SetTtyFolders((root_ / "nowhere").string(), "/dev");
     EXPECT_TRUE(ReadSerialCommMap().empty());
+}
+
+// The programs that tests and demonstrations start list no real port of the machine: the folder
+// of the real ports comes from $AXO_SYS_CLASS_TTY where it is set.
+TEST_F(DeviceMap, TheEnvironmentNamesTheFolderOfTheRealPorts)
+{
+    Add({"ttyUSB0", "usb-serial", "ftdi_sio"});
+    const char* set = std::getenv("AXO_SYS_CLASS_TTY");
+    const std::optional<std::string> saved = set ? std::optional<std::string>(set) : std::nullopt;
+    struct TCase {
+        std::string Folder;
+        std::vector<TSerialCommEntry> Want;
+    } cases[] = {
+        {(root_ / "class/tty").string(), {{"\\Device\\VCPttyUSB0", "/dev/ttyUSB0"}}},
+        {(root_ / "nowhere").string(), {}},
+    };
+    for (const auto& c : cases) {
+        setenv("AXO_SYS_CLASS_TTY", c.Folder.c_str(), 1);
+        SetTtyFolders({}, {});
+        EXPECT_EQ(ReadSerialCommMap(), c.Want) << c.Folder;
+    }
+    if (saved)
+        setenv("AXO_SYS_CLASS_TTY", saved->c_str(), 1);
+    else
+        unsetenv("AXO_SYS_CLASS_TTY");
 }
 
 TEST_F(DeviceMap, RegisteredPortsFollowTheRealOnesInFileOrder)

@@ -19,8 +19,9 @@ class TAnyWindowTest : public TWindowTest {
 protected:
     void SetUp() override
     {
-        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
+        // After the restore, which points the device map at the machine's own ports again.
         RestoreProgramStart();
+        SetTtyFolders(ttyDir_.Path(), ttyDir_.Path());
     }
     void TearDown() override
     {
