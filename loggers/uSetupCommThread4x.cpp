@@ -446,7 +446,7 @@ void TSetupCommThread4x<TRecord>::WriteInternal()
     out.push_back(f4x::StoreInternal());
     WriteRequests(out);
     Pause(1000);
-    Write(f4x::Restart());
+    Request(f4x::Restart());
 }
 
 template class TSetupCommThread4x<axo40::TAXO>;

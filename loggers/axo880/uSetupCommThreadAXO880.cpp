@@ -333,7 +333,7 @@ void TSetupCommThread_AXO880::StoreAndRestart(const cmd::TRequest& store)
     Write(store);
     Record().FullReadNeeded = true;
     Pause(1000);
-    Write(f880::Restart());
+    Request(f880::Restart());
 }
 
 void TSetupCommThread_AXO880::WriteMisc()

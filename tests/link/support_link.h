@@ -44,6 +44,7 @@ public:
     {
     }
 
+    using TCommThread::AnnounceWrite;
     using TCommThread::AnswerByte;
     using TCommThread::AnswerData;
     using TCommThread::AnswerWord;
@@ -53,6 +54,7 @@ public:
     using TCommThread::SwitchBaud;
     using TCommThread::Transceive;
     using TCommThread::Wake;
+    using TAcknowledged = TCommThread::TAcknowledged;
 
 protected:
     void RunJob() override

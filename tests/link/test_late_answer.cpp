@@ -56,6 +56,56 @@ TEST(LateAnswer, TheRequestAfterARetriedOneWaitsForTheQuietLine)
     EXPECT_EQ(EventPairs(run.Events).back(), (std::pair<int64_t, int64_t>{evJobDone, 7}));
 }
 
+// A begun write whose request after a lost one is refused with an exception: that answer may have been
+// the lost request's, so the write goes on to its end, then fails as out of step and asks for a new
+// read. Before the write began the same exception ends the job at once.
+TEST(LateAnswer, AnExceptionTakenInDoubtLetsABegunWriteGoToItsEnd)
+{
+    const TScopedClock clock{kFastClock};
+    struct Case {
+        const char* name;
+        bool writing;
+        int sent;  // requests that reached the device, the lost one's retry not counted
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a write", true, 6, err::kPortIo, kOutOfStepWriteMessage},
+        {"a read", false, 4, err::kDeviceException, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::TSimPeer peer;
+        ASSERT_TRUE(peer.IsOpen());
+        peer.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1], 0x22, 0x33, 0x44, 0x55, 0x66); });
+        TFault lost(TFaultKind::Silence, 1, 1);
+        lost.After = 2;  // the third request
+        peer.InjectFault(lost);
+        TFault refused(TFaultKind::ExceptionStatus, 1, 1);
+        refused.After = 1;  // the fourth, after the third one's retry
+        peer.InjectFault(refused);
+        const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+            if (c.writing)
+                j.AnnounceWrite();
+            const TFnJob::TAcknowledged writes(j);
+            for (uint8_t k = 1; k <= 6; ++k)
+                j.Command(1, k);
+        });
+        ASSERT_TRUE(run.Ended);
+        std::vector<int> sent;
+        for (const TFrame& f : peer.Requests())
+            if (sent.empty() || sent.back() != f[1])
+                sent.push_back(f[1]);
+        EXPECT_EQ(static_cast<int>(sent.size()), c.sent);
+        const TJobFailure failure = run.Failure();
+        EXPECT_EQ(failure.Code, c.code);
+        if (c.message) {
+            EXPECT_EQ(failure.Message, c.message);
+        }
+        EXPECT_EQ(failure.OutOfStep, c.writing);
+    }
+}
+
 // What the line does to the answers of one job, in order: each event a few answers after the one
 // before, its request retried, and the answers between in time but not at once, so that an answer
 // taken a request late would show in the values.
