@@ -5,6 +5,7 @@
 #include "link/uDeviceConstants.h"
 #include "link/uLoggerExchange.h"
 #include "link/uRS232c1V2.h"
+#include "link/uSearchProbe.h"
 #include "platform/uDeviceMap.h"
 #include "platform/uDeviceNotify.h"
 
@@ -370,6 +371,8 @@ bool Send8(TSerialPort& port, uint8_t command, const std::array<uint8_t, 6>& par
 void IdentifyLogger(TAxoPort& port, const TCancelFlag* cancel)
 {
     port.SearchState = kPortStateProbing;
+    // Declared before the port, so it goes only after the port is closed.
+    const TSearchProbeHold hold(port.PortName);
     TSerialPort com = OpenComPort(port.PortName, kProbeBaud, kPortModeProbe);
     if (!com.IsOpen())
         return;

@@ -154,7 +154,7 @@ void TCommThread::SwitchBaud(int index)
     if (options_.ReopenPauseMs > 0)
         Clock()->Sleep(options_.ReopenPauseMs);
     // Not checked here: a failed reopen makes the next exchange fail with "ClearCommError".
-    Port() = OpenComPort(PortName(), BaudRateOf(index), kPortModeLogger);
+    Port() = OpenJobPort(BaudRateOf(index), kPortModeLogger);
     currentBaud_ = index;
     PostEvent(evBaudRate, BaudRateOf(index));
 }

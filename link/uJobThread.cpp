@@ -3,12 +3,21 @@
 #include "link/uExceptions1V0.h"
 #include "link/uFrameExchange.h"
 #include "link/uRS232c1V2.h"
+#include "link/uSearchProbe.h"
 
 #include <algorithm>
-
+#include <cerrno>
+#include <chrono>
 #include <exception>
 
 namespace axo {
+
+namespace {
+
+// The longest a probe of the port search holds a port: its tries keep the line's real time.
+constexpr double kProbeHoldBoundMs = 5000;
+
+}  // namespace
 
 TJobThread::TJobThread(TWindowHandle window, std::string portName, TLogCallback log, TAnswerShape shape)
     : window_(window), log_(std::move(log)), portName_(std::move(portName)), lateAnswers_(shape)
@@ -93,6 +102,22 @@ void TJobThread::ThrowOutOfStep()
     throw EAxo(err::kPortIo, writeAnnounced_ ? kOutOfStepWriteMessage : kOutOfStepMessage);
 }
 
+TSerialPort TJobThread::OpenJobPort(int baud, uint8_t portMode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + Clock()->LineDuration(kProbeHoldBoundMs);
+    for (;;) {
+        TSerialPort port = OpenComPort(portName_, baud, portMode);
+        if (port.IsOpen() || port.Failure().Error != EBUSY)
+            return port;
+        switch (WaitForSearchProbe(port.Failure().Port, deadline, &TerminateFlag())) {
+        case TProbeWait::Released: break;
+        case TProbeWait::Cancelled: throw EAxo(err::kCancelled);
+        case TProbeWait::NotProbed:
+        case TProbeWait::StillHeld: return port;
+        }
+    }
+}
+
 uint8_t TJobThread::AnswerByte(uint16_t pos) const
 {
     return pos < buffer_.size() ? buffer_[pos] : 0;
@@ -127,7 +152,7 @@ void TJobThread::RunJobOnPort(int baud, uint8_t portMode, const std::function<vo
     TPortFailure portFailure;
     try {
         if (!portName_.empty()) {
-            port_ = OpenComPort(portName_, baud, portMode);
+            port_ = OpenJobPort(baud, portMode);
             if (!port_.IsOpen()) {
                 portFailure = port_.Failure();
                 if (portFailure.Port.empty())

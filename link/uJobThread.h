@@ -75,6 +75,10 @@ protected:
     std::array<uint8_t, kBufferSize>& Buffer() { return buffer_; }
     const std::array<uint8_t, kBufferSize>& Buffer() const { return buffer_; }
     TSerialPort& Port() { return port_; }
+    // Every open of the job's port: a port that this program's port search probes right now is
+    // waited for (a probe's worst case at most) and opened again; any other failure is returned as
+    // it came. Raises EAxo 3 when the job is cancelled while it waits.
+    TSerialPort OpenJobPort(int baud, uint8_t portMode);
     const TLateAnswerGuard& LateAnswers() const { return lateAnswers_; }
 
     // "Start..", then the job on the port opened at baud in portMode (an empty name opens nothing: the first exchange
