@@ -54,6 +54,14 @@ function(axo_library target)
   endif()
 endfunction()
 
+# axo_test_pch(<target>): the target's units start from the tests' precompiled system headers, where
+# the build has them (tests/CMakeLists.txt).
+function(axo_test_pch target)
+  if(TARGET axo_test_pch)
+    target_precompile_headers(${target} REUSE_FROM axo_test_pch)
+  endif()
+endfunction()
+
 # axo_tests(<label> DEPS <libs...>): every test_*.cpp in the current folder becomes one test program,
 # registered with ctest under the subsystem's label. The folder's support_*.cpp are built once into a
 # library of their own (named after the folder, e.g. tests_loggers_support) that each program links
@@ -68,12 +76,14 @@ function(axo_tests label)
     string(MAKE_C_IDENTIFIER "${folder}_support" support_lib)
     add_library(${support_lib} STATIC ${support})
     target_link_libraries(${support_lib} PUBLIC ${ARG_DEPS} axo_test_support GTest::gtest GTest::gmock)
+    axo_test_pch(${support_lib})
     list(PREPEND support_libs ${support_lib})
   endif()
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(target ${label}_${name})
     add_executable(${target} ${src})
+    axo_test_pch(${target})
     target_link_libraries(${target} PRIVATE ${support_libs} ${ARG_DEPS} GTest::gtest GTest::gmock axo_test_main)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 300
