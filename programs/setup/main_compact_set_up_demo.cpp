@@ -12,6 +12,7 @@
 #include "programs/setup/uCompactMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,13 @@ int main(int argc, char** argv)
     {
         TForm4 window(CompactConfig(axo42 ? TCompactFamily::Axo42 : TCompactFamily::Axo40));
         window.show();
+        // Read only once the window's first port search has listed the ports, as a person would: a
+        // read started while the search probes the port finds it busy.
+        auto* ports = window.findChild<QComboBox*>("cbxInterfacePort");
+        QElapsedTimer listed;
+        listed.start();
+        while (ports && ports->count() == 0 && listed.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         const auto label = [&](const char* name) {
             auto* l = window.findChild<QLabel*>(name);
             return l ? l->text().toStdString() : std::string();
