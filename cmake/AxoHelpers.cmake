@@ -68,8 +68,9 @@ endfunction()
 # tests_loggers_support) that each program links with the shared tests/support helpers. A program
 # that SHARDS names (its file name without extension) is registered as <count> tests,
 # <label>_<name>/1 to /<count>, each running its part of the program's tests (`--shard` of
-# tests/test_main.cpp): for the programs that mostly wait out real read deadlines, so that their
-# parts wait at the same time.
+# tests/test_main.cpp), and <label>_<name>/parts, which checks that the parts together run each test
+# once: for the programs that mostly wait out real read deadlines, so that their parts wait at the
+# same time.
 function(axo_tests label)
   cmake_parse_arguments(ARG "" "" "DEPS;SHARDS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
@@ -99,10 +100,17 @@ function(axo_tests label)
     target_link_libraries(${target} PRIVATE ${support_libs} ${ARG_DEPS} GTest::gtest GTest::gmock axo_test_main)
     if(shards_${name})
       set(runs "")
+      set(parts "")
       foreach(k RANGE 1 ${shards_${name}})
-        add_test(NAME ${target}/${k} COMMAND ${target} --shard=${k}/${shards_${name}})
+        set(part --shard=${k}/${shards_${name}})
+        add_test(NAME ${target}/${k} COMMAND ${target} ${part})
         list(APPEND runs ${target}/${k})
+        list(APPEND parts ${part})
       endforeach()
+      # The parts together run each of the program's tests once.
+      add_test(NAME ${target}/parts
+               COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cmake/shard_parts.sh $<TARGET_FILE:${target}> ${parts})
+      list(APPEND runs ${target}/parts)
     else()
       add_test(NAME ${target} COMMAND ${target})
       set(runs ${target})
