@@ -46,10 +46,10 @@ case "$cmd" in
       fuzz=1
     fi
     # Most tests wait out real serial read deadlines rather than use a core, so more of them run at once
-    # than there are jobs: four a job, but no more than one per 512 MB of free memory (the most a
+    # than there are jobs: eight a job, but no more than one per 512 MB of free memory (the most a
     # sanitized window test takes). Each suite runs while the next build compiles.
     if [ -z "${TEST_JOBS:-}" ]; then
-      TEST_JOBS=$((4 * JOBS))
+      TEST_JOBS=$((8 * JOBS))
       memory_slots=$(awk '/^MemAvailable:/ { print int($2 / 524288) }' /proc/meminfo 2>/dev/null || true)
       if [ -n "$memory_slots" ] && [ "$memory_slots" -lt "$TEST_JOBS" ]; then
         TEST_JOBS=$((memory_slots > JOBS ? memory_slots : JOBS))
