@@ -54,12 +54,25 @@ function(axo_library target)
   endif()
 endfunction()
 
-# axo_tests(<label> DEPS <libs...>): every test_*.cpp in the current folder becomes one test program,
-# registered with ctest under the subsystem's label. The folder's support_*.cpp are built once into a
-# library of their own (named after the folder, e.g. tests_loggers_support) that each program links
-# with the shared tests/support helpers.
+# axo_test_pch(<target>): the target's units start from the tests' precompiled system headers, where
+# the build has them (tests/CMakeLists.txt).
+function(axo_test_pch target)
+  if(TARGET axo_test_pch)
+    target_precompile_headers(${target} REUSE_FROM axo_test_pch)
+  endif()
+endfunction()
+
+# axo_tests(<label> [SHARDS <name> <count>...] DEPS <libs...>): every test_*.cpp in the current folder
+# becomes one test program, registered with ctest under the subsystem's label. The folder's
+# support_*.cpp are built once into a library of their own (named after the folder, e.g.
+# tests_loggers_support) that each program links with the shared tests/support helpers. A program
+# that SHARDS names (its file name without extension) is registered as <count> tests,
+# <label>_<name>/1 to /<count>, each running its part of the program's tests (`--shard` of
+# tests/test_main.cpp), and <label>_<name>/parts, which checks that the parts together run each test
+# once: for the programs that mostly wait out real read deadlines, so that their parts wait at the
+# same time.
 function(axo_tests label)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SHARDS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp)
   set(support_libs axo_test_support)
@@ -68,15 +81,41 @@ function(axo_tests label)
     string(MAKE_C_IDENTIFIER "${folder}_support" support_lib)
     add_library(${support_lib} STATIC ${support})
     target_link_libraries(${support_lib} PUBLIC ${ARG_DEPS} axo_test_support GTest::gtest GTest::gmock)
+    axo_test_pch(${support_lib})
     list(PREPEND support_libs ${support_lib})
   endif()
+  set(shards ${ARG_SHARDS})
+  while(shards)
+    list(POP_FRONT shards name count)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp OR NOT count MATCHES "^[1-9][0-9]*$")
+      message(FATAL_ERROR "axo_tests(${label}): SHARDS ${name} ${count} names no test program with a count")
+    endif()
+    set(shards_${name} ${count})
+  endwhile()
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(target ${label}_${name})
     add_executable(${target} ${src})
+    axo_test_pch(${target})
     target_link_libraries(${target} PRIVATE ${support_libs} ${ARG_DEPS} GTest::gtest GTest::gmock axo_test_main)
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 300
+    if(shards_${name})
+      set(runs "")
+      set(parts "")
+      foreach(k RANGE 1 ${shards_${name}})
+        set(part --shard=${k}/${shards_${name}})
+        add_test(NAME ${target}/${k} COMMAND ${target} ${part})
+        list(APPEND runs ${target}/${k})
+        list(APPEND parts ${part})
+      endforeach()
+      # The parts together run each of the program's tests once.
+      add_test(NAME ${target}/parts
+               COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cmake/shard_parts.sh $<TARGET_FILE:${target}> ${parts})
+      list(APPEND runs ${target}/parts)
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+      set(runs ${target})
+    endif()
+    set_tests_properties(${runs} PROPERTIES LABELS ${label} TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;AXO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endforeach()
 endfunction()

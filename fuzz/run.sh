@@ -45,16 +45,27 @@ printf "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00${long}" >"$SEEDS/fuzz_page/long
 FUZZ_TMP=/dev/shm
 [ -d "$FUZZ_TMP" ] && [ -w "$FUZZ_TMP" ] || FUZZ_TMP=
 
-status=0
-for t in "${TARGETS[@]}"; do
-  work="$BUILD/fuzz-run/$t"
+# The targets run side by side: a libFuzzer run keeps to one thread.
+fuzz_one() {  # fuzz_one <target>: its log in its work folder
+  local t=$1 work="$BUILD/fuzz-run/$1"
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$SEEDS/$t"/* "$work/corpus/"
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 TMPDIR="${FUZZ_TMP:-$work}" \
+    "$BUILD/fuzz/$t" -seed=1 -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1)
+}
+pids=()
+for t in "${TARGETS[@]}"; do
+  fuzz_one "$t" &
+  pids+=($!)
+done
+status=0
+for i in "${!TARGETS[@]}"; do
+  t=${TARGETS[i]}
+  work="$BUILD/fuzz-run/$t"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 TMPDIR="${FUZZ_TMP:-$work}" \
-        "$BUILD/fuzz/$t" -seed=1 -max_total_time="$SECONDS_PER_TARGET" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1); then
+  if ! wait "${pids[i]}"; then
     echo "$t: the fuzzer found a failure (see $work/log.txt and $work/artifacts/)" >&2
     tail -n 40 "$work/log.txt" >&2
     status=1

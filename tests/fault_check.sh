@@ -67,11 +67,12 @@ refresh_copy() {
 }
 
 # What the tests of the labels need: their test programs (the programs they run are dependencies of
-# these), or everything when a test of them is no target of the build.
+# these; a program registered in parts is the test name without its "/<part>"), or everything when a
+# test of them is no target of the build.
 targets_of() {  # targets_of <label>...
     local label
     for label in "$@"; do
-        ctest --test-dir "$BUILD" -N -L "^$label\$" | sed -n 's/^ *Test *#[0-9]*: //p'
+        ctest --test-dir "$BUILD" -N -L "^$label\$" | sed -n 's/^ *Test *#[0-9]*: //p' | sed 's#/.*##'
     done | LC_ALL=C sort -u >"$WORK/wanted"
     ninja -C "$BUILD" -t targets all | sed 's/: .*//' | LC_ALL=C sort -u >"$WORK/targets"
     if [ -s "$WORK/wanted" ] && [ -z "$(LC_ALL=C comm -23 "$WORK/wanted" "$WORK/targets")" ]; then
