@@ -456,8 +456,14 @@ TEST_F(CompactWindow, AStartWhoseAnswersMayBeOutOfStepWritesToItsEndAndSaysWhy)
                                                    : "Error 5 !\r\nError when reading/writing to serial port!") +
                                 "\r\nComport: " + peer->SlavePath() + ": " + kOutOfStepWriteMessage + "\r\n" + p.line;
         EXPECT_EQ(Boxes(), std::vector<std::string>{box});
-        EXPECT_TRUE(sim::Holds(peer->Requests(), {cmd::code::kRecording, cmd::sub::recording::kStartRecording}) ||
-                    sim::Holds(peer->Requests(), {cmd::code::kSystem, cmd::sub::system::kRestart}))
+        // The last request of the AXO40's start, the restart, has no answer: the job may end before the
+        // logger has read it.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return sim::Holds(peer->Requests(), {cmd::code::kRecording, cmd::sub::recording::kStartRecording}) ||
+                       sim::Holds(peer->Requests(), {cmd::code::kSystem, cmd::sub::system::kRestart});
+            },
+            std::chrono::seconds(10)))
             << "the start wrote to its end";
         ASSERT_TRUE(peer->WaitForHeldAnswers(std::chrono::seconds(10)));
     }
