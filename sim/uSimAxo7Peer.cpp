@@ -107,8 +107,9 @@ void TSimAxo7Peer::HandleFrame(const TFrame& frame)
             pty_.SendLater(std::move(answer), Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
             return;
         case TAxo7FaultKind::Stray:
-            pty_.Send(answer);
+            // Held before the answer goes: a client that has its answer finds the stray bytes held.
             pty_.SendLater(kStrayBytes, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
+            pty_.Send(answer);
             return;
         }
     }

@@ -257,13 +257,14 @@ void TSimPeer::HandleFrame(const TFrame& frame)
         ApplyFault(*fault, *answer);
     if (answer->empty())
         return;
+    // Held before the answer goes: a client that has its answer finds the stray bytes held.
+    if (fault && fault->Kind == TFaultKind::Stray)
+        pty_.SendLater(kStrayBytes, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
     if (fault && fault->Kind == TFaultKind::Late)
         // Line time, as the client's read deadline, so that late means late against that deadline.
         pty_.SendLater(*answer, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
     else
         pty_.Send(*answer);
-    if (fault && fault->Kind == TFaultKind::Stray)
-        pty_.SendLater(kStrayBytes, Clock()->LineDuration(static_cast<double>(fault->DelayMs)));
     {
         std::lock_guard lock(mutex_);
         ++answers_;

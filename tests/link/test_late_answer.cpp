@@ -56,6 +56,34 @@ TEST(LateAnswer, TheRequestAfterARetriedOneWaitsForTheQuietLine)
     EXPECT_EQ(EventPairs(run.Events).back(), (std::pair<int64_t, int64_t>{evJobDone, 7}));
 }
 
+// With nothing due, what waits on the line before a request (three stray bytes after an answer, in
+// before the next request goes out) is purged: the next answer is read whole, with no retry.
+TEST(LateAnswer, BytesWaitingBeforeARequestWithNothingDueArePurged)
+{
+    const TScopedClock clock{kFastClock};
+    sim::TSimPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    peer.SetHandler(1, [](const TFrame& f) { return sim::Answer8(0x01, f[1], 0x22, 0x33, 0x44, 0x55, 0x66); });
+    TFault stray(TFaultKind::Stray, 1, 1, 0, 20);
+    stray.After = 1;  // after the second answer
+    peer.InjectFault(stray);
+    std::vector<int> answers;
+    bool strayCame = false;
+    const auto run = RunJob(peer.SlavePath(), [&](TFnJob& j) {
+        for (uint8_t k = 1; k <= 4; ++k) {
+            if (k == 3)
+                strayCame = peer.WaitForHeldAnswers(std::chrono::seconds(10));
+            j.Command(1, k);
+            answers.push_back(j.AnswerByte(1));
+        }
+    });
+    ASSERT_TRUE(run.Ended);
+    EXPECT_TRUE(strayCame);
+    EXPECT_EQ(answers, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(peer.Requests().size(), 4u) << "no request was retried";
+    EXPECT_EQ(EventPairs(run.Events).back(), (std::pair<int64_t, int64_t>{evJobDone, 7}));
+}
+
 // A begun write whose request after a lost one is refused with an exception: that answer may have been
 // the lost request's, so the write goes on to its end, then fails as out of step and asks for a new
 // read. Before the write began the same exception ends the job at once.
