@@ -20,6 +20,30 @@ namespace axo::test {
 namespace {
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 constexpr const char* kNobody = "65534";
+
+// Runs the command as "nobody" with the environment given; its exit status, or no value when it did
+// not end by itself.
+std::optional<int> SpawnAsNobody(std::vector<std::string> command, std::vector<std::string> env)
+{
+    std::vector<std::string> args{kSetpriv, std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody,
+                                  "--clear-groups"};
+    args.insert(args.end(), command.begin(), command.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, kSetpriv, nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return std::nullopt;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 std::optional<int> RunAsNobody(const std::string& gtestFilter, const std::vector<std::string>& extraEnv)
@@ -39,25 +63,13 @@ std::optional<int> RunAsNobody(const std::string& gtestFilter, const std::vector
             env.emplace_back(*e);
     env.push_back("AXO_TEST_TMP=" + base.Path());
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<std::string> args{
-        kSetpriv, std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody, "--clear-groups",
-        exe,      "--gtest_filter=" + gtestFilter};
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, kSetpriv, nullptr, nullptr, argv.data(), envp.data()) != 0)
+    // The tests start the build's programs by their paths: a build below a folder that user may not
+    // enter (a checkout in /root) cannot run them so.
+    if (SpawnAsNobody({"/usr/bin/test", "-x", exe}, env) != 0)
         return std::nullopt;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return std::nullopt;
-    const int rc = WEXITSTATUS(status);
+    const std::optional<int> rc = SpawnAsNobody({exe, "--gtest_filter=" + gtestFilter}, env);
     // setpriv itself could not run the program as that user.
-    if (rc == 126 || rc == 127)
+    if (!rc || *rc == 126 || *rc == 127)
         return std::nullopt;
     return rc;
 }
